@@ -1,0 +1,17 @@
+#!/bin/sh
+# Installs everything needed to build, run and test Pravelle on Debian 12.
+set -e
+PKGS="build-essential cmake ninja-build pkg-config \
+ qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev \
+ qt6-translations-l10n qt6-l10n-tools libkainjow-mustache-dev libsqlite3-dev \
+ poppler-utils xvfb xauth fonts-dejavu-core"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
+fi

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+namespace pv {
+
+// Numeric prefix of a text, read the way the program always read typed
+// numbers: blanks skipped anywhere, a point as separator, a comma ends it.
+double ValueOf(const QString& text);
+
+// A number typed with a decimal comma or point.
+double ParseNumber(const QString& text);
+
+// The first comma of a number text made a point (for queries, formulas, PV.INI).
+QString ToPointText(const QString& text);
+
+// The first point of a number text made a comma (for display and text fields).
+QString ToCommaText(const QString& text);
+
+double AbsoluteValue(double value);
+
+// Shortest decimal text (point separator) that reads back as the same float,
+// at most seven significant digits.
+QString SingleToText(float value);
+
+// Decimal text of a double as the program prints numbers: up to 15
+// significant digits, point separator, no exponent.
+QString DoubleToText(double value);
+
+// Rounds to two decimals from the shortest decimal text, halves away from zero:
+// 12.345 gives 12.35 although the binary value is slightly below.
+double RoundCents(double value);
+
+// "######0.00": 1234.5 gives "1234,50".
+QString FormatAmount(double value);
+// "### ##0.00": 1234.5 gives "1 234,50"; only one blank, before the last three digits.
+QString FormatGroupedAmount(double value);
+// "Currency" in the French locale: "1 234,50 €".
+QString FormatCurrency(double value);
+
+} // namespace pv

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace pv {
+
+// Every timer duration of the program, in milliseconds, in one place so that
+// tests can shorten them. Production keeps these values.
+struct Timings
+{
+    int welcomeBeforeCheck = 3000; // opening: delay before the integrity check
+    int welcomeAfterCheck = 2000;  // opening: delay after it, before closing
+    int farewell = 5000;           // closing run
+    int openingAnimationStep = 500;
+    int closingAnimationStep = 1800;
+
+    static Timings& current();
+    static void restoreDefaults();
+};
+
+} // namespace pv

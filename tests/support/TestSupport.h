@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace pvtest {
+
+// A fresh empty data directory made current for the life of the object.
+class TempDataDir
+{
+public:
+    TempDataDir();
+    ~TempDataDir();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+QByteArray readBytes(const QString& path);
+void writeBytes(const QString& path, const QByteArray& bytes);
+// Copies the fixture folder tests/fixtures/<name> into `dest`.
+void copyFixture(const QString& name, const QString& dest);
+QString fixturePath(const QString& name);
+
+// French catalogue and locale as in the program; fails the run when missing.
+void initTestApplication(QCoreApplication& app);
+
+// Text of a PDF file through pdftotext -layout.
+QString pdfText(const QString& pdfPath);
+int pdfPageCount(const QString& pdfPath);
+
+} // namespace pvtest
+
+// QTEST_MAIN with the program's French set-up.
+#define PV_TEST_MAIN(TestObject)                                                                   \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        QApplication app(argc, argv);                                                              \
+        pvtest::initTestApplication(app);                                                          \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
