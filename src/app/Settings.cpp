@@ -108,6 +108,8 @@ void LoadSettings()
                               .value_or(QString::fromUtf8(e.defaultValue));
         if (e.kind == Kind::Number)
             s.*e.number = static_cast<float>(ValueOf(v));
+        else if (e.text == &Settings::commande)
+            s.*e.text = v; // a command line keeps its case: file names are case-sensitive here
         else
             s.*e.text = v.toUpper();
     }

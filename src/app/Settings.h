@@ -42,7 +42,7 @@ struct Settings
     float depensesTaux = 0;
     // [Divers]
     QString deductNeg = QStringLiteral("NO");
-    // [Sauvegarde]
+    // [Sauvegarde] backup method, held as written: compare it upper-cased
     QString commande = QStringLiteral("STANDARD");
     QString sauvAuto = QStringLiteral("NO");
 

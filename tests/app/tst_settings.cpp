@@ -88,7 +88,8 @@ private slots:
         QCOMPARE(s.tvaTaux, 20.6f);
         QVERIFY(Settings::isOn(s.honoProvCharges));
         QVERIFY(Settings::isOn(s.deductNeg));
-        QCOMPARE(s.commande, QString("CP -R . /TMP/X"));
+        // The command line keeps its case so that it still runs.
+        QCOMPARE(s.commande, QString("cp -r . /tmp/x"));
 
         s.honoAuto = "NO";
         QVERIFY(WriteAllSettings());
@@ -99,7 +100,7 @@ private slots:
         QVERIFY(ini.contains("QuitAuto=No\r\n"));
         QVERIFY(ini.contains("Prov_charges=Yes\r\n"));
         QVERIFY(!ini.contains("Prov_Charges"));
-        QVERIFY(ini.contains("Commande=CP -R . /TMP/X\r\n"));
+        QVERIFY(ini.contains("Commande=cp -r . /tmp/x\r\n"));
         QVERIFY(ini.contains("Plancher=1000\r\n"));
         QVERIFY(ini.contains(QString::fromUtf8("[Dépenses]")));
         // Keys it does not own stay as they were.
