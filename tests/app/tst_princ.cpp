@@ -1,0 +1,289 @@
+#include "TestSupport.h"
+
+#include "app/DataDirLock.h"
+#include "app/IntegrityCheck.h"
+#include "app/Settings.h"
+#include "app/Timings.h"
+#include "app/ui/HelpWindow.h"
+#include "app/ui/MessageService.h"
+#include "app/ui/Princ.h"
+#include "browse/SelectionState.h"
+#include "store/EntryDatabases.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
+
+using namespace pv;
+
+namespace {
+
+void shortTimers()
+{
+    Timings::current().welcomeBeforeCheck = 1;
+    Timings::current().welcomeAfterCheck = 1;
+    Timings::current().farewell = 1;
+}
+
+bool visible(Princ& w, const char* name)
+{
+    if (auto* b = w.findChild<QToolButton*>(name))
+        return !b->isHidden();
+    return !w.findChild<QLabel*>(name)->isHidden();
+}
+
+bool enabled(Princ& w, const char* name)
+{
+    return w.findChild<QAction*>(name)->isEnabled();
+}
+
+// Chooses in `selec`: option name ("" to cancel) and the archive box.
+void answerSelection(const QString& option, bool archive)
+{
+    pvtest::whenModal("selec", [=](QWidget* dlg) {
+        if (option.isEmpty()) {
+            pvtest::clickButton(dlg, "s2");
+            return;
+        }
+        dlg->findChild<QRadioButton*>(option)->click();
+        dlg->findChild<QCheckBox*>("Check1")->setChecked(archive);
+        pvtest::clickButton(dlg, "s1");
+    });
+}
+
+} // namespace
+
+class TestPrinc : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        shortTimers();
+        CurrentSettings() = Settings();
+        MessageService::clearShown();
+    }
+
+    void firstStartInEmptyDirectory()
+    {
+        pvtest::TempDataDir dir;
+        Princ w;
+        w.StartUp();
+        for (const QString& f : CheckedTextFiles())
+            QCOMPARE(QFileInfo(dir.file(f)).size(), 0);
+        for (const QString& db : CheckedDatabases()) {
+            QVERIFY2(QFile::exists(dir.file(db)), qPrintable(db));
+            QVERIFY2(HasCurrentLayout(db), qPrintable(db));
+        }
+        QCOMPARE(ReadSetting("Pravelle", "Version", ""), QString("Version 2.64"));
+        QVERIFY(w.integrityReport().message().isEmpty());
+        QVERIFY(visible(w, "Label12"));
+        QVERIFY(visible(w, "Picture1"));
+        QVERIFY(visible(w, "Label13"));
+        QVERIFY(visible(w, "Picture2"));
+        QVERIFY(!visible(w, "Command3D1"));
+        QVERIFY(!enabled(w, "MNU_OUV"));
+        QCOMPARE(w.windowTitle(), QString("Pravelle V2.64"));
+        QVERIFY(w.windowState() & Qt::WindowMaximized);
+        for (const char* item : {"MNU_SAISIE", "MNU_LIST", "MNU_EDIT", "MNU_ARCHIV"})
+            QVERIFY(!enabled(w, item));
+    }
+
+    void dataChecks_data()
+    {
+        QTest::addColumn<QByteArray>("lots");
+        QTest::addColumn<QByteArray>("tenancies");
+        QTest::addColumn<bool>("residenceWarning");
+        QTest::addColumn<bool>("tenantWarning");
+        QTest::newRow("one empty line counts") << QByteArray("\r\n") << QByteArray() << false << true;
+        QTest::newRow("both filled") << QByteArray("A1   x\r\n") << QByteArray("A1   y\r\n") << false
+                                     << false;
+        QTest::newRow("none") << QByteArray() << QByteArray() << true << true;
+    }
+    void dataChecks()
+    {
+        QFETCH(QByteArray, lots);
+        QFETCH(QByteArray, tenancies);
+        QFETCH(bool, residenceWarning);
+        QFETCH(bool, tenantWarning);
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("RESIDENC.DTA"), lots);
+        pvtest::writeBytes(dir.file("LOCATAIR.DTA"), tenancies);
+        Princ w;
+        w.StartUp();
+        QCOMPARE(visible(w, "Label12"), residenceWarning);
+        QCOMPARE(visible(w, "Label13"), tenantWarning);
+        QCOMPARE(visible(w, "Command3D1"), !residenceWarning);
+        QCOMPARE(enabled(w, "MNU_OUV"), !residenceWarning);
+    }
+
+    // Selection → the four entry-related commands.
+    void selectionAvailability_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("archive");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<bool>("entry");
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("archiving");
+        QTest::newRow("live receipts") << "Recette" << false << "RECETTES.MDB" << true << true << true << true;
+        QTest::newRow("live expenses") << "Depense" << false << "DEPENSES.MDB" << true << true << true << true;
+        QTest::newRow("live charges") << "Charge" << false << "CHARGES.MDB" << true << true << true << true;
+        QTest::newRow("live misc") << "Elem" << false << "DIVERS.MDB" << true << true << false << true;
+        QTest::newRow("archived receipts") << "Recette" << true << "ARCRECET.MDB" << false << true << true << false;
+        QTest::newRow("archived expenses") << "Depense" << true << "ARCDEPEN.MDB" << false << true << true << false;
+        QTest::newRow("archived misc") << "Elem" << true << "ARCDIVER.MDB" << false << true << false << false;
+        QTest::newRow("cancelled") << "" << false << "" << false << false << false << false;
+    }
+    void selectionAvailability()
+    {
+        QFETCH(QString, option);
+        QFETCH(bool, archive);
+        QFETCH(QString, database);
+        QFETCH(bool, entry);
+        QFETCH(bool, grid);
+        QFETCH(bool, print);
+        QFETCH(bool, archiving);
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("RESIDENC.DTA"), "A1   x\r\n");
+        Princ w;
+        w.StartUp();
+        // A valid selection first, so that a cancelled one must undo it.
+        answerSelection("Recette", false);
+        w.findChild<QAction*>("MNU_OUV")->trigger();
+        answerSelection(option, archive);
+        w.findChild<QToolButton*>("Command3D1")->click();
+
+        QCOMPARE(Selection().selectedDatabase, database);
+        QCOMPARE(visible(w, "saisie"), entry);
+        QCOMPARE(enabled(w, "MNU_SAISIE"), entry);
+        QCOMPARE(visible(w, "affiche"), grid);
+        QCOMPARE(enabled(w, "MNU_LIST"), grid);
+        QCOMPARE(visible(w, "impr"), print);
+        QCOMPARE(enabled(w, "MNU_EDIT"), print);
+        QCOMPARE(visible(w, "archive"), archiving);
+        QCOMPARE(enabled(w, "MNU_ARCHIV"), archiving);
+        const QString panel = w.findChild<QLabel*>("Panel1")->text();
+        QCOMPARE(panel, Selection().selectionTitle);
+        QCOMPARE(panel.isEmpty(), option.isEmpty());
+        if (archive)
+            QVERIFY(panel.startsWith("ARCHIVES   "));
+    }
+
+    void hoverCaptionsOneAtATime()
+    {
+        pvtest::TempDataDir dir;
+        Princ w;
+        w.show();
+        auto captions = [&] {
+            QStringList shown;
+            for (QLabel* l : w.findChildren<QLabel*>()) {
+                if (l->objectName().startsWith("Label") && l->isVisible() &&
+                    l->parentWidget() == &w)
+                    shown << l->text();
+            }
+            return shown;
+        };
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(w.findChild<QToolButton*>("SSCommand2"), &enter);
+        QCOMPARE(captions(), QStringList{QString::fromUtf8("Gestion des propriétaires")});
+        QApplication::sendEvent(w.findChild<QToolButton*>("Aide"), &enter);
+        QCOMPARE(captions(), QStringList{"Aide"});
+        QMouseEvent move(QEvent::MouseMove, QPointF(900, 10), QPointF(900, 10), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w.findChild<QWidget*>("Panel3D1"), &move);
+        QVERIFY(captions().isEmpty());
+        QApplication::sendEvent(w.findChild<QToolButton*>("Command3D2"), &enter);
+        QCOMPARE(captions(), QStringList{"Sortie de Pravelle 32 bits"});
+        w.findChild<QToolButton*>("SSCommand3")->click(); // a click hides them all
+        QVERIFY(captions().isEmpty());
+    }
+
+    void backupCommand_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("standard any case") << "Standard" << "" << false;
+        QTest::newRow("none") << "AUCUNE METHODE" << "Aucune méthode de sauvegarde n'a été sélectionnée" << false;
+        QTest::newRow("empty") << "" << "Aucune méthode de sauvegarde n'a été sélectionnée" << false;
+        QTest::newRow("command line") << "touch \"sauvegarde faite\"" << "" << true;
+        QTest::newRow("missing program") << "/nonexistent/sauve -x" << "n'a pas pu être lancée" << false;
+    }
+    void backupCommand()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, message);
+        QFETCH(bool, started);
+        pvtest::TempDataDir dir;
+        Princ w;
+        w.show();
+        CurrentSettings().commande = method;
+        MessageService::setUnattended(true);
+        w.findChild<QAction*>("MNU_SAUVE")->trigger();
+        MessageService::setUnattended(false);
+        if (message.isEmpty()) {
+            QVERIFY(MessageService::shown().isEmpty());
+        } else {
+            QCOMPARE(MessageService::shown().size(), 1);
+            QVERIFY(MessageService::shown()[0].text.contains(message));
+        }
+        if (started) {
+            QVERIFY(w.isMinimized() || (w.windowState() & Qt::WindowMinimized));
+            QTRY_VERIFY(QFile::exists(dir.file("sauvegarde faite")));
+        }
+    }
+
+    void helpShowsGuide()
+    {
+        pvtest::TempDataDir dir;
+        Princ w;
+        w.findChild<QToolButton*>("Aide")->click();
+        auto* help = w.findChild<HelpWindow*>();
+        QVERIFY(help && help->isVisible());
+        QVERIFY(help->text().contains(QString::fromUtf8("Sélection des opérations")));
+    }
+
+    void exitWritesSettings()
+    {
+        pvtest::TempDataDir dir;
+        Princ w;
+        w.StartUp();
+        CurrentSettings().honoAuto = "YES";
+        bool exited = false;
+        connect(&w, &Princ::exitRequested, this, [&] { exited = true; });
+        w.findChild<QAction*>("MNU_QUITTER")->trigger();
+        QVERIFY(exited);
+        QCOMPARE(ReadSetting("Pravelle", "HonoAuto", ""), QString("Yes"));
+        QCOMPARE(ReadSetting("Pravelle", "Version", ""), QString("Version 2.64"));
+    }
+
+    void secondCopyRefused()
+    {
+        pvtest::TempDataDir dir;
+        DataDirLock first;
+        QString message;
+        QVERIFY(first.tryAcquire(&message));
+        DataDirLock second;
+        QVERIFY(!second.tryAcquire(&message));
+        QVERIFY(message.contains(QString::fromUtf8("déjà ouvert")));
+    }
+
+    void frenchStandardButtons()
+    {
+        QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No |
+                                                             QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove('&'), QString("Oui"));
+        QCOMPARE(box.button(QMessageBox::No)->text().remove('&'), QString("Non"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text().remove('&'), QString("Annuler"));
+    }
+};
+
+PV_TEST_MAIN(TestPrinc)
+#include "tst_princ.moc"
