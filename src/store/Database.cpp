@@ -110,8 +110,8 @@ sqlite3_stmt* Connection::prepare(const QString& sql, DbError* error)
         if (m.hasMatch())
             setError(error, dbError(DbErr::TableNotFound, m.captured(1)));
         else if ((rc & 0xff) == SQLITE_ERROR)
-            setError(error, dbError(DbErr::SyntaxError, sql + QStringLiteral("' (") + msg
-                                                            + QStringLiteral(")")));
+            setError(error, dbError(DbErr::SyntaxError,
+                                        sql + QStringLiteral(" (") + msg + QStringLiteral(")")));
         else
             setError(error, lastError(rc));
         sqlite3_finalize(stmt);
