@@ -88,3 +88,46 @@ int pdfPageCount(const QString& pdfPath)
 }
 
 } // namespace pvtest
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+
+namespace pvtest {
+
+void whenModal(const QString& objectName, std::function<void(QWidget*)> action, int timeoutMs)
+{
+    auto* timer = new QTimer(qApp);
+    auto elapsed = std::make_shared<QElapsedTimer>();
+    elapsed->start();
+    QObject::connect(timer, &QTimer::timeout, qApp, [=] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->objectName() == objectName && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(w);
+            return;
+        }
+        if (elapsed->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            qWarning("whenModal: no modal window '%s' appeared", qPrintable(objectName));
+            if (w)
+                w->close(); // unblock the test; the caller's checks then fail
+        }
+    });
+    timer->start(10);
+}
+
+void clickButton(QWidget* window, const QString& objectName)
+{
+    auto* b = window->findChild<QAbstractButton*>(objectName);
+    if (!b) {
+        qWarning("clickButton: no button '%s' in '%s'", qPrintable(objectName),
+                 qPrintable(window->objectName()));
+        return;
+    }
+    b->click();
+}
+
+} // namespace pvtest

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QWidget>
+
+#include <functional>
 
 namespace pvtest {
 
@@ -46,3 +49,15 @@ int pdfPageCount(const QString& pdfPath);
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                      \
     }
+
+namespace pvtest {
+
+// Runs `action` on the first modal window named `objectName` once it is shown
+// (the caller then opens it with exec()). Fails the test after `timeoutMs`.
+void whenModal(const QString& objectName, std::function<void(QWidget*)> action,
+               int timeoutMs = 5000);
+
+// Clicks the named button of `window`.
+void clickButton(QWidget* window, const QString& objectName);
+
+} // namespace pvtest

@@ -1,0 +1,175 @@
+#include "app/ui/Presentation.h"
+
+#include "app/Timings.h"
+#include "app/Version.h"
+#include "app/ui/MessageService.h"
+#include "app/ui/Pictures.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace pv {
+
+int& SplashMode()
+{
+    static int mode = 0;
+    return mode;
+}
+
+Presentation::Presentation(const DatabaseHooks& hooks, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_hooks(hooks)
+{
+    setObjectName(QStringLiteral("Presentation"));
+    setModal(true);
+    setFixedSize(440, 330);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(22, 22, 22, 22);
+
+    auto* panel = new QLabel(QStringLiteral("   Pravelle     (32 bits)"), this);
+    panel->setObjectName(QStringLiteral("Panel3D1"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(2);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setStyleSheet(QStringLiteral("font: bold 16pt; color: #003a20; background: #d8e8d0;"));
+    layout->addWidget(panel);
+
+    auto* middle = new QHBoxLayout;
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setPixmap(Pictures::programPicture(96));
+    middle->addWidget(image);
+
+    auto* texts = new QVBoxLayout;
+    m_version = new QLabel(this);
+    m_version->setObjectName(QStringLiteral("Label1"));
+    m_welcome = new QLabel(QStringLiteral("Bienvenue !"), this);
+    m_welcome->setObjectName(QStringLiteral("Label7"));
+    m_farewell = new QLabel(QString::fromUtf8("Au revoir et à bientôt !"), this);
+    m_farewell->setObjectName(QStringLiteral("Label6"));
+    for (QLabel* l : {m_welcome, m_farewell})
+        l->setStyleSheet(QStringLiteral("font: bold 14pt; color: #004a28;"));
+    m_version->setStyleSheet(QStringLiteral("font: 10pt; color: #203020;"));
+    texts->addWidget(m_version);
+    texts->addWidget(m_welcome);
+    texts->addWidget(m_farewell);
+    middle->addLayout(texts, 1);
+
+    m_openingAnim = new QLabel(this);
+    m_openingAnim->setObjectName(QStringLiteral("AniButton1"));
+    m_closingAnim = new QLabel(this);
+    m_closingAnim->setObjectName(QStringLiteral("AniButton2"));
+    middle->addWidget(m_openingAnim);
+    middle->addWidget(m_closingAnim);
+    layout->addLayout(middle, 1);
+
+    m_frame = new QGroupBox(QString::fromUtf8("Vérification de l'intégrité des fichiers"), this);
+    m_frame->setObjectName(QStringLiteral("Frame2"));
+    auto* frameLayout = new QVBoxLayout(m_frame);
+    m_progress = new QProgressBar(m_frame);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    frameLayout->addWidget(m_progress);
+    layout->addWidget(m_frame);
+
+    m_sequence = new QTimer(this);
+    m_sequence->setObjectName(QStringLiteral("Timer1"));
+    connect(m_sequence, &QTimer::timeout, this, &Presentation::onSequenceTick);
+    m_openingTimer = new QTimer(this);
+    m_openingTimer->setObjectName(QStringLiteral("Timer2"));
+    connect(m_openingTimer, &QTimer::timeout, this,
+            [this] { advanceAnimation(m_openingAnim, true, &m_openingStep); });
+    m_closingTimer = new QTimer(this);
+    m_closingTimer->setObjectName(QStringLiteral("Timer3"));
+    connect(m_closingTimer, &QTimer::timeout, this,
+            [this] { advanceAnimation(m_closingAnim, false, &m_closingStep); });
+}
+
+void Presentation::advanceAnimation(QLabel* label, bool opening, int* step)
+{
+    *step = (*step + 1) % Pictures::animationFrameCount();
+    label->setPixmap(Pictures::animationFrame(opening, *step, 96));
+}
+
+void Presentation::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    const Timings& t = Timings::current();
+    const bool opening = SplashMode() == 0;
+    m_version->setText(versionLabel());
+    m_welcome->setVisible(opening);
+    m_farewell->setVisible(!opening);
+    m_openingAnim->setVisible(opening);
+    m_closingAnim->setVisible(!opening);
+    m_openingAnim->setPixmap(Pictures::animationFrame(true, 0, 96));
+    m_closingAnim->setPixmap(Pictures::animationFrame(false, 0, 96));
+    m_frame->setVisible(opening);
+    m_progress->setVisible(opening);
+    if (opening) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_progress->setRange(0, 100);
+        m_progress->setValue(0);
+        m_openingTimer->start(t.openingAnimationStep);
+        m_sequence->start(t.welcomeBeforeCheck);
+    } else {
+        m_closingTimer->start(t.closingAnimationStep);
+        m_sequence->start(t.farewell);
+    }
+}
+
+void Presentation::onSequenceTick()
+{
+    m_sequence->stop();
+    ++m_ticks;
+    if (SplashMode() == 0 && m_ticks == 1) {
+        m_progress->setMaximum(IntegrityItemCount());
+        m_report = CheckFileIntegrity(
+            [this] {
+                m_progress->setValue(m_progress->value() + 1);
+                m_progress->repaint();
+            },
+            m_hooks);
+        SplashMode() = 1;
+        if (!m_report.unusable.isEmpty()) {
+            QApplication::restoreOverrideCursor();
+            MessageService::exclamation(this, m_report.message());
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        m_sequence->start(Timings::current().welcomeAfterCheck);
+        return;
+    }
+    // Last tick of either run.
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    m_openingTimer->stop();
+    m_closingTimer->stop();
+    accept();
+}
+
+void Presentation::paintEvent(QPaintEvent*)
+{
+    // The thick coloured border around the window.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 90, 50), 12));
+    p.setBrush(QColor(245, 242, 228));
+    p.drawRoundedRect(rect().adjusted(6, 6, -6, -6), 18, 18);
+}
+
+IntegrityReport ShowWelcome(int mode, const DatabaseHooks& hooks, QWidget* parent)
+{
+    SplashMode() = mode;
+    Presentation window(hooks, parent);
+    window.exec();
+    return window.report();
+}
+
+} // namespace pv

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/IntegrityCheck.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
+class QTimer;
+
+namespace pv {
+
+class HelpWindow;
+
+// The main window: button bar, menus, warnings and status bar; every command
+// of the program starts here.
+class Princ : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Princ(QWidget* parent = nullptr);
+
+    // The opening sequence, run once before the window is first shown.
+    void StartUp();
+    // The exit sequence (settings written, backup window, farewell). Runs once.
+    void ShutDown();
+
+    // The residence and tenant warnings and the selection command's availability.
+    void RunDataChecks();
+
+    // Shows the hover caption of one bar button and hides every other one.
+    void HoverCaption(QToolButton* button);
+    void HideOtherCaptions(QToolButton* keep = nullptr);
+
+    void setDatabaseHooks(const DatabaseHooks& hooks) { m_hooks = hooks; }
+    const IntegrityReport& integrityReport() const { return m_report; }
+
+signals:
+    // The exit command finished its sequence; the process should end.
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildButtonBar();
+    void buildMenus();
+    void buildClientArea();
+    void buildStatusBar();
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption,
+                     void (Princ::*handler)());
+    void runButton(void (Princ::*handler)());
+    void updateClock();
+
+    // Commands.
+    void cmdExit();
+    void cmdSelection();
+    void cmdEntry();
+    void cmdGrid();
+    void cmdPrint();
+    void cmdArchive();
+    void cmdFiscal();
+    void cmdAccounts();
+    void cmdExplorer();
+    void cmdOwners();
+    void cmdResidences();
+    void cmdProviders();
+    void cmdLabels();
+    void cmdIncomeDeclaration();
+    void cmdLeaseDutyDeclaration();
+    void cmdDeclarationParameters();
+    void cmdBackup();
+    void cmdParameters();
+    void cmdHelp();
+    void cmdAbout();
+
+    DatabaseHooks m_hooks;
+    IntegrityReport m_report;
+    bool m_shutDownDone = false;
+    QWidget* m_panel = nullptr;
+    QWidget* m_client = nullptr;
+    QHash<QToolButton*, QLabel*> m_captions;
+    QList<QToolButton*> m_buttons;
+    QLabel* m_residenceWarningPicture = nullptr;
+    QLabel* m_residenceWarning = nullptr;
+    QLabel* m_tenantWarningPicture = nullptr;
+    QLabel* m_tenantWarning = nullptr;
+    QLabel* m_statusSelection = nullptr;
+    QLabel* m_statusDate = nullptr;
+    QLabel* m_statusTime = nullptr;
+    QTimer* m_clock = nullptr;
+    HelpWindow* m_help = nullptr;
+};
+
+} // namespace pv

@@ -1,0 +1,94 @@
+#include "store/Cp1252.h"
+
+#include <QHash>
+
+namespace pv::Cp1252 {
+
+namespace {
+
+// Unicode of bytes 0x80 to 0x9F; unassigned bytes keep their own value.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+const QHash<char16_t, char>& reverseHigh()
+{
+    static const QHash<char16_t, char> table = [] {
+        QHash<char16_t, char> t;
+        for (int i = 0; i < 32; ++i)
+            t.insert(kHigh[i], static_cast<char>(0x80 + i));
+        return t;
+    }();
+    return table;
+}
+
+bool encodeChar(QChar c, char* byte)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+        *byte = static_cast<char>(u);
+        return true;
+    }
+    auto it = reverseHigh().constFind(u);
+    if (it == reverseHigh().constEnd())
+        return false;
+    *byte = it.value();
+    return true;
+}
+
+} // namespace
+
+QString decode(const QByteArray& bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        d[i] = (b >= 0x80 && b <= 0x9F) ? QChar(kHigh[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+bool encode(const QString& text, QByteArray* out, QChar* bad)
+{
+    out->clear();
+    out->reserve(text.size());
+    bool ok = true;
+    for (QChar c : text) {
+        char byte = '?';
+        if (!encodeChar(c, &byte)) {
+            if (ok && bad)
+                *bad = c;
+            ok = false;
+        }
+        out->append(byte);
+    }
+    return ok;
+}
+
+bool canEncode(const QString& text, QChar* bad)
+{
+    char byte;
+    for (QChar c : text) {
+        if (!encodeChar(c, &byte)) {
+            if (bad)
+                *bad = c;
+            return false;
+        }
+    }
+    return true;
+}
+
+QString unencodableMessage(QChar bad)
+{
+    const QString code =
+        QStringLiteral("%1").arg(static_cast<unsigned>(bad.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("Le caractère « %1 » (U+%2) ne peut pas être enregistré : "
+                          "remplacez-le par un autre caractère.")
+        .arg(QString(bad), code);
+}
+
+} // namespace pv::Cp1252

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace pv::Cp1252 {
+
+// Windows-1252, decoded the same on every platform: a table for 0x80-0x9F,
+// Latin-1 elsewhere. The five unassigned bytes map to the control characters
+// of the same value so that any file reads back byte for byte.
+QString decode(const QByteArray& bytes);
+
+// Encodes `text`. When a character has no Windows-1252 byte, returns false and
+// puts it in *bad (the output then holds '?' in its place and must not be written).
+bool encode(const QString& text, QByteArray* out, QChar* bad = nullptr);
+
+// True when every character of `text` can be stored; *bad gets the first that cannot.
+bool canEncode(const QString& text, QChar* bad = nullptr);
+
+// The French message shown when typed text holds a character that cannot be stored.
+QString unencodableMessage(QChar bad);
+
+} // namespace pv::Cp1252

@@ -1,0 +1,218 @@
+#include "TestSupport.h"
+
+#include "app/IntegrityCheck.h"
+#include "app/Settings.h"
+#include "app/Timings.h"
+#include "app/ui/MessageService.h"
+#include "app/ui/Presentation.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+using namespace pv;
+
+namespace {
+
+// A database layer that keeps its files as plain markers, to watch the order of work.
+struct FakeDatabases
+{
+    QStringList created, steps;
+    int reconciled = 0;
+    QSet<QString> broken;
+
+    DatabaseHooks hooks()
+    {
+        DatabaseHooks h;
+        h.probe = [this](const QString& name, QString* reason) {
+            if (broken.contains(name)) {
+                *reason = "endommagé";
+                return DatabaseHooks::State::Unusable;
+            }
+            return QFile::exists(name) ? DatabaseHooks::State::Usable : DatabaseHooks::State::Missing;
+        };
+        h.create = [this](const QString& name, QString*) {
+            created << name;
+            pvtest::writeBytes(name, "db");
+            return true;
+        };
+        h.runStep = [this](const QString& label) { steps << label; };
+        h.reconcile = [this] {
+            ++reconciled;
+            return QStringList();
+        };
+        return h;
+    }
+};
+
+} // namespace
+
+class TestIntegrity : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStart()
+    {
+        pvtest::TempDataDir dir;
+        FakeDatabases db;
+        int advanced = 0;
+        const IntegrityReport r = CheckFileIntegrity([&] { ++advanced; }, db.hooks());
+        QCOMPARE(advanced, 23);
+        for (const QString& f : CheckedTextFiles()) {
+            QVERIFY2(QFile::exists(dir.file(f)), qPrintable(f));
+            QCOMPARE(QFileInfo(dir.file(f)).size(), 0);
+        }
+        QCOMPARE(db.created, CheckedDatabases());
+        QCOMPARE(db.steps, UpgradeSteps());
+        QCOMPARE(r.stepsRun, UpgradeSteps());
+        QCOMPARE(ReadSetting("Pravelle", "Version", ""), QString("Version 2.64"));
+        QCOMPARE(db.reconciled, 1);
+        QVERIFY(r.message().isEmpty());
+    }
+
+    void stepsByStoredVersion_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("2.60") << "Version 2.60" << QStringList{"Version 2.63", "Version 2.64"};
+        QTest::newRow("2.64") << "Version 2.64" << QStringList{};
+        QTest::newRow("2.32") << "Version 2.32"
+                              << QStringList{"Version 2.50", "Version 2.60", "Version 2.63", "Version 2.64"};
+        QTest::newRow("later") << "Version 3.00" << QStringList{};
+    }
+    void stepsByStoredVersion()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, expected);
+        pvtest::TempDataDir dir;
+        WriteSetting("Pravelle", "Version", stored);
+        const QByteArray before = pvtest::readBytes(dir.file("PV.INI"));
+        FakeDatabases db;
+        int advanced = 0;
+        CheckFileIntegrity([&] { ++advanced; }, db.hooks());
+        QCOMPARE(db.steps, expected);
+        QCOMPARE(advanced, 23);
+        if (expected.isEmpty()) // nothing written when no step runs
+            QCOMPARE(pvtest::readBytes(dir.file("PV.INI")), before);
+        else
+            QCOMPARE(ReadSetting("Pravelle", "Version", ""), expected.last());
+    }
+
+    void existingFilesKept()
+    {
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("RESIDENC.DTA"), "\r\n");
+        pvtest::writeBytes(dir.file("PROPRIET.DTA"), "AB x\r\n");
+        FakeDatabases db;
+        CheckFileIntegrity([] {}, db.hooks());
+        QCOMPARE(pvtest::readBytes(dir.file("RESIDENC.DTA")), QByteArray("\r\n"));
+        QCOMPARE(pvtest::readBytes(dir.file("PROPRIET.DTA")), QByteArray("AB x\r\n"));
+    }
+
+    void unusableFilesReportedAndLeftAlone()
+    {
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("DIVERS.MDB"), "\0\x01\0\0Standard Jet DB");
+        pvtest::writeBytes(dir.file("FRS.DTA"), "secret\r\n");
+        QFile::setPermissions(dir.file("FRS.DTA"), QFileDevice::WriteOwner);
+        const bool canStillRead = QFile(dir.file("FRS.DTA")).open(QIODevice::ReadOnly); // root reads anyway
+        FakeDatabases db;
+        db.broken.insert("DIVERS.MDB");
+        const IntegrityReport r = CheckFileIntegrity([] {}, db.hooks());
+        QFile::setPermissions(dir.file("FRS.DTA"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(!db.created.contains("DIVERS.MDB"));
+        QCOMPARE(db.created.size(), 7);
+        QCOMPARE(pvtest::readBytes(dir.file("FRS.DTA")), QByteArray("secret\r\n"));
+        QVERIFY(r.message().contains("DIVERS.MDB"));
+        if (!canStillRead)
+            QVERIFY(r.message().contains("FRS.DTA"));
+        QCOMPARE(db.steps, UpgradeSteps()); // the other files still go to the current layout
+    }
+
+    void welcomeSequence()
+    {
+        pvtest::TempDataDir dir;
+        Timings::current().welcomeBeforeCheck = 30;
+        Timings::current().welcomeAfterCheck = 20;
+        FakeDatabases db;
+        SplashMode() = 0;
+        Presentation window(db.hooks());
+        bool sawOpening = false;
+        int barBeforeCheck = -1;
+        QTimer::singleShot(5, &window, [&] {
+            sawOpening = window.findChild<QLabel*>("Label7")->isVisible() &&
+                         !window.findChild<QLabel*>("Label6")->isVisible() &&
+                         window.findChild<QGroupBox*>("Frame2")->isVisible();
+            barBeforeCheck = window.findChild<QProgressBar*>("ProgressBar1")->value();
+        });
+        QElapsedTimer t;
+        t.start();
+        window.exec();
+        QVERIFY(t.elapsed() >= 50);
+        QVERIFY(sawOpening);
+        QCOMPARE(barBeforeCheck, 0);
+        auto* bar = window.findChild<QProgressBar*>("ProgressBar1");
+        QCOMPARE(bar->maximum(), 23);
+        QCOMPARE(bar->value(), 23);
+        QCOMPARE(SplashMode(), 1);
+        QCOMPARE(window.findChild<QLabel*>("Label1")->text(), QString("Version 2.64"));
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(db.created.size(), 8);
+    }
+
+    void welcomeShowsUnusableFiles()
+    {
+        pvtest::TempDataDir dir;
+        Timings::current().welcomeBeforeCheck = 1;
+        Timings::current().welcomeAfterCheck = 1;
+        FakeDatabases db;
+        db.broken.insert("CHARGES.MDB");
+        MessageService::clearShown();
+        MessageService::setUnattended(true);
+        const IntegrityReport r = ShowWelcome(0, db.hooks());
+        MessageService::setUnattended(false);
+        QCOMPARE(MessageService::shown().size(), 1);
+        QVERIFY(MessageService::shown()[0].text.contains("CHARGES.MDB"));
+        QCOMPARE(MessageService::shown()[0].icon, MessageService::Icon::Exclamation);
+        QCOMPARE(r.unusable.size(), 1);
+    }
+
+    void farewell()
+    {
+        pvtest::TempDataDir dir;
+        Timings::current().farewell = 40;
+        FakeDatabases db;
+        SplashMode() = 1;
+        Presentation window(db.hooks());
+        bool sawFarewell = false;
+        QTimer::singleShot(5, &window, [&] {
+            sawFarewell = window.findChild<QLabel*>("Label6")->isVisible() &&
+                          !window.findChild<QLabel*>("Label7")->isVisible() &&
+                          !window.findChild<QGroupBox*>("Frame2")->isVisible() &&
+                          window.findChild<QLabel*>("AniButton2")->isVisible() &&
+                          !window.findChild<QLabel*>("AniButton1")->isVisible();
+        });
+        QElapsedTimer t;
+        t.start();
+        window.exec();
+        QVERIFY(t.elapsed() >= 40);
+        QVERIFY(sawFarewell);
+        QVERIFY(db.created.isEmpty()); // no check at closing
+        QVERIFY(!QFile::exists(dir.file("PV.INI")));
+    }
+
+    void productionDurations()
+    {
+        Timings::restoreDefaults();
+        QCOMPARE(Timings::current().welcomeBeforeCheck, 3000);
+        QCOMPARE(Timings::current().welcomeAfterCheck, 2000);
+        QCOMPARE(Timings::current().farewell, 5000);
+    }
+};
+
+PV_TEST_MAIN(TestIntegrity)
+#include "tst_integrity.moc"
