@@ -1,0 +1,316 @@
+#include "TestSupport.h"
+
+#include "store/Database.h"
+#include "store/EntryDatabases.h"
+
+#include <QApplication>
+
+using namespace pv;
+
+namespace {
+
+QStringList fieldNames(const QString& file, const QString& table)
+{
+    auto db = Database::open(file, nullptr);
+    QStringList names;
+    if (!db)
+        return names;
+    for (const FieldDef& f : db->fields(table))
+        names.append(f.name);
+    return names;
+}
+
+QStringList indexNames(const QString& file, const QString& table)
+{
+    auto db = Database::open(file, nullptr);
+    QStringList names;
+    if (!db)
+        return names;
+    for (const IndexDef& i : db->indexes(table))
+        names.append(i.name);
+    return names;
+}
+
+void runAllSteps()
+{
+    for (const QString& label : UpgradeStepLabels())
+        QVERIFY2(RunUpgradeStep(label), qPrintable(label));
+}
+
+QByteArray jetLikeFile()
+{
+    QByteArray b("\0\x01\0\0Standard Jet DB\0", 20);
+    return b + QByteArray(4096 - b.size(), '\x42');
+}
+
+const QString kOwner = QStringLiteral(",prop_num,prop_adr1,prop_adr2,prop_ville,prop_nom");
+
+} // namespace
+
+class TestEntryDatabases : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstCreationThenAllSteps_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("indexes");
+        const QString recettes = QStringLiteral(
+            "code,annee,mois,loyer,droit_bail,prov_charges,divers,honoraires,tva,comment,adr1,adr2,"
+            "ville,occupant,cleunik") + kOwner;
+        const QString depenses = QStringLiteral(
+            "code,annee,mois,comment,paiement,reference,montant,tva,datefact,deductible,pnom,padr1,"
+            "padr2,pville,adr1,adr2,ville,cleunik,comment2,factnum") + kOwner;
+        const QString divers =
+            QStringLiteral("code,annee,mois,libelle,montant,comment,adr1,adr2,ville,recette,cleunik")
+            + kOwner;
+        const QString charges =
+            QStringLiteral("code,annee,mois,libelle,montant,comment,adr1,adr2,ville,occupant,cleunik")
+            + kOwner;
+        QTest::newRow("recettes") << "RECETTES.MDB" << "recettes" << recettes << "recettes,Icleunik";
+        QTest::newRow("arc recettes") << "ARCRECET.MDB" << "recettes" << recettes << "recettes,Icleunik";
+        QTest::newRow("depenses") << "DEPENSES.MDB" << "depenses" << depenses << "depenses,Icleunik";
+        QTest::newRow("arc depenses") << "ARCDEPEN.MDB" << "depenses" << depenses << "depenses,Icleunik";
+        QTest::newRow("divers") << "DIVERS.MDB" << "divers" << divers << "divers,Icleunik";
+        QTest::newRow("arc divers") << "ARCDIVER.MDB" << "divers" << divers << "divers,Icleunik";
+        QTest::newRow("charges") << "CHARGES.MDB" << "charges" << charges << "charges,Icleunik";
+        QTest::newRow("arc charges") << "ARCCHARG.MDB" << "charges" << charges << "charges,Icleunik";
+        QTest::newRow("appel") << "RECETTES.MDB" << "appel"
+                               << "code,nomlocat,date_appli,appel_loyer,appel_db,appel_prov,"
+                                  "appel_divers,datemaj,cleunik,appel_mois,appel_an"
+                               << "Icleunik";
+        QTest::newRow("histoappel") << "RECETTES.MDB" << "histoappel" << "ha_mois,ha_an,ha_date,cleunik"
+                                    << "Icleunik,ihistoappel";
+        QTest::newRow("journal") << "RECETTES.MDB" << "journal"
+                                 << QStringLiteral("code,annee,mois,nomlocat,type1,type2,libelle,appel,"
+                                                   "encaissement,pointage,clerecette,cleunik,date,adr1,"
+                                                   "adr2,ville") + kOwner
+                                 << "Icleunik,iclerecette,ijournal";
+        QTest::newRow("histopaie") << "RECETTES.MDB" << "histopaie" << "hp_mois,hp_an,hp_date,cleunik"
+                                   << "Icleunik,ihistopaie";
+        QTest::newRow("reddition") << "RECETTES.MDB" << "reddition"
+                                   << "code,annee,mois,libelle,prov_charges,montant,comment,adr1,adr2,"
+                                      "ville,occupant,cleunik"
+                                   << "Icleunik,reddition";
+    }
+    void firstCreationThenAllSteps()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, table);
+        QFETCH(QString, fields);
+        QFETCH(QString, indexes);
+        pvtest::TempDataDir dir;
+        QStringList seen;
+        const DbCheckResult check = CheckEntryDatabases([&](int done, const QString& name) {
+            QCOMPARE(done, seen.size() + 1);
+            seen.append(name);
+        });
+        QVERIFY(check.ok());
+        QCOMPARE(seen, EntryDatabaseFiles());
+        // Created with the base layout only.
+        QCOMPARE(indexNames(file, table).contains(QStringLiteral("Icleunik")), false);
+        runAllSteps();
+        QCOMPARE(fieldNames(file, table).join(QLatin1Char(',')), fields);
+        QCOMPARE(indexNames(file, table).join(QLatin1Char(',')), indexes);
+        QVERIFY(HasCurrentLayout(file));
+        QVERIFY(MissingUpgradeSteps(file).isEmpty());
+        auto db = Database::open(file, nullptr);
+        QCOMPARE(db->tableNames(), EntryDatabaseTables(file));
+        QCOMPARE(db->fields(table), CurrentTableFields(table));
+    }
+
+    void fieldTypes()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(CheckEntryDatabases().ok());
+        runAllSteps();
+        auto db = Database::open(QStringLiteral("DEPENSES.MDB"), nullptr);
+        const QList<FieldDef> f = db->fields(QStringLiteral("depenses"));
+        QCOMPARE(f.size(), 25);
+        QCOMPARE(f[0], (FieldDef{QStringLiteral("code"), FieldType::Text, 4}));
+        QCOMPARE(f[1].type, FieldType::Integer);
+        QCOMPARE(f[5], (FieldDef{QStringLiteral("reference"), FieldType::Text, 10}));
+        QCOMPARE(f[6].type, FieldType::Single);
+        QCOMPARE(f[9].type, FieldType::Boolean);
+        QCOMPARE(f[17], (FieldDef{QStringLiteral("cleunik"), FieldType::Long, 0, true}));
+        QCOMPARE(f[18], (FieldDef{QStringLiteral("comment2"), FieldType::Text, 30}));
+        QCOMPARE(f[19], (FieldDef{QStringLiteral("factnum"), FieldType::Text, 20}));
+        QCOMPARE(f[20], (FieldDef{QStringLiteral("prop_num"), FieldType::Text, 2}));
+        const QList<IndexDef> idx = db->indexes(QStringLiteral("depenses"));
+        QCOMPARE(idx[0], (IndexDef{QStringLiteral("depenses"),
+                                   {QStringLiteral("code"), QStringLiteral("annee"), QStringLiteral("mois")}}));
+        QCOMPARE(idx[1], (IndexDef{QStringLiteral("Icleunik"), {QStringLiteral("cleunik")}, true, true, true}));
+        auto rdb = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
+        const QList<FieldDef> j = rdb->fields(QStringLiteral("journal"));
+        QCOMPARE(j[10], (FieldDef{QStringLiteral("clerecette"), FieldType::Long}));
+        QCOMPARE(j[9].type, FieldType::Integer);
+    }
+
+    void stepKeyOnTableWithRows()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(CreateEntryDatabase(QStringLiteral("RECETTES.MDB")));
+        {
+            auto db = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
+            auto rs = db->openTable(QStringLiteral("recettes"), nullptr);
+            for (int m = 1; m <= 3; ++m) {
+                rs->addNew();
+                rs->setValue(QStringLiteral("code"), QStringLiteral("AB01"));
+                rs->setValue(QStringLiteral("annee"), 1997);
+                rs->setValue(QStringLiteral("mois"), m);
+                rs->setValue(QStringLiteral("loyer"), 500.5);
+                QVERIFY(rs->update());
+            }
+        }
+        QVERIFY(RunUpgradeStep(QStringLiteral("Version 2.31")));
+        auto db = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
+        QCOMPARE(fieldNames(QStringLiteral("RECETTES.MDB"), QStringLiteral("recettes")).indexOf("cleunik"), 14);
+        QCOMPARE(indexNames(QStringLiteral("RECETTES.MDB"), QStringLiteral("recettes")),
+                 (QStringList{QStringLiteral("recettes"), QStringLiteral("Icleunik")}));
+        auto rs = db->openTable(QStringLiteral("Recettes"), nullptr);
+        QVERIFY(rs->setIndex(QStringLiteral("Recettes")));
+        QSet<int> keys;
+        int month = 0;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            QCOMPARE(rs->value(QStringLiteral("mois")).toInt(), ++month);
+            QCOMPARE(rs->value(QStringLiteral("loyer")).toFloat(), 500.5f);
+            QVERIFY(!rs->value(QStringLiteral("cleunik")).isNull());
+            keys.insert(rs->value(QStringLiteral("cleunik")).toInt());
+        }
+        QCOMPARE(month, 3);
+        QCOMPARE(keys.size(), 3);
+        // New rows get keys after the existing ones.
+        rs->addNew();
+        rs->setValue(QStringLiteral("code"), QStringLiteral("AB02"));
+        QVERIFY(rs->update());
+        QVERIFY(!keys.contains(int(rs->lastModified())));
+        // Running the step again adds nothing.
+        QVERIFY(RunUpgradeStep(QStringLiteral("Version 2.31")));
+        QCOMPARE(db->fields(QStringLiteral("recettes")).size(), 15);
+    }
+
+    void recreatedFileIsRepaired()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(CheckEntryDatabases().ok());
+        runAllSteps();
+        // DEPENSES.MDB deleted and made again with the base layout, while the
+        // stored version says every step is done.
+        QVERIFY(QFile::remove(dir.file(QStringLiteral("DEPENSES.MDB"))));
+        QVERIFY(CheckEntryDatabases().ok());
+        {
+            auto db = Database::open(QStringLiteral("DEPENSES.MDB"), nullptr);
+            auto rs = db->openTable(QStringLiteral("depenses"), nullptr);
+            rs->addNew();
+            rs->setValue(QStringLiteral("code"), QStringLiteral("AB01"));
+            rs->setValue(QStringLiteral("montant"), 120);
+            rs->setValue(QStringLiteral("deductible"), true);
+            QVERIFY(rs->update());
+        }
+        QCOMPARE(MissingUpgradeSteps(QStringLiteral("DEPENSES.MDB")),
+                 (QStringList{"Version 2.31", "Version 2.32", "Version 2.60"}));
+        QVERIFY(!HasCurrentLayout(QStringLiteral("DEPENSES.MDB")));
+        QVERIFY(HasCurrentLayout(QStringLiteral("RECETTES.MDB")));
+        const QByteArray recettesBefore = pvtest::readBytes(dir.file(QStringLiteral("RECETTES.MDB")));
+
+        QVERIFY(BringAllToCurrentLayout().ok());
+        QVERIFY(HasCurrentLayout(QStringLiteral("DEPENSES.MDB")));
+        QCOMPARE(fieldNames(QStringLiteral("DEPENSES.MDB"), QStringLiteral("depenses")),
+                 fieldNames(QStringLiteral("ARCDEPEN.MDB"), QStringLiteral("depenses")));
+        // Files already current are not touched.
+        QCOMPARE(pvtest::readBytes(dir.file(QStringLiteral("RECETTES.MDB"))), recettesBefore);
+        auto db = Database::open(QStringLiteral("DEPENSES.MDB"), nullptr);
+        auto q = db->openQuery(QStringLiteral("SELECT * FROM depenses WHERE deductible = True"), {}, nullptr);
+        QCOMPARE(q->recordCount(), 1);
+        QCOMPARE(q->value(17).toInt() > 0, true);
+        QCOMPARE(q->value(QStringLiteral("montant")).toFloat(), 120.f);
+    }
+
+    void laterStepOnOlderFileKeepsPositions()
+    {
+        // Version says 2.50 but DEPENSES.MDB was re-created: step 2.60 must
+        // first give it what 2.31 and 2.32 add, so positions stay right.
+        pvtest::TempDataDir dir;
+        QVERIFY(CheckEntryDatabases().ok());
+        for (const char* s : {"Version 2.31", "Version 2.32", "Version 2.50"})
+            QVERIFY(RunUpgradeStep(QLatin1String(s)));
+        QVERIFY(QFile::remove(dir.file(QStringLiteral("DEPENSES.MDB"))));
+        QVERIFY(CheckEntryDatabases().ok());
+        QVERIFY(RunUpgradeStep(QStringLiteral("Version 2.60")));
+        const QStringList f = fieldNames(QStringLiteral("DEPENSES.MDB"), QStringLiteral("depenses"));
+        QCOMPARE(f.size(), 25);
+        QCOMPARE(f.indexOf(QStringLiteral("cleunik")), 17);
+        QCOMPARE(f.indexOf(QStringLiteral("comment2")), 18);
+        QCOMPARE(f.indexOf(QStringLiteral("factnum")), 19);
+    }
+
+    void fieldsOutOfPlaceAreMovedBack()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(CreateEntryDatabase(QStringLiteral("DEPENSES.MDB")));
+        {
+            // Owner fields present, 2.31 and 2.32 missing (a file mended by hand).
+            auto db = Database::open(QStringLiteral("DEPENSES.MDB"), nullptr);
+            for (const FieldDef& f : CurrentTableFields(QStringLiteral("depenses")).mid(20))
+                QVERIFY(db->appendField(QStringLiteral("depenses"), f, nullptr));
+            auto rs = db->openTable(QStringLiteral("depenses"), nullptr);
+            rs->addNew();
+            rs->setValue(QStringLiteral("code"), QStringLiteral("AB01"));
+            rs->setValue(QStringLiteral("prop_nom"), QStringLiteral("Durand"));
+            QVERIFY(rs->update());
+        }
+        QVERIFY(BringToCurrentLayout(QStringLiteral("DEPENSES.MDB")));
+        QVERIFY(HasCurrentLayout(QStringLiteral("DEPENSES.MDB")));
+        auto db = Database::open(QStringLiteral("DEPENSES.MDB"), nullptr);
+        auto rs = db->openTable(QStringLiteral("depenses"), nullptr);
+        QCOMPARE(rs->recordCount(), 1);
+        QCOMPARE(rs->value(24).toString(), QStringLiteral("Durand"));
+        QVERIFY(rs->value(18).isNull());
+    }
+
+    void unusableFileLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("old engine file") << jetLikeFile() << "ancien format";
+        QTest::newRow("not a database") << QByteArray("hello") << "pas une base";
+        QTest::newRow("empty") << QByteArray() << "vide";
+    }
+    void unusableFileLeftAlone()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        pvtest::TempDataDir dir;
+        const QString path = dir.file(QStringLiteral("DIVERS.MDB"));
+        pvtest::writeBytes(path, bytes);
+        const DbFileStatus status = ClassifyEntryDatabase(QStringLiteral("DIVERS.MDB"));
+        QCOMPARE(status.state, DbFileState::Unusable);
+        QVERIFY2(status.reason.contains(reason), qPrintable(status.reason));
+        int calls = 0;
+        const DbCheckResult check = CheckEntryDatabases([&](int, const QString&) { ++calls; });
+        QCOMPARE(calls, 8);
+        QCOMPARE(check.unusable.size(), 1);
+        QVERIFY(check.unusable[0].startsWith(QLatin1String("DIVERS.MDB : ")));
+        runAllSteps(); // the other files go on
+        QVERIFY(BringAllToCurrentLayout().ok());
+        QCOMPARE(pvtest::readBytes(path), bytes);
+        QVERIFY(HasCurrentLayout(QStringLiteral("ARCDIVER.MDB")));
+        QVERIFY(HasCurrentLayout(QStringLiteral("RECETTES.MDB")));
+        QCOMPARE(ClassifyEntryDatabase(QStringLiteral("RECETTES.MDB")).state, DbFileState::Usable);
+        QCOMPARE(ClassifyEntryDatabase(QStringLiteral("NOPE.MDB")).state, DbFileState::Missing);
+    }
+
+    void unknownNamesRefused()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(!CreateEntryDatabase(QStringLiteral("OTHER.MDB")));
+        QVERIFY(!QFile::exists(dir.file(QStringLiteral("OTHER.MDB"))));
+        QVERIFY(!RunUpgradeStep(QStringLiteral("Version 9.99")));
+    }
+};
+
+PV_TEST_MAIN(TestEntryDatabases)
+#include "tst_entrydatabases.moc"
