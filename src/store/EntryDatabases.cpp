@@ -1,0 +1,591 @@
+#include "store/EntryDatabases.h"
+
+#include "app/DataDir.h"
+
+#include <QFile>
+
+#include <vector>
+
+namespace pv {
+
+namespace {
+
+// Step numbers: 0 = created with the file, then the upgrade steps in order.
+enum Step { Base = 0, V231, V232, V250, V260, V263, V264, StepCount };
+
+const char* const kStepLabels[StepCount] = {"",             "Version 2.31", "Version 2.32",
+                                            "Version 2.50", "Version 2.60", "Version 2.63",
+                                            "Version 2.64"};
+
+struct LayoutField
+{
+    const char* name;
+    FieldType type;
+    int size;
+    int step;
+    bool autoIncrement = false;
+};
+
+struct LayoutIndex
+{
+    const char* name;
+    QStringList fields;
+    int step;
+    bool primary = false;
+};
+
+struct LayoutTable
+{
+    const char* name;
+    std::vector<LayoutField> fields;
+    std::vector<LayoutIndex> indexes;
+};
+
+LayoutField text(const char* name, int size, int step)
+{
+    return {name, FieldType::Text, size, step};
+}
+LayoutField integer(const char* name, int step)
+{
+    return {name, FieldType::Integer, 0, step};
+}
+LayoutField single(const char* name, int step)
+{
+    return {name, FieldType::Single, 0, step};
+}
+LayoutField key(int step)
+{
+    return {"cleunik", FieldType::Long, 0, step, true};
+}
+LayoutIndex keyIndex(int step)
+{
+    return {"Icleunik", {QStringLiteral("cleunik")}, step, true};
+}
+LayoutIndex periodIndex(const char* name, int step)
+{
+    return {name, {QStringLiteral("code"), QStringLiteral("annee"), QStringLiteral("mois")}, step};
+}
+
+// Owner of the lot, appended by step 2.60 to the entry tables.
+void appendOwner(std::vector<LayoutField>& fields, int step)
+{
+    fields.push_back(text("prop_num", 2, step));
+    for (const char* name : {"prop_adr1", "prop_adr2", "prop_ville", "prop_nom"})
+        fields.push_back(text(name, 30, step));
+}
+
+void appendLotAddress(std::vector<LayoutField>& fields, int step)
+{
+    for (const char* name : {"adr1", "adr2", "ville"})
+        fields.push_back(text(name, 30, step));
+}
+
+std::vector<LayoutField> period(int step)
+{
+    return {text("code", 4, step), integer("annee", step), integer("mois", step)};
+}
+
+const std::vector<LayoutTable>& layouts()
+{
+    static const std::vector<LayoutTable> tables = [] {
+        std::vector<LayoutTable> t;
+
+        LayoutTable recettes{"recettes", period(Base), {periodIndex("recettes", Base), keyIndex(V231)}};
+        for (const char* f : {"loyer", "droit_bail", "prov_charges", "divers", "honoraires", "tva"})
+            recettes.fields.push_back(single(f, Base));
+        recettes.fields.push_back(text("comment", 30, Base));
+        appendLotAddress(recettes.fields, Base);
+        recettes.fields.push_back(text("occupant", 30, Base));
+        recettes.fields.push_back(key(V231));
+        appendOwner(recettes.fields, V260);
+        t.push_back(recettes);
+
+        LayoutTable depenses{"depenses", period(Base), {periodIndex("depenses", Base), keyIndex(V231)}};
+        depenses.fields.push_back(text("comment", 30, Base));
+        depenses.fields.push_back(text("paiement", 30, Base));
+        depenses.fields.push_back(text("reference", 10, Base));
+        depenses.fields.push_back(single("montant", Base));
+        depenses.fields.push_back(single("tva", Base));
+        depenses.fields.push_back(text("datefact", 10, Base));
+        depenses.fields.push_back({"deductible", FieldType::Boolean, 0, Base});
+        for (const char* f : {"pnom", "padr1", "padr2", "pville"})
+            depenses.fields.push_back(text(f, 30, Base));
+        appendLotAddress(depenses.fields, Base);
+        depenses.fields.push_back(key(V231));
+        depenses.fields.push_back(text("comment2", 30, V232));
+        depenses.fields.push_back(text("factnum", 20, V232));
+        appendOwner(depenses.fields, V260);
+        t.push_back(depenses);
+
+        LayoutTable divers{"divers", period(Base), {periodIndex("divers", Base), keyIndex(V231)}};
+        divers.fields.push_back(text("libelle", 60, Base));
+        divers.fields.push_back(single("montant", Base));
+        divers.fields.push_back(text("comment", 30, Base));
+        appendLotAddress(divers.fields, Base);
+        divers.fields.push_back({"recette", FieldType::Boolean, 0, Base});
+        divers.fields.push_back(key(V231));
+        appendOwner(divers.fields, V260);
+        t.push_back(divers);
+
+        LayoutTable charges{"charges", period(Base), {periodIndex("charges", Base), keyIndex(V231)}};
+        charges.fields.push_back(text("libelle", 30, Base));
+        charges.fields.push_back(single("montant", Base));
+        charges.fields.push_back(text("comment", 30, Base));
+        appendLotAddress(charges.fields, Base);
+        charges.fields.push_back(text("occupant", 30, Base));
+        charges.fields.push_back(key(V231));
+        appendOwner(charges.fields, V260);
+        t.push_back(charges);
+
+        LayoutTable appel{"appel",
+                          {text("code", 4, V250), text("nomlocat", 30, V250),
+                           text("date_appli", 10, V250)},
+                          {keyIndex(V250)}};
+        for (const char* f : {"appel_loyer", "appel_db", "appel_prov", "appel_divers"})
+            appel.fields.push_back(single(f, V250));
+        appel.fields.push_back(text("datemaj", 20, V250));
+        appel.fields.push_back(key(V250));
+        appel.fields.push_back(text("appel_mois", 2, V250));
+        appel.fields.push_back(text("appel_an", 4, V250));
+        t.push_back(appel);
+
+        t.push_back({"histoappel",
+                     {text("ha_mois", 2, V250), text("ha_an", 4, V250), text("ha_date", 20, V250),
+                      key(V250)},
+                     {keyIndex(V250),
+                      {"ihistoappel", {QStringLiteral("ha_an"), QStringLiteral("ha_mois")}, V250}}});
+
+        LayoutTable journal{"journal", period(V250), {}};
+        journal.fields.push_back(text("nomlocat", 30, V250));
+        journal.fields.push_back(text("type1", 1, V250));
+        journal.fields.push_back(text("type2", 1, V250));
+        journal.fields.push_back(text("libelle", 60, V250));
+        journal.fields.push_back(single("appel", V250));
+        journal.fields.push_back(single("encaissement", V250));
+        journal.fields.push_back(integer("pointage", V250));
+        journal.fields.push_back({"clerecette", FieldType::Long, 0, V250});
+        journal.fields.push_back(key(V250));
+        journal.fields.push_back(text("date", 20, V250));
+        appendLotAddress(journal.fields, V250);
+        appendOwner(journal.fields, V250);
+        journal.indexes = {keyIndex(V250),
+                           {"iclerecette", {QStringLiteral("clerecette")}, V250},
+                           {"ijournal",
+                            {QStringLiteral("code"), QStringLiteral("annee"), QStringLiteral("mois"),
+                             QStringLiteral("nomlocat"), QStringLiteral("type1"),
+                             QStringLiteral("type2")},
+                            V250}};
+        t.push_back(journal);
+
+        t.push_back({"histopaie",
+                     {text("hp_mois", 2, V263), text("hp_an", 4, V263), text("hp_date", 20, V263),
+                      key(V263)},
+                     {keyIndex(V263),
+                      {"ihistopaie", {QStringLiteral("hp_an"), QStringLiteral("hp_mois")}, V263}}});
+
+        LayoutTable reddition{"reddition", period(V264), {keyIndex(V264), periodIndex("reddition", V264)}};
+        reddition.fields.push_back(text("libelle", 30, V264));
+        reddition.fields.push_back(single("prov_charges", V264));
+        reddition.fields.push_back(single("montant", V264));
+        reddition.fields.push_back(text("comment", 30, V264));
+        appendLotAddress(reddition.fields, V264);
+        reddition.fields.push_back(text("occupant", 30, V264));
+        reddition.fields.push_back(key(V264));
+        t.push_back(reddition);
+        return t;
+    }();
+    return tables;
+}
+
+struct FileLayout
+{
+    const char* file;
+    QStringList tables;
+};
+
+// In the order the upgrade steps visit them.
+const std::vector<FileLayout>& files()
+{
+    static const std::vector<FileLayout> f = {
+        {"RECETTES.MDB",
+         {QStringLiteral("recettes"), QStringLiteral("appel"), QStringLiteral("histoappel"),
+          QStringLiteral("journal"), QStringLiteral("histopaie"), QStringLiteral("reddition")}},
+        {"DEPENSES.MDB", {QStringLiteral("depenses")}},
+        {"DIVERS.MDB", {QStringLiteral("divers")}},
+        {"CHARGES.MDB", {QStringLiteral("charges")}},
+        {"ARCRECET.MDB", {QStringLiteral("recettes")}},
+        {"ARCDEPEN.MDB", {QStringLiteral("depenses")}},
+        {"ARCDIVER.MDB", {QStringLiteral("divers")}},
+        {"ARCCHARG.MDB", {QStringLiteral("charges")}},
+    };
+    return f;
+}
+
+const FileLayout* fileLayout(const QString& bareName)
+{
+    for (const FileLayout& f : files())
+        if (bareName.compare(QLatin1String(f.file), Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+const LayoutTable* tableLayout(const QString& name)
+{
+    for (const LayoutTable& t : layouts())
+        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+QList<FieldDef> fieldsUpTo(const LayoutTable& t, int step)
+{
+    QList<FieldDef> out;
+    for (const LayoutField& f : t.fields)
+        if (f.step <= step)
+            out.append({QLatin1String(f.name), f.type, f.size, f.autoIncrement});
+    return out;
+}
+
+QList<IndexDef> indexesUpTo(const LayoutTable& t, int step)
+{
+    QList<IndexDef> out;
+    for (const LayoutIndex& i : t.indexes)
+        if (i.step <= step)
+            out.append({QLatin1String(i.name), i.fields, i.primary, i.primary, i.primary});
+    return out;
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool hasIndex(const QList<IndexDef>& list, const QString& name)
+{
+    for (const IndexDef& i : list)
+        if (sameName(i.name, name))
+            return true;
+    return false;
+}
+
+// Brings one table to the layout reached after `step`, adding only what is
+// missing. Fields out of place (a file re-created or mended by hand) are put
+// back by rebuilding the table; unknown fields are kept after ours.
+bool reconcileTable(Database& db, const LayoutTable& t, int step, DbError* error)
+{
+    const QList<FieldDef> wanted = fieldsUpTo(t, step);
+    if (wanted.isEmpty())
+        return true;
+    const QString name = QLatin1String(t.name);
+    if (!db.hasTable(name)) {
+        if (!db.createTable(name, wanted, error))
+            return false;
+    } else {
+        const QList<FieldDef> actual = db.fields(name);
+        const qsizetype common = std::min(actual.size(), wanted.size());
+        bool inPlace = true;
+        for (qsizetype i = 0; i < common && inPlace; ++i)
+            inPlace = sameName(actual[i].name, wanted[i].name);
+        if (inPlace && actual.size() < wanted.size()) {
+            for (qsizetype i = actual.size(); i < wanted.size(); ++i)
+                if (!db.appendField(name, wanted[i], error))
+                    return false;
+        } else if (!inPlace) {
+            QList<FieldDef> rebuilt = wanted;
+            for (const FieldDef& f : actual) {
+                bool known = false;
+                for (const FieldDef& w : wanted)
+                    known = known || sameName(w.name, f.name);
+                if (!known)
+                    rebuilt.append(f);
+            }
+            if (!db.rebuildTable(name, rebuilt, error))
+                return false;
+        }
+    }
+    const QList<IndexDef> present = db.indexes(name);
+    for (const IndexDef& idx : indexesUpTo(t, step))
+        if (!hasIndex(present, idx.name) && !db.createIndex(name, idx, error))
+            return false;
+    return true;
+}
+
+bool concerns(const FileLayout& file, int step)
+{
+    for (const QString& table : file.tables) {
+        const LayoutTable* t = tableLayout(table);
+        for (const LayoutField& f : t->fields)
+            if (f.step == step)
+                return true;
+        for (const LayoutIndex& i : t->indexes)
+            if (i.step == step)
+                return true;
+    }
+    return false;
+}
+
+// The whole file in one transaction: a failed repair leaves it as it was.
+bool reconcileFile(const FileLayout& file, int step, DbError* error)
+{
+    auto db = Database::open(QLatin1String(file.file), error);
+    if (!db)
+        return false;
+    Database::Transaction tr(*db);
+    if (!tr.isActive()) {
+        if (error)
+            *error = tr.beginError();
+        return false;
+    }
+    for (const QString& table : file.tables)
+        if (!reconcileTable(*db, *tableLayout(table), step, error))
+            return false;
+    return tr.commit(error);
+}
+
+int stepOf(const QString& label)
+{
+    for (int s = V231; s < StepCount; ++s)
+        if (label == QLatin1String(kStepLabels[s]))
+            return s;
+    return -1;
+}
+
+QString line(const QString& file, const QString& reason)
+{
+    return file + QStringLiteral(" : ") + reason;
+}
+
+} // namespace
+
+const QStringList& EntryDatabaseFiles()
+{
+    static const QStringList names = {
+        QStringLiteral("RECETTES.MDB"), QStringLiteral("ARCRECET.MDB"), QStringLiteral("DEPENSES.MDB"),
+        QStringLiteral("ARCDEPEN.MDB"), QStringLiteral("DIVERS.MDB"),   QStringLiteral("ARCDIVER.MDB"),
+        QStringLiteral("CHARGES.MDB"),  QStringLiteral("ARCCHARG.MDB")};
+    return names;
+}
+
+const QStringList& UpgradeStepLabels()
+{
+    static const QStringList labels = [] {
+        QStringList l;
+        for (int s = V231; s < StepCount; ++s)
+            l.append(QLatin1String(kStepLabels[s]));
+        return l;
+    }();
+    return labels;
+}
+
+QList<FieldDef> CurrentTableFields(const QString& table)
+{
+    const LayoutTable* t = tableLayout(table);
+    return t ? fieldsUpTo(*t, StepCount) : QList<FieldDef>();
+}
+
+QList<IndexDef> CurrentTableIndexes(const QString& table)
+{
+    const LayoutTable* t = tableLayout(table);
+    return t ? indexesUpTo(*t, StepCount) : QList<IndexDef>();
+}
+
+QStringList EntryDatabaseTables(const QString& bareName)
+{
+    const FileLayout* f = fileLayout(bareName);
+    return f ? f->tables : QStringList();
+}
+
+bool CreateEntryDatabase(const QString& bareName, DbError* error)
+{
+    const FileLayout* file = fileLayout(bareName);
+    if (!file) {
+        if (error)
+            *error = dbError(DbErr::NotSupported);
+        return false;
+    }
+    if (!Database::create(bareName, error))
+        return false;
+    bool ok = false;
+    {
+        auto db = Database::open(bareName, error);
+        if (db) {
+            // The base layout: the file's first table and its period index.
+            const LayoutTable& t = *tableLayout(file->tables.first());
+            Database::Transaction tr(*db);
+            ok = tr.isActive() && db->createTable(QLatin1String(t.name), fieldsUpTo(t, Base), error);
+            for (const IndexDef& idx : indexesUpTo(t, Base))
+                ok = ok && db->createIndex(QLatin1String(t.name), idx, error);
+            ok = ok && tr.commit(error);
+        }
+    }
+    if (!ok) // ours, just made: nothing of the user's is lost
+        QFile::remove(DataDir::file(bareName));
+    return ok;
+}
+
+bool RunUpgradeStep(const QString& label, DbError* error)
+{
+    const int step = stepOf(label);
+    if (step < 0) {
+        if (error)
+            *error = dbError(DbErr::NotSupported);
+        return false;
+    }
+    bool ok = true;
+    for (const FileLayout& file : files()) {
+        if (!concerns(file, step))
+            continue;
+        if (ClassifyEntryDatabase(QLatin1String(file.file)).state != DbFileState::Usable)
+            continue;
+        DbError e;
+        if (!reconcileFile(file, step, &e)) {
+            if (ok && error)
+                *error = e;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+DbFileStatus ClassifyEntryDatabase(const QString& bareName)
+{
+    const QString path = DataDir::file(bareName);
+    QFile f(path);
+    if (!f.exists())
+        return {DbFileState::Missing, {}};
+    if (!f.open(QIODevice::ReadOnly))
+        return {DbFileState::Unusable,
+                QStringLiteral("le fichier ne peut pas être lu (accès refusé ou fichier verrouillé)")};
+    const QByteArray head = f.read(32);
+    f.close();
+    if (head.isEmpty())
+        return {DbFileState::Unusable, QStringLiteral("le fichier est vide")};
+    if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+        return {DbFileState::Unusable,
+                QStringLiteral("base de données d'un ancien format (copiée d'une ancienne "
+                               "installation ?), qui ne peut pas être lue")};
+    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return {DbFileState::Unusable, QStringLiteral("ce fichier n'est pas une base de données reconnue")};
+    DbError e;
+    auto db = Database::open(bareName, &e);
+    if (db)
+        return {DbFileState::Usable, {}};
+    switch (e.number) {
+    case DbErr::UnrecognizedFormat:
+        return {DbFileState::Unusable, QStringLiteral("base de données d'un autre programme")};
+    case DbErr::Locked:
+        return {DbFileState::Unusable, QStringLiteral("le fichier est verrouillé par un autre programme")};
+    case DbErr::Corrupt:
+        return {DbFileState::Unusable, QStringLiteral("le fichier est endommagé")};
+    case DbErr::CannotOpen:
+    case DbErr::ReadOnly:
+        return {DbFileState::Unusable,
+                QStringLiteral("le fichier ne peut pas être ouvert en écriture (accès refusé)")};
+    default:
+        return {DbFileState::Unusable, QStringLiteral("ouverture impossible (%1)").arg(e.text)};
+    }
+}
+
+QStringList MissingUpgradeSteps(const QString& bareName)
+{
+    QStringList missing;
+    const FileLayout* file = fileLayout(bareName);
+    if (!file)
+        return missing;
+    auto db = Database::open(bareName, nullptr);
+    if (!db)
+        return missing;
+    for (int step = V231; step < StepCount; ++step) {
+        bool lacks = false;
+        for (const QString& table : file->tables) {
+            const LayoutTable& t = *tableLayout(table);
+            const QList<FieldDef> actual = db->hasTable(table) ? db->fields(table) : QList<FieldDef>();
+            const QList<IndexDef> idx = db->hasTable(table) ? db->indexes(table) : QList<IndexDef>();
+            for (const LayoutField& f : t.fields) {
+                if (f.step != step)
+                    continue;
+                bool found = false;
+                for (const FieldDef& a : actual)
+                    found = found || sameName(a.name, QLatin1String(f.name));
+                lacks = lacks || !found;
+            }
+            for (const LayoutIndex& i : t.indexes)
+                lacks = lacks || (i.step == step && !hasIndex(idx, QLatin1String(i.name)));
+        }
+        if (lacks)
+            missing.append(QLatin1String(kStepLabels[step]));
+    }
+    return missing;
+}
+
+bool HasCurrentLayout(const QString& bareName)
+{
+    const FileLayout* file = fileLayout(bareName);
+    if (!file)
+        return false;
+    auto db = Database::open(bareName, nullptr);
+    if (!db)
+        return false;
+    for (const QString& table : file->tables) {
+        if (!db->hasTable(table))
+            return false;
+        const QList<FieldDef> actual = db->fields(table);
+        const QList<FieldDef> wanted = CurrentTableFields(table);
+        if (actual.size() != wanted.size())
+            return false;
+        for (qsizetype i = 0; i < wanted.size(); ++i)
+            if (!sameName(actual[i].name, wanted[i].name))
+                return false;
+        const QList<IndexDef> idx = db->indexes(table);
+        for (const IndexDef& w : CurrentTableIndexes(table))
+            if (!hasIndex(idx, w.name))
+                return false;
+    }
+    return true;
+}
+
+bool BringToCurrentLayout(const QString& bareName, DbError* error)
+{
+    const FileLayout* file = fileLayout(bareName);
+    if (!file) {
+        if (error)
+            *error = dbError(DbErr::NotSupported);
+        return false;
+    }
+    return reconcileFile(*file, StepCount - 1, error);
+}
+
+DbCheckResult CheckEntryDatabases(const std::function<void(int, const QString&)>& progress)
+{
+    DbCheckResult result;
+    int done = 0;
+    for (const QString& name : EntryDatabaseFiles()) {
+        const DbFileStatus status = ClassifyEntryDatabase(name);
+        if (status.state == DbFileState::Missing) {
+            DbError e;
+            if (!CreateEntryDatabase(name, &e))
+                result.unusable.append(line(name, QStringLiteral("création impossible (%1)").arg(e.text)));
+        } else if (status.state == DbFileState::Unusable) {
+            result.unusable.append(line(name, status.reason));
+        }
+        if (progress)
+            progress(++done, name);
+    }
+    return result;
+}
+
+DbCheckResult BringAllToCurrentLayout()
+{
+    DbCheckResult result;
+    for (const QString& name : EntryDatabaseFiles()) {
+        if (ClassifyEntryDatabase(name).state != DbFileState::Usable || HasCurrentLayout(name))
+            continue;
+        DbError e;
+        if (!BringToCurrentLayout(name, &e))
+            result.unusable.append(
+                line(name, QStringLiteral("mise à jour de la structure impossible (%1)").arg(e.text)));
+    }
+    return result;
+}
+
+} // namespace pv

@@ -1,0 +1,72 @@
+#pragma once
+
+// The eight entry databases: their layouts, creation, upgrade steps and the
+// repair of files whose layout does not match the stored version.
+
+#include "store/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace pv {
+
+// "RECETTES.MDB", "ARCRECET.MDB", "DEPENSES.MDB", "ARCDEPEN.MDB",
+// "DIVERS.MDB", "ARCDIVER.MDB", "CHARGES.MDB", "ARCCHARG.MDB" (start-up order).
+const QStringList& EntryDatabaseFiles();
+// "Version 2.31", "Version 2.32", "Version 2.50", "Version 2.60",
+// "Version 2.63", "Version 2.64".
+const QStringList& UpgradeStepLabels();
+
+// Current layout of a table (all steps), in field position order.
+QList<FieldDef> CurrentTableFields(const QString& table);
+QList<IndexDef> CurrentTableIndexes(const QString& table);
+// Tables of an entry database file in the current layout.
+QStringList EntryDatabaseTables(const QString& bareName);
+
+// Creates a missing entry database with its base table and index. False when
+// the name is not an entry database, the file exists or creation failed (a
+// half-made file is removed). The caller shows the hourglass.
+bool CreateEntryDatabase(const QString& bareName, DbError* error = nullptr);
+
+// Applies an upgrade step to every entry database it concerns. Missing and
+// unusable files are skipped, and so is whatever the file already holds: a
+// step never adds a field, table or index twice. A file that also lacks an
+// earlier step gets it first, so field positions stay those of the layout.
+// False when a usable file could not be brought up (the others still are).
+bool RunUpgradeStep(const QString& label, DbError* error = nullptr);
+
+enum class DbFileState { Missing, Usable, Unusable };
+struct DbFileStatus
+{
+    DbFileState state = DbFileState::Missing;
+    QString reason; // French, for Unusable
+};
+// Looks at the file without changing it.
+DbFileStatus ClassifyEntryDatabase(const QString& bareName);
+
+// Step labels whose fields, tables or indexes the file lacks (empty when
+// current or not usable).
+QStringList MissingUpgradeSteps(const QString& bareName);
+// True when every table has exactly the current fields in their positions and
+// all current indexes.
+bool HasCurrentLayout(const QString& bareName);
+// Adds what is missing and puts fields back in their positions, keeping rows.
+bool BringToCurrentLayout(const QString& bareName, DbError* error = nullptr);
+
+struct DbCheckResult
+{
+    // One line per file that exists but cannot be used, or could not be
+    // created or repaired: "RECETTES.MDB : <raison>".
+    QStringList unusable;
+    bool ok() const { return unusable.isEmpty(); }
+};
+// Start-up pass over the eight files: opens each, creates the missing ones;
+// `progress` is called after each file (1 to 8). Files that exist but cannot
+// be used are never touched; they are listed in the result.
+DbCheckResult CheckEntryDatabases(const std::function<void(int done, const QString& file)>& progress = {});
+// After the steps: repairs every usable file whose layout is not current.
+DbCheckResult BringAllToCurrentLayout();
+
+} // namespace pv
