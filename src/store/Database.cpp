@@ -242,9 +242,11 @@ const TableInfo* Connection::table(const QString& name, DbError* error)
         }
     }
     {
-        sqlite3_stmt* s = prepare(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?1) "
-                                                 "WHERE origin = 'c' ORDER BY seq DESC"),
-                                  error);
+        sqlite3_stmt* s = prepare(
+            QStringLiteral("SELECT m.name, l.\"unique\" FROM sqlite_master m JOIN "
+                           "pragma_index_list(?1) l ON l.name = m.name WHERE m.type = 'index' AND "
+                           "l.origin = 'c' ORDER BY m.rowid"),
+            error);
         sqlite3_stmt* cols =
             prepare(QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"), error);
         if (!s || !cols)
@@ -253,10 +255,14 @@ const TableInfo* Connection::table(const QString& name, DbError* error)
         bindValue(s, 1, info.name);
         while (sqlite3_step(s) == SQLITE_ROW) {
             IndexDef idx;
-            idx.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+            const QString stored =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+            idx.name = stored;
+            if (stored.startsWith(info.name + QLatin1Char('|'), Qt::CaseInsensitive))
+                idx.name = stored.mid(info.name.size() + 1);
             idx.unique = sqlite3_column_int(s, 1) != 0;
             StatementUse useCols(cols);
-            bindValue(cols, 1, idx.name);
+            bindValue(cols, 1, stored);
             while (sqlite3_step(cols) == SQLITE_ROW)
                 idx.fields.append(
                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(cols, 0))));
@@ -265,12 +271,10 @@ const TableInfo* Connection::table(const QString& name, DbError* error)
                     if (f.autoIncrement && f.name.compare(idx.fields[0], Qt::CaseInsensitive) == 0)
                         idx.primary = true;
             }
-            idx.required = idx.primary || requiredIndexes.contains(idx.name.toLower());
+            idx.required = idx.primary || requiredIndexes.contains(stored.toLower());
             info.indexes.append(idx);
         }
     }
-    // pragma_index_list gives the newest first; keep creation order.
-    std::reverse(info.indexes.begin(), info.indexes.end());
     return &*tables.insert(key, info);
 }
 
@@ -688,13 +692,16 @@ bool Database::createIndex(const QString& table, const IndexDef& index, DbError*
         return false;
     }
     const bool unique = index.unique || index.primary;
+    // Index names are per table here, but SQLite shares one name space
+    // between tables and indexes (index `recettes` on table `recettes`).
+    const QString stored = name + QLatin1Char('|') + index.name;
     Transaction tr(*this);
     bool ok = tr.isActive();
     if (!ok)
         setError(error, tr.beginError());
     ok = ok && m_conn->exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                                 .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
-                                     detail::quoteIdentifier(index.name),
+                                     detail::quoteIdentifier(stored),
                                      detail::quoteIdentifier(name), cols.join(QStringLiteral(", "))),
                             error);
     // A required index refuses nulls through triggers named after it (the
@@ -714,7 +721,7 @@ bool Database::createIndex(const QString& table, const IndexDef& index, DbError*
         for (const char* op : {"INSERT", "UPDATE"}) {
             const QString trig = QStringLiteral("pvreq_%1_%2")
                                      .arg(QLatin1Char(op[0] == 'I' ? 'i' : 'u'))
-                                     .arg(index.name);
+                                     .arg(stored);
             ok = ok
                  && m_conn->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 "
                                                 "BEGIN %5 END")

@@ -1,0 +1,632 @@
+#include "TestSupport.h"
+
+#include "store/Database.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <sqlite3.h>
+
+using namespace pv;
+
+namespace {
+
+const QList<FieldDef> kEntryFields = {
+    {QStringLiteral("code"), FieldType::Text, 4},
+    {QStringLiteral("annee"), FieldType::Integer},
+    {QStringLiteral("mois"), FieldType::Integer},
+    {QStringLiteral("montant"), FieldType::Single},
+    {QStringLiteral("flag"), FieldType::Boolean},
+    {QStringLiteral("comment"), FieldType::Text, 30},
+    {QStringLiteral("total"), FieldType::Long},
+    {QStringLiteral("cleunik"), FieldType::Long, 0, true},
+};
+
+// ENTRY.MDB with table `entry` (fields above), its period index and the key index.
+std::unique_ptr<Database> makeEntryDb()
+{
+    DbError e;
+    if (!Database::create(QStringLiteral("ENTRY.MDB"), &e)) {
+        qWarning() << "create:" << e.number << e.text;
+        return nullptr;
+    }
+    auto db = Database::open(QStringLiteral("ENTRY.MDB"), &e);
+    if (!db || !db->createTable(QStringLiteral("entry"), kEntryFields, &e)
+        || !db->createIndex(QStringLiteral("entry"),
+                            {QStringLiteral("entry"),
+                             {QStringLiteral("code"), QStringLiteral("annee"), QStringLiteral("mois")}},
+                            &e)
+        || !db->createIndex(QStringLiteral("entry"),
+                            {QStringLiteral("Icleunik"), {QStringLiteral("cleunik")}, true, true, true},
+                            &e)) {
+        qWarning() << "makeEntryDb:" << e.number << e.text;
+        return nullptr;
+    }
+    return db;
+}
+
+qint64 addEntry(Database& db, const QString& code, int year, int month, bool flag = false,
+                const QString& comment = QStringLiteral(" "))
+{
+    auto rs = db.openTable(QStringLiteral("entry"), nullptr);
+    DbError e;
+    rs->addNew();
+    rs->setValue(QStringLiteral("code"), code);
+    rs->setValue(QStringLiteral("annee"), year);
+    rs->setValue(QStringLiteral("mois"), month);
+    rs->setValue(QStringLiteral("flag"), flag);
+    rs->setValue(QStringLiteral("comment"), comment);
+    if (!rs->update(&e))
+        return -1;
+    return rs->lastModified();
+}
+
+int countRows(const QString& sql = QStringLiteral("SELECT * FROM entry"))
+{
+    auto db = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
+    auto rs = db ? db->openQuery(sql, {}, nullptr) : nullptr;
+    return rs ? rs->recordCount() : -1;
+}
+
+QStringList codes(Recordset& rs)
+{
+    QStringList out;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        out.append(rs.value(QStringLiteral("code")).toString());
+    return out;
+}
+
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fieldValues_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("input");
+        QTest::addColumn<QVariant>("stored"); // read back through another connection
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("errorText");
+
+        const QVariant none;
+        QTest::newRow("integer max") << "annee" << QVariant(32767) << QVariant(32767) << 0 << "";
+        QTest::newRow("integer min") << "annee" << QVariant(-32768) << QVariant(-32768) << 0 << "";
+        QTest::newRow("integer above") << "annee" << QVariant(32768) << none << 6 << "Overflow";
+        QTest::newRow("integer below") << "annee" << QVariant(-32769) << none << 6 << "Overflow";
+        QTest::newRow("integer half to even") << "annee" << QVariant(2.5) << QVariant(2) << 0 << "";
+        QTest::newRow("integer numeric text") << "annee" << QVariant("2024") << QVariant(2024) << 0 << "";
+        QTest::newRow("integer letters") << "annee" << QVariant("abc") << none << 13 << "Type mismatch";
+        QTest::newRow("integer empty text") << "annee" << QVariant("") << none << 13 << "Type mismatch";
+        QTest::newRow("integer comma text") << "mois" << QVariant("12,5") << none << 13 << "Type mismatch";
+        QTest::newRow("long max") << "total" << QVariant(2147483647LL) << QVariant(2147483647) << 0 << "";
+        QTest::newRow("long above") << "total" << QVariant(2147483648LL) << none << 6 << "Overflow";
+        QTest::newRow("long below") << "total" << QVariant(-2147483649LL) << none << 6 << "Overflow";
+        QTest::newRow("single rounded") << "montant" << QVariant(0.1) << QVariant(0.1f) << 0 << "";
+        QTest::newRow("single point text") << "montant" << QVariant("12.5") << QVariant(12.5f) << 0 << "";
+        QTest::newRow("single text blanks") << "montant" << QVariant(" 7.25 ") << QVariant(7.25f) << 0 << "";
+        QTest::newRow("single letters") << "montant" << QVariant("12 F") << none << 13 << "Type mismatch";
+        QTest::newRow("single too big") << "montant" << QVariant(1e39) << none << 6 << "Overflow";
+        QTest::newRow("boolean true") << "flag" << QVariant(true) << QVariant(true) << 0 << "";
+        QTest::newRow("boolean from -1") << "flag" << QVariant(-1) << QVariant(true) << 0 << "";
+        QTest::newRow("boolean letters") << "flag" << QVariant("oui") << none << 13 << "Type mismatch";
+        QTest::newRow("text at size") << "code" << QVariant("ABCD") << QVariant("ABCD") << 0 << "";
+        QTest::newRow("text too long")
+            << "code" << QVariant("ABCDE") << none << 3163
+            << "The field is too small to accept the amount of data you attempted to add. Try "
+               "inserting or pasting less data.";
+        QTest::newRow("text zero length") << "comment" << QVariant("") << none << 3315
+                                          << "Field 'entry.comment' can't be a zero-length string.";
+        QTest::newRow("text blank kept") << "comment" << QVariant(" ") << QVariant(" ") << 0 << "";
+        QTest::newRow("text from number") << "comment" << QVariant(12.5) << QVariant("12.5") << 0 << "";
+        QTest::newRow("null allowed") << "montant" << QVariant() << QVariant() << 0 << "";
+        QTest::newRow("unknown field") << "nope" << QVariant(1) << none << 3265
+                                       << "Item not found in this collection.";
+    }
+    void fieldValues()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, input);
+        QFETCH(QVariant, stored);
+        QFETCH(int, error);
+        QFETCH(QString, errorText);
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        QVERIFY(db);
+        auto rs = db->openTable(QStringLiteral("entry"), nullptr);
+        QVERIFY(rs->addNew());
+        rs->setValue(QStringLiteral("code"), QStringLiteral("AB01"));
+        DbError setErr;
+        const bool setOk = rs->setValue(field, input, &setErr);
+        QCOMPARE(setOk, error == 0);
+        DbError e;
+        const bool stored_ok = rs->update(&e);
+        QCOMPARE(stored_ok, error == 0);
+        if (error) {
+            // The refusal shows at the assignment and again at the update; nothing is written.
+            QCOMPARE(setErr.number, error);
+            QCOMPARE(e.number, error);
+            QCOMPARE(e.text, errorText);
+            QCOMPARE(countRows(), 0);
+            return;
+        }
+        auto other = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
+        auto back = other->openTable(QStringLiteral("entry"), nullptr);
+        QCOMPARE(back->recordCount(), 1);
+        const QVariant v = back->value(field);
+        QCOMPARE(v.isNull(), stored.isNull());
+        if (!stored.isNull()) {
+            QCOMPARE(v.typeId(), stored.typeId());
+            QCOMPARE(v, stored);
+        }
+    }
+
+    void singleIsSinglePrecision()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        auto rs = db->openTable(QStringLiteral("entry"), nullptr);
+        rs->addNew();
+        rs->setValue(QStringLiteral("montant"), 1234.56789);
+        QVERIFY(rs->update());
+        auto q = db->openQuery(QStringLiteral("SELECT * FROM entry"), {}, nullptr);
+        QCOMPARE(q->value(QStringLiteral("montant")).toDouble(), double(1234.56789f));
+        QVERIFY(q->value(QStringLiteral("montant")).toDouble() != 1234.56789);
+    }
+
+    void booleanQueries_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("= True") << "SELECT * FROM entry WHERE [flag] = True ORDER BY code"
+                                << QStringList{"AB01", "AB03"};
+        QTest::newRow("= false lower case") << "select * from ENTRY where Flag = false"
+                                            << QStringList{"AB02"};
+        QTest::newRow("<> True") << "SELECT * FROM entry WHERE flag <> True" << QStringList{"AB02"};
+    }
+    void booleanQueries()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        addEntry(*db, QStringLiteral("AB01"), 2024, 1, true);
+        addEntry(*db, QStringLiteral("AB02"), 2024, 1, false);
+        addEntry(*db, QStringLiteral("AB03"), 2024, 1, true);
+        DbError e;
+        auto rs = db->openQuery(sql, {}, &e);
+        QVERIFY2(rs, qPrintable(e.text));
+        QCOMPARE(codes(*rs), expected);
+        rs->moveFirst();
+        QCOMPARE(rs->value(QStringLiteral("flag")).typeId(), QMetaType::Bool);
+    }
+
+    void selectDialect_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("bracketed order")
+            << "SELECT * FROM entry ORDER BY [annee], [mois], [code]" << QVariantList()
+            << QStringList{"AB02", "O'BR", "AB01", "AB01", "AC01"};
+        QTest::newRow("between and desc")
+            << "SELECT * FROM Entry WHERE [ANNEE] = 2024 AND [mois] BETWEEN 2 AND 3 ORDER BY [code] DESC"
+            << QVariantList() << QStringList{"O'BR", "AB01"};
+        QTest::newRow(">= and quoted text")
+            << "SELECT * FROM entry WHERE code >= 'AB01' AND code <= 'AB99' AND annee >= 2024 ORDER BY annee, mois"
+            << QVariantList() << QStringList{"AB01", "AB01"};
+        QTest::newRow("doubled quote") << "SELECT * FROM entry WHERE [code] = 'O''BR'" << QVariantList()
+                                       << QStringList{"O'BR"};
+        QTest::newRow("double-quoted text") << "SELECT * FROM entry WHERE code = \"AC01\""
+                                            << QVariantList() << QStringList{"AC01"};
+        QTest::newRow("brackets and True kept inside a constant")
+            << "SELECT * FROM entry WHERE comment = 'x [code] True ''y'''" << QVariantList()
+            << QStringList{"AC01"};
+        QTest::newRow("text without regard to case") << "SELECT * FROM entry WHERE code = 'ab01' ORDER BY mois"
+                                                     << QVariantList() << QStringList{"AB01", "AB01"};
+        QTest::newRow("bound parameters")
+            << "SELECT * FROM entry WHERE code = ? AND mois >= ?"
+            << QVariantList{QStringLiteral("AB01"), 4} << QStringList{"AB01"};
+        QTest::newRow("parameter text with quote") << "SELECT * FROM entry WHERE code = ?"
+                                                   << QVariantList{QStringLiteral("O'BR")}
+                                                   << QStringList{"O'BR"};
+        QTest::newRow("no row") << "SELECT * FROM entry WHERE annee = 1999" << QVariantList()
+                                << QStringList();
+    }
+    void selectDialect()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(QStringList, expected);
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        addEntry(*db, QStringLiteral("AB01"), 2024, 3);
+        addEntry(*db, QStringLiteral("AB02"), 2023, 12);
+        addEntry(*db, QStringLiteral("O'BR"), 2024, 2);
+        addEntry(*db, QStringLiteral("AB01"), 2024, 5);
+        addEntry(*db, QStringLiteral("AC01"), 2025, 1, false, QStringLiteral("x [code] True 'y'"));
+        DbError e;
+        auto rs = db->openQuery(sql, params, &e);
+        QVERIFY2(rs, qPrintable(e.text));
+        QCOMPARE(codes(*rs), expected);
+        QCOMPARE(rs->recordCount(), expected.size());
+        rs->moveFirst();
+        QCOMPARE(rs->eof(), expected.isEmpty());
+    }
+
+    void queryErrors()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        DbError e;
+        QVERIFY(!db->openQuery(QStringLiteral("SELECT * FROM nothere"), {}, &e));
+        QCOMPARE(e.number, int(DbErr::TableNotFound));
+        QVERIFY(e.text.contains(QLatin1String("'nothere'")));
+        e.clear();
+        QVERIFY(!db->openQuery(QStringLiteral("SELECT * FROM entry WHERE"), {}, &e));
+        QVERIFY(e.isSet());
+    }
+
+    void queryRecordsetIsUpdatable()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        addEntry(*db, QStringLiteral("AB01"), 2024, 3);
+        addEntry(*db, QStringLiteral("AB02"), 2024, 4);
+        auto rs = db->openQuery(QStringLiteral("SELECT * FROM entry WHERE annee = 2024 ORDER BY [mois] DESC"),
+                                {}, nullptr);
+        QVERIFY(rs->isUpdatable());
+        QCOMPARE(rs->value(QStringLiteral("code")).toString(), QStringLiteral("AB02"));
+        QVERIFY(rs->edit());
+        QVERIFY(rs->setValue(QStringLiteral("comment"), QStringLiteral("changé")));
+        QVERIFY(rs->update());
+        QCOMPARE(countRows(QStringLiteral("SELECT * FROM entry WHERE comment = 'changé'")), 1);
+        // A computed column set is read-only.
+        auto sum = db->openQuery(QStringLiteral("SELECT code, count(*) AS n FROM entry GROUP BY code"),
+                                 {}, nullptr);
+        QVERIFY(sum);
+        QVERIFY(!sum->isUpdatable());
+        QCOMPARE(sum->value(QStringLiteral("N")).toInt(), 1);
+        DbError e;
+        QVERIFY(!sum->addNew(&e));
+        QCOMPARE(e.number, int(DbErr::NotSupported));
+    }
+
+    void translateLeavesConstantsAlone()
+    {
+        QCOMPARE(TranslateSelect(QStringLiteral("SELECT * FROM [t] WHERE [a b] = 'it''s [x] True' AND c = True")),
+                 QStringLiteral("SELECT * FROM \"t\" WHERE \"a b\" = 'it''s [x] True' AND c = -1"));
+        QCOMPARE(TranslateSelect(QStringLiteral("WHERE x = \"a'b\" AND TrueValue = 1")),
+                 QStringLiteral("WHERE x = 'a''b' AND TrueValue = 1"));
+    }
+
+    void openMissingCreatesNothing()
+    {
+        pvtest::TempDataDir dir;
+        DbError e;
+        QVERIFY(!Database::open(QStringLiteral("NOPE.MDB"), &e));
+        QCOMPARE(e.number, 3024);
+        QCOMPARE(e.text, QStringLiteral("Couldn't find file '%1'.").arg(dir.file(QStringLiteral("NOPE.MDB"))));
+        QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+
+    void createRefusesExisting()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(Database::create(QStringLiteral("A.MDB"), nullptr));
+        QVERIFY(QFileInfo(dir.file(QStringLiteral("A.MDB"))).size() > 0);
+        DbError e;
+        QVERIFY(!Database::create(QStringLiteral("A.MDB"), &e));
+        QCOMPARE(e.number, int(DbErr::DatabaseExists));
+        QVERIFY(Database::open(QStringLiteral("A.MDB"), nullptr));
+    }
+
+    void foreignFileRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("strayJournal");
+        QByteArray jet("\0\x01\0\0Standard Jet DB\0", 20);
+        jet += QByteArray(2048 - jet.size(), '\x5a');
+        QTest::newRow("jet file") << jet << false;
+        QTest::newRow("jet file with a stray journal") << jet << true;
+        QTest::newRow("text") << QByteArray("code;annee\nAB01;2024\n") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void foreignFileRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, strayJournal);
+        pvtest::TempDataDir dir;
+        const QString path = dir.file(QStringLiteral("OLD.MDB"));
+        pvtest::writeBytes(path, bytes);
+        if (strayJournal)
+            pvtest::writeBytes(path + QStringLiteral("-journal"), QByteArray(4096, '\x11'));
+        DbError e;
+        QVERIFY(!Database::open(QStringLiteral("OLD.MDB"), &e));
+        QCOMPARE(e.number, int(DbErr::UnrecognizedFormat));
+        QVERIFY(!Database::create(QStringLiteral("OLD.MDB"), &e));
+        QCOMPARE(pvtest::readBytes(path), bytes);
+    }
+
+    void foreignSqliteRefused()
+    {
+        pvtest::TempDataDir dir;
+        const QString path = dir.file(QStringLiteral("OTHER.MDB"));
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "CREATE TABLE x (a); INSERT INTO x VALUES (1);", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        const QByteArray before = pvtest::readBytes(path);
+        DbError e;
+        QVERIFY(!Database::open(QStringLiteral("OTHER.MDB"), &e));
+        QCOMPARE(e.number, int(DbErr::UnrecognizedFormat));
+        QCOMPARE(pvtest::readBytes(path), before);
+    }
+
+    void seek()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        addEntry(*db, QStringLiteral("AB02"), 2024, 1);
+        const qint64 k1 = addEntry(*db, QStringLiteral("AB01"), 2024, 3);
+        addEntry(*db, QStringLiteral("AB01"), 2024, 1);
+        auto rs = db->openTable(QStringLiteral("entry"), nullptr);
+        QVERIFY(rs->setIndex(QStringLiteral("ENTRY"))); // index names without regard to case
+        QVERIFY(!rs->setIndex(QStringLiteral("nothere")));
+        QVERIFY(rs->seek(QStringLiteral("="), {QStringLiteral("AB01"), 2024, 3}));
+        QVERIFY(!rs->noMatch());
+        QCOMPARE(rs->currentKey(), k1);
+        QCOMPARE(rs->value(QStringLiteral("cleunik")).toLongLong(), k1);
+        rs->moveNext(); // continues in index order
+        QCOMPARE(rs->value(QStringLiteral("code")).toString(), QStringLiteral("AB02"));
+        rs->moveNext();
+        QVERIFY(rs->eof());
+
+        QVERIFY(!rs->seek(QStringLiteral("="), {QStringLiteral("AB01"), 2024, 2}));
+        QVERIFY(rs->noMatch());
+        QVERIFY(rs->eof());
+        QVERIFY(!rs->hasCurrent());
+        DbError e;
+        QVERIFY(!rs->edit(&e));
+        QCOMPARE(e.text, QStringLiteral("No current record."));
+
+        // Keys as texts are converted to the field types; a leading part works.
+        QVERIFY(rs->seek(QStringLiteral("="), {QStringLiteral("ab01"), QStringLiteral("2024")}));
+        QCOMPARE(rs->value(QStringLiteral("mois")).toInt(), 1);
+        QVERIFY(rs->seek(QStringLiteral(">="), {QStringLiteral("AB01"), 2024, 2}));
+        QCOMPARE(rs->currentKey(), k1);
+        QVERIFY(!rs->seek(QStringLiteral("="), {QStringLiteral("AB01"), QStringLiteral("x")}));
+
+        QVERIFY(rs->setIndex(QStringLiteral("icleunik")));
+        QVERIFY(rs->seek(QStringLiteral("="), {k1}));
+        QCOMPARE(rs->value(QStringLiteral("mois")).toInt(), 3);
+    }
+
+    void navigation()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        auto rs = db->openTable(QStringLiteral("entry"), nullptr);
+        QVERIFY(rs->eof());
+        QVERIFY(rs->bof());
+        QCOMPARE(rs->recordCount(), 0);
+        for (int m = 1; m <= 3; ++m)
+            addEntry(*db, QStringLiteral("AB01"), 2024, m);
+        QVERIFY(rs->requery());
+        QCOMPARE(rs->recordCount(), 3);
+        QCOMPARE(rs->value(2).toInt(), 1); // positions follow creation order
+        QCOMPARE(rs->fieldName(7), QStringLiteral("cleunik"));
+        QCOMPARE(rs->value(QStringLiteral("MOIS")).toInt(), 1);
+        rs->moveLast();
+        QCOMPARE(rs->value(QStringLiteral("mois")).toInt(), 3);
+        rs->moveNext();
+        QVERIFY(rs->eof());
+        rs->movePrevious();
+        QCOMPARE(rs->value(QStringLiteral("mois")).toInt(), 3);
+        rs->moveFirst();
+        rs->movePrevious();
+        QVERIFY(rs->bof());
+        QVERIFY(!rs->hasCurrent());
+        rs->moveNext();
+        QCOMPARE(rs->value(QStringLiteral("mois")).toInt(), 1);
+        auto c = rs->clone();
+        QCOMPARE(c->recordCount(), 3);
+        QVERIFY(c->moveToKey(rs->currentKey()));
+        QCOMPARE(c->value(QStringLiteral("mois")).toInt(), 1);
+    }
+
+    void deleteWhileWalking()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        for (int m = 1; m <= 5; ++m)
+            addEntry(*db, QStringLiteral("AB01"), 2024, m);
+        auto rs = db->openQuery(QStringLiteral("SELECT * FROM entry WHERE mois >= 2 ORDER BY mois"), {},
+                                nullptr);
+        QCOMPARE(rs->recordCount(), 4);
+        int moved = 0;
+        while (!rs->eof()) {
+            QVERIFY(rs->deleteCurrent());
+            QVERIFY(!rs->hasCurrent());
+            ++moved;
+            rs->moveNext();
+        }
+        QCOMPARE(moved, 4);
+        QCOMPARE(rs->recordCount(), 0);
+        DbError e;
+        QVERIFY(!rs->deleteCurrent(&e));
+        QCOMPARE(e.number, int(DbErr::NoCurrentRecord));
+        QCOMPARE(countRows(), 1);
+    }
+
+    void keysAssignedAndNeverReused()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        auto rs = db->openTable(QStringLiteral("entry"), nullptr);
+        rs->addNew();
+        rs->setValue(QStringLiteral("code"), QStringLiteral("AB01"));
+        QVERIFY(rs->value(QStringLiteral("cleunik")).isNull());
+        QVERIFY(rs->update());
+        const qint64 first = rs->lastModified();
+        QVERIFY(first > 0);
+        QCOMPARE(rs->currentKey(), first);
+        QCOMPARE(rs->value(QStringLiteral("cleunik")).toLongLong(), first);
+        QCOMPARE(rs->value(QStringLiteral("code")).toString(), QStringLiteral("AB01"));
+        // After the last row is deleted its key is not given again: journal
+        // lines keep pointing at the receipt that was deleted.
+        QVERIFY(rs->deleteCurrent());
+        const qint64 second = addEntry(*db, QStringLiteral("AB02"), 2024, 1);
+        QVERIFY(second > first);
+        // A key given explicitly (archived entries keep theirs) is stored as is.
+        rs->addNew();
+        QVERIFY(rs->setValue(QStringLiteral("cleunik"), 500));
+        QVERIFY(rs->update());
+        QCOMPARE(rs->lastModified(), 500);
+        rs->addNew();
+        rs->setValue(QStringLiteral("cleunik"), 500);
+        DbError e;
+        QVERIFY(!rs->update(&e));
+        QCOMPARE(e.number, int(DbErr::DuplicateKey));
+        rs->cancelUpdate();
+        QCOMPARE(countRows(), 2);
+    }
+
+    void updateWithoutAddNew()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        auto rs = db->openTable(QStringLiteral("entry"), nullptr);
+        DbError e;
+        QVERIFY(!rs->update(&e));
+        QCOMPARE(e.number, int(DbErr::UpdateWithoutAddNew));
+        QVERIFY(!rs->setValue(QStringLiteral("code"), QStringLiteral("AB01"), &e));
+    }
+
+    void requiredIndexRefusesNull()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        DbError e;
+        QVERIFY(db->createIndex(QStringLiteral("entry"),
+                                {QStringLiteral("ireq"), {QStringLiteral("comment")}, false, false, true}, &e));
+        const QList<IndexDef> idx = db->indexes(QStringLiteral("entry"));
+        QCOMPARE(idx.size(), 3);
+        QCOMPARE(idx[1], (IndexDef{QStringLiteral("Icleunik"), {QStringLiteral("cleunik")}, true, true, true}));
+        QCOMPARE(idx[2].required, true);
+        auto rs = db->openTable(QStringLiteral("entry"), nullptr);
+        rs->addNew();
+        rs->setValue(QStringLiteral("code"), QStringLiteral("AB01"));
+        QVERIFY(!rs->update(&e));
+        QCOMPARE(e.text, QStringLiteral("Can't have Null value in index."));
+        QCOMPARE(e.number, 3058);
+        QCOMPARE(countRows(), 0);
+    }
+
+    void transactions()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        {
+            Database::Transaction tr(*db);
+            QVERIFY(tr.isActive());
+            for (int m = 1; m <= 3; ++m)
+                QVERIFY(addEntry(*db, QStringLiteral("AB01"), 2024, m) > 0);
+        } // not committed
+        QCOMPARE(countRows(), 0);
+        {
+            Database::Transaction tr(*db);
+            addEntry(*db, QStringLiteral("AB01"), 2024, 1);
+            {
+                Database::Transaction inner(*db);
+                addEntry(*db, QStringLiteral("AB01"), 2024, 2);
+            } // inner part undone, outer goes on
+            addEntry(*db, QStringLiteral("AB01"), 2024, 3);
+            QVERIFY(tr.commit());
+        }
+        QCOMPARE(countRows(), 2);
+        QCOMPARE(countRows(QStringLiteral("SELECT * FROM entry WHERE mois = 2")), 0);
+    }
+
+    void twoConnections()
+    {
+        pvtest::TempDataDir dir;
+        auto writer = makeEntryDb();
+        addEntry(*writer, QStringLiteral("AB01"), 2024, 1);
+        auto reader = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
+        QVERIFY(reader);
+        auto view = reader->openQuery(QStringLiteral("SELECT * FROM entry"), {}, nullptr);
+        QCOMPARE(view->recordCount(), 1);
+        // One window holds its record set while another writes, with and
+        // without a transaction.
+        QVERIFY(addEntry(*writer, QStringLiteral("AB02"), 2024, 1) > 0);
+        {
+            Database::Transaction tr(*writer);
+            QVERIFY(addEntry(*writer, QStringLiteral("AB03"), 2024, 1) > 0);
+            auto during = reader->openQuery(QStringLiteral("SELECT * FROM entry"), {}, nullptr);
+            QCOMPARE(during->recordCount(), 2); // not yet committed
+            QVERIFY(tr.commit());
+        }
+        QCOMPARE(view->recordCount(), 1);
+        QVERIFY(view->requery());
+        QCOMPARE(view->recordCount(), 3);
+        // The reader edits a row the writer still shows.
+        QVERIFY(view->edit());
+        QVERIFY(view->setValue(QStringLiteral("mois"), 12));
+        QVERIFY(view->update());
+        auto check = writer->openQuery(QStringLiteral("SELECT * FROM entry WHERE mois = 12"), {}, nullptr);
+        QCOMPARE(check->recordCount(), 1);
+    }
+
+    void schemaReadBack()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        QCOMPARE(db->fields(QStringLiteral("ENTRY")), kEntryFields);
+        QCOMPARE(db->tableNames(), QStringList{QStringLiteral("entry")});
+        DbError e;
+        QVERIFY(!db->createTable(QStringLiteral("Entry"), kEntryFields, &e));
+        QCOMPARE(e.number, int(DbErr::TableExists));
+        QVERIFY(!db->appendField(QStringLiteral("entry"), {QStringLiteral("CODE"), FieldType::Text, 4}, &e));
+        QCOMPARE(e.number, int(DbErr::FieldExists));
+    }
+
+    void appendKeyToTableWithRows()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(Database::create(QStringLiteral("OLD.MDB"), nullptr));
+        auto db = Database::open(QStringLiteral("OLD.MDB"), nullptr);
+        QList<FieldDef> base = kEntryFields.mid(0, 7);
+        QVERIFY(db->createTable(QStringLiteral("entry"), base, nullptr));
+        QVERIFY(db->createIndex(QStringLiteral("entry"),
+                                {QStringLiteral("entry"), {QStringLiteral("code"), QStringLiteral("annee")}},
+                                nullptr));
+        auto rs = db->openTable(QStringLiteral("entry"), nullptr);
+        for (const char* code : {"AB03", "AB01", "AB02"}) {
+            rs->addNew();
+            rs->setValue(QStringLiteral("code"), QLatin1String(code));
+            rs->setValue(QStringLiteral("montant"), 10.5);
+            QVERIFY(rs->update());
+        }
+        DbError e;
+        QVERIFY2(db->appendField(QStringLiteral("entry"), kEntryFields[7], &e), qPrintable(e.text));
+        QCOMPARE(db->fields(QStringLiteral("entry")), kEntryFields);
+        QCOMPARE(db->indexes(QStringLiteral("entry")).size(), 1);
+        auto q = db->openQuery(QStringLiteral("SELECT * FROM entry ORDER BY cleunik"), {}, nullptr);
+        QStringList order;
+        QSet<qint64> keys;
+        for (; !q->eof(); q->moveNext()) {
+            order.append(q->value(QStringLiteral("code")).toString());
+            keys.insert(q->value(QStringLiteral("cleunik")).toLongLong());
+            QCOMPARE(q->value(QStringLiteral("montant")).toFloat(), 10.5f);
+        }
+        QCOMPARE(order, (QStringList{"AB03", "AB01", "AB02"}));
+        QCOMPARE(keys.size(), 3);
+        QVERIFY(!keys.contains(0));
+    }
+};
+
+PV_TEST_MAIN(TestDatabase)
+#include "tst_database.moc"
