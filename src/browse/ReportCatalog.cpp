@@ -40,9 +40,23 @@ qint64 centsOf(const QVariantMap& row, const char* field)
     return std::llround(value * 100.0);
 }
 
+// "3 275,00 €", "-20,00 €": groups of three digits and the sign in front, as
+// printed on French receipts (no-break spaces).
 QString euros(qint64 cents)
 {
-    return FormatCurrency(static_cast<double>(cents) / 100.0);
+    const QChar nbsp(0x00A0);
+    const qint64 magnitude = cents < 0 ? -cents : cents;
+    const QString units = QString::number(magnitude / 100);
+    QString grouped;
+    for (int i = 0; i < units.size(); ++i) {
+        if (i > 0 && (units.size() - i) % 3 == 0)
+            grouped += nbsp;
+        grouped += units.at(i);
+    }
+    return QStringLiteral("%1%2,%3%4€")
+        .arg(cents < 0 ? QStringLiteral("-") : QString(), grouped)
+        .arg(magnitude % 100, 2, 10, QLatin1Char('0'))
+        .arg(nbsp);
 }
 
 // Non-blank address lines, for templates that list them one per line.

@@ -144,7 +144,10 @@ int ReportDocument::print(QPagedPaintDevice* device, QString* error) const
         return -1;
     }
     painter.scale(scale, scale);
-    const QFont bandFont = reportFont(8);
+    // Pixel size in layout units: a point size would be resolved for the device
+    // and scaled a second time.
+    QFont bandFont = reportFont(8);
+    bandFont.setPixelSize(qRound(8 * kLayoutDpi / 72.0));
     int page = 0;
     for (const auto& doc : docs) {
         const int pages = doc->pageCount();

@@ -57,6 +57,7 @@ public:
         result.where = asCondition(*e);
         result.params = m_params;
         result.tables = m_tables;
+        result.fields = m_fields;
         return result;
     }
 
@@ -101,6 +102,8 @@ private:
                 const QString table = m.captured(1).toLower();
                 if (!m_tables.contains(table))
                     m_tables << table;
+                if (!m_fields.contains(t.text))
+                    m_fields << t.text;
                 i += m.capturedLength(0);
             } else if (c == u'\'') {
                 QString value;
@@ -324,7 +327,7 @@ private:
         const Token& t = take();
         switch (t.kind) {
         case Tok::Field:
-            return Expr{t.text, Kind::Field};
+            return Expr{u'[' + t.text + u']', Kind::Field};
         case Tok::Text:
             m_params << t.value;
             return Expr{QStringLiteral("?"), Kind::Text};
@@ -361,6 +364,7 @@ private:
     QString m_error;
     QVariantList m_params;
     QStringList m_tables;
+    QStringList m_fields;
 };
 
 } // namespace

@@ -15,6 +15,7 @@ struct SelectionFilter
     QString where;       // empty: every row
     QVariantList params;
     QStringList tables;  // tables named by the field references, lower case
+    QStringList fields;  // fields referenced, lower case, each once
 };
 
 // Grammar: {table.FIELD} (any case), 'text' (quote doubled inside), whole or
