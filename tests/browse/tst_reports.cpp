@@ -9,7 +9,11 @@
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QTimer>
+#include <QToolBar>
 #include <QDir>
 #include <QTextDocument>
 
@@ -283,6 +287,36 @@ private slots:
         QVERIFY(text.contains(u"Ma quittance pour DURAND Paul"));
         QVERIFY(!text.contains(u"QUITTANCE DE LOYER"));
         QCOMPARE(ReportOutput::runs().first().destination, ReportDestination::Preview);
+    }
+
+    // The real preview window: painted through our page loop, French title,
+    // a PDF save button; closed here as the user would.
+    void previewWindow()
+    {
+        pvtest::TempDataDir data;
+        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
+        QVERIFY(prepared.ok);
+        QString title;
+        QStringList actions;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&]() {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            title = dialog->windowTitle();
+            for (QAction* a : dialog->findChild<QToolBar*>()->actions())
+                actions << a->text();
+            poll.stop();
+            dialog->reject();
+        });
+        poll.start();
+        const ReportResult result = ReportOutput::send(prepared.document, ReportDestination::Preview, 1, nullptr);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.pages, 2);
+        QVERIFY(result.outputFile.isEmpty());
+        QCOMPARE(title, QStringLiteral("Aperçu avant impression - QUITTANC.RPT"));
+        QVERIFY(actions.contains(QStringLiteral("Enregistrer en PDF...")));
     }
 
     void missingReportFile()
