@@ -1,0 +1,64 @@
+#include "Benchmarks.h"
+
+#include "browse/ReportEngine.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+void benchQuittances()
+{
+    // Text layout needs a GUI application; run headless when nothing made one.
+    std::unique_ptr<QGuiApplication> app;
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "pravelle_bench";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+
+    constexpr int kReceipts = 1000;
+    pv::ReportRows rows;
+    rows.reserve(kReceipts);
+    for (int i = 0; i < kReceipts; ++i) {
+        rows << QVariantMap{
+            {"cleunik", i + 1},
+            {"code", QStringLiteral("A%1").arg(i % 1000, 3, 10, QLatin1Char('0'))},
+            {"annee", 1997},
+            {"mois", 1 + i % 12},
+            {"occupant", QStringLiteral("LOCATAIRE %1").arg(i)},
+            {"loyer", 2500.0 + i},
+            {"droit_bail", i % 3 ? 62.5 : 0.0},
+            {"prov_charges", 150.0},
+            {"divers", i % 5 ? 0.0 : -12.3},
+            {"adr1", QStringLiteral("%1 rue des Lilas").arg(i)},
+            {"adr2", QStringLiteral("Bâtiment B")},
+            {"ville", QStringLiteral("69003 LYON")},
+            {"prop_nom", QStringLiteral("PROPRIETAIRE %1").arg(i % 40)},
+            {"prop_adr1", QStringLiteral("3 place Bellecour")},
+            {"prop_adr2", QStringLiteral(" ")},
+            {"prop_ville", QStringLiteral("69002 LYON")},
+        };
+    }
+
+    QTemporaryDir dir;
+    QElapsedTimer timer;
+    timer.start();
+    const pv::PreparedReport prepared = pv::PrepareReportFromRows(QStringLiteral("QUITTANC.RPT"), rows);
+    QString error;
+    const int pages = prepared.ok ? pv::WriteReportPdf(prepared.document, dir.filePath("quittances.pdf"), &error)
+                                  : -1;
+    const qint64 ms = timer.elapsed();
+    if (pages < 0) {
+        std::printf("BENCH quittances_pdf failed: %s\n",
+                    qPrintable(prepared.ok ? error : prepared.error));
+        return;
+    }
+    std::printf("BENCH quittances_pdf pages=%d ms=%lld pages_per_s=%.1f\n", pages, static_cast<long long>(ms),
+                ms > 0 ? pages * 1000.0 / ms : 0.0);
+}

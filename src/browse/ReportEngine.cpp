@@ -1,0 +1,41 @@
+#include "browse/ReportEngine.h"
+
+#include "browse/ReportTemplate.h"
+
+namespace pv {
+
+PreparedReport PrepareReportFromRows(const QString& reportFile, const ReportRows& rows)
+{
+    PreparedReport out;
+    const ReportDefinition* def = FindReportDefinition(reportFile);
+    if (!def) {
+        out.error = QStringLiteral("L'état %1 n'existe pas dans ce programme").arg(reportFile);
+        return out;
+    }
+    QString templateText;
+    if (!LoadReportTemplate(def->fileName, &templateText, &out.error))
+        return out;
+    QString html;
+    if (!RenderReportHtml(def->fileName, templateText, def->shape(rows), &html, &out.error))
+        return out;
+    out.document = ReportDocument::fromHtml(def->fileName, html);
+    out.ok = true;
+    return out;
+}
+
+PreparedReport PrepareReport(const ReportRequest& request)
+{
+    PreparedReport out;
+    const ReportDefinition* def = FindReportDefinition(request.reportFile);
+    if (!def) {
+        out.error = QStringLiteral("L'état %1 n'existe pas dans ce programme").arg(request.reportFile);
+        return out;
+    }
+    ReportRows rows;
+    if (!FetchReportRows(request.dataFile, def->table, request.selectionFormula, def->orderBy, &rows,
+                         &out.error))
+        return out;
+    return PrepareReportFromRows(def->fileName, rows);
+}
+
+} // namespace pv

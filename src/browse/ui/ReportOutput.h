@@ -1,0 +1,47 @@
+#pragma once
+
+#include "browse/ReportEngine.h"
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace pv {
+
+// The one place where reports leave the program: preview window, printer, or
+// a PDF file of the data directory's "Impressions" folder when no printer is
+// installed. Tests redirect every run to numbered PDF files.
+class ReportOutput
+{
+public:
+    static constexpr const char* kPrintFolder = "Impressions";
+
+    // Preview: a modal QPrintPreviewDialog from which the user can print or
+    // save a PDF. Printer: the default printer with `copies` copies; without
+    // one, a PDF in "Impressions" and a message saying where.
+    static ReportResult send(const ReportDocument& report, ReportDestination destination, int copies,
+                             QWidget* parent);
+
+    // --- test control ---
+    struct Run
+    {
+        QString report;                 // bare report name
+        ReportDestination destination;  // as asked
+        int copies = 1;                 // as asked (after the at-least-1 rule)
+        QString filePath;               // empty when the report had no page
+        int pages = 0;
+    };
+    // Every later run writes <dir>/NNN-<report>.pdf instead of showing or printing.
+    static void redirectToPdf(const QString& dir);
+    static void endRedirect();
+    static const QList<Run>& runs();
+    static void clearRuns();
+    // Behave as if no printer were installed (the "Impressions" fallback).
+    static void simulateNoPrinter(bool on);
+};
+
+// Runs a report for a printing form: fetch, shape, render and output.
+ReportResult RunReport(const ReportRequest& request, QWidget* parent = nullptr);
+
+} // namespace pv
