@@ -87,3 +87,16 @@ QPixmap background(const QSize& size)
 }
 
 } // namespace pv::Pictures
+
+static void initPravelleResources()
+{
+    Q_INIT_RESOURCE(pravelle);
+}
+
+namespace pv {
+void InitResources()
+{
+    static const bool done = (initPravelleResources(), true);
+    (void)done;
+}
+} // namespace pv

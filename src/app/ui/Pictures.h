@@ -13,3 +13,8 @@ int animationFrameCount();
 QPixmap background(const QSize& size);
 
 } // namespace pv::Pictures
+
+namespace pv {
+// Registers the pictures compiled into the program; safe to call more than once.
+void InitResources();
+} // namespace pv

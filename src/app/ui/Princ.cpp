@@ -78,6 +78,7 @@ QLabel* warningText(QWidget* parent, const char* name, const QString& text)
 
 Princ::Princ(QWidget* parent) : QMainWindow(parent), m_hooks(EntryDatabaseHooks())
 {
+    InitResources();
     setObjectName(QStringLiteral("princ"));
     setWindowTitle(kProgramTitle);
     QFont f = font();

@@ -1,6 +1,7 @@
 #include "browse/ui/Selec.h"
 
 #include "app/Version.h"
+#include "app/ui/Pictures.h"
 #include "browse/SelectionState.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@ namespace pv {
 
 Selec::Selec(QWidget* parent) : QDialog(parent)
 {
+    InitResources();
     setObjectName(QStringLiteral("selec"));
     setWindowTitle(QString::fromUtf8("Sélection des opérations"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
