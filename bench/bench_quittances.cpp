@@ -62,3 +62,7 @@ void benchQuittances()
     std::printf("BENCH quittances_pdf pages=%d ms=%lld pages_per_s=%.1f\n", pages, static_cast<long long>(ms),
                 ms > 0 ? pages * 1000.0 / ms : 0.0);
 }
+
+#include "Bench.h"
+
+static pvbench::Register registerQuittances("quittances_pdf", benchQuittances);

@@ -1,6 +1,6 @@
 #include "Bench.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -25,7 +25,10 @@ void report(const char* name, double oursMs, double baselineMs)
 // Runs every benchmark, or those whose names are given as arguments.
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Report layout needs a GUI application; run headless unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     for (const pvbench::Benchmark& b : pvbench::registry()) {
         bool wanted = argc < 2;
         for (int i = 1; i < argc; ++i)

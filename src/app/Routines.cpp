@@ -265,7 +265,11 @@ QString FormatGroupedAmount(double value)
 
 QString FormatCurrency(double value)
 {
-    QString s = QLocale(QLocale::French, QLocale::France).toCurrencyString(RoundCents(value));
+    // Qt's French currency format puts negatives in parentheses; keep the sign.
+    const double r = RoundCents(value);
+    QString s = QLocale(QLocale::French, QLocale::France).toCurrencyString(AbsoluteValue(r));
+    if (r < 0)
+        s.prepend(u'-');
     // One kind of non-breaking space for groups and before the symbol.
     s.replace(QChar(0x202F), QChar(0x00A0));
     return s;

@@ -472,6 +472,9 @@ std::shared_ptr<Connection> openConnection(const QString& path, bool fresh, DbEr
         return nullptr;
     }
     sqlite3_extended_result_codes(conn->db, 1);
+    // A misspelt name must be an error, not a text constant that matches nothing.
+    sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(conn->db, 5000);
     // SQLite opens lazily: read the schema now so that a damaged or foreign
     // file fails here.

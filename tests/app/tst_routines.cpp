@@ -156,6 +156,7 @@ private slots:
     {
         const QString nb(QChar(0x00A0));
         QCOMPARE(FormatCurrency(1234.5), QStringLiteral("1") + nb + "234,50" + nb + QChar(0x20AC));
+        QCOMPARE(FormatCurrency(-20), QStringLiteral("-20,00") + nb + QChar(0x20AC));
     }
 };
 
