@@ -6,6 +6,7 @@
 #include "app/ui/Pictures.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -26,8 +27,7 @@ Presentation::Presentation(const DatabaseHooks& hooks, QWidget* parent)
 {
     setObjectName(QStringLiteral("Presentation"));
     setModal(true);
-    setFixedSize(440, 330);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(500, 330);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 22, 22, 22);
@@ -54,7 +54,7 @@ Presentation::Presentation(const DatabaseHooks& hooks, QWidget* parent)
     m_farewell = new QLabel(QString::fromUtf8("Au revoir et à bientôt !"), this);
     m_farewell->setObjectName(QStringLiteral("Label6"));
     for (QLabel* l : {m_welcome, m_farewell})
-        l->setStyleSheet(QStringLiteral("font: bold 14pt; color: #004a28;"));
+        l->setStyleSheet(QStringLiteral("font: bold 13pt; color: #004a28;"));
     m_version->setStyleSheet(QStringLiteral("font: 10pt; color: #203020;"));
     texts->addWidget(m_version);
     texts->addWidget(m_welcome);
@@ -65,8 +65,11 @@ Presentation::Presentation(const DatabaseHooks& hooks, QWidget* parent)
     m_openingAnim->setObjectName(QStringLiteral("AniButton1"));
     m_closingAnim = new QLabel(this);
     m_closingAnim->setObjectName(QStringLiteral("AniButton2"));
-    middle->addWidget(m_openingAnim);
-    middle->addWidget(m_closingAnim);
+    // Both animations share one place; only one shows at a time.
+    auto* animations = new QGridLayout;
+    animations->addWidget(m_openingAnim, 0, 0);
+    animations->addWidget(m_closingAnim, 0, 0);
+    middle->addLayout(animations);
     layout->addLayout(middle, 1);
 
     m_frame = new QGroupBox(QString::fromUtf8("Vérification de l'intégrité des fichiers"), this);
@@ -158,10 +161,11 @@ void Presentation::paintEvent(QPaintEvent*)
 {
     // The thick coloured border around the window.
     QPainter p(this);
+    p.fillRect(rect(), QColor(0, 90, 50));
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 90, 50), 12));
+    p.setPen(Qt::NoPen);
     p.setBrush(QColor(245, 242, 228));
-    p.drawRoundedRect(rect().adjusted(6, 6, -6, -6), 18, 18);
+    p.drawRoundedRect(rect().adjusted(12, 12, -12, -12), 12, 12);
 }
 
 IntegrityReport ShowWelcome(int mode, const DatabaseHooks& hooks, QWidget* parent)

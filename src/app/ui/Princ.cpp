@@ -256,6 +256,8 @@ void Princ::buildClientArea()
     // The button bar goes first: buildButtonBar inserts it.
 
     auto* warnings = new QWidget(m_client);
+    // Pointer moves over the warnings belong to the client area (hover captions).
+    warnings->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* grid = new QVBoxLayout(warnings);
     m_residenceWarningPicture = warningPicture(warnings, "Picture1");
     m_residenceWarning = warningText(warnings, "Label12", QString::fromUtf8("Aucune résidence n'a été créée"));
