@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStringListModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -73,9 +74,12 @@ LabelListsDialog::LabelListsDialog(QWidget* parent) : QDialog(parent)
         tab.labels.setLines(ReadLines(tab.fileName));
         refresh(tab);
     }
-    // The 60-character fields fit whole.
-    m_lists[1].field->setMinimumWidth(
-        m_lists[1].field->fontMetrics().horizontalAdvance(QString(60, u'n')) + 16);
+    // Every tab caption shown whole, and the 60-character fields too.
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setElideMode(Qt::ElideNone);
+    const int fieldWidth =
+        m_lists[1].field->fontMetrics().horizontalAdvance(QString(60, u'n')) + 40;
+    m_tabs->setMinimumWidth(std::max(m_tabs->tabBar()->sizeHint().width() + 16, fieldWidth));
 
     auto* buttons = new QHBoxLayout;
     auto addButton = [this, buttons](const char* name, const QString& caption) {

@@ -97,7 +97,16 @@ void MaintenanceDialog::loadLines(QStringList lines)
     m_records.setLines(std::move(lines));
     m_model->refresh();
     m_grid->resizeColumnsToContents();
+    // Room for the columns' headings and contents, within reason.
+    int width = m_grid->verticalHeader()->width() + 24;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        width += std::max(m_grid->columnWidth(c),
+                          m_grid->horizontalHeader()->sectionSizeHint(c));
+    m_grid->setMinimumWidth(std::min(width, 900));
     m_current = -1;
+    // The grid must not take the focus first: it would select its first row.
+    if (QLineEdit* f = focusField())
+        f->setFocus();
 }
 
 bool MaintenanceDialog::fieldsReady() const
