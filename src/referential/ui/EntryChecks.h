@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace pv {
+
+// False, after a French message naming the character, when typed text holds a
+// character that Windows-1252 cannot store.
+bool AcceptTypedText(QWidget* parent, const QString& text);
+
+// A file could not be rewritten on closing: shows why and asks whether to close
+// without saving. True when the user gives the changes up.
+bool CloseWithoutSaving(QWidget* parent, const QString& error);
+
+} // namespace pv

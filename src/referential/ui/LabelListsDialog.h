@@ -1,0 +1,50 @@
+#pragma once
+
+#include "referential/RecordList.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QLineEdit;
+class QListView;
+class QStringListModel;
+class QTabWidget;
+
+namespace pv {
+
+// Form `libelupdt`: the three label lists CHARGES.TXT, FONCRECE.TXT, FONCDEDU.TXT.
+class LabelListsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit LabelListsDialog(QWidget* parent = nullptr);
+
+protected:
+    // Every way of closing rewrites the three files.
+    void done(int result) override;
+
+private:
+    struct Tab
+    {
+        QString fileName;
+        QString promptTitle;
+        RecordList labels;
+        QLineEdit* field = nullptr;
+        QListView* list = nullptr;
+        QStringListModel* model = nullptr;
+    };
+
+    Tab& shownTab();
+    int selectedLabel(const Tab& tab) const;
+    void refresh(Tab& tab);
+    void onAdd();
+    void onDelete();
+    void onModify();
+
+    QTabWidget* m_tabs = nullptr;
+    std::array<Tab, 3> m_lists;
+};
+
+} // namespace pv

@@ -1,0 +1,219 @@
+#include "referential/ui/MaintenanceDialog.h"
+
+#include "app/ui/MessageService.h"
+#include "referential/ui/EntryChecks.h"
+#include "store/TextFile.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace pv {
+
+MaintenanceDialog::MaintenanceDialog(QWidget* parent, const Setup& setup)
+    : QDialog(parent), m_setup(setup), m_records(setup.key)
+{
+    setObjectName(setup.formName);
+    setWindowTitle(setup.title);
+    setModal(true);
+
+    auto* outer = new QHBoxLayout(this);
+    m_left = new QVBoxLayout;
+    m_buttons = new QVBoxLayout;
+    outer->addLayout(m_left, 1);
+    outer->addLayout(m_buttons);
+
+    m_form = new QFormLayout;
+    m_form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    m_left->addLayout(m_form);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("grille"));
+    m_model = new LineTableModel(&m_records.lines(), setup.headers, setup.cell, this);
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setMinimumHeight(240);
+    m_left->addWidget(m_grid, 1);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { onCurrentRowChanged(current.row()); });
+
+    for (const QString& help : setup.helpLines) {
+        auto* label = new QLabel(help, this);
+        label->setWordWrap(true);
+        m_left->addWidget(label);
+    }
+
+    connect(addButton(QStringLiteral("cmdAjouter"), QStringLiteral("Ajouter")),
+            &QPushButton::clicked, this, &MaintenanceDialog::onAdd);
+    connect(addButton(QStringLiteral("cmdSupprimer"), QStringLiteral("Supprimer")),
+            &QPushButton::clicked, this, &MaintenanceDialog::onDelete);
+    connect(addButton(QStringLiteral("cmdModifier"), QStringLiteral("Modifier")),
+            &QPushButton::clicked, this, &MaintenanceDialog::onModify);
+}
+
+QLineEdit* MaintenanceDialog::addField(const QString& label, const QString& objectName,
+                                       int maxLength, int column)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(objectName);
+    edit->setMaxLength(maxLength);
+    // Wide enough for the whole field, whatever its limit.
+    const int chars = std::max(maxLength, 4) + 2;
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(chars, u'W')) * 3 / 4);
+    m_form->addRow(label, edit);
+    m_fields.append(edit);
+    m_fieldColumns.append(column);
+    return edit;
+}
+
+QPushButton* MaintenanceDialog::addButton(const QString& objectName, const QString& caption)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("MAJ Locataires")) + 24);
+    m_buttons->addWidget(button);
+    return button;
+}
+
+void MaintenanceDialog::finishButtons()
+{
+    connect(addButton(QStringLiteral("cmdFermer"), QStringLiteral("Fermer")),
+            &QPushButton::clicked, this, &QDialog::accept);
+    m_buttons->addStretch(1);
+}
+
+void MaintenanceDialog::loadLines(QStringList lines)
+{
+    m_records.setLines(std::move(lines));
+    m_model->refresh();
+    m_grid->resizeColumnsToContents();
+    // Room for the columns' headings and contents, within reason.
+    int width = m_grid->verticalHeader()->width() + 24;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        width += std::max(m_grid->columnWidth(c),
+                          m_grid->horizontalHeader()->sectionSizeHint(c));
+    m_grid->setMinimumWidth(std::min(width, 900));
+    m_current = -1;
+    // The grid must not take the focus first: it would select its first row.
+    if (QLineEdit* f = focusField())
+        f->setFocus();
+}
+
+bool MaintenanceDialog::fieldsReady() const
+{
+    return !m_fields.isEmpty() && !m_fields.first()->text().isEmpty();
+}
+
+void MaintenanceDialog::showRecord(const QString& line)
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_fields[i]->setText(m_setup.cell(line, m_fieldColumns[i]));
+}
+
+void MaintenanceDialog::clearFields()
+{
+    for (QLineEdit* field : m_fields)
+        field->clear();
+}
+
+QLineEdit* MaintenanceDialog::focusField() const
+{
+    return m_fields.isEmpty() ? nullptr : m_fields.first();
+}
+
+void MaintenanceDialog::onCurrentRowChanged(int row)
+{
+    if (m_records.isValidIndex(row)) {
+        m_current = row;
+        showRecord(m_records.at(row));
+        if (QLineEdit* f = focusField())
+            f->setFocus();
+    } else {
+        m_current = -1;
+        clearFields();
+    }
+}
+
+void MaintenanceDialog::afterChange()
+{
+    m_model->refresh();
+    m_grid->setCurrentIndex(QModelIndex());
+    m_grid->clearSelection();
+    m_current = -1;
+    clearFields();
+    if (QLineEdit* f = focusField())
+        f->setFocus();
+}
+
+void MaintenanceDialog::onAdd()
+{
+    if (!fieldsReady()) {
+        if (QLineEdit* f = focusField())
+            f->setFocus();
+        return;
+    }
+    const QString line = lineFromFields();
+    if (!AcceptTypedText(this, line))
+        return;
+    if (m_records.add(line) == RecordList::Outcome::Duplicate) {
+        MessageService::exclamation(this, m_setup.duplicateMessage);
+        return;
+    }
+    afterChange();
+}
+
+void MaintenanceDialog::onDelete()
+{
+    if (!m_records.isValidIndex(m_current))
+        return;
+    if (!MessageService::confirm(this, QStringLiteral("Confirmez-vous la suppression ?")))
+        return;
+    m_records.remove(m_current);
+    afterChange();
+}
+
+void MaintenanceDialog::onModify()
+{
+    if (!m_records.isValidIndex(m_current) || !fieldsReady())
+        return;
+    const QString line = lineFromFields();
+    if (!AcceptTypedText(this, line))
+        return;
+    if (m_records.modify(m_current, line) == RecordList::Outcome::Duplicate) {
+        MessageService::exclamation(this, m_setup.duplicateMessage);
+        return;
+    }
+    afterChange();
+}
+
+bool MaintenanceDialog::writeNow()
+{
+    QString error;
+    if (WriteLines(m_setup.fileName, fileLines(), &error))
+        return true;
+    MessageService::critical(this, error);
+    return false;
+}
+
+void MaintenanceDialog::done(int result)
+{
+    QString error;
+    if (!WriteLines(m_setup.fileName, fileLines(), &error)) {
+        // Keep the screen (and what was typed) unless the user gives the changes up.
+        if (!CloseWithoutSaving(this, error))
+            return;
+    }
+    QDialog::done(result);
+}
+
+} // namespace pv

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "referential/RecordList.h"
+#include "referential/ui/LineTableModel.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class QFormLayout;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
+
+namespace pv {
+
+// The common frame of the owners, residences, tenancy and providers screens:
+// the whole file in a sorted record list, a grid that only shows and selects,
+// entry fields receiving the selected record, "Ajouter", "Supprimer" and
+// "Modifier" acting on the list, and the file rewritten on every way of closing.
+class MaintenanceDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    struct Setup
+    {
+        QString formName;         // objectName of the window
+        QString title;
+        QString fileName;         // bare name of the file written on closing
+        QStringList headers;      // grid headings
+        QStringList helpLines;    // under the grid
+        QString duplicateMessage; // shown when the key exists
+        RecordList::KeyFunction key = nullptr;
+        LineTableModel::CellFunction cell;
+    };
+
+    // Writes the file from the list now. On failure shows the reason and returns false.
+    bool writeNow();
+
+    const RecordList& records() const { return m_records; }
+    int currentRecord() const { return m_current; }
+
+protected:
+    MaintenanceDialog(QWidget* parent, const Setup& setup);
+
+    // A labelled entry field limited to `maxLength`, showing cell `column` of
+    // the selected record. Fields are added top to bottom.
+    QLineEdit* addField(const QString& label, const QString& objectName, int maxLength,
+                        int column);
+    QFormLayout* entryForm() const { return m_form; }
+    QVBoxLayout* leftColumn() const { return m_left; }
+    // A button of the right-hand column; "Ajouter", "Supprimer", "Modifier"
+    // are there already. Call finishButtons() after the last one.
+    QPushButton* addButton(const QString& objectName, const QString& caption);
+    void finishButtons();
+    void loadLines(QStringList lines);
+    RecordList& recordList() { return m_records; }
+    const QList<QLineEdit*>& fields() const { return m_fields; }
+
+    // The key field is not empty (add and modify need it).
+    virtual bool fieldsReady() const;
+    virtual QString lineFromFields() const = 0;
+    virtual void showRecord(const QString& line);
+    virtual void clearFields();
+    virtual QLineEdit* focusField() const;
+    virtual QStringList fileLines() const { return m_records.lines(); }
+
+    void done(int result) override;
+
+private:
+    void onAdd();
+    void onDelete();
+    void onModify();
+    void onCurrentRowChanged(int row);
+    // Grid redrawn with no current row, fields emptied, focus on the key field.
+    void afterChange();
+
+    Setup m_setup;
+    RecordList m_records;
+    LineTableModel* m_model = nullptr;
+    QTableView* m_grid = nullptr;
+    QFormLayout* m_form = nullptr;
+    QVBoxLayout* m_left = nullptr;
+    QVBoxLayout* m_buttons = nullptr;
+    QList<QLineEdit*> m_fields;
+    QList<int> m_fieldColumns;
+    int m_current = -1;
+};
+
+} // namespace pv

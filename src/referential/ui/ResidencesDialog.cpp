@@ -1,0 +1,142 @@
+#include "referential/ui/ResidencesDialog.h"
+
+#include "referential/MaintenanceRecords.h"
+#include "referential/SharedLines.h"
+#include "referential/ui/OwnersDialog.h"
+#include "referential/ui/TenancyDialog.h"
+#include "store/ReferenceFiles.h"
+#include "store/TextFile.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pv {
+
+int ResidencesDialog::s_open = 0;
+
+namespace {
+
+MaintenanceDialog::Setup residencesSetup()
+{
+    MaintenanceDialog::Setup s;
+    s.formName = QStringLiteral("resid");
+    s.title = QStringLiteral("Mise à jour des résidences");
+    s.fileName = RefFile::Lots;
+    s.headers = {QStringLiteral("Code"), QStringLiteral("Adresse"),
+                 QStringLiteral("Adresse complémentaire"), QStringLiteral("Code postal & ville"),
+                 QStringLiteral("Propriètaire")};
+    s.helpLines = {
+        QStringLiteral("Les deux premiers caractères du code représentent la résidence. Ceci "
+                       "permet d'effectuer un regroupement sur la déclaration foncière."),
+        QStringLiteral("Pour supprimer ou modifier une résidence, veuillez d'abord sélectionner "
+                       "celle-ci."),
+        QStringLiteral("Pour ajouter une résidence, saisissez les renseignements, puis cliquez "
+                       "sur AJOUTER.")};
+    s.duplicateMessage = QStringLiteral("Le code lot est déjà existant");
+    s.key = &LotLines::key;
+    s.cell = &LotLines::cell;
+    return s;
+}
+
+} // namespace
+
+ResidencesDialog::ResidencesDialog(QWidget* parent) : MaintenanceDialog(parent, residencesSetup())
+{
+    ++s_open;
+    addField(QStringLiteral("Code :"), QStringLiteral("txtCode"), 4, 0);
+    addField(QStringLiteral("Adresse :"), QStringLiteral("txtAdresse"), 30, 1);
+    addField(QString(), QStringLiteral("txtComplement"), 30, 2);
+    addField(QStringLiteral("Ville :"), QStringLiteral("txtVille"), 30, 3);
+
+    auto* frame = new QGroupBox(QStringLiteral("Propriétaire"), this);
+    frame->setObjectName(QStringLiteral("fraProprietaire"));
+    auto* frameLayout = new QVBoxLayout(frame);
+    m_owners = new QComboBox(frame);
+    m_owners->setObjectName(QStringLiteral("cboProprietaire"));
+    m_owners->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Code and name visible in the box; the drop-down shows whole lines.
+    m_owners->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_owners->setMinimumContentsLength(50);
+    QStringList owners = ReadLines(RefFile::Owners);
+    SortLines(owners);
+    m_owners->addItems(owners);
+    m_owners->setCurrentIndex(-1);
+    m_owners->view()->setMinimumWidth(
+        m_owners->fontMetrics().horizontalAdvance(QString(OwnerRecord::kLength, u'M')) + 40);
+    frameLayout->addWidget(m_owners);
+    leftColumn()->insertWidget(1, frame);
+
+    connect(addButton(QStringLiteral("cmdMajLocataires"), QStringLiteral("MAJ Locataires")),
+            &QPushButton::clicked, this, &ResidencesDialog::onTenancies);
+    connect(addButton(QStringLiteral("cmdMajProprietaires"), QStringLiteral("MAJ Propriet.")),
+            &QPushButton::clicked, this, &ResidencesDialog::onOwners);
+    finishButtons();
+
+    QStringList lots = ReadLines(RefFile::Lots);
+    for (QString& line : lots)
+        line = LotLines::normalized(line);
+    loadLines(std::move(lots));
+}
+
+ResidencesDialog::~ResidencesDialog()
+{
+    --s_open;
+}
+
+QString ResidencesDialog::lineFromFields() const
+{
+    const auto& f = fields();
+    const QString owner =
+        m_owners->currentIndex() >= 0 ? m_owners->currentText().left(2) : QStringLiteral("  ");
+    return LotRecord{f[0]->text(), f[1]->text(), f[2]->text(), f[3]->text(), owner}.toLine();
+}
+
+void ResidencesDialog::showRecord(const QString& line)
+{
+    MaintenanceDialog::showRecord(line);
+    const QString owner = LotLines::cell(line, 4);
+    int match = -1;
+    if (!owner.isEmpty()) {
+        for (int i = 0; i < m_owners->count() && match < 0; ++i) {
+            if (m_owners->itemText(i).left(2).trimmed() == owner)
+                match = i;
+        }
+    }
+    m_owners->setCurrentIndex(match);
+}
+
+void ResidencesDialog::clearFields()
+{
+    MaintenanceDialog::clearFields();
+    m_owners->setCurrentIndex(-1);
+}
+
+void ResidencesDialog::onTenancies()
+{
+    if (!records().isValidIndex(currentRecord()))
+        return;
+    CurrentLotLine = records().at(currentRecord());
+    TenancyDialog dialog(this);
+    dialog.exec();
+}
+
+void ResidencesDialog::onOwners()
+{
+    if (!writeNow())
+        return;
+    if (OwnersDialog::isOpen()) {
+        // Opened from the owners screen: go back to it.
+        accept();
+        return;
+    }
+    OwnersDialog dialog(this);
+    dialog.exec();
+}
+
+} // namespace pv

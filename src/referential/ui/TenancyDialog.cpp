@@ -1,0 +1,81 @@
+#include "referential/ui/TenancyDialog.h"
+
+#include "referential/MaintenanceRecords.h"
+#include "referential/SharedLines.h"
+#include "store/ReferenceFiles.h"
+#include "store/TextFile.h"
+
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace pv {
+
+namespace {
+
+MaintenanceDialog::Setup tenancySetup()
+{
+    MaintenanceDialog::Setup s;
+    s.formName = QStringLiteral("locat");
+    s.title = QStringLiteral("Mise à jour de l'historique des locataires");
+    s.fileName = RefFile::Tenancies;
+    s.headers = {QStringLiteral("Entrée"), QStringLiteral("Sortie"), QStringLiteral("Locataire")};
+    s.helpLines = {
+        QStringLiteral("Les dates d'entrée et de sortie sont à saisir sous forme AAAA/MM."),
+        QStringLiteral("Pour un locataire dont la date de départ est inconnue, renseignez sa date "
+                       "de sortie avec 9999/99."),
+        QStringLiteral("S'il n'y a pas de locataire, saisissez VACANT dans le nom.")};
+    s.duplicateMessage = QStringLiteral("Le locataire est déjà existant");
+    s.key = &TenancyItems::key;
+    s.cell = &TenancyItems::cell;
+    return s;
+}
+
+} // namespace
+
+TenancyDialog::TenancyDialog(QWidget* parent) : MaintenanceDialog(parent, tenancySetup())
+{
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("fraLot"));
+    auto* frameLayout = new QVBoxLayout(frame);
+    auto* lot = new QLabel(CurrentLotLine, frame);
+    lot->setObjectName(QStringLiteral("lblLot"));
+    lot->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    lot->setTextFormat(Qt::PlainText);
+    frameLayout->addWidget(lot);
+    leftColumn()->insertWidget(0, frame);
+
+    addField(QStringLiteral("Nom :"), QStringLiteral("txtNom"), 30, 2);
+    addField(QStringLiteral("Entrée :"), QStringLiteral("txtEntree"), 7, 0);
+    addField(QStringLiteral("Sortie :"), QStringLiteral("txtSortie"), 7, 1);
+    finishButtons();
+
+    TenancySplit split = SplitTenancies(ReadLines(RefFile::Tenancies), CurrentLotLine);
+    m_lotCode = split.lotCode;
+    m_otherItems = std::move(split.otherItems);
+    loadLines(std::move(split.lotItems));
+}
+
+bool TenancyDialog::fieldsReady() const
+{
+    for (const QLineEdit* field : fields()) {
+        if (field->text().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QString TenancyDialog::lineFromFields() const
+{
+    const auto& f = fields();
+    return TenancyItems::make(m_lotCode, f[0]->text(), f[1]->text(), f[2]->text());
+}
+
+QStringList TenancyDialog::fileLines() const
+{
+    return TenancyFileLines(records().lines(), m_otherItems);
+}
+
+} // namespace pv

@@ -1,0 +1,113 @@
+#pragma once
+
+// Drives the maintenance windows headless by object names.
+
+#include "app/ui/MessageService.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace pvtest {
+
+template <class T = QWidget>
+T* child(QWidget* window, const QString& name)
+{
+    T* w = window->findChild<T*>(name);
+    if (!w)
+        qWarning("no child %s in %s", qPrintable(name), qPrintable(window->objectName()));
+    return w;
+}
+
+inline void type(QWidget* window, const QString& field, const QString& text)
+{
+    auto* edit = child<QLineEdit>(window, field);
+    QVERIFY(edit);
+    edit->clear();
+    // Key events carrying the text: accented and other non-ASCII characters too.
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &release);
+    }
+}
+
+inline QString text(QWidget* window, const QString& field)
+{
+    auto* edit = child<QLineEdit>(window, field);
+    return edit ? edit->text() : QStringLiteral("<missing>");
+}
+
+inline void click(QWidget* window, const QString& button)
+{
+    auto* b = child<QPushButton>(window, button);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+inline QAbstractItemView* grid(QWidget* window, const QString& name = QStringLiteral("grille"))
+{
+    return child<QAbstractItemView>(window, name);
+}
+
+inline void selectRow(QWidget* window, int row, const QString& name = QStringLiteral("grille"))
+{
+    QAbstractItemView* view = grid(window, name);
+    QVERIFY(view);
+    view->setCurrentIndex(view->model()->index(row, 0));
+}
+
+inline QString cell(QWidget* window, int row, int column,
+                    const QString& name = QStringLiteral("grille"))
+{
+    QAbstractItemView* view = grid(window, name);
+    return view ? view->model()->index(row, column).data().toString() : QString();
+}
+
+// Runs `action` on the modal dialog named `name` once it is on top. The flag
+// turns true when it ran; after 5 s whatever modal is on top is rejected so a
+// test never hangs.
+inline std::shared_ptr<bool> whenModal(const QString& name, std::function<void(QDialog*)> action)
+{
+    auto ran = std::make_shared<bool>(false);
+    auto* timer = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (top && top->isVisible() && top->objectName() == name) {
+            timer->stop();
+            timer->deleteLater();
+            *ran = true;
+            action(top);
+        } else if (clock->elapsed() > 5000) {
+            timer->stop();
+            timer->deleteLater();
+            if (top)
+                top->reject();
+        }
+    });
+    timer->start();
+    return ran;
+}
+
+inline QStringList shownTexts()
+{
+    QStringList out;
+    for (const auto& s : pv::MessageService::shown())
+        out.append(s.text);
+    return out;
+}
+
+} // namespace pvtest
