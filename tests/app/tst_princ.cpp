@@ -201,8 +201,14 @@ private slots:
         QVERIFY(captions().isEmpty());
         QApplication::sendEvent(w.findChild<QToolButton*>("Command3D2"), &enter);
         QCOMPARE(captions(), QStringList{"Sortie de Pravelle 32 bits"});
-        w.findChild<QToolButton*>("SSCommand3")->click(); // a click hides them all
-        QVERIFY(captions().isEmpty());
+        // A click hides them all before its window opens.
+        bool hiddenWhileOpen = false;
+        pvtest::whenModal("fprestat", [&](QWidget* dlg) {
+            hiddenWhileOpen = captions().isEmpty();
+            dlg->close();
+        });
+        w.findChild<QToolButton*>("SSCommand3")->click();
+        QVERIFY(hiddenWhileOpen);
     }
 
     void backupCommand_data()

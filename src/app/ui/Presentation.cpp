@@ -81,6 +81,8 @@ Presentation::Presentation(const DatabaseHooks& hooks, QWidget* parent)
     layout->addWidget(m_frame);
 
     m_sequence = new QTimer(this);
+    // "At least" 3, 2 and 5 seconds: a coarse timer may fire early.
+    m_sequence->setTimerType(Qt::PreciseTimer);
     m_sequence->setObjectName(QStringLiteral("Timer1"));
     connect(m_sequence, &QTimer::timeout, this, &Presentation::onSequenceTick);
     m_openingTimer = new QTimer(this);

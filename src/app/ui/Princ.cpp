@@ -11,6 +11,10 @@
 #include "browse/SelectionState.h"
 #include "browse/ui/Affselect.h"
 #include "browse/ui/Selec.h"
+#include "referential/ui/LabelListsDialog.h"
+#include "referential/ui/OwnersDialog.h"
+#include "referential/ui/ProvidersDialog.h"
+#include "referential/ui/ResidencesDialog.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -483,16 +487,29 @@ void Princ::cmdExplorer()
 
 void Princ::cmdOwners()
 {
+    OwnersDialog dialog(this);
+    dialog.exec();
     RunDataChecks();
 }
 
 void Princ::cmdResidences()
 {
+    ResidencesDialog dialog(this);
+    dialog.exec();
     RunDataChecks();
 }
 
-void Princ::cmdProviders() {}
-void Princ::cmdLabels() {}
+void Princ::cmdProviders()
+{
+    ProvidersDialog dialog(this);
+    dialog.exec();
+}
+
+void Princ::cmdLabels()
+{
+    LabelListsDialog dialog(this);
+    dialog.exec();
+}
 void Princ::cmdIncomeDeclaration() {}
 void Princ::cmdLeaseDutyDeclaration() {}
 void Princ::cmdDeclarationParameters() {}
