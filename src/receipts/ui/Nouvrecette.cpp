@@ -50,7 +50,7 @@ Nouvrecette::Nouvrecette(QWidget* parent) : QDialog(parent)
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setBold(true);
     m_code->setFont(fixed);
-    m_code->setMinimumContentsLength(70);
+    m_code->setMinimumContentsLength(LotRecord::kLength); // the owner code at the end shows too
     m_code->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_code->installEventFilter(this);
 
@@ -118,6 +118,7 @@ Nouvrecette::Nouvrecette(QWidget* parent) : QDialog(parent)
     costsGrid->addWidget(new QLabel(QStringLiteral("TVA :"), costs), 1, 0);
     costsGrid->addWidget(m_tva, 1, 1);
     costsGrid->setRowStretch(2, 1);
+    costsGrid->setColumnStretch(2, 1);
 
     auto* frames = new QHBoxLayout;
     frames->addWidget(takings, 3);
