@@ -11,6 +11,7 @@
 #include "browse/SelectionState.h"
 #include "browse/ui/Affselect.h"
 #include "browse/ui/Selec.h"
+#include "receipts/ui/Nouvrecette.h"
 #include "referential/ui/LabelListsDialog.h"
 #include "referential/ui/OwnersDialog.h"
 #include "referential/ui/ProvidersDialog.h"
@@ -453,7 +454,13 @@ void Princ::cmdEntry()
 {
     PointerGuard pointer;
     Selection().editedEntryKey.clear();
-    // Entry windows by EntryTable: built by later work.
+    // The other kinds of entry windows: built by later work.
+    if (Selection().entryTable == QLatin1String("Recettes")) {
+        Nouvrecette form(this);
+        pointer.release();
+        form.exec();
+        Selection().editedEntryKey.clear();
+    }
 }
 
 void Princ::cmdGrid()

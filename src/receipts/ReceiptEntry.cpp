@@ -1,0 +1,246 @@
+#include "receipts/ReceiptEntry.h"
+
+#include "app/Routines.h"
+#include "app/Settings.h"
+#include "receipts/OwnerFees.h"
+#include "receipts/ReceiptSettings.h"
+#include "store/Cp1252.h"
+#include "store/ReferenceFiles.h"
+
+#include <QRegularExpression>
+
+namespace pv {
+
+namespace {
+
+// A stored number in the comma form the form shows; empty when null.
+QString storedText(const Recordset& rs, const char* field)
+{
+    const QVariant v = rs.value(QLatin1String(field));
+    if (v.isNull())
+        return QString();
+    return ToCommaText(SingleToText(v.toFloat()));
+}
+
+bool setFields(Recordset& rs, const PreparedReceipt& p, DbError* error)
+{
+    const ReceiptTexts& t = p.texts;
+    const std::pair<const char*, QVariant> values[] = {
+        {"code", p.lotCode},
+        {"adr1", p.lot.address},
+        {"adr2", p.lot.complement},
+        {"ville", p.lot.town},
+        {"annee", t.year.trimmed().toInt()},
+        {"mois", t.month.toInt()},
+        {"occupant", t.tenant},
+        {"loyer", ParseNumber(t.rent)},
+        {"droit_bail", ParseNumber(t.leaseDuty)},
+        {"prov_charges", ParseNumber(t.provisions)},
+        {"divers", ParseNumber(t.misc)},
+        {"comment", t.comment},
+        {"tva", ParseNumber(t.tva)},
+        {"honoraires", ParseNumber(t.fees)},
+        {"prop_num", p.lot.ownerCode},
+        {"prop_nom", p.lot.ownerName},
+        {"prop_adr1", p.lot.ownerAddress},
+        {"prop_adr2", p.lot.ownerComplement},
+        {"prop_ville", p.lot.ownerTown},
+    };
+    for (const auto& [field, value] : values)
+        if (!rs.setValue(QLatin1String(field), value, error))
+            return false;
+    return true;
+}
+
+ReceiptSaveResult failed(const DbError& error)
+{
+    ReceiptSaveResult r;
+    r.status = ReceiptSaveResult::Status::Failed;
+    r.error = error;
+    return r;
+}
+
+} // namespace
+
+ReceiptRules ReceiptRules::from(const Settings& settings)
+{
+    return {FeeSettingsFrom(settings), CancellationFormFrom(settings)};
+}
+
+bool IsAmountText(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*(-?(\d+([.,]\d*)?|[.,]\d+))?\s*$)"));
+    return re.match(text).hasMatch();
+}
+
+bool IsWholeNumberText(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*\d+\s*$)"));
+    return re.match(text).hasMatch();
+}
+
+ReceiptCheck CheckReceiptTexts(const ReceiptTexts& t)
+{
+    ReceiptCheck check;
+    bool numeric = IsWholeNumberText(t.year);
+    for (const QString* amount : {&t.rent, &t.leaseDuty, &t.provisions, &t.misc, &t.fees, &t.tva})
+        numeric = numeric && IsAmountText(*amount);
+    QChar bad;
+    if (!numeric) {
+        check.refusal = ReceiptRefusal::NotNumeric;
+        check.message = QString::fromUtf8("Une des valeurs n'est pas numérique");
+    } else if (t.lotLine.left(4).trimmed().isEmpty()) {
+        check.refusal = ReceiptRefusal::NoLot;
+        check.message = QString::fromUtf8("Choisissez d'abord un lot dans la liste");
+    } else if (!Cp1252::canEncode(t.comment, &bad)) {
+        check.refusal = ReceiptRefusal::Unencodable;
+        check.message = Cp1252::unencodableMessage(bad);
+    }
+    return check;
+}
+
+PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const RememberedTexts& remembered,
+                               const FeeSettings& settings)
+{
+    PreparedReceipt p;
+    ReceiptTexts& t = p.texts;
+    t = texts;
+    for (QString* amount : {&t.rent, &t.leaseDuty, &t.provisions, &t.misc, &t.fees, &t.tva})
+        *amount = ToCommaText(*amount);
+    t.month = QString::number(t.month.trimmed().toInt());
+    if (t.comment.isEmpty())
+        t.comment = QStringLiteral(" ");
+    p.lotCode = t.lotLine.left(4);
+    p.lot = JournalLot::fromLotLine(t.lotLine);
+    if (p.lotCode != remembered.lotCode || t.month != remembered.month)
+        t.tenant = LookupOccupant(p.lotCode, t.year, t.month);
+    t.tenant = Pad(t.tenant, 30);
+
+    if (t.rent != remembered.rent || t.leaseDuty != remembered.leaseDuty
+        || t.provisions != remembered.provisions || t.misc != remembered.misc) {
+        p.computed = true;
+        ReceiptAmounts typed;
+        typed.rent = ParseNumber(t.rent);
+        typed.leaseDuty = ParseNumber(t.leaseDuty);
+        typed.provisions = ParseNumber(t.provisions);
+        typed.misc = ParseNumber(t.misc);
+        typed.fees = ParseNumber(t.fees);
+        typed.tva = ParseNumber(t.tva);
+        const ReceiptAmounts r = RunReceiptComputationForOwner(typed, p.lot.ownerCode, settings,
+                                                               CentsRounding::LeaseDutyFeesAndTva);
+        if (settings.leaseDutyAuto)
+            t.leaseDuty = FormatAmount(r.leaseDuty);
+        if (settings.feesAuto || r.fees != typed.fees)
+            t.fees = FormatAmount(r.fees);
+        if (settings.tvaAuto || r.tva != typed.tva)
+            t.tva = FormatAmount(r.tva);
+    }
+    return p;
+}
+
+StoredReceipt LoadStoredReceipt(Database& db, const QString& table, qint64 key, DbError* error)
+{
+    StoredReceipt s;
+    auto rs = db.openTable(table, error);
+    if (!rs)
+        return s;
+    rs->setIndex(QStringLiteral("Icleunik"));
+    if (!rs->seek(QStringLiteral("="), {key}))
+        return s;
+    s.found = true;
+    s.lotCode = rs->value(QStringLiteral("code")).toString();
+    ReceiptTexts& t = s.texts;
+    const QVariant year = rs->value(QStringLiteral("annee"));
+    t.year = year.isNull() ? QString() : QString::number(year.toInt());
+    const int month = rs->value(QStringLiteral("mois")).toInt();
+    const bool inRange = month >= 1 && month <= 12;
+    t.month = inRange ? QString::number(month) : QStringLiteral("01");
+    s.scrollMonth = inRange ? month : 1;
+    t.tenant = rs->value(QStringLiteral("occupant")).toString();
+    t.rent = storedText(*rs, "loyer");
+    t.leaseDuty = storedText(*rs, "droit_bail");
+    t.provisions = storedText(*rs, "prov_charges");
+    t.misc = storedText(*rs, "divers");
+    t.comment = rs->value(QStringLiteral("comment")).toString();
+    t.tva = storedText(*rs, "tva");
+    t.fees = storedText(*rs, "honoraires");
+    s.remembered = {t.rent, t.leaseDuty, t.provisions, t.misc, s.lotCode, t.month};
+    return s;
+}
+
+ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<qint64> editedKey,
+                              const ReceiptTexts& texts, const RememberedTexts& remembered,
+                              const ReceiptRules& rules)
+{
+    ReceiptSaveResult result;
+    result.check = CheckReceiptTexts(texts);
+    if (!result.check.ok()) {
+        result.status = ReceiptSaveResult::Status::Refused;
+        return result;
+    }
+
+    DbError error;
+    Database::Transaction transaction(db);
+    if (!transaction.isActive())
+        return failed(transaction.beginError());
+    auto receipts = db.openTable(table, &error);
+    if (!receipts)
+        return failed(error);
+    auto journal = db.openTable(QStringLiteral("journal"), &error);
+    if (!journal)
+        return failed(error);
+
+    std::optional<JournalHeader> storedHeader;
+    JournalAmounts storedAmounts;
+    if (editedKey) {
+        receipts->setIndex(QStringLiteral("Icleunik"));
+        if (!receipts->seek(QStringLiteral("="), {*editedKey})) {
+            result.status = ReceiptSaveResult::Status::NotFound;
+            return result;
+        }
+        storedHeader = StoredReceiptHeader(*receipts);
+        storedAmounts = StoredReceiptAmounts(*receipts);
+    }
+
+    result.prepared = PrepareReceipt(texts, remembered, rules.fees);
+    const PreparedReceipt& p = result.prepared;
+
+    if (editedKey) {
+        const QList<JournalLine> reversal =
+            CancellationLines(*storedHeader, storedAmounts, *editedKey, rules.cancellation, p.lot);
+        if (!WriteJournalLines(*journal, reversal, &error) || !receipts->edit(&error))
+            return failed(error);
+    } else if (!receipts->addNew(&error)) {
+        return failed(error);
+    }
+    if (!setFields(*receipts, p, &error) || !receipts->update(&error)) {
+        receipts->cancelUpdate();
+        return failed(error);
+    }
+    const qint64 key = receipts->lastModified();
+
+    const JournalHeader header{p.lotCode, p.texts.year, p.texts.month, p.texts.tenant};
+    const JournalAmounts amounts{ParseNumber(p.texts.rent), ParseNumber(p.texts.leaseDuty),
+                                 ParseNumber(p.texts.provisions), ParseNumber(p.texts.misc)};
+    if (!WriteJournalLines(*journal, PaymentLines(header, amounts, key, p.lot), &error))
+        return failed(error);
+    if (!transaction.commit(&error))
+        return failed(error);
+
+    result.status = ReceiptSaveResult::Status::Saved;
+    result.key = key;
+    return result;
+}
+
+ReportRequest QuittanceRequest(qint64 receiptKey, int copies)
+{
+    ReportRequest request;
+    request.reportFile = QStringLiteral("QUITTANC.RPT");
+    request.dataFile = QStringLiteral("RECETTES.MDB");
+    request.selectionFormula = QStringLiteral("{recettes.CLEUNIK} = ") + QString::number(receiptKey);
+    request.destination = ReportDestination::Printer;
+    request.copies = copies;
+    return request;
+}
+
+} // namespace pv

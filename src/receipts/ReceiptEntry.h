@@ -1,0 +1,122 @@
+#pragma once
+
+// Saving a receipt keyed in the entry form: checks, preparation, computation,
+// the `recettes` row and its journal lines, all in one transaction.
+
+#include "browse/ReportEngine.h"
+#include "receipts/Journal.h"
+#include "receipts/ReceiptComputations.h"
+#include "store/Database.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace pv {
+
+struct Settings;
+
+// The boxes of the entry form, as text.
+struct ReceiptTexts
+{
+    QString lotLine;  // chosen line of `code` (lot code in its first four characters)
+    QString year;     // Text2
+    QString month;    // mois
+    QString tenant;   // Text1
+    QString rent;     // text4
+    QString leaseDuty; // text5
+    QString provisions; // text6
+    QString misc;     // text7
+    QString fees;     // text8
+    QString tva;      // text9
+    QString comment;  // Text10
+};
+
+// What a stored receipt showed when loaded; all empty for a new receipt, so
+// that every test of the save finds a change.
+struct RememberedTexts
+{
+    QString rent, leaseDuty, provisions, misc;
+    QString lotCode;
+    QString month;
+};
+
+struct ReceiptRules
+{
+    FeeSettings fees;
+    CancellationForm cancellation = CancellationForm::AmountDue;
+    static ReceiptRules from(const Settings& settings);
+};
+
+// A decimal number with a comma or a point and an optional minus, or empty.
+bool IsAmountText(const QString& text);
+// Digits only (blanks around allowed).
+bool IsWholeNumberText(const QString& text);
+
+enum class ReceiptRefusal {
+    None,
+    NotNumeric,  // "Une des valeurs n'est pas numérique" (exclamation)
+    NoLot,       // no lot chosen (critical)
+    Unencodable, // a typed character Windows-1252 cannot hold (critical)
+};
+struct ReceiptCheck
+{
+    ReceiptRefusal refusal = ReceiptRefusal::None;
+    QString message;
+    bool ok() const { return refusal == ReceiptRefusal::None; }
+};
+ReceiptCheck CheckReceiptTexts(const ReceiptTexts& texts);
+
+// The form's texts as they are stored, with the lot and owner fields.
+struct PreparedReceipt
+{
+    ReceiptTexts texts;
+    QString lotCode;
+    JournalLot lot;
+    bool computed = false; // the receipt computation ran
+};
+// Amount texts in comma form, month without leading zero, blank comment made
+// one blank, tenant looked up again when the lot or month changed, and the
+// receipt computation when one of the four amounts changed.
+PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const RememberedTexts& remembered,
+                               const FeeSettings& settings);
+
+// A stored receipt as the modification form shows it.
+struct StoredReceipt
+{
+    bool found = false;
+    QString lotCode;
+    ReceiptTexts texts;   // lotLine left empty: the window picks the line of `lotCode`
+    int scrollMonth = 1;  // the month, or 1 when outside 1 to 12 (then shown "01")
+    RememberedTexts remembered;
+};
+StoredReceipt LoadStoredReceipt(Database& db, const QString& table, qint64 key, DbError* error);
+
+struct ReceiptSaveResult
+{
+    enum class Status {
+        Saved,
+        Refused,  // see `check`; nothing written
+        NotFound, // the receipt to change is gone: "Enregistrement non concordant"
+        Failed,   // engine error in `error`; everything rolled back
+    };
+    Status status = Status::Failed;
+    ReceiptCheck check;
+    DbError error;
+    qint64 key = -1; // cleunik of the stored receipt
+    PreparedReceipt prepared;
+};
+
+inline const QString kNotFoundMessage = QStringLiteral("Enregistrement non concordant");
+
+// Saves a new receipt (no `editedKey`) or changes the stored one: for a change
+// the cancellation lines of the stored amounts come first. The receipt row and
+// all its lines are committed together or not at all.
+ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<qint64> editedKey,
+                              const ReceiptTexts& texts, const RememberedTexts& remembered,
+                              const ReceiptRules& rules);
+
+// The rent receipt of one stored receipt, to the printer.
+ReportRequest QuittanceRequest(qint64 receiptKey, int copies);
+
+} // namespace pv

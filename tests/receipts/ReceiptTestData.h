@@ -1,0 +1,128 @@
+#pragma once
+
+// Shared set-up of the receipt tests: a data directory with the receipt
+// fixture and a current RECETTES.MDB, and readers of what was stored.
+
+#include "TestSupport.h"
+
+#include "app/Clock.h"
+#include "app/Routines.h"
+#include "app/Settings.h"
+#include "app/ui/MessageService.h"
+#include "browse/SelectionState.h"
+#include "store/Database.h"
+#include "store/EntryDatabases.h"
+#include "store/ReferenceFiles.h"
+
+#include <QVariantMap>
+
+#include <memory>
+
+namespace rtest {
+
+// A fresh data directory: reference files of tests/fixtures/receipts, a
+// current RECETTES.MDB, default settings, the receipt selection, 15 May 1997.
+class ReceiptData
+{
+public:
+    ReceiptData()
+    {
+        pvtest::copyFixture(QStringLiteral("receipts"), m_dir.path());
+        pv::DbError error;
+        QVERIFY2(pv::CreateEntryDatabase(QStringLiteral("RECETTES.MDB"), &error), qPrintable(error.text));
+        for (const QString& step : pv::UpgradeStepLabels())
+            QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
+        pv::CurrentSettings() = pv::Settings();
+        pv::Selection() = pv::SelectionState();
+        pv::Selection().selectedDatabase = QStringLiteral("RECETTES.MDB");
+        pv::Selection().entryTable = QStringLiteral("Recettes");
+        pv::Clock::setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
+        pv::MessageService::setUnattended(true);
+        pv::MessageService::clearShown();
+    }
+    ~ReceiptData() { pv::Clock::reset(); }
+
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.file(name); }
+
+    std::unique_ptr<pv::Database> open() const
+    {
+        pv::DbError error;
+        auto db = pv::Database::open(QStringLiteral("RECETTES.MDB"), &error);
+        if (!db)
+            qWarning("cannot open RECETTES.MDB: %s", qPrintable(error.text));
+        return db;
+    }
+
+    QList<QVariantMap> rows(const QString& table) const
+    {
+        QList<QVariantMap> result;
+        auto db = open();
+        pv::DbError error;
+        auto rs = db->openQuery(QStringLiteral("SELECT * FROM %1 ORDER BY cleunik").arg(table), {}, &error);
+        if (!rs) {
+            qWarning("query on %s failed: %s", qPrintable(table), qPrintable(error.text));
+            return result;
+        }
+        for (; !rs->eof(); rs->moveNext()) {
+            QVariantMap row;
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                row.insert(rs->fieldName(i), rs->value(i));
+            result.append(row);
+        }
+        return result;
+    }
+
+    // One text per journal line: "type1 type2 appel encaissement code annee mois |libelle|".
+    QStringList journal() const
+    {
+        QStringList lines;
+        for (const QVariantMap& r : rows(QStringLiteral("journal")))
+            lines.append(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 |%8|")
+                             .arg(r["type1"].toString(), r["type2"].toString(),
+                                  pv::SingleToText(r["appel"].toFloat()),
+                                  pv::SingleToText(r["encaissement"].toFloat()), r["code"].toString(),
+                                  r["annee"].toString(), r["mois"].toString(), r["libelle"].toString()));
+        return lines;
+    }
+
+    // Stores a receipt row directly, as an earlier session left it; returns its key.
+    qint64 storeReceipt(const QVariantMap& fields) const
+    {
+        auto db = open();
+        pv::DbError error;
+        auto rs = db->openTable(QStringLiteral("recettes"), &error);
+        rs->addNew();
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            rs->setValue(it.key(), it.value());
+        if (!rs->update(&error))
+            qWarning("storeReceipt: %s", qPrintable(error.text));
+        return rs->lastModified();
+    }
+
+private:
+    pvtest::TempDataDir m_dir;
+};
+
+// A receipt of A101, May 1997, DURAND Paul, with the given amounts.
+inline QVariantMap durandMay1997(double rent, double duty, double prov, double misc, double fees = 0,
+                                 double tva = 0)
+{
+    return {{"code", "A101"},
+            {"annee", 1997},
+            {"mois", 5},
+            {"occupant", pv::Pad(QStringLiteral("DURAND Paul"), 30)},
+            {"loyer", rent},
+            {"droit_bail", duty},
+            {"prov_charges", prov},
+            {"divers", misc},
+            {"honoraires", fees},
+            {"tva", tva},
+            {"comment", " "},
+            {"adr1", pv::Pad(QStringLiteral("3 place Bellecour"), 30)},
+            {"adr2", pv::Pad(QString::fromUtf8("2ème étage"), 30)},
+            {"ville", pv::Pad(QStringLiteral("69002 Lyon"), 30)},
+            {"prop_num", "01"}};
+}
+
+} // namespace rtest
