@@ -5,6 +5,7 @@
 #include "app/Timings.h"
 #include "app/ui/MessageService.h"
 #include "app/ui/Presentation.h"
+#include "store/EntryDatabases.h"
 
 #include <QApplication>
 #include <QFile>
@@ -131,6 +132,50 @@ private slots:
         if (!canStillRead)
             QVERIFY(r.message().contains("FRS.DTA"));
         QCOMPARE(db.steps, UpgradeSteps()); // the other files still go to the current layout
+    }
+
+    // The same check on real databases.
+    void upgradeFrom260()
+    {
+        pvtest::TempDataDir dir;
+        for (const QString& db : CheckedDatabases())
+            QVERIFY(CreateEntryDatabase(db));
+        for (const QString& step : UpgradeSteps().mid(0, 4))
+            QVERIFY(RunUpgradeStep(step));
+        WriteSetting("Pravelle", "Version", "Version 2.60");
+        QVERIFY(!HasCurrentLayout("RECETTES.MDB"));
+        int advanced = 0;
+        const IntegrityReport r = CheckFileIntegrity([&] { ++advanced; }, EntryDatabaseHooks());
+        QCOMPARE(r.stepsRun, QStringList({"Version 2.63", "Version 2.64"}));
+        QCOMPARE(advanced, 23);
+        for (const QString& db : CheckedDatabases())
+            QVERIFY2(HasCurrentLayout(db), qPrintable(db));
+        QVERIFY(r.message().isEmpty());
+    }
+
+    void recreatedFileBroughtToLayout()
+    {
+        pvtest::TempDataDir dir;
+        CheckFileIntegrity([] {}, EntryDatabaseHooks());
+        QFile::remove(dir.file("DIVERS.MDB"));
+        const QByteArray receipts = pvtest::readBytes(dir.file("RECETTES.MDB"));
+        const IntegrityReport r = CheckFileIntegrity([] {}, EntryDatabaseHooks());
+        QVERIFY(r.stepsRun.isEmpty());
+        QVERIFY(HasCurrentLayout("DIVERS.MDB"));
+        QCOMPARE(pvtest::readBytes(dir.file("RECETTES.MDB")), receipts);
+    }
+
+    void foreignDatabaseLeftAlone()
+    {
+        pvtest::TempDataDir dir;
+        const QByteArray jet = QByteArray("\0\x01\0\0Standard Jet DB\0", 20) + QByteArray(2000, 'x');
+        pvtest::writeBytes(dir.file("CHARGES.MDB"), jet);
+        const IntegrityReport r = CheckFileIntegrity([] {}, EntryDatabaseHooks());
+        QCOMPARE(pvtest::readBytes(dir.file("CHARGES.MDB")), jet);
+        QCOMPARE(r.unusable.size(), 1);
+        QVERIFY(r.message().contains("CHARGES.MDB"));
+        QVERIFY(HasCurrentLayout("ARCCHARG.MDB"));
+        QCOMPARE(ReadSetting("Pravelle", "Version", ""), QString("Version 2.64"));
     }
 
     void welcomeSequence()

@@ -176,6 +176,41 @@ private slots:
             QVERIFY(panel.startsWith("ARCHIVES   "));
     }
 
+    void dataChecksRunAfterOwnersClose()
+    {
+        pvtest::TempDataDir dir;
+        Princ w;
+        w.StartUp();
+        QVERIFY(visible(w, "Label12"));
+        pvtest::whenModal("propriet", [&](QWidget* dlg) {
+            pvtest::writeBytes(dir.file("RESIDENC.DTA"), "A1   x\r\n");
+            dlg->close();
+        });
+        w.findChild<QAction*>("MNU_PROP")->trigger();
+        QVERIFY(!visible(w, "Label12"));
+        QVERIFY(visible(w, "Command3D1"));
+        QVERIFY(enabled(w, "MNU_OUV"));
+    }
+
+    void entryOpensReceiptForm()
+    {
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("RESIDENC.DTA"), "A1   x\r\n");
+        Princ w;
+        w.StartUp();
+        answerSelection("Recette", false);
+        w.findChild<QAction*>("MNU_OUV")->trigger();
+        Selection().editedEntryKey = "12";
+        bool opened = false;
+        pvtest::whenModal("nouvrecette", [&](QWidget* dlg) {
+            opened = true;
+            dlg->close();
+        });
+        w.findChild<QToolButton*>("saisie")->click();
+        QVERIFY(opened);
+        QVERIFY(Selection().editedEntryKey.isEmpty());
+    }
+
     void hoverCaptionsOneAtATime()
     {
         pvtest::TempDataDir dir;
