@@ -210,6 +210,7 @@ public:
     std::unique_ptr<Recordset> clone() const; // same rows, no current record
 
 private:
+    bool prepareCurrentChange(DbError* error);
     friend class Database;
     struct Row
     {

@@ -365,7 +365,8 @@ bool Recordset::addNew(DbError* error)
     return true;
 }
 
-bool Recordset::edit(DbError* error)
+// Edit and delete act on the current row of a table record set.
+bool Recordset::prepareCurrentChange(DbError* error)
 {
     cancelUpdate();
     if (m_table.isEmpty()) {
@@ -376,6 +377,13 @@ bool Recordset::edit(DbError* error)
         setError(error, dbError(DbErr::NoCurrentRecord));
         return false;
     }
+    return true;
+}
+
+bool Recordset::edit(DbError* error)
+{
+    if (!prepareCurrentChange(error))
+        return false;
     m_buffer = m_cur.values;
     m_assigned = QByteArray(m_fields.size(), '\0');
     m_mode = Mode::Edit;
@@ -529,15 +537,8 @@ void Recordset::cancelUpdate()
 
 bool Recordset::deleteCurrent(DbError* error)
 {
-    cancelUpdate();
-    if (m_table.isEmpty()) {
-        setError(error, dbError(DbErr::NotSupported));
+    if (!prepareCurrentChange(error))
         return false;
-    }
-    if (!hasCurrent()) {
-        setError(error, dbError(DbErr::NoCurrentRecord));
-        return false;
-    }
     // Place known before the row goes, so that the next move continues from it.
     ensureLoaded();
     const QString sql =
