@@ -1,6 +1,7 @@
 #include "app/ui/Princ.h"
 
 #include "app/Clock.h"
+#include "app/LockKeys.h"
 #include "app/Settings.h"
 #include "app/Version.h"
 #include "app/ui/HelpWindow.h"
@@ -298,12 +299,12 @@ void Princ::buildStatusBar()
         return l;
     };
     m_statusSelection = panel("Panel1", twips(8819));
-    QLabel* caps = panel("Panel2", 50);
-    caps->setText(QStringLiteral("CAPS"));
-    caps->setAlignment(Qt::AlignCenter);
-    QLabel* num = panel("Panel3", 50);
-    num->setText(QStringLiteral("NUM"));
-    num->setAlignment(Qt::AlignCenter);
+    m_statusCaps = panel("Panel2", 50);
+    m_statusCaps->setText(QStringLiteral("CAPS"));
+    m_statusCaps->setAlignment(Qt::AlignCenter);
+    m_statusNum = panel("Panel3", 50);
+    m_statusNum->setText(QStringLiteral("NUM"));
+    m_statusNum->setAlignment(Qt::AlignCenter);
     m_statusDate = panel("Panel4", 90);
     m_statusTime = panel("Panel5", 70);
     m_clock = new QTimer(this);
@@ -317,6 +318,10 @@ void Princ::updateClock()
     const QDateTime now = Clock::now();
     m_statusDate->setText(now.date().toString(QStringLiteral("dd/MM/yyyy")));
     m_statusTime->setText(now.time().toString(QStringLiteral("HH:mm")));
+    // A key known to be off is greyed; unknown state shows the plain indicator.
+    const LockKeys keys = ReadLockKeys();
+    m_statusCaps->setEnabled(keys.caps.value_or(true));
+    m_statusNum->setEnabled(keys.num.value_or(true));
 }
 
 void Princ::StartUp()

@@ -91,6 +91,8 @@ private:
     QLabel* m_tenantWarningPicture = nullptr;
     QLabel* m_tenantWarning = nullptr;
     QLabel* m_statusSelection = nullptr;
+    QLabel* m_statusCaps = nullptr;
+    QLabel* m_statusNum = nullptr;
     QLabel* m_statusDate = nullptr;
     QLabel* m_statusTime = nullptr;
     QTimer* m_clock = nullptr;
