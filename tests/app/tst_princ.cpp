@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -209,6 +211,62 @@ private slots:
         w.findChild<QToolButton*>("saisie")->click();
         QVERIFY(opened);
         QVERIFY(Selection().editedEntryKey.isEmpty());
+    }
+
+    // Every menu with its items, captions and access keys, in order ("-" a separator).
+    void menusAsListed()
+    {
+        pvtest::TempDataDir dir;
+        Princ w;
+        QStringList bar;
+        for (QAction* top : w.menuBar()->actions()) {
+            QString line = top->objectName().isEmpty() ? top->menu()->objectName() : top->objectName();
+            line += " " + top->text() + ":";
+            if (QMenu* m = top->menu()) {
+                for (QAction* a : m->actions()) {
+                    if (a->isSeparator())
+                        line += " -";
+                    else if (a->isVisible())
+                        line += " " + a->objectName() + "=" + a->text();
+                    else
+                        line += QString(" (%1%2)").arg(a->objectName(), a->isEnabled() ? "!" : "");
+                }
+            }
+            bar << line;
+        }
+        const QStringList expected = {
+            QString::fromUtf8("MNU_FICHIER &Fichier: MNU_OUV=&Ouvrir - MNU_QUIT=&Quittances - "
+                              "MNU_SAISIE=&Saisie MNU_LIST=&Liste MNU_EDIT=&Impression "
+                              "MNU_ARCHIV=&Archivage - MNU_SAUVE=Sauvegardes/Restaurations - "
+                              "MNU_QUITTER=&Quitter"),
+            QString::fromUtf8("MNu_ETAT &Editions: MNU_ETAT_FONC=Déclaration &foncière "
+                              "MNU_ETAT_DBTA=Déclaration &DB et TA - "
+                              "MNU_ETAT_PARAM_FONC=&Param. déclarat. foncière"),
+            QString::fromUtf8("MNU_RESID &Divers: MNU_EXPL=E&xplorateur Pravelle - "
+                              "MNU_PROP=Mise à jour &propriétaires "
+                              "MNU_RESID_MAJ=Mise à jour &résidences et locataires "
+                              "MNU_MAJ_DIV=Mise à jour élèments &divers MNU_PREST=Mise à jour pr&estataires"),
+            QString::fromUtf8("MNU_DIVERS_CALC &Gestion des comptes:"),
+            QString::fromUtf8("MNU_PREF &Préférences: MNU_PARAM=&Paramètrage (MNU_BAIL) (MNU_DBT) (MNU_TA) "
+                              "(MNU_NEG) (MNU_HONO) (MNU_TVA) (MNU_TVA_DEPENSES) (MNU_DEDUCT_NEG) "
+                              "(MNU_METHODE_SAUVE)"),
+            QString::fromUtf8("MNU_INFO &?: MNU_AIDE=&Aide - MNU_PROPO=A &propos de ..."),
+        };
+        QCOMPARE(bar, expected);
+    }
+
+    void buttonBarInOrder()
+    {
+        pvtest::TempDataDir dir;
+        Princ w;
+        QStringList names;
+        for (QToolButton* b : w.findChild<QWidget*>("Panel3D1")->findChildren<QToolButton*>())
+            names << b->objectName();
+        QCOMPARE(names, QStringList({"Command3D2", "Command3D1", "saisie", "affiche", "impr", "archive",
+                                     "quittance", "Command3D5", "SSCommand4", "SSCommand2", "Command3D3",
+                                     "SSCommand3", "Command3D9", "SSCommand1", "Aide"}));
+        for (const char* hidden : {"saisie", "affiche", "impr", "archive"})
+            QVERIFY(!visible(w, hidden));
     }
 
     void hoverCaptionsOneAtATime()
