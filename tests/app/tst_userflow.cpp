@@ -121,6 +121,10 @@ private slots:
         QCOMPARE(lines->value("encaissement").toDouble(), 700.0);
 
         QCOMPARE(ReportOutput::runs().size(), 1);
+        QCOMPARE(ReportOutput::runs()[0].formula,
+                 QString("{recettes.CLEUNIK} = %1").arg(receipts->value("cleunik").toInt()));
+        QCOMPARE(ReportOutput::runs()[0].copies, 1);
+        QCOMPARE(ReportOutput::runs()[0].destination, ReportDestination::Printer);
         const QString pdf = pvtest::pdfText(ReportOutput::runs()[0].filePath);
         QVERIFY(pdf.contains(QString::fromUtf8("Martin Léa")));
         QVERIFY(pdf.contains(QString::fromUtf8("Dupré, André")));

@@ -204,7 +204,12 @@ ReportResult RunReport(const ReportRequest& request, QWidget* parent)
         result.error = prepared.error;
         return result;
     }
-    return ReportOutput::send(prepared.document, request.destination, request.copies, parent);
+    const qsizetype before = control().runs.size();
+    ReportResult result =
+        ReportOutput::send(prepared.document, request.destination, request.copies, parent);
+    if (control().runs.size() > before)
+        control().runs.last().formula = request.selectionFormula;
+    return result;
 }
 
 } // namespace pv

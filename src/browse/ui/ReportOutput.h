@@ -31,6 +31,7 @@ public:
         int copies = 1;                 // as asked (after the at-least-1 rule)
         QString filePath;               // empty when the report had no page
         int pages = 0;
+        QString formula;                // selection formula, for runs made by RunReport
     };
     // Every later run writes <dir>/NNN-<report>.pdf instead of showing or printing.
     static void redirectToPdf(const QString& dir);
