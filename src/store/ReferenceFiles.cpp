@@ -125,6 +125,21 @@ QString PeriodText(int year, int month)
     return PeriodText(QString::number(year), QString::number(month));
 }
 
+namespace {
+OwnerLookup g_lastOwner{QString(), kBlank30, kBlank30, kBlank30, kBlank30, false};
+LotLookup g_lastLot{QString(), kBlank30, kBlank30, kBlank30, QStringLiteral("  "), false};
+} // namespace
+
+const OwnerLookup& LastOwnerLookup()
+{
+    return g_lastOwner;
+}
+
+const LotLookup& LastLotLookup()
+{
+    return g_lastLot;
+}
+
 OwnerLookup LookupOwner(const QString& ownerCode)
 {
     OwnerLookup r{ownerCode, kBlank30, kBlank30, kBlank30, kBlank30, false};
@@ -140,6 +155,7 @@ OwnerLookup LookupOwner(const QString& ownerCode)
             break;
         }
     }
+    g_lastOwner = r;
     return r;
 }
 
@@ -158,6 +174,7 @@ LotLookup LookupLot(const QString& lotCode)
             break;
         }
     }
+    g_lastLot = r;
     return r;
 }
 

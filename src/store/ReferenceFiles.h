@@ -87,6 +87,8 @@ struct OwnerLookup
     bool found = false;
 };
 OwnerLookup LookupOwner(const QString& ownerCode);
+// The result of the last owner lookup, kept until the next one.
+const OwnerLookup& LastOwnerLookup();
 
 struct LotLookup
 {
@@ -94,6 +96,8 @@ struct LotLookup
     bool found = false;
 };
 LotLookup LookupLot(const QString& lotCode);
+// The result of the last lot lookup, kept until the next one.
+const LotLookup& LastLotLookup();
 
 // Occupant of a lot at a period: the 30-character name, or 30 spaces.
 QString LookupOccupant(const QString& lotCode, const QString& year, const QString& month);

@@ -113,11 +113,14 @@ private slots:
         QCOMPARE(o.name, Pad("Dupont", 30));
         QCOMPARE(o.town, Pad("75001 Paris", 30));
         QVERIFY(LookupOwner("7").found);
+        QCOMPARE(LastOwnerLookup().name, Pad("Dupont", 30));
         o = LookupOwner("AA"); // blank name never matches
         QVERIFY(!o.found);
         QCOMPARE(o.code, QString("AA"));
         QCOMPARE(o.name, QString(30, ' '));
         QCOMPARE(o.town, QString(30, ' '));
+        QCOMPARE(LastOwnerLookup().code, QString("AA"));
+        QVERIFY(!LastOwnerLookup().found);
     }
 
     void lotLookup()
@@ -130,6 +133,7 @@ private slots:
         l = LookupLot("B1  ");
         QCOMPARE(l.ownerCode, QString("7 "));
         QCOMPARE(l.town, Pad("Lyon", 30));
+        QCOMPARE(LastLotLookup().ownerCode, QString("7 "));
         l = LookupLot("ZZ99");
         QVERIFY(!l.found);
         QCOMPARE(l.address, QString(30, ' '));
