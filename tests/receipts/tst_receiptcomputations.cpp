@@ -12,11 +12,11 @@ namespace {
 // "auto=DB,H,T,N base=L,B,P,D+,D- rate=8 tva=20.6 db=2.5 floor=1000":
 // switches DroitBailAuto, HonoAuto, TVAAuto, HonoTVANeg; the general base.
 // HonoTVANeg is off unless N is listed.
-FeeSettings settingsFrom(const QString& spec)
+FeeSettings settingsFrom(const QString& keys)
 {
     FeeSettings s;
     s.negativeFees = false;
-    for (const QString& part : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString& part : keys.split(u' ', Qt::SkipEmptyParts)) {
         const QString key = part.section(u'=', 0, 0);
         const QString value = part.section(u'=', 1);
         if (key == u"auto") {
