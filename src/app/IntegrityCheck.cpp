@@ -18,28 +18,9 @@ const QStringList& CheckedTextFiles()
     return files;
 }
 
-const QStringList& CheckedDatabases()
-{
-    static const QStringList files = {
-        QStringLiteral("RECETTES.MDB"), QStringLiteral("ARCRECET.MDB"), QStringLiteral("DEPENSES.MDB"),
-        QStringLiteral("ARCDEPEN.MDB"), QStringLiteral("DIVERS.MDB"),   QStringLiteral("ARCDIVER.MDB"),
-        QStringLiteral("CHARGES.MDB"),  QStringLiteral("ARCCHARG.MDB"),
-    };
-    return files;
-}
-
-const QStringList& UpgradeSteps()
-{
-    static const QStringList steps = {
-        QStringLiteral("Version 2.31"), QStringLiteral("Version 2.32"), QStringLiteral("Version 2.50"),
-        QStringLiteral("Version 2.60"), QStringLiteral("Version 2.63"), QStringLiteral("Version 2.64"),
-    };
-    return steps;
-}
-
 int IntegrityItemCount()
 {
-    return CheckedTextFiles().size() + CheckedDatabases().size() + UpgradeSteps().size();
+    return CheckedTextFiles().size() + EntryDatabaseFiles().size() + UpgradeStepLabels().size();
 }
 
 QString IntegrityReport::message() const
@@ -89,25 +70,12 @@ IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const D
         advance();
     }
 
-    bool anyUsable = false;
-    for (const QString& name : CheckedDatabases()) {
-        QString reason;
-        auto state = hooks.probe(name, &reason);
-        if (state == DatabaseHooks::State::Missing) {
-            QString error;
-            if (hooks.create(name, &error))
-                state = hooks.probe(name, &reason);
-            else
-                reason = error;
-        }
-        if (state == DatabaseHooks::State::Usable)
-            anyUsable = true;
-        else
-            report.unusable.append(name + QStringLiteral(" : ") + reason);
-        advance();
-    }
+    const DbCheckResult databases = hooks.check(advance);
+    report.unusable += databases.unusable;
+    // With no database to bring up, `Version` must not move on.
+    const bool anyUsable = !databases.usable.isEmpty();
 
-    for (const QString& label : UpgradeSteps()) {
+    for (const QString& label : UpgradeStepLabels()) {
         // Plain character-code order: an empty version runs every step.
         if (anyUsable && QString::compare(stored, label, Qt::CaseSensitive) < 0) {
             hooks.runStep(label);
@@ -118,7 +86,7 @@ IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const D
         advance();
     }
     if (anyUsable)
-        report.unusable += hooks.reconcile();
+        report.unusable += hooks.reconcile(databases.usable);
     return report;
 }
 

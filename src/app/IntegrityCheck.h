@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/EntryDatabases.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,11 +9,9 @@
 
 namespace pv {
 
-// The reference text files and entry databases checked at start-up, in order.
+// The reference text files checked at start-up, in order (the databases and
+// the upgrade steps are those of the entry databases).
 const QStringList& CheckedTextFiles();
-const QStringList& CheckedDatabases();
-// Upgrade step labels in the order they run.
-const QStringList& UpgradeSteps();
 
 // Items of the check: 9 text files + 8 databases + 6 steps.
 int IntegrityItemCount();
@@ -19,17 +19,15 @@ int IntegrityItemCount();
 // What the check needs of the database layer.
 struct DatabaseHooks
 {
-    enum class State { Missing, Usable, Unusable };
-    // State of one file; *reason gets a French explanation when unusable.
-    std::function<State(const QString& bareName, QString* reason)> probe;
-    // Creates a missing database with its base layout.
-    std::function<bool(const QString& bareName, QString* error)> create;
+    // Opens each database in start-up order, creating the missing ones, and
+    // calls `advance` after each; says which files can be used and which not.
+    std::function<DbCheckResult(const std::function<void()>& advance)> check;
     // Applies one upgrade step to every usable database that lacks it.
     std::function<void(const QString& label)> runStep;
-    // Brings every usable database to the current layout whatever `Version` said
+    // Brings the usable databases to the current layout whatever `Version` said
     // (a file re-created or kept while PV.INI was lost). Returns the files it
     // could not repair, "FILE : reason".
-    std::function<QStringList()> reconcile;
+    std::function<QStringList(const QStringList& usable)> reconcile;
 };
 
 // The database layer's hooks; defined with the entry databases.

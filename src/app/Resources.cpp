@@ -8,20 +8,38 @@
 
 namespace pv {
 
+namespace {
+
+// The data directory first (a user's customised copy), then the installed files.
+QStringList searchFolders(const QString& folder)
+{
+    QStringList folders{DataDir::path()};
+    if (QCoreApplication::instance()) {
+        const QString exeDir = QCoreApplication::applicationDirPath();
+        folders << exeDir + u'/' + folder << exeDir + QStringLiteral("/../share/pravelle/") + folder;
+    }
+    folders << QStringLiteral(PRAVELLE_RESOURCE_DIR "/") + folder;
+    return folders;
+}
+
+} // namespace
+
 QString DeliveredFile(const QString& folder, const QString& bareName)
 {
-    const QString local = DataDir::file(bareName);
-    if (QFileInfo(local).isFile())
-        return local;
-    const QString appDir = QCoreApplication::applicationDirPath();
-    const QStringList candidates = {
-        QDir(appDir).filePath(QStringLiteral("../share/pravelle/") + folder + u'/' + bareName),
-        QDir(appDir).filePath(folder + u'/' + bareName),
-        QStringLiteral(PRAVELLE_RESOURCE_DIR "/") + folder + u'/' + bareName,
-    };
-    for (const QString& c : candidates) {
-        if (QFileInfo(c).isFile())
-            return QFileInfo(c).absoluteFilePath();
+    if (bareName.isEmpty() || bareName.contains(u'/') || bareName.contains(u'\\'))
+        return QString();
+    for (const QString& path : searchFolders(folder)) {
+        const QDir dir(path);
+        if (!dir.exists())
+            continue;
+        const QString exact = dir.filePath(bareName);
+        if (QFileInfo(exact).isFile())
+            return QDir::cleanPath(exact);
+        // Bare names are matched without regard to case, as on the old system.
+        for (const QString& entry : dir.entryList(QDir::Files)) {
+            if (entry.compare(bareName, Qt::CaseInsensitive) == 0)
+                return QDir::cleanPath(dir.filePath(entry));
+        }
     }
     return QString();
 }

@@ -1,9 +1,7 @@
 #include "browse/ReportTemplate.h"
 
-#include "app/DataDir.h"
+#include "app/Resources.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,36 +13,9 @@ namespace pv {
 
 namespace mus = kainjow::mustache;
 
-QStringList ReportSearchFolders()
-{
-    QStringList folders{DataDir::path()};
-    if (QCoreApplication::instance()) {
-        const QString exeDir = QCoreApplication::applicationDirPath();
-        folders << exeDir + QStringLiteral("/reports")
-                << exeDir + QStringLiteral("/../share/pravelle/reports");
-    }
-    folders << QStringLiteral(PRAVELLE_RESOURCE_DIR "/reports");
-    return folders;
-}
-
 QString FindReportFile(const QString& bareName)
 {
-    if (bareName.isEmpty() || bareName.contains(u'/') || bareName.contains(u'\\'))
-        return QString();
-    for (const QString& folder : ReportSearchFolders()) {
-        const QDir dir(folder);
-        if (!dir.exists())
-            continue;
-        const QString exact = dir.filePath(bareName);
-        if (QFileInfo(exact).isFile())
-            return QDir::cleanPath(exact);
-        const QStringList entries = dir.entryList(QDir::Files);
-        for (const QString& entry : entries) {
-            if (entry.compare(bareName, Qt::CaseInsensitive) == 0)
-                return QDir::cleanPath(dir.filePath(entry));
-        }
-    }
-    return QString();
+    return DeliveredFile(QStringLiteral("reports"), bareName);
 }
 
 bool LoadReportTemplate(const QString& bareName, QString* text, QString* error)

@@ -6,12 +6,8 @@
 
 namespace pv {
 
-// Folders searched for a report file, in order: the data directory (a user's
-// customised copy wins), then the copies installed with the program.
-QStringList ReportSearchFolders();
-
-// Full path of a bare report file name ("QUITTANC.RPT"), matched without
-// regard to letter case; empty when no folder holds it.
+// Full path of a bare report file name ("QUITTANC.RPT"): a copy in the data
+// directory wins over the delivered one. Empty when none is found.
 QString FindReportFile(const QString& bareName);
 
 // Reads the template text (UTF-8). False with a French error text when the

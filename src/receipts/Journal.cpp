@@ -99,20 +99,27 @@ double storedAmount(const Recordset& rs, const char* field)
 
 } // namespace
 
-JournalLot JournalLot::fromLotLine(const QString& lotLine)
+namespace {
+
+// A lot's address with its owner's record.
+template <class Lot>
+JournalLot withOwner(const Lot& lot)
 {
-    const LotRecord lot = LotRecord::fromLine(lotLine);
     const OwnerLookup owner = LookupOwner(lot.ownerCode);
     return {lot.address, lot.complement, lot.town, lot.ownerCode,
             owner.name, owner.address, owner.complement, owner.town};
 }
 
+} // namespace
+
+JournalLot JournalLot::fromLotLine(const QString& lotLine)
+{
+    return withOwner(LotRecord::fromLine(lotLine));
+}
+
 JournalLot JournalLot::fromLotCode(const QString& lotCode)
 {
-    const LotLookup lot = LookupLot(lotCode);
-    const OwnerLookup owner = LookupOwner(lot.ownerCode);
-    return {lot.address, lot.complement, lot.town, lot.ownerCode,
-            owner.name, owner.address, owner.complement, owner.town};
+    return withOwner(LookupLot(lotCode));
 }
 
 QString JournalLabel(const QString& prefix, const QString& monthText, const QString& yearText,
@@ -192,15 +199,14 @@ bool WriteJournalLines(Recordset& journal, const QList<JournalLine>& lines, DbEr
             {"appel", l.appel},
             {"encaissement", l.encaissement},
             {"pointage", l.pointage},
-            {"clerecette", l.clerecette ? QVariant(*l.clerecette) : QVariant()},
             {"date", l.date},
         };
         bool ok = true;
-        for (const auto& [field, value] : values) {
-            if (QLatin1String(field) == QLatin1String("clerecette") && !l.clerecette)
-                continue;
+        for (const auto& [field, value] : values)
             ok = ok && journal.setValue(QLatin1String(field), value, error);
-        }
+        // Manual lines carry no receipt key: the field stays unset.
+        if (ok && l.clerecette)
+            ok = journal.setValue(QStringLiteral("clerecette"), *l.clerecette, error);
         if (ok && l.lot) {
             const JournalLot& lot = *l.lot;
             const std::pair<const char*, QString> lotValues[] = {

@@ -13,19 +13,9 @@ QString key(const QString& line)
 
 QString cell(const QString& line, int column)
 {
-    switch (column) {
-    case 0:
-        return Columns(line, 1, 2).trimmed();
-    case 1:
-        return Columns(line, 4, 30).trimmed();
-    case 2:
-        return Columns(line, 35, 30).trimmed();
-    case 3:
-        return Columns(line, 66, 30).trimmed();
-    case 4:
-        return line.right(30).trimmed();
-    }
-    return QString();
+    const OwnerRecord r = OwnerRecord::fromLine(line);
+    const QString fields[] = {r.code, r.name, r.address, r.complement, r.town};
+    return column >= 0 && column < kColumns ? fields[column].trimmed() : QString();
 }
 
 } // namespace OwnerLines
@@ -39,19 +29,9 @@ QString key(const QString& line)
 
 QString cell(const QString& line, int column)
 {
-    switch (column) {
-    case 0:
-        return Columns(line, 1, 4).trimmed();
-    case 1:
-        return Columns(line, 6, 30).trimmed();
-    case 2:
-        return Columns(line, 37, 30).trimmed();
-    case 3:
-        return Columns(line, 68, 30).trimmed();
-    case 4:
-        return line.right(2).trimmed();
-    }
-    return QString();
+    const LotRecord r = LotRecord::fromLine(line);
+    const QString fields[] = {r.code, r.address, r.complement, r.town, r.ownerCode};
+    return column >= 0 && column < kColumns ? fields[column].trimmed() : QString();
 }
 
 QString normalized(const QString& line)
@@ -70,9 +50,9 @@ QString key(const QString& line)
 
 QString cell(const QString& line, int column)
 {
-    if (column < 0 || column >= kColumns)
-        return QString();
-    return Columns(line, 1 + 30 * column, 30).trimmed();
+    const ProviderRecord r = ProviderRecord::fromLine(line);
+    const QString fields[] = {r.company, r.address, r.complement, r.town};
+    return column >= 0 && column < kColumns ? fields[column].trimmed() : QString();
 }
 
 } // namespace ProviderLines

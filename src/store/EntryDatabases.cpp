@@ -325,21 +325,38 @@ bool concerns(const FileLayout& file, int step)
 }
 
 // The whole file in one transaction: a failed repair leaves it as it was.
-bool reconcileFile(const FileLayout& file, int step, DbError* error)
+bool reconcileFile(Database& db, const FileLayout& file, int step, DbError* error)
 {
-    auto db = Database::open(QLatin1String(file.file), error);
-    if (!db)
-        return false;
-    Database::Transaction tr(*db);
+    Database::Transaction tr(db);
     if (!tr.isActive()) {
         if (error)
             *error = tr.beginError();
         return false;
     }
     for (const QString& table : file.tables)
-        if (!reconcileTable(*db, *tableLayout(table), step, error))
+        if (!reconcileTable(db, *tableLayout(table), step, error))
             return false;
     return tr.commit(error);
+}
+
+bool hasCurrentLayout(Database& db, const FileLayout& file)
+{
+    for (const QString& table : file.tables) {
+        if (!db.hasTable(table))
+            return false;
+        const QList<FieldDef> actual = db.fields(table);
+        const QList<FieldDef> wanted = CurrentTableFields(table);
+        if (actual.size() != wanted.size())
+            return false;
+        for (qsizetype i = 0; i < wanted.size(); ++i)
+            if (!sameName(actual[i].name, wanted[i].name))
+                return false;
+        const QList<IndexDef> idx = db.indexes(table);
+        for (const IndexDef& w : CurrentTableIndexes(table))
+            if (!hasIndex(idx, w.name))
+                return false;
+    }
+    return true;
 }
 
 int stepOf(const QString& label)
@@ -435,10 +452,12 @@ bool RunUpgradeStep(const QString& label, DbError* error)
     for (const FileLayout& file : files()) {
         if (!concerns(file, step))
             continue;
-        if (ClassifyEntryDatabase(QLatin1String(file.file)).state != DbFileState::Usable)
+        // Missing and unusable files do not open (open never touches a foreign file).
+        auto db = Database::open(QLatin1String(file.file), nullptr);
+        if (!db)
             continue;
         DbError e;
-        if (!reconcileFile(file, step, &e)) {
+        if (!reconcileFile(*db, file, step, &e)) {
             if (ok && error)
                 *error = e;
             ok = false;
@@ -524,24 +543,7 @@ bool HasCurrentLayout(const QString& bareName)
     if (!file)
         return false;
     auto db = Database::open(bareName, nullptr);
-    if (!db)
-        return false;
-    for (const QString& table : file->tables) {
-        if (!db->hasTable(table))
-            return false;
-        const QList<FieldDef> actual = db->fields(table);
-        const QList<FieldDef> wanted = CurrentTableFields(table);
-        if (actual.size() != wanted.size())
-            return false;
-        for (qsizetype i = 0; i < wanted.size(); ++i)
-            if (!sameName(actual[i].name, wanted[i].name))
-                return false;
-        const QList<IndexDef> idx = db->indexes(table);
-        for (const IndexDef& w : CurrentTableIndexes(table))
-            if (!hasIndex(idx, w.name))
-                return false;
-    }
-    return true;
+    return db && hasCurrentLayout(*db, *file);
 }
 
 bool BringToCurrentLayout(const QString& bareName, DbError* error)
@@ -552,7 +554,8 @@ bool BringToCurrentLayout(const QString& bareName, DbError* error)
             *error = dbError(DbErr::NotSupported);
         return false;
     }
-    return reconcileFile(*file, StepCount - 1, error);
+    auto db = Database::open(bareName, error);
+    return db && reconcileFile(*db, *file, StepCount - 1, error);
 }
 
 DbCheckResult CheckEntryDatabases(const std::function<void(int, const QString&)>& progress)
@@ -563,10 +566,14 @@ DbCheckResult CheckEntryDatabases(const std::function<void(int, const QString&)>
         const DbFileStatus status = ClassifyEntryDatabase(name);
         if (status.state == DbFileState::Missing) {
             DbError e;
-            if (!CreateEntryDatabase(name, &e))
+            if (CreateEntryDatabase(name, &e))
+                result.usable.append(name);
+            else
                 result.unusable.append(line(name, QStringLiteral("création impossible (%1)").arg(e.text)));
         } else if (status.state == DbFileState::Unusable) {
             result.unusable.append(line(name, status.reason));
+        } else {
+            result.usable.append(name);
         }
         if (progress)
             progress(++done, name);
@@ -574,14 +581,17 @@ DbCheckResult CheckEntryDatabases(const std::function<void(int, const QString&)>
     return result;
 }
 
-DbCheckResult BringAllToCurrentLayout()
+DbCheckResult BringAllToCurrentLayout(const QStringList& files)
 {
     DbCheckResult result;
-    for (const QString& name : EntryDatabaseFiles()) {
-        if (ClassifyEntryDatabase(name).state != DbFileState::Usable || HasCurrentLayout(name))
+    for (const QString& name : files) {
+        const FileLayout* file = fileLayout(name);
+        // Files that do not open were reported by the check and stay untouched.
+        auto db = file ? Database::open(name, nullptr) : nullptr;
+        if (!db || hasCurrentLayout(*db, *file))
             continue;
         DbError e;
-        if (!BringToCurrentLayout(name, &e))
+        if (!reconcileFile(*db, *file, StepCount - 1, &e))
             result.unusable.append(
                 line(name, QStringLiteral("mise à jour de la structure impossible (%1)").arg(e.text)));
     }

@@ -60,13 +60,16 @@ struct DbCheckResult
     // One line per file that exists but cannot be used, or could not be
     // created or repaired: "RECETTES.MDB : <raison>".
     QStringList unusable;
+    // Files that can be used: found, created or (after a repair) brought up.
+    QStringList usable;
     bool ok() const { return unusable.isEmpty(); }
 };
 // Start-up pass over the eight files: opens each, creates the missing ones;
 // `progress` is called after each file (1 to 8). Files that exist but cannot
 // be used are never touched; they are listed in the result.
 DbCheckResult CheckEntryDatabases(const std::function<void(int done, const QString& file)>& progress = {});
-// After the steps: repairs every usable file whose layout is not current.
-DbCheckResult BringAllToCurrentLayout();
+// After the steps: repairs each of `files` whose layout is not current; files
+// that do not open are left alone.
+DbCheckResult BringAllToCurrentLayout(const QStringList& files = EntryDatabaseFiles());
 
 } // namespace pv

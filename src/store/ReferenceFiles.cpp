@@ -44,8 +44,9 @@ QString OwnerRecord::toLine() const
 OwnerRecord OwnerRecord::fromLine(const QString& line)
 {
     const QString l = Pad(line, kLength);
+    // The town is the last 30 characters of the line as stored.
     return {Columns(l, 1, 2), Columns(l, 4, 30), Columns(l, 35, 30), Columns(l, 66, 30),
-            l.right(30)};
+            Pad(line.right(30), 30)};
 }
 
 QString LotRecord::toLine() const
@@ -150,7 +151,7 @@ OwnerLookup LookupOwner(const QString& ownerCode)
             r.name = o.name;
             r.address = o.address;
             r.complement = o.complement;
-            r.town = Pad(line.right(30), 30);
+            r.town = o.town;
             r.found = true;
             break;
         }

@@ -28,20 +28,24 @@ struct FakeDatabases
     DatabaseHooks hooks()
     {
         DatabaseHooks h;
-        h.probe = [this](const QString& name, QString* reason) {
-            if (broken.contains(name)) {
-                *reason = "endommagé";
-                return DatabaseHooks::State::Unusable;
+        h.check = [this](const std::function<void()>& advance) {
+            DbCheckResult result;
+            for (const QString& name : EntryDatabaseFiles()) {
+                if (broken.contains(name)) {
+                    result.unusable << name + " : endommagé";
+                } else {
+                    if (!QFile::exists(name)) {
+                        created << name;
+                        pvtest::writeBytes(name, "db");
+                    }
+                    result.usable << name;
+                }
+                advance();
             }
-            return QFile::exists(name) ? DatabaseHooks::State::Usable : DatabaseHooks::State::Missing;
-        };
-        h.create = [this](const QString& name, QString*) {
-            created << name;
-            pvtest::writeBytes(name, "db");
-            return true;
+            return result;
         };
         h.runStep = [this](const QString& label) { steps << label; };
-        h.reconcile = [this] {
+        h.reconcile = [this](const QStringList&) {
             ++reconciled;
             return QStringList();
         };
@@ -67,9 +71,9 @@ private slots:
             QVERIFY2(QFile::exists(dir.file(f)), qPrintable(f));
             QCOMPARE(QFileInfo(dir.file(f)).size(), 0);
         }
-        QCOMPARE(db.created, CheckedDatabases());
-        QCOMPARE(db.steps, UpgradeSteps());
-        QCOMPARE(r.stepsRun, UpgradeSteps());
+        QCOMPARE(db.created, EntryDatabaseFiles());
+        QCOMPARE(db.steps, UpgradeStepLabels());
+        QCOMPARE(r.stepsRun, UpgradeStepLabels());
         QCOMPARE(ReadSetting("Pravelle", "Version", ""), QString("Version 2.64"));
         QCOMPARE(db.reconciled, 1);
         QVERIFY(r.message().isEmpty());
@@ -131,16 +135,16 @@ private slots:
         QVERIFY(r.message().contains("DIVERS.MDB"));
         if (!canStillRead)
             QVERIFY(r.message().contains("FRS.DTA"));
-        QCOMPARE(db.steps, UpgradeSteps()); // the other files still go to the current layout
+        QCOMPARE(db.steps, UpgradeStepLabels()); // the other files still go to the current layout
     }
 
     // The same check on real databases.
     void upgradeFrom260()
     {
         pvtest::TempDataDir dir;
-        for (const QString& db : CheckedDatabases())
+        for (const QString& db : EntryDatabaseFiles())
             QVERIFY(CreateEntryDatabase(db));
-        for (const QString& step : UpgradeSteps().mid(0, 4))
+        for (const QString& step : UpgradeStepLabels().mid(0, 4))
             QVERIFY(RunUpgradeStep(step));
         WriteSetting("Pravelle", "Version", "Version 2.60");
         QVERIFY(!HasCurrentLayout("RECETTES.MDB"));
@@ -148,7 +152,7 @@ private slots:
         const IntegrityReport r = CheckFileIntegrity([&] { ++advanced; }, EntryDatabaseHooks());
         QCOMPARE(r.stepsRun, QStringList({"Version 2.63", "Version 2.64"}));
         QCOMPARE(advanced, 23);
-        for (const QString& db : CheckedDatabases())
+        for (const QString& db : EntryDatabaseFiles())
             QVERIFY2(HasCurrentLayout(db), qPrintable(db));
         QVERIFY(r.message().isEmpty());
     }

@@ -78,7 +78,7 @@ private slots:
         w.StartUp();
         for (const QString& f : CheckedTextFiles())
             QCOMPARE(QFileInfo(dir.file(f)).size(), 0);
-        for (const QString& db : CheckedDatabases()) {
+        for (const QString& db : EntryDatabaseFiles()) {
             QVERIFY2(QFile::exists(dir.file(db)), qPrintable(db));
             QVERIFY2(HasCurrentLayout(db), qPrintable(db));
         }

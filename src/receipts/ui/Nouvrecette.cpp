@@ -172,16 +172,20 @@ bool Nouvrecette::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+QString Nouvrecette::databaseName()
+{
+    const QString selected = Selection().selectedDatabase;
+    return selected.isEmpty() ? QStringLiteral("RECETTES.MDB") : selected;
+}
+
 void Nouvrecette::load()
 {
     PointerGuard pointer;
     const SelectionState& selection = Selection();
-    const QString bareName =
-        selection.selectedDatabase.isEmpty() ? QStringLiteral("RECETTES.MDB") : selection.selectedDatabase;
     m_table = selection.entryTable.trimmed().isEmpty() ? QStringLiteral("Recettes")
                                                        : selection.entryTable.trimmed();
     DbError error;
-    m_db = Database::open(bareName, &error); // a failure is reported when saving
+    m_db = Database::open(databaseName(), &error); // a failure is reported when saving
 
     QStringList lots;
     for (const QString& line : ReadLines(RefFile::Lots))
@@ -293,9 +297,7 @@ void Nouvrecette::save()
         PointerGuard pointer;
         DbError error;
         if (!m_db)
-            m_db = Database::open(Selection().selectedDatabase.isEmpty() ? QStringLiteral("RECETTES.MDB")
-                                                                         : Selection().selectedDatabase,
-                                  &error);
+            m_db = Database::open(databaseName(), &error);
         if (!m_db) {
             pointer.release();
             ShowErrorMessage(this, error.text, error.number);

@@ -36,6 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static QString databaseName();
     void load();
     void loadStored();
     void lookupTenant();
