@@ -233,6 +233,11 @@ double RoundCents(double value)
     return negative ? -r : r;
 }
 
+double RoundSingleCents(float value)
+{
+    return RoundCents(SingleToText(value).toDouble());
+}
+
 QString FormatAmount(double value)
 {
     const double r = RoundCents(value);

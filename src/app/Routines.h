@@ -30,6 +30,9 @@ QString DoubleToText(double value);
 // Rounds to two decimals from the shortest decimal text, halves away from zero:
 // 12.345 gives 12.35 although the binary value is slightly below.
 double RoundCents(double value);
+// The same from a single-precision value's shortest text: 2.675f gives 2.68,
+// where its double value would round to 2.67.
+double RoundSingleCents(float value);
 
 // "######0.00": 1234.5 gives "1234,50".
 QString FormatAmount(double value);

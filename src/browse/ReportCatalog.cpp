@@ -36,27 +36,13 @@ qint64 centsOf(const QVariantMap& row, const char* field)
     const QVariant v = row.value(QLatin1String(field));
     if (v.isNull())
         return 0;
-    const double value = RoundCents(SingleToText(v.toFloat()).toDouble());
-    return std::llround(value * 100.0);
+    return std::llround(RoundSingleCents(v.toFloat()) * 100.0);
 }
 
-// "3 275,00 €", "-20,00 €": groups of three digits and the sign in front, as
-// printed on French receipts (no-break spaces).
+// "3 275,00 €", "-20,00 €".
 QString euros(qint64 cents)
 {
-    const QChar nbsp(0x00A0);
-    const qint64 magnitude = cents < 0 ? -cents : cents;
-    const QString units = QString::number(magnitude / 100);
-    QString grouped;
-    for (int i = 0; i < units.size(); ++i) {
-        if (i > 0 && (units.size() - i) % 3 == 0)
-            grouped += nbsp;
-        grouped += units.at(i);
-    }
-    return QStringLiteral("%1%2,%3%4€")
-        .arg(cents < 0 ? QStringLiteral("-") : QString(), grouped)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'))
-        .arg(nbsp);
+    return FormatCurrency(static_cast<double>(cents) / 100.0);
 }
 
 // Non-blank address lines, for templates that list them one per line.

@@ -70,11 +70,6 @@ FeeAmounts ApplyFeeSign(double fees, double tva)
     return {fees > 0 ? -fees : fees, tva > 0 ? -tva : tva};
 }
 
-double RoundSingleCents(float value)
-{
-    return RoundCents(SingleToText(value).toDouble());
-}
-
 ReceiptAmounts RunReceiptComputation(const ReceiptAmounts& typed, const QString& specialRate,
                                      const FeeSettings& settings, CentsRounding rounding)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Routines.h"
+
 #include <QString>
 
 namespace pv {
@@ -45,10 +47,6 @@ struct FeeAmounts
 
 // Positive fees and TVA made negative; zero and negative values kept.
 FeeAmounts ApplyFeeSign(double fees, double tva);
-
-// Two-decimal rounding of a single-precision result, from its shortest
-// decimal text (12.345 gives 12.35).
-double RoundSingleCents(float value);
 
 // The amounts of one receipt through a full computation.
 struct ReceiptAmounts
