@@ -4,14 +4,24 @@
 
 namespace pv {
 
+namespace {
+
+const ReportDefinition* definition(const QString& reportFile, QString* error)
+{
+    const ReportDefinition* def = FindReportDefinition(reportFile);
+    if (!def)
+        *error = QStringLiteral("L'état %1 n'existe pas dans ce programme").arg(reportFile);
+    return def;
+}
+
+} // namespace
+
 PreparedReport PrepareReportFromRows(const QString& reportFile, const ReportRows& rows)
 {
     PreparedReport out;
-    const ReportDefinition* def = FindReportDefinition(reportFile);
-    if (!def) {
-        out.error = QStringLiteral("L'état %1 n'existe pas dans ce programme").arg(reportFile);
+    const ReportDefinition* def = definition(reportFile, &out.error);
+    if (!def)
         return out;
-    }
     QString templateText;
     if (!LoadReportTemplate(def->fileName, &templateText, &out.error))
         return out;
@@ -26,11 +36,9 @@ PreparedReport PrepareReportFromRows(const QString& reportFile, const ReportRows
 PreparedReport PrepareReport(const ReportRequest& request)
 {
     PreparedReport out;
-    const ReportDefinition* def = FindReportDefinition(request.reportFile);
-    if (!def) {
-        out.error = QStringLiteral("L'état %1 n'existe pas dans ce programme").arg(request.reportFile);
+    const ReportDefinition* def = definition(request.reportFile, &out.error);
+    if (!def)
         return out;
-    }
     ReportRows rows;
     if (!FetchReportRows(request.dataFile, def->table, request.selectionFormula, def->orderBy, &rows,
                          &out.error))

@@ -37,18 +37,24 @@ QString baseName(const ReportDocument& report)
     return QFileInfo(title).completeBaseName();
 }
 
-ReportResult writePdf(const ReportDocument& report, const QString& path)
+// The result of a run that laid out `pages` pages (negative on failure).
+ReportResult resultOf(int pages, const QString& errorPrefix, const QString& error)
 {
     ReportResult result;
-    QString error;
-    const int pages = WriteReportPdf(report, path, &error);
     if (pages < 0) {
-        result.error = error;
+        result.error = errorPrefix + error;
         return result;
     }
     result.ok = true;
     result.pages = pages;
-    if (pages > 0)
+    return result;
+}
+
+ReportResult writePdf(const ReportDocument& report, const QString& path)
+{
+    QString error;
+    ReportResult result = resultOf(WriteReportPdf(report, path, &error), QString(), error);
+    if (result.pages > 0)
         result.outputFile = path;
     return result;
 }
@@ -97,21 +103,13 @@ ReportResult printOnPrinter(const ReportDocument& report, int copies, QWidget* p
         return printWithoutPrinter(report, parent);
     printer.setDocName(report.title());
     printer.setCopyCount(copies);
-    ReportResult result;
     QString error;
     const int pages = report.print(&printer, &error);
-    if (pages < 0) {
-        result.error = QStringLiteral("Erreur d'impression : ") + error;
-        return result;
-    }
-    result.ok = true;
-    result.pages = pages;
-    return result;
+    return resultOf(pages, QStringLiteral("Erreur d'impression : "), error);
 }
 
 ReportResult preview(const ReportDocument& report, QWidget* parent)
 {
-    ReportResult result;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report.title());
     printer.setPageLayout(report.pageLayout());
@@ -137,13 +135,7 @@ ReportResult preview(const ReportDocument& report, QWidget* parent)
         });
     }
     dialog.exec();
-    if (pages < 0) {
-        result.error = QStringLiteral("Erreur d'aperçu : ") + error;
-        return result;
-    }
-    result.ok = true;
-    result.pages = pages;
-    return result;
+    return resultOf(pages, QStringLiteral("Erreur d'aperçu : "), error);
 }
 
 } // namespace
