@@ -74,34 +74,6 @@ inline QString cell(QWidget* window, int row, int column,
     return view ? view->model()->index(row, column).data().toString() : QString();
 }
 
-// Runs `action` on the modal dialog named `name` once it is on top. The flag
-// turns true when it ran; after 5 s whatever modal is on top is rejected so a
-// test never hangs.
-inline std::shared_ptr<bool> whenModal(const QString& name, std::function<void(QDialog*)> action)
-{
-    auto ran = std::make_shared<bool>(false);
-    auto* timer = new QTimer;
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (top && top->isVisible() && top->objectName() == name) {
-            timer->stop();
-            timer->deleteLater();
-            *ran = true;
-            action(top);
-        } else if (clock->elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-            if (top)
-                top->reject();
-        }
-    });
-    timer->start();
-    return ran;
-}
-
 inline QStringList shownTexts()
 {
     QStringList out;

@@ -192,7 +192,7 @@ private slots:
         QVERIFY(RateOwnerLine.isEmpty());
         selectRow(&owners, 1);
         QString panel;
-        auto ran = whenModal("FHono", [&](QDialog* d) {
+        auto ran = whenModal("FHono", [&](QWidget* d) {
             panel = child<QLabel>(d, "pnlProprietaire")->text();
             click(d, "cmdAnnuler");
         });
@@ -291,7 +291,7 @@ private slots:
         QStringList grid0;
         QString caption;
         QStringList messages;
-        auto ran = whenModal("locat", [&](QDialog* locat) {
+        auto ran = whenModal("locat", [&](QWidget* locat) {
             caption = child<QLabel>(locat, "lblLot")->text();
             for (int r = 0; r < 3; ++r)
                 grid0.append(cell(locat, r, 0) + "|" + cell(locat, r, 1) + "|" + cell(locat, r, 2));
@@ -438,7 +438,7 @@ private slots:
         click(&owners, "cmdAjouter");
         QStringList ownerList;
         QStringList lotsWritten;
-        auto ran = whenModal("resid", [&](QDialog* resid) {
+        auto ran = whenModal("resid", [&](QWidget* resid) {
             for (int i = 0; i < child<QComboBox>(resid, "cboProprietaire")->count(); ++i)
                 ownerList.append(child<QComboBox>(resid, "cboProprietaire")->itemText(i).left(2));
             type(resid, "txtCode", "ZZ01");
@@ -470,7 +470,7 @@ private slots:
         MessageService::setNextAnswer(QMessageBox::Yes);
         click(&resid, "cmdSupprimer");
         QStringList lotsSeen;
-        auto ran = whenModal("propriet", [&](QDialog* owners) {
+        auto ran = whenModal("propriet", [&](QWidget* owners) {
             lotsSeen = ReadLines(RefFile::Lots);
             selectRow(owners, 2);
             MessageService::setNextAnswer(QMessageBox::Yes);

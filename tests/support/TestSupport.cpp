@@ -91,12 +91,15 @@ int pdfPageCount(const QString& pdfPath)
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 namespace pvtest {
 
-void whenModal(const QString& objectName, std::function<void(QWidget*)> action, int timeoutMs)
+std::shared_ptr<bool> whenModal(const QString& objectName, std::function<void(QWidget*)> action,
+                                int timeoutMs)
 {
+    auto ran = std::make_shared<bool>(false);
     auto* timer = new QTimer(qApp);
     auto elapsed = std::make_shared<QElapsedTimer>();
     elapsed->start();
@@ -105,6 +108,7 @@ void whenModal(const QString& objectName, std::function<void(QWidget*)> action, 
         if (w && w->objectName() == objectName && w->isVisible()) {
             timer->stop();
             timer->deleteLater();
+            *ran = true;
             action(w);
             return;
         }
@@ -112,11 +116,14 @@ void whenModal(const QString& objectName, std::function<void(QWidget*)> action, 
             timer->stop();
             timer->deleteLater();
             qWarning("whenModal: no modal window '%s' appeared", qPrintable(objectName));
-            if (w)
-                w->close(); // unblock the test; the caller's checks then fail
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->reject(); // unblock the test; the caller's checks then fail
+            else if (w)
+                w->close();
         }
     });
     timer->start(10);
+    return ran;
 }
 
 void clickButton(QWidget* window, const QString& objectName)

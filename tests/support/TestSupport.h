@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace pvtest {
 
@@ -53,9 +54,10 @@ int pdfPageCount(const QString& pdfPath);
 namespace pvtest {
 
 // Runs `action` on the first modal window named `objectName` once it is shown
-// (the caller then opens it with exec()). Fails the test after `timeoutMs`.
-void whenModal(const QString& objectName, std::function<void(QWidget*)> action,
-               int timeoutMs = 5000);
+// (the caller then opens it with exec()). The flag turns true when it ran; after
+// `timeoutMs` whatever modal window is on top is closed so a test never hangs.
+std::shared_ptr<bool> whenModal(const QString& objectName, std::function<void(QWidget*)> action,
+                                int timeoutMs = 5000);
 
 // Clicks the named button of `window`.
 void clickButton(QWidget* window, const QString& objectName);
