@@ -133,8 +133,8 @@ void Presentation::showEvent(QShowEvent* event)
 void Presentation::onSequenceTick()
 {
     m_sequence->stop();
-    ++m_ticks;
-    if (SplashMode() == 0 && m_ticks == 1) {
+    // Opening: the first tick runs the check, which ends the opening mode.
+    if (SplashMode() == 0) {
         m_progress->setMaximum(IntegrityItemCount());
         m_report = CheckFileIntegrity(
             [this] {

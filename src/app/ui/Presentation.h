@@ -46,7 +46,6 @@ private:
     QTimer* m_closingTimer = nullptr;
     int m_openingStep = 0;
     int m_closingStep = 0;
-    int m_ticks = 0;
     bool m_started = false;
 };
 

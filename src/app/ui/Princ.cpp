@@ -163,7 +163,6 @@ void Princ::buildButtonBar()
         caption->adjustSize();
         caption->hide();
         m_captions.insert(button, caption);
-        m_buttons.append(button);
     }
     bar->addStretch();
     static_cast<QVBoxLayout*>(m_client->layout())->insertWidget(0, m_panel);

@@ -85,7 +85,6 @@ private:
     QWidget* m_panel = nullptr;
     QWidget* m_client = nullptr;
     QHash<QToolButton*, QLabel*> m_captions;
-    QList<QToolButton*> m_buttons;
     QLabel* m_residenceWarningPicture = nullptr;
     QLabel* m_residenceWarning = nullptr;
     QLabel* m_tenantWarningPicture = nullptr;
