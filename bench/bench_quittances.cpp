@@ -1,27 +1,18 @@
-#include "Benchmarks.h"
+#include "Bench.h"
 
 #include "browse/ReportEngine.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <memory>
 
+namespace {
+
+// 1,000 rent receipts rendered to one PDF file (the bench program made the
+// GUI application that text layout needs).
 void benchQuittances()
 {
-    // Text layout needs a GUI application; run headless when nothing made one.
-    std::unique_ptr<QGuiApplication> app;
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "pravelle_bench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
-
     constexpr int kReceipts = 1000;
     pv::ReportRows rows;
     rows.reserve(kReceipts);
@@ -63,6 +54,6 @@ void benchQuittances()
                 ms > 0 ? pages * 1000.0 / ms : 0.0);
 }
 
-#include "Bench.h"
+const pvbench::Register reg("quittances_pdf", benchQuittances);
 
-static pvbench::Register registerQuittances("quittances_pdf", benchQuittances);
+} // namespace
