@@ -240,19 +240,9 @@ double RoundSingleCents(float value)
 
 QString FormatAmount(double value)
 {
+    // Rounded to the cent first, so the fixed text has no half left to round.
     const double r = RoundCents(value);
-    std::string s = (r == 0) ? "0.00" : fixedText(r, 2);
-    // fixedText trims zeros; put the two decimals back.
-    auto dot = s.find('.');
-    if (dot == std::string::npos) {
-        s += ".00";
-    } else {
-        while (s.size() - dot < 3)
-            s.push_back('0');
-    }
-    if (s == "-0.00")
-        s = "0.00";
-    QString q = QString::fromStdString(s);
+    QString q = QString::number(r == 0 ? 0.0 : r, 'f', 2);
     q.replace(u'.', u',');
     return q;
 }
