@@ -7,8 +7,6 @@
 #include "store/Cp1252.h"
 #include "store/ReferenceFiles.h"
 
-#include <QRegularExpression>
-
 namespace pv {
 
 namespace {
@@ -19,7 +17,7 @@ QString storedText(const Recordset& rs, const char* field)
     const QVariant v = rs.value(QLatin1String(field));
     if (v.isNull())
         return QString();
-    return ToCommaText(SingleToText(v.toFloat()));
+    return AmountText(v.toDouble());
 }
 
 bool setFields(Recordset& rs, const PreparedReceipt& p, DbError* error)
@@ -65,18 +63,6 @@ ReceiptSaveResult failed(const DbError& error)
 ReceiptRules ReceiptRules::from(const Settings& settings)
 {
     return {FeeSettingsFrom(settings), CancellationFormFrom(settings)};
-}
-
-bool IsAmountText(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral(R"(^\s*(-?(\d+([.,]\d*)?|[.,]\d+))?\s*$)"));
-    return re.match(text).hasMatch();
-}
-
-bool IsWholeNumberText(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral(R"(^\s*\d+\s*$)"));
-    return re.match(text).hasMatch();
 }
 
 ReceiptCheck CheckReceiptTexts(const ReceiptTexts& t)
@@ -204,6 +190,13 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
 
     result.prepared = PrepareReceipt(texts, remembered, rules.fees);
     const PreparedReceipt& p = result.prepared;
+    // A computed amount may be out of reach too (an extreme rate): refused like a typed one.
+    const ReceiptCheck computed = CheckReceiptTexts(p.texts);
+    if (!computed.ok()) {
+        result.check = computed;
+        result.status = ReceiptSaveResult::Status::Refused;
+        return result;
+    }
 
     if (editedKey) {
         const QList<JournalLine> reversal =

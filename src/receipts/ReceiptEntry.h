@@ -48,11 +48,6 @@ struct ReceiptRules
     static ReceiptRules from(const Settings& settings);
 };
 
-// A decimal number with a comma or a point and an optional minus, or empty.
-bool IsAmountText(const QString& text);
-// Digits only (blanks around allowed).
-bool IsWholeNumberText(const QString& text);
-
 enum class ReceiptRefusal {
     None,
     NotNumeric,  // "Une des valeurs n'est pas numérique" (exclamation)
