@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -361,6 +362,28 @@ private slots:
         QVERIFY(exited);
         QCOMPARE(ReadSetting("Pravelle", "HonoAuto", ""), QString("Yes"));
         QCOMPARE(ReadSetting("Pravelle", "Version", ""), QString("Version 2.64"));
+    }
+
+    // PV.INI cannot be rewritten (here a folder stands in its place): said before the farewell.
+    void exitReportsUnsavedSettings()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("PV.INI"));
+        MessageService::setUnattended(true);
+        Timings::current().farewell = 200; // long enough to be seen
+        Princ w;
+        int shownAtFarewell = -1;
+        pvtest::whenModal("Presentation",
+                          [&](QWidget*) { shownAtFarewell = MessageService::shown().size(); });
+        w.findChild<QAction*>("MNU_QUITTER")->trigger();
+        MessageService::setUnattended(false);
+        QCOMPARE(shownAtFarewell, 1);
+        const MessageService::Shown& shown = MessageService::shown().first();
+        QCOMPARE(shown.icon, MessageService::Icon::Exclamation);
+        QVERIFY2(shown.text.startsWith(
+                     QString::fromUtf8("Les paramètres n'ont pas pu être enregistrés.")),
+                 qPrintable(shown.text));
+        QVERIFY(shown.text.contains("PV.INI"));
     }
 
     void secondCopyRefused()
