@@ -2,9 +2,9 @@
 
 #include "app/Routines.h"
 #include "app/Settings.h"
+#include "app/TypedText.h"
 #include "receipts/OwnerFees.h"
 #include "receipts/ReceiptSettings.h"
-#include "store/Cp1252.h"
 #include "store/ReferenceFiles.h"
 
 namespace pv {
@@ -71,16 +71,15 @@ ReceiptCheck CheckReceiptTexts(const ReceiptTexts& t)
     bool numeric = IsWholeNumberText(t.year);
     for (const QString* amount : {&t.rent, &t.leaseDuty, &t.provisions, &t.misc, &t.fees, &t.tva})
         numeric = numeric && IsAmountText(*amount);
-    QChar bad;
     if (!numeric) {
         check.refusal = ReceiptRefusal::NotNumeric;
         check.message = QString::fromUtf8("Une des valeurs n'est pas numérique");
     } else if (t.lotLine.left(4).trimmed().isEmpty()) {
         check.refusal = ReceiptRefusal::NoLot;
         check.message = QString::fromUtf8("Choisissez d'abord un lot dans la liste");
-    } else if (!Cp1252::canEncode(t.comment, &bad)) {
-        check.refusal = ReceiptRefusal::Unencodable;
-        check.message = Cp1252::unencodableMessage(bad);
+    } else if (const QString refusal = TypedTextRefusal(t.comment); !refusal.isEmpty()) {
+        check.refusal = ReceiptRefusal::BadComment;
+        check.message = refusal;
     }
     return check;
 }

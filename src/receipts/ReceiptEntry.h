@@ -50,9 +50,9 @@ struct ReceiptRules
 
 enum class ReceiptRefusal {
     None,
-    NotNumeric,  // "Une des valeurs n'est pas numérique" (exclamation)
-    NoLot,       // no lot chosen (critical)
-    Unencodable, // a typed character Windows-1252 cannot hold (critical)
+    NotNumeric, // "Une des valeurs n'est pas numérique" (exclamation)
+    NoLot,      // no lot chosen (critical)
+    BadComment, // the comment holds a character that cannot be stored (critical)
 };
 struct ReceiptCheck
 {

@@ -372,7 +372,8 @@ private slots:
         QTest::addColumn<QString>("comment");
         QTest::addColumn<int>("refusal");
         QTest::newRow("no lot") << "" << "" << int(ReceiptRefusal::NoLot);
-        QTest::newRow("not in the code page") << "A101" << "€ ok, ☎ not" << int(ReceiptRefusal::Unencodable);
+        QTest::newRow("not in the code page") << "A101"
+                                              << "€ ok, ☎ not" << int(ReceiptRefusal::BadComment);
     }
     void saveRefusalsWriteNothing()
     {

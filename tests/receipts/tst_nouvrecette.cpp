@@ -438,17 +438,34 @@ private slots:
         QCOMPARE(data.rows("journal").size(), 0);
     }
 
-    void commentOutsideCodePageWritesNothing()
+    // A comment that cannot be stored is refused at its box: a character outside the
+    // code page, or a pasted control character.
+    void unstorableCommentWritesNothing_data()
     {
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("outside the code page")
+            << QString::fromUtf8("Payé ✓") << QString::fromUtf8("✓");
+        QTest::newRow("line break") << QString::fromUtf8("Payé\nen retard") << "saut de ligne";
+        QTest::newRow("tab") << QString("avril\tmai") << "tabulation";
+    }
+    void unstorableCommentWritesNothing()
+    {
+        QFETCH(QString, comment);
+        QFETCH(QString, named);
         ReceiptData data;
         Nouvrecette form;
         form.show();
         type(form, "text4", "500");
-        type(form, "Text10", QString::fromUtf8("Payé ✓"));
+        box(form, "Text10")->clear();
+        box(form, "Text10")->insert(comment);
+        box(form, "text4")->setFocus();
         clickOk(form);
         QCOMPARE(MessageService::shown().size(), 1);
-        QVERIFY(lastMessage().contains(QString::fromUtf8("✓")));
+        QVERIFY2(lastMessage().contains(named), qPrintable(lastMessage()));
         QCOMPARE(MessageService::shown().last().icon, MessageService::Icon::Critical);
+        QCOMPARE(form.focusWidget(), box(form, "Text10"));
+        QCOMPARE(text(form, "Text10"), comment);
         QCOMPARE(data.rows("recettes").size(), 0);
         QCOMPARE(data.rows("journal").size(), 0);
     }
