@@ -391,10 +391,11 @@ private slots:
         pvtest::TempDataDir dir;
         DataDirLock first;
         QString message;
-        QVERIFY(first.tryAcquire(&message));
+        QCOMPARE(first.acquire(&message), DataDirLock::Outcome::Acquired);
         DataDirLock second;
-        QVERIFY(!second.tryAcquire(&message));
+        QCOMPARE(second.acquire(&message), DataDirLock::Outcome::InUse);
         QVERIFY(message.contains(QString::fromUtf8("déjà ouvert")));
+        QVERIFY(message.contains(QString::number(QCoreApplication::applicationPid())));
     }
 
     void frenchStandardButtons()
