@@ -13,11 +13,25 @@ namespace pv {
 class DataDirLock
 {
 public:
+    enum class Outcome {
+        Acquired,
+        InUse,         // a running copy on this computer holds it
+        OtherComputer, // held in the name of another computer: the user may take it over
+        Unusable,      // the folder or its lock file cannot be used
+    };
+
     DataDirLock();
-    // False when another running copy holds the directory; *message says so in French.
-    bool tryAcquire(QString* message);
+    // Takes the lock; a lock that cannot be read is stale and replaced. For any
+    // other outcome *message says why in French (for OtherComputer, as the
+    // question whether to take the folder over).
+    Outcome acquire(QString* message);
+    // The user confirmed that the other computer no longer uses the folder.
+    bool takeOver(QString* message);
 
 private:
+    bool removeLockFile();
+    QString path() const;
+
     std::unique_ptr<QLockFile> m_lock;
 };
 

@@ -1,6 +1,9 @@
 #include "app/IniFile.h"
 
+#include "store/Cp1252.h"
 #include "store/TextFile.h"
+
+#include <QStringDecoder>
 
 namespace pv {
 
@@ -31,11 +34,36 @@ QString keyOf(const QString& line, int* eq)
     return line.left(*eq).trimmed();
 }
 
+// The UTF-8 byte-order mark as the Windows-1252 reading shows it.
+const QString kUtf8Mark = QStringLiteral("\u00EF\u00BB\u00BF");
+
+// Lines read as Windows-1252 read again as UTF-8; empty when they are not UTF-8.
+std::optional<QStringList> asUtf8(const QStringList& lines)
+{
+    QStringList out;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    for (const QString& line : lines) {
+        QByteArray bytes;
+        Cp1252::encode(line, &bytes);
+        out.append(decoder.decode(bytes));
+        if (decoder.hasError())
+            return std::nullopt;
+    }
+    return out;
+}
+
 } // namespace
 
 IniFile::IniFile(const QString& path) : m_path(path)
 {
     m_lines = ReadLinesAt(path, &m_exists);
+    // Saved by an editor as UTF-8 with a mark: without skipping it the first
+    // section would not be found, and a copy of it would be appended.
+    if (!m_lines.isEmpty() && m_lines.first().startsWith(kUtf8Mark)) {
+        m_lines.first().remove(0, kUtf8Mark.size());
+        if (auto utf8 = asUtf8(m_lines))
+            m_lines = *utf8;
+    }
 }
 
 int IniFile::findSection(const QString& section) const

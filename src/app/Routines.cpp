@@ -1,6 +1,9 @@
 #include "app/Routines.h"
 
+#include "store/Cents.h"
+
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <charconv>
 #include <cmath>
@@ -141,6 +144,18 @@ double AbsoluteValue(double value)
     return value >= 0 ? value : -value;
 }
 
+bool IsAmountText(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*(-?(\d+([.,]\d*)?|[.,]\d+))?\s*$)"));
+    return re.match(text).hasMatch() && std::fabs(RoundCents(ParseNumber(text))) <= kMaxAmount;
+}
+
+bool IsWholeNumberText(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*\d+\s*$)"));
+    return re.match(text).hasMatch();
+}
+
 namespace {
 
 // Removes trailing zeros of a fixed text, and the point when nothing follows.
@@ -185,6 +200,8 @@ std::string significantText(double v, int digits)
 {
     if (v == 0)
         return "0";
+    if (!std::isfinite(v))
+        return std::isnan(v) ? "nan" : v < 0 ? "-inf" : "inf";
     const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(v))));
     int decimals = digits - 1 - magnitude;
     if (decimals < 0) {
@@ -218,24 +235,17 @@ QString DoubleToText(double value)
 
 double RoundCents(double value)
 {
-    // Work on the decimal text so that a value printed as 12.345 rounds up.
-    const std::string s = significantText(value, 15);
-    const bool negative = !s.empty() && s[0] == '-';
-    const std::string body = negative ? s.substr(1) : s;
-    const auto dot = body.find('.');
-    std::string intPart = dot == std::string::npos ? body : body.substr(0, dot);
-    std::string frac = dot == std::string::npos ? std::string() : body.substr(dot + 1);
-    frac.resize(std::max<size_t>(frac.size(), 3), '0');
-    long long cents = std::stoll(intPart.empty() ? "0" : intPart) * 100 + (frac[0] - '0') * 10 + (frac[1] - '0');
-    if (frac[2] >= '5')
-        ++cents;
-    const double r = static_cast<double>(cents) / 100.0;
-    return negative ? -r : r;
+    return RoundToCent(value);
 }
 
 double RoundSingleCents(float value)
 {
     return RoundCents(SingleToText(value).toDouble());
+}
+
+QString AmountText(double value)
+{
+    return ToCommaText(DoubleToText(RoundCents(value)));
 }
 
 QString FormatAmount(double value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Cents.h"
+
 #include <QString>
 
 namespace pv {
@@ -19,6 +21,12 @@ QString ToCommaText(const QString& text);
 
 double AbsoluteValue(double value);
 
+// A decimal number with a comma or a point and an optional minus, or empty (0),
+// that an amount field can hold: at most kMaxAmount once rounded to the cent.
+bool IsAmountText(const QString& text);
+// Digits only (blanks around allowed).
+bool IsWholeNumberText(const QString& text);
+
 // Shortest decimal text (point separator) that reads back as the same float,
 // at most seven significant digits.
 QString SingleToText(float value);
@@ -33,6 +41,10 @@ double RoundCents(double value);
 // The same from a single-precision value's shortest text: 2.675f gives 2.68,
 // where its double value would round to 2.67.
 double RoundSingleCents(float value);
+
+// An amount as the forms show it: rounded to the cent, decimal comma, no
+// trailing zeros: 1234567.89 gives "1234567,89", 500 gives "500".
+QString AmountText(double value);
 
 // "######0.00": 1234.5 gives "1234,50".
 QString FormatAmount(double value);

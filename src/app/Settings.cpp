@@ -4,6 +4,8 @@
 #include "app/IniFile.h"
 #include "app/Routines.h"
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace pv {
@@ -73,6 +75,12 @@ const std::vector<Entry>& entries()
     return table;
 }
 
+// A number beyond single precision counts as unreadable, like a text: 0.
+float singleOf(double value)
+{
+    return std::fabs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value) : 0.0f;
+}
+
 } // namespace
 
 Settings& CurrentSettings()
@@ -107,7 +115,7 @@ void LoadSettings()
         const QString v = ini.value(QString::fromUtf8(e.section), QString::fromUtf8(e.key))
                               .value_or(QString::fromUtf8(e.defaultValue));
         if (e.kind == Kind::Number)
-            s.*e.number = static_cast<float>(ValueOf(v));
+            s.*e.number = singleOf(ValueOf(v));
         else if (e.text == &Settings::commande)
             s.*e.text = v; // a command line keeps its case: file names are case-sensitive here
         else
@@ -115,7 +123,7 @@ void LoadSettings()
     }
 }
 
-bool WriteAllSettings()
+bool WriteAllSettings(QString* error)
 {
     IniFile ini(SettingsPath());
     const Settings& s = CurrentSettings();
@@ -134,7 +142,7 @@ bool WriteAllSettings()
         }
         ini.setValue(QString::fromUtf8(e.section), QString::fromUtf8(e.writtenKey), v);
     }
-    return ini.save();
+    return ini.save(error);
 }
 
 } // namespace pv

@@ -63,6 +63,7 @@ bool WriteSetting(const QString& section, const QString& key, const QString& val
 // Reads every held setting from PV.INI into CurrentSettings().
 void LoadSettings();
 // Writes every held setting back (flags "Yes"/"No", numbers with a point).
-bool WriteAllSettings();
+// False when the file could not be rewritten; *error then says why in French.
+bool WriteAllSettings(QString* error = nullptr);
 
 } // namespace pv

@@ -30,13 +30,12 @@ QString text(const QVariantMap& row, const char* field)
     return row.value(QLatin1String(field)).toString().trimmed();
 }
 
-// Amounts are stored in single precision: round from their shortest text.
 qint64 centsOf(const QVariantMap& row, const char* field)
 {
     const QVariant v = row.value(QLatin1String(field));
     if (v.isNull())
         return 0;
-    return std::llround(RoundSingleCents(v.toFloat()) * 100.0);
+    return std::llround(RoundCents(v.toDouble()) * 100.0);
 }
 
 // "3 275,00 €", "-20,00 €".

@@ -2,12 +2,10 @@
 
 #include "app/Routines.h"
 #include "app/Settings.h"
+#include "app/TypedText.h"
 #include "receipts/OwnerFees.h"
 #include "receipts/ReceiptSettings.h"
-#include "store/Cp1252.h"
 #include "store/ReferenceFiles.h"
-
-#include <QRegularExpression>
 
 namespace pv {
 
@@ -19,7 +17,7 @@ QString storedText(const Recordset& rs, const char* field)
     const QVariant v = rs.value(QLatin1String(field));
     if (v.isNull())
         return QString();
-    return ToCommaText(SingleToText(v.toFloat()));
+    return AmountText(v.toDouble());
 }
 
 bool setFields(Recordset& rs, const PreparedReceipt& p, DbError* error)
@@ -67,34 +65,21 @@ ReceiptRules ReceiptRules::from(const Settings& settings)
     return {FeeSettingsFrom(settings), CancellationFormFrom(settings)};
 }
 
-bool IsAmountText(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral(R"(^\s*(-?(\d+([.,]\d*)?|[.,]\d+))?\s*$)"));
-    return re.match(text).hasMatch();
-}
-
-bool IsWholeNumberText(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral(R"(^\s*\d+\s*$)"));
-    return re.match(text).hasMatch();
-}
-
 ReceiptCheck CheckReceiptTexts(const ReceiptTexts& t)
 {
     ReceiptCheck check;
     bool numeric = IsWholeNumberText(t.year);
     for (const QString* amount : {&t.rent, &t.leaseDuty, &t.provisions, &t.misc, &t.fees, &t.tva})
         numeric = numeric && IsAmountText(*amount);
-    QChar bad;
     if (!numeric) {
         check.refusal = ReceiptRefusal::NotNumeric;
         check.message = QString::fromUtf8("Une des valeurs n'est pas numérique");
     } else if (t.lotLine.left(4).trimmed().isEmpty()) {
         check.refusal = ReceiptRefusal::NoLot;
         check.message = QString::fromUtf8("Choisissez d'abord un lot dans la liste");
-    } else if (!Cp1252::canEncode(t.comment, &bad)) {
-        check.refusal = ReceiptRefusal::Unencodable;
-        check.message = Cp1252::unencodableMessage(bad);
+    } else if (const QString refusal = TypedTextRefusal(t.comment); !refusal.isEmpty()) {
+        check.refusal = ReceiptRefusal::BadComment;
+        check.message = refusal;
     }
     return check;
 }
@@ -204,6 +189,13 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
 
     result.prepared = PrepareReceipt(texts, remembered, rules.fees);
     const PreparedReceipt& p = result.prepared;
+    // A computed amount may be out of reach too (an extreme rate): refused like a typed one.
+    const ReceiptCheck computed = CheckReceiptTexts(p.texts);
+    if (!computed.ok()) {
+        result.check = computed;
+        result.status = ReceiptSaveResult::Status::Refused;
+        return result;
+    }
 
     if (editedKey) {
         const QList<JournalLine> reversal =

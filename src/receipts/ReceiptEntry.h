@@ -48,16 +48,11 @@ struct ReceiptRules
     static ReceiptRules from(const Settings& settings);
 };
 
-// A decimal number with a comma or a point and an optional minus, or empty.
-bool IsAmountText(const QString& text);
-// Digits only (blanks around allowed).
-bool IsWholeNumberText(const QString& text);
-
 enum class ReceiptRefusal {
     None,
-    NotNumeric,  // "Une des valeurs n'est pas numérique" (exclamation)
-    NoLot,       // no lot chosen (critical)
-    Unencodable, // a typed character Windows-1252 cannot hold (critical)
+    NotNumeric, // "Une des valeurs n'est pas numérique" (exclamation)
+    NoLot,      // no lot chosen (critical)
+    BadComment, // the comment holds a character that cannot be stored (critical)
 };
 struct ReceiptCheck
 {

@@ -32,7 +32,8 @@ QString BuildSpecialRateLine(const QString& ownerCode, const QString& rateText,
                              const SpecialRateFlags& flags, QString* error)
 {
     const double rate = ParseNumber(rateText);
-    if (!SpecialRateRecord::rateFits(rate)) {
+    // Empty reads as 0; any other text must be a number, not its leading digits.
+    if (!IsAmountText(rateText) || !SpecialRateRecord::rateFits(rate)) {
         if (error)
             *error = QStringLiteral("Le taux spécial doit être compris entre 0 et 99,99 %.");
         return QString();

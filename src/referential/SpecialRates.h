@@ -25,8 +25,8 @@ struct SpecialRateFlags
 };
 
 // The 12-character record of `ownerCode` from the rate typed (comma or point;
-// non-numeric reads 0). A rate that does not fit the field (negative, 100 or
-// more) gives an empty text and a French message in *error.
+// empty reads 0). A text that is not a number, or a rate that does not fit the
+// field (negative, 100 or more), gives an empty text and a French message in *error.
 QString BuildSpecialRateLine(const QString& ownerCode, const QString& rateText,
                              const SpecialRateFlags& flags, QString* error = nullptr);
 

@@ -1,13 +1,13 @@
 #include "store/Database.h"
 
 #include "app/DataDir.h"
+#include "store/Cents.h"
 #include "store/DatabaseConnection.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cfloat>
 #include <cmath>
 
 namespace pv {
@@ -419,13 +419,16 @@ bool convertForField(const QString& table, const FieldDef& f, const QVariant& in
         *out = int(r);
         return true;
     }
-    case FieldType::Single:
-        if (!(std::fabs(d) <= double(FLT_MAX))) {
-            setError(error, dbError(DbErr::Overflow));
+    case FieldType::Single: {
+        // Amounts: kept exactly to the cent in the REAL column, not in single precision.
+        const double cents = RoundToCent(d);
+        if (!(std::fabs(cents) <= kMaxAmount)) {
+            setError(error, dbError(DbErr::TypeMismatch));
             return false;
         }
-        *out = static_cast<float>(d);
+        *out = cents;
         return true;
+    }
     case FieldType::Text:
         break;
     }

@@ -1,3 +1,4 @@
+#include "store/Cents.h"
 #include "store/Database.h"
 #include "store/DatabaseConnection.h"
 
@@ -53,7 +54,8 @@ QVariant Recordset::readColumn(void* stmtPtr, int column, int position) const
     case FieldType::Long:
         return QVariant(int(sqlite3_column_int64(stmt, column)));
     case FieldType::Single:
-        return QVariant(float(sqlite3_column_double(stmt, column)));
+        // Older files hold single-precision values: read back to the cent.
+        return QVariant(RoundToCent(sqlite3_column_double(stmt, column)));
     case FieldType::Text:
         if (f.size >= 0 || type == SQLITE_TEXT)
             break;

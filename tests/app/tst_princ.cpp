@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -363,15 +364,38 @@ private slots:
         QCOMPARE(ReadSetting("Pravelle", "Version", ""), QString("Version 2.64"));
     }
 
+    // PV.INI cannot be rewritten (here a folder stands in its place): said before the farewell.
+    void exitReportsUnsavedSettings()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("PV.INI"));
+        MessageService::setUnattended(true);
+        Timings::current().farewell = 200; // long enough to be seen
+        Princ w;
+        int shownAtFarewell = -1;
+        pvtest::whenModal("Presentation",
+                          [&](QWidget*) { shownAtFarewell = MessageService::shown().size(); });
+        w.findChild<QAction*>("MNU_QUITTER")->trigger();
+        MessageService::setUnattended(false);
+        QCOMPARE(shownAtFarewell, 1);
+        const MessageService::Shown& shown = MessageService::shown().first();
+        QCOMPARE(shown.icon, MessageService::Icon::Exclamation);
+        QVERIFY2(shown.text.startsWith(
+                     QString::fromUtf8("Les paramètres n'ont pas pu être enregistrés.")),
+                 qPrintable(shown.text));
+        QVERIFY(shown.text.contains("PV.INI"));
+    }
+
     void secondCopyRefused()
     {
         pvtest::TempDataDir dir;
         DataDirLock first;
         QString message;
-        QVERIFY(first.tryAcquire(&message));
+        QCOMPARE(first.acquire(&message), DataDirLock::Outcome::Acquired);
         DataDirLock second;
-        QVERIFY(!second.tryAcquire(&message));
+        QCOMPARE(second.acquire(&message), DataDirLock::Outcome::InUse);
         QVERIFY(message.contains(QString::fromUtf8("déjà ouvert")));
+        QVERIFY(message.contains(QString::number(QCoreApplication::applicationPid())));
     }
 
     void frenchStandardButtons()

@@ -125,6 +125,10 @@ private slots:
         QTest::newRow("half up") << 12.345 << "12,35" << "12,35";
         QTest::newRow("below one") << 0.5 << "0,50" << "0,50";
         QTest::newRow("999") << 999.0 << "999,00" << "999,00";
+        QTest::newRow("largest amount") << 999999999.99 << "999999999,99"
+                                        << "999999 999,99";
+        QTest::newRow("20 digits") << 1e19 << "10000000000000000000,00"
+                                   << "10000000000000000 000,00";
     }
     void formats()
     {
@@ -144,12 +148,40 @@ private slots:
         QTest::newRow("1.005") << 1.005 << 1.01;
         QTest::newRow("2.344") << 2.344 << 2.34;
         QTest::newRow("integer") << 7.0 << 7.0;
+        QTest::newRow("millions") << 1234567.891 << 1234567.89;
+        QTest::newRow("half a cent") << 0.005 << 0.01;
+        QTest::newRow("below half a cent") << -0.0049 << 0.0;
+        QTest::newRow("tiny") << 1e-300 << 0.0;
+        // Beyond what cents in 64 bits hold: the 15-digit value, no overflow.
+        QTest::newRow("18 digits") << 123456789012345678.0 << 123456789012346000.0;
+        QTest::newRow("19 digits") << 9999999999999999999.0 << 1e19;
+        QTest::newRow("1e300") << 1.2345678901234567e300 << 1.23456789012346e300;
+        QTest::newRow("largest double") << 1.7976931348623157e308 << 1.7976931348623157e308;
+        QTest::newRow("infinite") << qInf() << qInf();
     }
     void roundCents()
     {
         QFETCH(double, value);
         QFETCH(double, expected);
         QCOMPARE(RoundCents(value), expected);
+    }
+
+    void amountText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("millions and cents") << 1234567.89 << "1234567,89";
+        QTest::newRow("whole") << 500.0 << "500";
+        QTest::newRow("one decimal") << 12.5 << "12,5";
+        QTest::newRow("negative") << -20.0 << "-20";
+        QTest::newRow("float noise") << double(1234.56f) << "1234,56";
+        QTest::newRow("largest") << 999999999.99 << "999999999,99";
+    }
+    void amountText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(AmountText(value), expected);
     }
 
     void currency()

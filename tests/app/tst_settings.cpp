@@ -38,6 +38,48 @@ private slots:
                             "D\xe9" "ductNeg=No\r\n"));
     }
 
+    // A file saved by an editor as UTF-8 with a byte-order mark.
+    void byteOrderMarkSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("UTF-8 after the mark") << QByteArray(
+            "\xef\xbb\xbf[Pravelle]\r\nHonoAuto=Yes\r\n[D\xc3\xa9penses]\r\nTaux=5.5\r\n");
+        QTest::newRow("Windows-1252 after the mark") << QByteArray(
+            "\xef\xbb\xbf[Pravelle]\r\nHonoAuto=Yes\r\n[D\xe9penses]\r\nTaux=5.5\r\n");
+    }
+    void byteOrderMarkSkipped()
+    {
+        QFETCH(QByteArray, text);
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("PV.INI"), text);
+        LoadSettings();
+        QVERIFY(Settings::isOn(CurrentSettings().honoAuto));
+        QCOMPARE(CurrentSettings().depensesTaux, 5.5f);
+        QVERIFY(WriteAllSettings());
+        const QByteArray written = pvtest::readBytes(dir.file("PV.INI"));
+        QVERIFY2(written.startsWith("[Pravelle]\r\nHonoAuto=Yes\r\n"), written.constData());
+        QCOMPARE(written.count("[Pravelle]"), 1);
+        QCOMPARE(written.count("[D\xe9penses]"), 1);
+        QVERIFY(written.contains("[D\xe9penses]\r\nTaux=5.5\r\n"));
+    }
+
+    // A number a single cannot hold reads as an unreadable one and is written back as 0.
+    void numberBeyondSinglePrecision()
+    {
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("PV.INI"),
+                           "[Honoraires]\r\nTaux=1e39\r\n[DroitBail]\r\nPlancher=-1E400\r\n"
+                           "[TVA]\r\nTaux=3.4e38\r\n");
+        LoadSettings();
+        QCOMPARE(CurrentSettings().honoTaux, 0.0f);
+        QCOMPARE(CurrentSettings().droitBailPlancher, 0.0f);
+        QCOMPARE(CurrentSettings().tvaTaux, 3.4e38f);
+        QVERIFY(WriteAllSettings());
+        const QByteArray written = pvtest::readBytes(dir.file("PV.INI"));
+        QVERIFY2(written.contains("[Honoraires]\r\nTaux=0\r\n"), written.constData());
+        QVERIFY(written.contains("Plancher=0\r\n"));
+    }
+
     void firstWriteCreatesFile()
     {
         pvtest::TempDataDir dir;

@@ -80,9 +80,10 @@ public:
         for (const QVariantMap& r : rows(QStringLiteral("journal")))
             lines.append(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 |%8|")
                              .arg(r["type1"].toString(), r["type2"].toString(),
-                                  pv::SingleToText(r["appel"].toFloat()),
-                                  pv::SingleToText(r["encaissement"].toFloat()), r["code"].toString(),
-                                  r["annee"].toString(), r["mois"].toString(), r["libelle"].toString()));
+                                  pv::DoubleToText(r["appel"].toDouble()),
+                                  pv::DoubleToText(r["encaissement"].toDouble()),
+                                  r["code"].toString(), r["annee"].toString(), r["mois"].toString(),
+                                  r["libelle"].toString()));
         return lines;
     }
 

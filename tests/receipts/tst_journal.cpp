@@ -281,6 +281,11 @@ private slots:
         QTest::newRow("letters") << "12a" << false << false;
         QTest::newRow("plus sign") << "+5" << false << false;
         QTest::newRow("exponent") << "1E3" << false << false;
+        QTest::newRow("largest amount") << "999999999,99" << true << false;
+        QTest::newRow("largest negative") << "-999999999,99" << true << false;
+        QTest::newRow("a thousand millions") << "1000000000" << false << true;
+        QTest::newRow("rounds past the largest") << "999999999,995" << false << false;
+        QTest::newRow("20 digits") << "12345678901234567890" << false << true;
     }
     void amountText()
     {
@@ -367,7 +372,8 @@ private slots:
         QTest::addColumn<QString>("comment");
         QTest::addColumn<int>("refusal");
         QTest::newRow("no lot") << "" << "" << int(ReceiptRefusal::NoLot);
-        QTest::newRow("not in the code page") << "A101" << "€ ok, ☎ not" << int(ReceiptRefusal::Unencodable);
+        QTest::newRow("not in the code page") << "A101"
+                                              << "€ ok, ☎ not" << int(ReceiptRefusal::BadComment);
     }
     void saveRefusalsWriteNothing()
     {

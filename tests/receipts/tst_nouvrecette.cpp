@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 using namespace pv;
 using rtest::ReceiptData;
 
@@ -330,6 +332,19 @@ private slots:
         QTest::newRow("TVA sign after") << "text9" << "5-";
         QTest::newRow("empty year") << "Text2" << "";
         QTest::newRow("decimal year") << "Text2" << "19,9";
+        // Amounts are held up to 999 999 999,99.
+        QTest::newRow("rent of a thousand millions") << "text4"
+                                                     << "1000000000";
+        QTest::newRow("rent rounding past the largest") << "text4"
+                                                        << "999999999,995";
+        QTest::newRow("rent of 20 digits") << "text4"
+                                           << "12345678901234567890";
+        QTest::newRow("fee of 19 digits") << "text8"
+                                          << "9999999999999999999";
+        QTest::newRow("TVA of 18 digits") << "text9"
+                                          << "123456789012345678";
+        QTest::newRow("negative misc too large") << "text7"
+                                                 << "-1000000000";
     }
     void nonNumericValueWritesNothing()
     {
@@ -349,20 +364,108 @@ private slots:
         QCOMPARE(data.rows("recettes").size(), 0);
         QCOMPARE(data.rows("journal").size(), 0);
         QCOMPARE(text(form, field.toLatin1().constData()), value); // kept as typed
-        QCOMPARE(text(form, "text7"), QStringLiteral("-20"));
+        if (field != "text7")
+            QCOMPARE(text(form, "text7"), QStringLiteral("-20"));
     }
 
-    void commentOutsideCodePageWritesNothing()
+    // Amounts are stored and shown to the cent, beyond the seven digits of single precision.
+    void amountsKeptToTheCent_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("millions and cents") << "1234567,89" << 1234567.89 << "1234567,89";
+        QTest::newRow("above float integers") << "16777217" << 16777217.0 << "16777217";
+        QTest::newRow("largest") << "999999999,99" << 999999999.99 << "999999999,99";
+        QTest::newRow("point typed") << "1234567.8" << 1234567.8 << "1234567,8";
+    }
+    void amountsKeptToTheCent()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        ReceiptData data;
+        {
+            Nouvrecette form;
+            form.show();
+            type(form, "text4", typed);
+            type(form, "text6", typed);
+            clickOk(form);
+            QCOMPARE(lastMessage(), QString());
+        }
+        const QVariantMap r = data.rows("recettes").at(0);
+        QCOMPARE(r["loyer"].toDouble(), stored);
+        QCOMPARE(r["prov_charges"].toDouble(), stored);
+        const auto lines = data.rows("journal");
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0]["encaissement"].toDouble(), stored);
+
+        // Opened again for a change: the same text, so nothing counts as changed.
+        Selection().editedEntryKey = r["cleunik"].toString();
+        Nouvrecette form;
+        QCOMPARE(text(form, "text4"), shown);
+        QCOMPARE(text(form, "text6"), shown);
+        form.show();
+        clickOk(form);
+        QCOMPARE(data.rows("recettes").at(0)["loyer"].toDouble(), stored);
+    }
+
+    // A computed amount the database cannot hold is refused like a typed one.
+    void computedAmountTooLargeWritesNothing_data()
+    {
+        QTest::addColumn<QString>("switchOn");
+        QTest::newRow("lease duty") << "droitBail";
+        QTest::newRow("fees beyond single precision") << "hono";
+    }
+    void computedAmountTooLargeWritesNothing()
+    {
+        QFETCH(QString, switchOn);
+        ReceiptData data;
+        Settings& s = CurrentSettings();
+        if (switchOn == "droitBail") {
+            s.droitBailAuto = "YES";
+            s.droitBailTaux = 1000;
+        } else {
+            s.honoAuto = s.honoLoyer = "YES";
+            s.honoTaux = std::numeric_limits<float>::max();
+        }
+        Nouvrecette form;
+        form.show();
+        type(form, "text4", "999999999");
+        clickOk(form);
+        QCOMPARE(lastMessage(), QString::fromUtf8("Une des valeurs n'est pas numérique"));
+        QCOMPARE(data.rows("recettes").size(), 0);
+        QCOMPARE(data.rows("journal").size(), 0);
+    }
+
+    // A comment that cannot be stored is refused at its box: a character outside the
+    // code page, or a pasted control character.
+    void unstorableCommentWritesNothing_data()
+    {
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("outside the code page")
+            << QString::fromUtf8("Payé ✓") << QString::fromUtf8("✓");
+        QTest::newRow("line break") << QString::fromUtf8("Payé\nen retard") << "saut de ligne";
+        QTest::newRow("tab") << QString("avril\tmai") << "tabulation";
+    }
+    void unstorableCommentWritesNothing()
+    {
+        QFETCH(QString, comment);
+        QFETCH(QString, named);
         ReceiptData data;
         Nouvrecette form;
         form.show();
         type(form, "text4", "500");
-        type(form, "Text10", QString::fromUtf8("Payé ✓"));
+        box(form, "Text10")->clear();
+        box(form, "Text10")->insert(comment);
+        box(form, "text4")->setFocus();
         clickOk(form);
         QCOMPARE(MessageService::shown().size(), 1);
-        QVERIFY(lastMessage().contains(QString::fromUtf8("✓")));
+        QVERIFY2(lastMessage().contains(named), qPrintable(lastMessage()));
         QCOMPARE(MessageService::shown().last().icon, MessageService::Icon::Critical);
+        QCOMPARE(form.focusWidget(), box(form, "Text10"));
+        QCOMPARE(text(form, "Text10"), comment);
         QCOMPARE(data.rows("recettes").size(), 0);
         QCOMPARE(data.rows("journal").size(), 0);
     }
@@ -570,7 +673,7 @@ private slots:
         clickOk(form); // not printed
         QCOMPARE(ReportOutput::runs().size(), 0);
         chooseLot(form, "A102");
-        type(form, "text4", "650");
+        type(form, "text4", "1234567,89");
         form.findChild<QCheckBox*>("SSCheck1")->setChecked(true);
         clickOk(form);
         ReportOutput::endRedirect();
@@ -584,6 +687,7 @@ private slots:
         const QString pdf = pvtest::pdfText(run.filePath);
         QVERIFY2(pdf.contains("MARTIN Anne"), qPrintable(pdf));
         QVERIFY(!pdf.contains("DURAND Paul"));
+        QVERIFY2(pdf.simplified().contains(QString::fromUtf8("1 234 567,89")), qPrintable(pdf));
         QCOMPARE(lastMessage(), QString());
     }
 

@@ -135,6 +135,63 @@ private slots:
         QCOMPARE(readBytes(dir.file(RefFile::IncomeLabels)), QByteArray("14 Loyers\r\n"));
     }
 
+    // A pasted line break or tab would make one label two lines of the file.
+    void controlCharactersRefused_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("charge line break") << 0 << "txtCharges"
+                                           << "lstCharges"
+                                           << "Eau\nchaude"
+                                           << "saut de ligne";
+        QTest::newRow("receipt tab") << 1 << "txtRecettes"
+                                     << "lstRecettes"
+                                     << "15\tLoyers"
+                                     << "tabulation";
+        QTest::newRow("deduction CR LF") << 2 << "txtDeductions"
+                                         << "lstDeductions"
+                                         << "21 Frais\r\nde gestion"
+                                         << "saut de ligne";
+    }
+    void controlCharactersRefused()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, field);
+        QFETCH(QString, list);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        TempDataDir dir;
+        copyFixture("referential-labels", dir.path());
+        writeBytes(dir.file(RefFile::DeductionLabels), "21 Assurances\r\n");
+        LabelListsDialog d;
+        d.show();
+        child<QTabWidget>(&d, "onglets")->setCurrentIndex(tab);
+        const QStringList shown = labels(&d, list);
+        auto* edit = child<QLineEdit>(&d, field);
+        edit->insert(typed);
+        click(&d, "cmdAjouter");
+        QCOMPARE(shownTexts().size(), 1);
+        QVERIFY2(shownTexts().first().contains(named), qPrintable(shownTexts().first()));
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(labels(&d, list), shown);
+        // The change prompt refuses the same answer.
+        QVERIFY(!shown.isEmpty());
+        selectLabel(&d, list, 0);
+        MessageService::setNextInput(typed);
+        click(&d, "cmdModifier");
+        QCOMPARE(shownTexts().size(), 3);
+        QVERIFY(shownTexts().last().contains(named));
+        QCOMPARE(labels(&d, list), shown);
+        click(&d, "cmdFermer");
+        QCOMPARE(ReadLines(tab == 0   ? RefFile::ChargeLabels
+                           : tab == 1 ? RefFile::IncomeLabels
+                                      : RefFile::DeductionLabels),
+                 shown);
+    }
+
     void unencodableLabelRefused()
     {
         TempDataDir dir;

@@ -388,42 +388,103 @@ private slots:
                      QByteArray("Zinguerie Abeille").leftJustified(120, ' ') + "\r\n");
     }
 
-    // Typed text Windows-1252 cannot hold is refused, naming the character.
-    void unencodableRefused_data()
+    // Typed or pasted text that cannot be stored is refused at its field, naming the
+    // character: outside Windows-1252, or a control character that would split the line.
+    void unstorableTextRefused_data()
     {
         QTest::addColumn<QString>("screen");
-        QTest::addColumn<QString>("keyField");
         QTest::addColumn<QString>("field");
-        QTest::newRow("owners") << "propriet" << "txtCode" << "txtNom";
-        QTest::newRow("lots") << "resid" << "txtCode" << "txtVille";
-        QTest::newRow("providers") << "fprestat" << "txtSociete" << "txtAdresse";
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("owners") << "propriet"
+                                << "txtNom" << QString::fromUtf8("Łukasz") << "Ł";
+        QTest::newRow("lots") << "resid"
+                              << "txtVille" << QString::fromUtf8("Łódź") << "Ł";
+        QTest::newRow("providers") << "fprestat"
+                                   << "txtAdresse" << QString::fromUtf8("Łąka") << "Ł";
+        QTest::newRow("owner name line break")
+            << "propriet"
+            << "txtNom" << QString::fromUtf8("avant\naprès") << "saut de ligne";
+        QTest::newRow("owner town carriage return")
+            << "propriet"
+            << "txtVille" << QString("69006\rLYON") << "saut de ligne";
+        QTest::newRow("lot address tab") << "resid"
+                                         << "txtAdresse" << QString("3\true Haute") << "tabulation";
+        QTest::newRow("lot code line break") << "resid"
+                                             << "txtCode" << QString("A\n1") << "saut de ligne";
+        QTest::newRow("company NUL")
+            << "fprestat"
+            << "txtSociete" << QString("Morel").append(QChar(0)) << "caractère de contrôle";
+        QTest::newRow("tenant name line break")
+            << "locat"
+            << "txtNom" << QString::fromUtf8("DURAND\r\nPaul") << "saut de ligne";
+        QTest::newRow("tenancy entry tab") << "locat"
+                                           << "txtEntree" << QString("1997\t05") << "tabulation";
     }
-    void unencodableRefused()
+    void unstorableTextRefused()
     {
         QFETCH(QString, screen);
-        QFETCH(QString, keyField);
         QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
         TempDataDir dir;
+        CurrentLotLine = QStringLiteral("AB01 5 rue Haute");
         std::unique_ptr<MaintenanceDialog> d;
-        if (screen == "propriet")
+        QString file;
+        if (screen == "propriet") {
             d = std::make_unique<OwnersDialog>();
-        else if (screen == "resid")
+            file = RefFile::Owners;
+        } else if (screen == "resid") {
             d = std::make_unique<ResidencesDialog>();
-        else
+            file = RefFile::Lots;
+        } else if (screen == "fprestat") {
             d = std::make_unique<ProvidersDialog>();
+            file = RefFile::Providers;
+        } else {
+            d = std::make_unique<TenancyDialog>();
+            file = RefFile::Tenancies;
+        }
         d->show();
-        type(d.get(), keyField, "Z9");
-        type(d.get(), field, QString::fromUtf8("Łukasz"));
+        // Every field holds something storable, then the field under test gets the paste.
+        const QList<QLineEdit*> fields = d->findChildren<QLineEdit*>();
+        for (QLineEdit* other : fields)
+            type(d.get(), other->objectName(), "Z9");
+        auto* edit = child<QLineEdit>(d.get(), field);
+        edit->clear();
+        edit->insert(typed);
+        QCOMPARE(edit->text(), typed);
+        (fields.first() == edit ? fields.last() : fields.first())->setFocus();
         click(d.get(), "cmdAjouter");
-        QCOMPARE(shownTexts(), QStringList({Cp1252::unencodableMessage(QChar(0x0141))}));
+        QCOMPARE(shownTexts().size(), 1);
+        QVERIFY2(shownTexts().first().contains(named), qPrintable(shownTexts().first()));
         QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Critical);
+        QCOMPARE(d->focusWidget(), edit);
+        QCOMPARE(edit->text(), typed); // kept for correction
         QCOMPARE(d->records().size(), 0);
         click(d.get(), "cmdFermer");
         QVERIFY(!d->isVisible());
-        QCOMPARE(ReadLines(d->objectName() == "propriet" ? RefFile::Owners
-                           : screen == "resid"           ? RefFile::Lots
-                                                         : RefFile::Providers),
-                 QStringList());
+        QCOMPARE(ReadLines(file), QStringList());
+    }
+
+    // "Modifier" refuses the same, leaving the record as it was.
+    void unstorableTextRefusedOnModify()
+    {
+        TempDataDir dir;
+        copyFixture("referential-owners", dir.path());
+        const QByteArray before = readBytes(dir.file(RefFile::Owners));
+        OwnersDialog owners;
+        owners.show();
+        selectRow(&owners, 0);
+        auto* address = child<QLineEdit>(&owners, "txtAdresse");
+        address->selectAll();
+        address->insert("4 avenue\r\nFoch");
+        click(&owners, "cmdModifier");
+        QCOMPARE(shownTexts().size(), 1);
+        QVERIFY(shownTexts().first().contains("saut de ligne"));
+        QCOMPARE(owners.focusWidget(), address);
+        QCOMPARE(cell(&owners, 0, 2), QString("4 avenue Foch"));
+        click(&owners, "cmdFermer");
+        QCOMPARE(readBytes(dir.file(RefFile::Owners)), before);
     }
 
     // Owners and residences open each other; asking for the one beneath returns to it.

@@ -85,7 +85,8 @@ private slots:
         QTest::addColumn<QByteArray>("record"); // empty: refused, screen stays open
         QTest::newRow("point") << "12.5" << QByteArray("7 12,50NNNNN");
         QTest::newRow("comma") << "12,5" << QByteArray("7 12,50NNNNN");
-        QTest::newRow("not a number") << "abc" << QByteArray("7 00,00NNNNN");
+        QTest::newRow("not a number") << "abc" << QByteArray();
+        QTest::newRow("letters after") << "8,5 %" << QByteArray();
         QTest::newRow("highest") << "99.99" << QByteArray("7 99,99NNNNN");
         QTest::newRow("just above") << "99,999" << QByteArray();
         QTest::newRow("hundred") << "100" << QByteArray();

@@ -104,11 +104,32 @@ private slots:
         QTest::newRow("long max") << "total" << QVariant(2147483647LL) << QVariant(2147483647) << 0 << "";
         QTest::newRow("long above") << "total" << QVariant(2147483648LL) << none << 6 << "Overflow";
         QTest::newRow("long below") << "total" << QVariant(-2147483649LL) << none << 6 << "Overflow";
-        QTest::newRow("single rounded") << "montant" << QVariant(0.1) << QVariant(0.1f) << 0 << "";
-        QTest::newRow("single point text") << "montant" << QVariant("12.5") << QVariant(12.5f) << 0 << "";
-        QTest::newRow("single text blanks") << "montant" << QVariant(" 7.25 ") << QVariant(7.25f) << 0 << "";
+        // Amount fields hold the value exactly to the cent, up to 999 999 999,99.
+        QTest::newRow("single exact tenth")
+            << "montant" << QVariant(0.1) << QVariant(0.1) << 0 << "";
+        QTest::newRow("single point text")
+            << "montant" << QVariant("12.5") << QVariant(12.5) << 0 << "";
+        QTest::newRow("single text blanks")
+            << "montant" << QVariant(" 7.25 ") << QVariant(7.25) << 0 << "";
+        QTest::newRow("single millions to the cent")
+            << "montant" << QVariant(1234567.89) << QVariant(1234567.89) << 0 << "";
+        QTest::newRow("single past float integers")
+            << "montant" << QVariant(16777217.0) << QVariant(16777217.0) << 0 << "";
+        QTest::newRow("single largest")
+            << "montant" << QVariant(999999999.99) << QVariant(999999999.99) << 0 << "";
+        QTest::newRow("single most negative")
+            << "montant" << QVariant("-999999999.99") << QVariant(-999999999.99) << 0 << "";
+        QTest::newRow("single rounded to the cent")
+            << "montant" << QVariant(2.675) << QVariant(2.68) << 0 << "";
+        QTest::newRow("single a thousand millions")
+            << "montant" << QVariant(1000000000.0) << none << 13 << "Type mismatch";
+        QTest::newRow("single rounds past largest")
+            << "montant" << QVariant(999999999.995) << none << 13 << "Type mismatch";
         QTest::newRow("single letters") << "montant" << QVariant("12 F") << none << 13 << "Type mismatch";
-        QTest::newRow("single too big") << "montant" << QVariant(1e39) << none << 6 << "Overflow";
+        QTest::newRow("single too big")
+            << "montant" << QVariant(1e39) << none << 13 << "Type mismatch";
+        QTest::newRow("single infinite")
+            << "montant" << QVariant(qInf()) << none << 13 << "Type mismatch";
         QTest::newRow("boolean true") << "flag" << QVariant(true) << QVariant(true) << 0 << "";
         QTest::newRow("boolean from -1") << "flag" << QVariant(-1) << QVariant(true) << 0 << "";
         QTest::newRow("boolean letters") << "flag" << QVariant("oui") << none << 13 << "Type mismatch";
@@ -163,17 +184,28 @@ private slots:
         }
     }
 
-    void singleIsSinglePrecision()
+    // Files written while amounts were single precision read back to the cent.
+    void singleStoredAsFloatReadsToTheCent()
     {
         pvtest::TempDataDir dir;
-        auto db = makeEntryDb();
-        auto rs = db->openTable(QStringLiteral("entry"), nullptr);
-        rs->addNew();
-        rs->setValue(QStringLiteral("montant"), 1234.56789);
-        QVERIFY(rs->update());
+        {
+            auto db = makeEntryDb();
+            QVERIFY(db);
+        }
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(dir.file("ENTRY.MDB")).constData(), &raw),
+                 SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "INSERT INTO entry (code, montant) VALUES ('AB01', ?)", -1, &st,
+                           nullptr);
+        sqlite3_bind_double(st, 1, double(1234.56f));
+        QCOMPARE(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+        auto db = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
         auto q = db->openQuery(QStringLiteral("SELECT * FROM entry"), {}, nullptr);
-        QCOMPARE(q->value(QStringLiteral("montant")).toDouble(), double(1234.56789f));
-        QVERIFY(q->value(QStringLiteral("montant")).toDouble() != 1234.56789);
+        QVERIFY(q);
+        QCOMPARE(q->value(QStringLiteral("montant")), QVariant(1234.56));
     }
 
     void booleanQueries_data()

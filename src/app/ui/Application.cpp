@@ -8,14 +8,33 @@
 
 namespace pv {
 
+bool AcquireDataDir(DataDirLock& lock)
+{
+    QString message;
+    switch (lock.acquire(&message)) {
+    case DataDirLock::Outcome::Acquired:
+        return true;
+    case DataDirLock::Outcome::OtherComputer:
+        if (MessageService::show(nullptr, message, MessageService::Icon::Question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) != QMessageBox::Yes)
+            return false;
+        if (lock.takeOver(&message))
+            return true;
+        break;
+    case DataDirLock::Outcome::InUse:
+    case DataDirLock::Outcome::Unusable:
+        break;
+    }
+    MessageService::critical(nullptr, message);
+    return false;
+}
+
 int RunApplication(QApplication& app)
 {
     DataDirLock lock;
-    QString refusal;
-    if (!lock.tryAcquire(&refusal)) {
-        MessageService::critical(nullptr, refusal);
+    if (!AcquireDataDir(lock))
         return 1;
-    }
 
     Princ window;
     QObject::connect(&window, &Princ::exitRequested, &app, &QApplication::quit);

@@ -357,7 +357,14 @@ void Princ::ShutDown()
     if (m_shutDownDone)
         return;
     m_shutDownDone = true;
-    WriteAllSettings();
+    QString error;
+    if (!WriteAllSettings(&error))
+        MessageService::exclamation(
+            this, QString::fromUtf8("Les paramètres n'ont pas pu être enregistrés.\r\n\r\n") +
+                      error +
+                      QString::fromUtf8("\r\n\r\nPV.INI garde ses valeurs précédentes : vérifiez "
+                                        "que le fichier n'est pas en lecture seule et qu'il reste "
+                                        "de la place sur le disque."));
     if (Settings::isOn(CurrentSettings().sauvAuto)) {
         // Backup window: not built yet.
     }

@@ -308,10 +308,15 @@ void Nouvrecette::save()
     }
     switch (result.status) {
     case ReceiptSaveResult::Status::Refused:
-        if (result.check.refusal == ReceiptRefusal::NotNumeric)
+        if (result.check.refusal == ReceiptRefusal::NotNumeric) {
             MessageService::exclamation(this, result.check.message);
-        else
+        } else {
             MessageService::critical(this, result.check.message);
+            if (result.check.refusal == ReceiptRefusal::BadComment) {
+                m_comment->setFocus();
+                m_comment->selectAll();
+            }
+        }
         return;
     case ReceiptSaveResult::Status::NotFound:
         MessageService::exclamation(this, kNotFoundMessage);

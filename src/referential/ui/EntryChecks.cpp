@@ -1,16 +1,27 @@
 #include "referential/ui/EntryChecks.h"
 
+#include "app/TypedText.h"
 #include "app/ui/MessageService.h"
-#include "store/Cp1252.h"
+
+#include <QLineEdit>
 
 namespace pv {
 
 bool AcceptTypedText(QWidget* parent, const QString& text)
 {
-    QChar bad;
-    if (Cp1252::canEncode(text, &bad))
+    const QString refusal = TypedTextRefusal(text);
+    if (refusal.isEmpty())
         return true;
-    MessageService::critical(parent, Cp1252::unencodableMessage(bad));
+    MessageService::critical(parent, refusal);
+    return false;
+}
+
+bool AcceptFieldText(QLineEdit* field)
+{
+    if (AcceptTypedText(field->window(), field->text()))
+        return true;
+    field->setFocus();
+    field->selectAll();
     return false;
 }
 

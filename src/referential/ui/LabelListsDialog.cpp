@@ -123,7 +123,7 @@ void LabelListsDialog::onAdd()
 {
     Tab& tab = shownTab();
     const QString text = tab.field->text();
-    if (!text.isEmpty() && AcceptTypedText(this, text)) {
+    if (!text.isEmpty() && AcceptFieldText(tab.field)) {
         // One message for each equal label, as "Modifier" may have made several.
         const int equal = tab.labels.countSameKey(text);
         for (int i = 0; i < equal; ++i)

@@ -155,6 +155,14 @@ void MaintenanceDialog::afterChange()
         f->setFocus();
 }
 
+bool MaintenanceDialog::fieldsAcceptable()
+{
+    for (QLineEdit* field : m_fields)
+        if (!AcceptFieldText(field))
+            return false;
+    return true;
+}
+
 void MaintenanceDialog::onAdd()
 {
     if (!fieldsReady()) {
@@ -162,9 +170,9 @@ void MaintenanceDialog::onAdd()
             f->setFocus();
         return;
     }
-    const QString line = lineFromFields();
-    if (!AcceptTypedText(this, line))
+    if (!fieldsAcceptable())
         return;
+    const QString line = lineFromFields();
     if (m_records.add(line) == RecordList::Outcome::Duplicate) {
         MessageService::exclamation(this, m_setup.duplicateMessage);
         return;
@@ -186,9 +194,9 @@ void MaintenanceDialog::onModify()
 {
     if (!m_records.isValidIndex(m_current) || !fieldsReady())
         return;
-    const QString line = lineFromFields();
-    if (!AcceptTypedText(this, line))
+    if (!fieldsAcceptable())
         return;
+    const QString line = lineFromFields();
     if (m_records.modify(m_current, line) == RecordList::Outcome::Duplicate) {
         MessageService::exclamation(this, m_setup.duplicateMessage);
         return;

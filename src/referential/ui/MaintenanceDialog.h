@@ -74,6 +74,8 @@ private:
     void onDelete();
     void onModify();
     void onCurrentRowChanged(int row);
+    // Every entry field can be stored; else the first that cannot is refused at once.
+    bool fieldsAcceptable();
     // Grid redrawn with no current row, fields emptied, focus on the key field.
     void afterChange();
 

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace pv {
+
+// The largest amount an entry database holds; a larger one is not a number to it.
+inline constexpr double kMaxAmount = 999999999.99;
+
+// Rounds to the cent from the value's decimal text of 15 significant digits,
+// halves away from zero: 12.345 gives 12.35 although its binary value lies just
+// below. Works for every finite value without overflow; infinities and NaN come
+// back unchanged, a negative zero as zero.
+double RoundToCent(double value);
+
+} // namespace pv
