@@ -26,7 +26,30 @@ struct Expr
 {
     QString sql;
     Kind kind;
+    // A field or a sum of fields: the field references, in order. Whether
+    // such a sum joins texts or adds numbers depends on what the fields hold.
+    QStringList fields = {};
 };
+
+// Fields added with `+`: texts joined when any of them holds a text, numbers
+// added otherwise.
+QString fieldSum(const QStringList& fields)
+{
+    QStringList holdsText;
+    for (const QString& f : fields)
+        holdsText << QStringLiteral("typeof(%1) = 'text'").arg(f);
+    return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)")
+        .arg(holdsText.join(QStringLiteral(" OR ")), fields.join(QStringLiteral(" || ")),
+             fields.join(QStringLiteral(" + ")));
+}
+
+// Texts compare as the old engine compared them: without regard to case (as
+// the text columns do) and to trailing blanks, so that a code or a name
+// stored padded to its width equals the same text without the blanks.
+QString comparedText(const Expr& e)
+{
+    return QStringLiteral("rtrim(%1)").arg(e.sql);
+}
 
 class Parser
 {
@@ -140,14 +163,16 @@ private:
                     while (j < n && m_text.at(j).isDigit())
                         ++j;
                 }
-                if (j < n && (m_text.at(j).isLetterOrNumber() || m_text.at(j) == u'_' || m_text.at(j) == u'.')) {
+                if (j < n && (m_text.at(j).isLetterOrNumber() || m_text.at(j) == u'_' ||
+                              m_text.at(j) == u'.')) {
                     error(i, QStringLiteral("nombre incorrect"));
                     return false;
                 }
                 const QString digits = m_text.mid(i, j - i);
                 bool ok = false;
                 t.kind = Tok::Number;
-                t.value = decimal ? QVariant(digits.toDouble(&ok)) : QVariant(digits.toLongLong(&ok));
+                t.value =
+                    decimal ? QVariant(digits.toDouble(&ok)) : QVariant(digits.toLongLong(&ok));
                 if (!ok) {
                     error(i, QStringLiteral("nombre trop grand"));
                     return false;
@@ -173,11 +198,21 @@ private:
                 i = j;
             } else {
                 switch (c.unicode()) {
-                case '=': t.kind = Tok::Equal; break;
-                case '*': t.kind = Tok::Times; break;
-                case '+': t.kind = Tok::Plus; break;
-                case '(': t.kind = Tok::Open; break;
-                case ')': t.kind = Tok::Close; break;
+                case '=':
+                    t.kind = Tok::Equal;
+                    break;
+                case '*':
+                    t.kind = Tok::Times;
+                    break;
+                case '+':
+                    t.kind = Tok::Plus;
+                    break;
+                case '(':
+                    t.kind = Tok::Open;
+                    break;
+                case ')':
+                    t.kind = Tok::Close;
+                    break;
                 default:
                     error(i, QStringLiteral("caractère inattendu « %1 »").arg(c));
                     return false;
@@ -219,7 +254,8 @@ private:
                 return std::nullopt;
             for (const Expr* side : {&*left, &*right}) {
                 if (side->kind == Kind::Text || side->kind == Kind::Number) {
-                    error(op.pos, QStringLiteral("« And » entre des valeurs qui ne sont pas des conditions"));
+                    error(op.pos, QStringLiteral(
+                                      "« And » entre des valeurs qui ne sont pas des conditions"));
                     return std::nullopt;
                 }
             }
@@ -241,16 +277,23 @@ private:
                 return std::nullopt;
             if (left->kind == Kind::True || right->kind == Kind::True) {
                 const Expr& other = left->kind == Kind::True ? *right : *left;
-                if (other.kind != Kind::Field && other.kind != Kind::Condition && other.kind != Kind::True) {
-                    error(op.pos, QStringLiteral("« True » comparé à une valeur qui n'est pas logique"));
+                if (other.kind != Kind::Field && other.kind != Kind::Condition &&
+                    other.kind != Kind::True) {
+                    error(op.pos,
+                          QStringLiteral("« True » comparé à une valeur qui n'est pas logique"));
                     return std::nullopt;
                 }
                 return Expr{asCondition(other), Kind::Condition};
             }
-            if (!isValue(left->kind) || !isValue(right->kind) || !compatible(left->kind, right->kind)) {
+            if (!isValue(left->kind) || !isValue(right->kind) ||
+                !compatible(left->kind, right->kind)) {
                 error(op.pos, QStringLiteral("comparaison de valeurs incompatibles"));
                 return std::nullopt;
             }
+            if (left->kind == Kind::Text || right->kind == Kind::Text)
+                return Expr{QStringLiteral("(%1 COLLATE NOCASE = %2)")
+                                .arg(comparedText(*left), comparedText(*right)),
+                            Kind::Condition};
             return Expr{QStringLiteral("(%1 = %2)").arg(left->sql, right->sql), Kind::Condition};
         }
         if (peek().kind == Tok::In) {
@@ -266,19 +309,27 @@ private:
             std::optional<Expr> high = sum();
             if (!high)
                 return std::nullopt;
-            if (!isValue(left->kind) || !isValue(low->kind) || !isValue(high->kind)
-                || !compatible(left->kind, low->kind) || !compatible(left->kind, high->kind)
-                || !compatible(low->kind, high->kind)) {
+            if (!isValue(left->kind) || !isValue(low->kind) || !isValue(high->kind) ||
+                !compatible(left->kind, low->kind) || !compatible(left->kind, high->kind) ||
+                !compatible(low->kind, high->kind)) {
                 error(op.pos, QStringLiteral("intervalle de valeurs incompatibles"));
                 return std::nullopt;
             }
-            return Expr{QStringLiteral("(%1 BETWEEN %2 AND %3)").arg(left->sql, low->sql, high->sql),
-                        Kind::Condition};
+            if (left->kind == Kind::Text || low->kind == Kind::Text || high->kind == Kind::Text)
+                return Expr{QStringLiteral("(%1 COLLATE NOCASE BETWEEN %2 AND %3)")
+                                .arg(comparedText(*left), comparedText(*low), comparedText(*high)),
+                            Kind::Condition};
+            return Expr{
+                QStringLiteral("(%1 BETWEEN %2 AND %3)").arg(left->sql, low->sql, high->sql),
+                Kind::Condition};
         }
         return left;
     }
 
-    static bool compatible(Kind a, Kind b) { return a == Kind::Field || b == Kind::Field || a == b; }
+    static bool compatible(Kind a, Kind b)
+    {
+        return a == Kind::Field || b == Kind::Field || a == b;
+    }
 
     std::optional<Expr> sum()
     {
@@ -290,14 +341,21 @@ private:
             std::optional<Expr> right = product();
             if (!right)
                 return std::nullopt;
-            if (!isValue(left->kind) || !isValue(right->kind) || !compatible(left->kind, right->kind)) {
+            if (!isValue(left->kind) || !isValue(right->kind) ||
+                !compatible(left->kind, right->kind)) {
                 error(op.pos, QStringLiteral("« + » entre des valeurs incompatibles"));
                 return std::nullopt;
             }
+            if (left->kind == Kind::Field && right->kind == Kind::Field) {
+                const QStringList fields = left->fields + right->fields;
+                left = Expr{fieldSum(fields), Kind::Field, fields};
+                continue;
+            }
             // Texts are joined, numbers added.
             const bool text = left->kind == Kind::Text || right->kind == Kind::Text;
-            left = Expr{QStringLiteral("(%1 %2 %3)").arg(left->sql, text ? u"||" : u"+", right->sql),
-                        text ? Kind::Text : (left->kind == Kind::Field && right->kind == Kind::Field ? Kind::Field : Kind::Number)};
+            left =
+                Expr{QStringLiteral("(%1 %2 %3)").arg(left->sql, text ? u"||" : u"+", right->sql),
+                     text ? Kind::Text : Kind::Number};
         }
         return left;
     }
@@ -326,8 +384,10 @@ private:
     {
         const Token& t = take();
         switch (t.kind) {
-        case Tok::Field:
-            return Expr{u'[' + t.text + u']', Kind::Field};
+        case Tok::Field: {
+            const QString ref = u'[' + t.text + u']';
+            return Expr{ref, Kind::Field, {ref}};
+        }
         case Tok::Text:
             m_params << t.value;
             return Expr{QStringLiteral("?"), Kind::Text};
@@ -372,6 +432,41 @@ private:
 SelectionFilter ParseSelectionFormula(const QString& formula)
 {
     return Parser(formula).run();
+}
+
+QString FormulaText(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString StoredLotCode(const QString& code)
+{
+    return code.left(4).leftJustified(4, u' ');
+}
+
+LotCodeRange SingleLot(const QString& code)
+{
+    const QString stored = StoredLotCode(code);
+    return {stored, stored};
+}
+
+LotCodeRange ResidenceLots(const QString& code)
+{
+    const QString key = StoredLotCode(code).left(2);
+    return {StoredLotCode(key), key + QStringLiteral("99")};
+}
+
+QString LotRangeFormula(const QString& table, const LotCodeRange& range)
+{
+    return QStringLiteral("{%1.CODE} in %2 to %3")
+        .arg(table, FormulaText(range.from), FormulaText(range.to));
+}
+
+QString LotCodeFormula(const QString& table, const QString& code)
+{
+    return QStringLiteral("{%1.CODE} = %2").arg(table, FormulaText(StoredLotCode(code)));
 }
 
 } // namespace pv
