@@ -49,6 +49,10 @@ QString DiskErrorReason(int errnum);
 // seule", ...); empty when it may be, or when there is no such file.
 QString WriteRefusal(const QString& path);
 
+// The errno value that stops writing in the folder `dir`, found by writing a
+// byte in a temporary file there; 0 when it can be written.
+int WriteErrorIn(const QString& dir);
+
 // A free name beside `path` for its next version: "<name>.pvtmp-XXXXXX".
 QString TemporaryPathBeside(const QString& path);
 
@@ -56,6 +60,10 @@ QString TemporaryPathBeside(const QString& path);
 // left (our own pattern only, SQLite journals of them included); returns the
 // names removed.
 QStringList RemoveLeftoverTemporaries(const QString& dir);
+
+// Copies `from` to the new file `to` (a scratch copy: not synced). On failure
+// returns the errno value, `to` removed; 0 when done.
+int CopyToNewFile(const QString& from, const QString& to);
 
 // Makes the renames done in `dir` survive a power cut.
 void SyncDirectory(const QString& dir);
