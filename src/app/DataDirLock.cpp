@@ -1,6 +1,9 @@
 #include "app/DataDirLock.h"
 
 #include "app/DataDir.h"
+#include "store/DiskFiles.h"
+
+#include <cerrno>
 
 namespace pv {
 
@@ -10,6 +13,22 @@ DataDirLock::DataDirLock()
     // Never stale by age: only a dead owner process frees it.
     m_lock->setStaleLockTime(0);
 }
+
+namespace {
+
+// Why the lock file could not be made: a full or read-only disk is said as such.
+QString refusal()
+{
+    const int errnum = WriteErrorIn(DataDir::path());
+    if (errnum == 0 || errnum == EACCES || errnum == EPERM)
+        return QString::fromUtf8("Le dossier de données\n%1\nne peut pas être utilisé : "
+                                 "Pravelle n'a pas le droit d'y écrire.")
+            .arg(DataDir::path());
+    return QString::fromUtf8("Le dossier de données\n%1\nne peut pas être utilisé (%2).")
+        .arg(DataDir::path(), DiskErrorReason(errnum));
+}
+
+} // namespace
 
 bool DataDirLock::tryAcquire(QString* message)
 {
@@ -26,9 +45,7 @@ bool DataDirLock::tryAcquire(QString* message)
                            .arg(DataDir::path())
                            .arg(pid);
         else
-            *message = QString::fromUtf8("Le dossier de données\n%1\nne peut pas être utilisé : "
-                                         "Pravelle n'a pas le droit d'y écrire.")
-                           .arg(DataDir::path());
+            *message = refusal();
     }
     return false;
 }
