@@ -194,6 +194,32 @@ private slots:
         qInfo("%d receipts; the kills left %d temporaries and %d journals", previousReceipts,
               leftovers, journals);
     }
+
+    // A first start killed while it creates the files: the next start
+    // completes them and finds nothing to report.
+    void firstStartKilledAtRandom()
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("seed %u", seed);
+        QRandomGenerator random(seed);
+        for (int kill = 0; kill < 15; ++kill) {
+            pvtest::TempDataDir dir;
+            const pid_t child = ::fork();
+            if (child == 0) {
+                CheckFileIntegrity([] {}, EntryDatabaseHooks());
+                ::_exit(0);
+            }
+            ::usleep(random.bounded(0, 20000));
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            const IntegrityReport r = CheckFileIntegrity([] {}, EntryDatabaseHooks());
+            QVERIFY2(r.message().isEmpty(), qPrintable(r.message()));
+            for (const QString& name : EntryDatabaseFiles())
+                QVERIFY2(HasCurrentLayout(name), qPrintable(name));
+            QStringList files = QDir(dir.path()).entryList(QDir::Files);
+            QVERIFY2(files.filter("pvtmp").isEmpty(), qPrintable(files.join(' ')));
+        }
+    }
 };
 
 PV_TEST_MAIN(TestKilledSaves)
