@@ -66,15 +66,16 @@ void checkTextFile(const QString& name, IntegrityReport& report)
                 line(name, refusal + QStringLiteral(" : Pravelle ne peut pas y enregistrer")));
         return;
     }
-    if (errno != ENOENT) {
+    if (const int errnum = errno; errnum != ENOENT) {
         report.unusable.append(
-            line(name, QStringLiteral("lecture impossible (%1)").arg(DiskErrorReason(errno))));
+            line(name, QStringLiteral("lecture impossible (%1)").arg(DiskErrorReason(errnum))));
         return;
     }
     fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
+        const int errnum = errno;
         report.unusable.append(
-            line(name, QStringLiteral("création impossible (%1)").arg(DiskErrorReason(errno))));
+            line(name, QStringLiteral("création impossible (%1)").arg(DiskErrorReason(errnum))));
         return;
     }
     ::close(fd);

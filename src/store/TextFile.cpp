@@ -78,9 +78,9 @@ QString controlRefusal(const QString& path, const QString& line, QChar c)
             ch = u' ';
     if (shown.size() > 40)
         shown = shown.left(40) + QStringLiteral("…");
-    return QStringLiteral("La ligne « %1 » contient %2, qui ne peut pas être enregistré dans "
-                          "%3 : retirez-le. Le fichier garde son contenu précédent.")
-        .arg(shown, controlName(c), QFileInfo(path).fileName());
+    return QStringLiteral("La ligne « %1 » contient un caractère qui ne peut pas être enregistré "
+                          "dans %2 (%3) : retirez-le. Le fichier garde son contenu précédent.")
+        .arg(shown, QFileInfo(path).fileName(), controlName(c));
 }
 
 bool isControl(QChar c)
