@@ -4,6 +4,7 @@
 #include "app/IniFile.h"
 #include "app/Settings.h"
 #include "store/DiskFiles.h"
+#include "store/ReferenceFiles.h"
 
 #include <QFile>
 
@@ -52,14 +53,17 @@ QString line(const QString& name, const QString& reason)
     return name + QStringLiteral(" : ") + reason;
 }
 
-// A missing text file is created empty; an existing one we cannot read or
-// write is reported and left alone.
+// A missing text file is created empty; an existing one we cannot read, or
+// cannot write when we are its writer, is reported and left alone.
 void checkTextFile(const QString& name, IntegrityReport& report)
 {
     const QByteArray path = QFile::encodeName(DataDir::file(name));
     int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         ::close(fd);
+        // The declaration parameters are edited outside; the program only reads them.
+        if (name == RefFile::Declaration)
+            return;
         const QString refusal = WriteRefusal(DataDir::file(name));
         if (!refusal.isEmpty())
             report.unusable.append(

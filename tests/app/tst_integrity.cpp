@@ -206,13 +206,17 @@ private slots:
     void readOnlyFilesReported_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("reference file") << "PROPRIET.DTA";
-        QTest::newRow("database") << "RECETTES.MDB";
-        QTest::newRow("settings") << "PV.INI";
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("reference file") << "PROPRIET.DTA" << true;
+        QTest::newRow("label list") << "CHARGES.TXT" << true;
+        QTest::newRow("database") << "RECETTES.MDB" << true;
+        QTest::newRow("settings") << "PV.INI" << true;
+        QTest::newRow("declaration parameters, only read") << "FONCIER.TXT" << false;
     }
     void readOnlyFilesReported()
     {
         QFETCH(QString, file);
+        QFETCH(bool, reported);
         pvtest::TempDataDir dir;
         QVERIFY(CheckFileIntegrity([] {}, EntryDatabaseHooks()).message().isEmpty());
         WriteSetting("Pravelle", "Version", "Version 2.60"); // two steps to run, on RECETTES.MDB
@@ -222,10 +226,12 @@ private slots:
             QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         const IntegrityReport r = CheckFileIntegrity([] {}, EntryDatabaseHooks());
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(r.unusable.size(), 1);
-        QVERIFY2(r.unusable[0].startsWith(file + " : ") && r.unusable[0].contains("lecture seule"),
-                 qPrintable(r.unusable[0]));
         QCOMPARE(pvtest::readBytes(path), before);
+        QCOMPARE(r.unusable.size(), reported ? 1 : 0);
+        if (reported)
+            QVERIFY2(r.unusable[0].startsWith(file + " : ") &&
+                         r.unusable[0].contains("lecture seule"),
+                     qPrintable(r.unusable[0]));
     }
 
     // A full disk (or one mounted read-only) at start-up is said as such, not
