@@ -1,6 +1,9 @@
 #include "app/DataDirLock.h"
 
 #include "app/DataDir.h"
+#include "store/DiskFiles.h"
+
+#include <cerrno>
 
 #include <QDateTime>
 #include <QDir>
@@ -22,11 +25,16 @@ QString folderLine()
     return QDir::toNativeSeparators(DataDir::path());
 }
 
+// Why the lock file could not be made: a full or read-only disk is said as such.
 QString unusableMessage()
 {
-    return QString::fromUtf8("Le dossier de données\n%1\nne peut pas être utilisé : "
-                             "Pravelle n'a pas le droit d'y écrire.")
-        .arg(folderLine());
+    const int errnum = WriteErrorIn(DataDir::path());
+    if (errnum == 0 || errnum == EACCES || errnum == EPERM)
+        return QString::fromUtf8("Le dossier de données\n%1\nne peut pas être utilisé : "
+                                 "Pravelle n'a pas le droit d'y écrire.")
+            .arg(folderLine());
+    return QString::fromUtf8("Le dossier de données\n%1\nne peut pas être utilisé (%2).")
+        .arg(folderLine(), DiskErrorReason(errnum));
 }
 
 // The lock names its computer by host name and, on its fourth line, by the

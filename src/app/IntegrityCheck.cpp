@@ -1,10 +1,16 @@
 #include "app/IntegrityCheck.h"
 
 #include "app/DataDir.h"
+#include "app/IniFile.h"
 #include "app/Settings.h"
+#include "store/DiskFiles.h"
+#include "store/ReferenceFiles.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace pv {
 
@@ -28,34 +34,55 @@ QString IntegrityReport::message() const
     if (unusable.isEmpty())
         return QString();
     QString text = unusable.size() == 1
-                       ? QStringLiteral("Le fichier suivant n'a pas pu être ouvert :\n\n")
-                       : QStringLiteral("Les fichiers suivants n'ont pas pu être ouverts :\n\n");
+                       ? QStringLiteral("Le fichier suivant ne peut pas être utilisé :\n\n")
+                       : QStringLiteral("Les fichiers suivants ne peuvent pas être utilisés :\n\n");
     for (const QString& line : unusable)
         text += QStringLiteral("- ") + line + u'\n';
     text += QStringLiteral(
-        "\nIls ont été laissés tels quels ; les données qu'ils contiennent ne sont pas "
-        "accessibles.\nFermez tout autre programme qui les utilise, ou remplacez-les par "
-        "une copie de sauvegarde (Sauvegardes/Restaurations), puis relancez Pravelle.");
+        "\nIls ont été laissés tels quels ; ce qu'ils contiennent n'est pas accessible ou ne "
+        "peut pas être enregistré.\nLibérez de la place sur le disque, rendez-les modifiables, "
+        "fermez tout autre programme qui les utilise, ou remplacez-les par une copie de "
+        "sauvegarde (Sauvegardes/Restaurations), puis relancez Pravelle.");
     return text;
 }
 
 namespace {
 
-// A missing text file is created empty; an existing one we cannot read is left alone.
+QString line(const QString& name, const QString& reason)
+{
+    return name + QStringLiteral(" : ") + reason;
+}
+
+// A missing text file is created empty; an existing one we cannot read, or
+// cannot write when we are its writer, is reported and left alone.
 void checkTextFile(const QString& name, IntegrityReport& report)
 {
-    const QString path = DataDir::file(name);
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        return;
-    if (QFileInfo::exists(path)) {
-        report.unusable.append(name + QStringLiteral(" : ") + f.errorString());
+    const QByteArray path = QFile::encodeName(DataDir::file(name));
+    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        // The declaration parameters are edited outside; the program only reads them.
+        if (name == RefFile::Declaration)
+            return;
+        const QString refusal = WriteRefusal(DataDir::file(name));
+        if (!refusal.isEmpty())
+            report.unusable.append(
+                line(name, refusal + QStringLiteral(" : Pravelle ne peut pas y enregistrer")));
         return;
     }
-    QFile created(path);
-    if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        report.unusable.append(name + QStringLiteral(" : impossible de le créer (") +
-                               created.errorString() + u')');
+    if (const int errnum = errno; errnum != ENOENT) {
+        report.unusable.append(
+            line(name, QStringLiteral("lecture impossible (%1)").arg(DiskErrorReason(errnum))));
+        return;
+    }
+    fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int errnum = errno;
+        report.unusable.append(
+            line(name, QStringLiteral("création impossible (%1)").arg(DiskErrorReason(errnum))));
+        return;
+    }
+    ::close(fd);
 }
 
 } // namespace
@@ -63,6 +90,14 @@ void checkTextFile(const QString& name, IntegrityReport& report)
 IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const DatabaseHooks& hooks)
 {
     IntegrityReport report;
+    // Our own temporaries only: what a rewrite or a creation cut short left.
+    RemoveLeftoverTemporaries(DataDir::path());
+    const QString settingsRefusal = WriteRefusal(SettingsPath());
+    if (!settingsRefusal.isEmpty())
+        report.unusable.append(
+            line(QStringLiteral("PV.INI"),
+                 settingsRefusal + QStringLiteral(" : les réglages ne pourront pas être "
+                                                  "enregistrés")));
     QString stored = ReadSetting(QStringLiteral("Pravelle"), QStringLiteral("Version"), QString());
 
     for (const QString& name : CheckedTextFiles()) {
@@ -75,11 +110,19 @@ IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const D
     // With no database to bring up, `Version` must not move on.
     const bool anyUsable = !databases.usable.isEmpty();
 
+    bool versionWritten = settingsRefusal.isEmpty();
     for (const QString& label : UpgradeStepLabels()) {
         // Plain character-code order: an empty version runs every step.
         if (anyUsable && QString::compare(stored, label, Qt::CaseSensitive) < 0) {
             hooks.runStep(label);
-            WriteSetting(QStringLiteral("Pravelle"), QStringLiteral("Version"), label);
+            // Unwritten, the steps run again next time: each adds only what is missing.
+            IniFile ini(SettingsPath());
+            ini.setValue(QStringLiteral("Pravelle"), QStringLiteral("Version"), label);
+            QString error;
+            if (!ini.save(&error) && versionWritten) {
+                report.unusable.append(error);
+                versionWritten = false;
+            }
             stored = label;
             report.stepsRun.append(label);
         }

@@ -36,12 +36,14 @@ DatabaseHooks EntryDatabaseHooks();
 struct IntegrityReport
 {
     QStringList stepsRun;
-    QStringList unusable; // "FILE : reason" of each file left untouched
+    // "FILE : reason" of each file left untouched, or the sentence of a failed write.
+    QStringList unusable;
     QString message() const; // the French message for the user; empty when all is well
 };
 
-// Checks, creates and upgrades the data files in the data directory. `advance`
-// is called after each of the 23 items.
+// Checks, creates and upgrades the data files in the data directory, after
+// removing the temporaries an interrupted run left. Files marked read-only are
+// reported. `advance` is called after each of the 23 items.
 IntegrityReport CheckFileIntegrity(const std::function<void()>& advance,
                                    const DatabaseHooks& hooks);
 

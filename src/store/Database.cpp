@@ -3,12 +3,17 @@
 #include "app/DataDir.h"
 #include "store/Cents.h"
 #include "store/DatabaseConnection.h"
+#include "store/DiskFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtEndian>
 
+#include <cerrno>
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 namespace pv {
 
@@ -442,6 +447,110 @@ using detail::StatementUse;
 
 namespace {
 
+DbError diskError(int errnum)
+{
+    return dbError(errnum == ENOSPC || errnum == EDQUOT ? DbErr::DiskFull : DbErr::DiskError);
+}
+
+quint32 bigEndian32(const QByteArray& bytes, qsizetype at)
+{
+    return qFromBigEndian<quint32>(bytes.constData() + at);
+}
+
+// Whether the journal can be the one of this file, from what both say of the
+// file when the journal's transaction began. The journal keeps page 1 as it
+// was then whenever the transaction changed it (always at commit, for the
+// change counter): the file's counter is then that one, or the next if page 1
+// reached the file. Without page 1 the file's page 1 is unchanged, so the
+// page count it holds is the one the journal started with.
+bool journalMatches(const QByteArray& fileHead, const QString& journalPath)
+{
+    QFile f(journalPath);
+    if (fileHead.size() < 100 || !f.open(QIODevice::ReadOnly))
+        return true; // nothing to compare; the check of the copy still runs
+    const QByteArray journal = f.readAll();
+    static const QByteArray kMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    if (journal.size() < 28 || !journal.startsWith(kMagic))
+        return true; // not a journal SQLite would play
+    const quint32 originalPages = bigEndian32(journal, 16);
+    const quint32 sector = bigEndian32(journal, 20);
+    const quint32 pageSize = bigEndian32(journal, 24);
+    if (sector < 32 || sector > 65536 || pageSize < 512 || pageSize > 65536)
+        return true;
+    const qsizetype record = qsizetype(pageSize) + 8;
+    QByteArray firstPage;
+    // Segments: a header at a sector boundary, then its records.
+    for (qsizetype header = 0; firstPage.isEmpty() && header + 28 <= journal.size();) {
+        if (journal.mid(header, 8) != kMagic)
+            break;
+        const quint32 count = bigEndian32(journal, header + 8);
+        qsizetype at = header + sector;
+        const qsizetype records = count == 0xffffffffu ? (journal.size() - at) / record : count;
+        for (qsizetype i = 0; i < records && at + record <= journal.size(); ++i, at += record) {
+            if (bigEndian32(journal, at) == 1) {
+                firstPage = journal.mid(at + 4, 100);
+                break;
+            }
+        }
+        header = (at + sector - 1) / sector * sector;
+    }
+    const quint32 counter = bigEndian32(fileHead, 24);
+    if (!firstPage.isEmpty()) {
+        const quint32 then = bigEndian32(firstPage, 24);
+        return counter == then || counter == then + 1;
+    }
+    const bool pageCountValid = bigEndian32(fileHead, 92) == counter;
+    return !pageCountValid || bigEndian32(fileHead, 28) == originalPages;
+}
+
+// A crash in the middle of a transaction leaves a journal beside the file,
+// which the next open rolls into it. Should the file have been replaced
+// meanwhile (a backup put back), that would write pages of another file into
+// it. So the journal must match the file, the rollback is tried on a copy
+// first, and the file is only opened when the copy comes out whole.
+bool journalFits(const QString& path, const QByteArray& fileHead, DbError* error)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    if (QFileInfo(journal).size() <= 0)
+        return true;
+    if (!journalMatches(fileHead, journal)) {
+        setError(error, dbError(DbErr::Corrupt, path));
+        return false;
+    }
+    const QString copy = TemporaryPathBeside(path);
+    const QString copyJournal = copy + QStringLiteral("-journal");
+    int errnum = CopyToNewFile(path, copy);
+    if (errnum == 0)
+        errnum = CopyToNewFile(journal, copyJournal);
+    QString verdict;
+    int rc = SQLITE_OK;
+    if (errnum == 0) {
+        sqlite3* db = nullptr;
+        rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE,
+                             nullptr);
+        sqlite3_stmt* s = nullptr;
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &s, nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
+            verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        sqlite3_close_v2(db);
+    }
+    QFile::remove(copy);
+    QFile::remove(copyJournal);
+    if ((rc & 0xff) == SQLITE_FULL)
+        errnum = ENOSPC; // no room to roll the copy back
+    if (errnum != 0) {
+        setError(error, diskError(errnum));
+        return false;
+    }
+    if (verdict != QLatin1String("ok")) {
+        setError(error, dbError(DbErr::Corrupt, path));
+        return false;
+    }
+    return true;
+}
+
 // Opens a connection on an existing file. `fresh` is the just-created empty
 // file of Database::create.
 std::shared_ptr<Connection> openConnection(const QString& path, bool fresh, DbError* error)
@@ -458,10 +567,18 @@ std::shared_ptr<Connection> openConnection(const QString& path, bool fresh, DbEr
             setError(error, dbError(DbErr::CannotOpen, path));
             return nullptr;
         }
-        if (f.read(16) != kSqliteHeader) {
+        const QByteArray head = f.read(100);
+        if (!head.startsWith(kSqliteHeader)) {
             setError(error, dbError(DbErr::UnrecognizedFormat, path));
             return nullptr;
         }
+        // A file marked read-only is left alone, as the text files are.
+        if (!WriteRefusal(path).isEmpty()) {
+            setError(error, dbError(DbErr::ReadOnly));
+            return nullptr;
+        }
+        if (!journalFits(path, head, error))
+            return nullptr;
     }
     auto conn = std::make_shared<Connection>();
     conn->path = path;
@@ -557,25 +674,52 @@ std::unique_ptr<Database> Database::open(const QString& bareName, DbError* error
 
 bool Database::create(const QString& bareName, DbError* error)
 {
+    return create(bareName, {}, error);
+}
+
+bool Database::create(const QString& bareName, const Builder& build, DbError* error)
+{
     const QString path = DataDir::file(bareName);
-    QFile f(path);
-    if (f.exists()) {
+    const QFileInfo existing(path);
+    // An empty file with no journal is what a creation cut short used to leave.
+    const bool emptyLeftover = existing.exists() && existing.isFile() && existing.size() == 0 &&
+                               !QFileInfo::exists(path + QStringLiteral("-journal"));
+    if (existing.exists() && !emptyLeftover) {
         setError(error, dbError(DbErr::DatabaseExists, path));
         return false;
     }
-    // NewOnly: never take over a file that appeared meanwhile.
+    // Made whole under a name of its own, then renamed into place: an
+    // interruption never leaves a half-made database under the real name.
+    const QString temporary = TemporaryPathBeside(path);
+    QFile f(temporary);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        setError(error, dbError(f.exists() ? DbErr::DatabaseExists : DbErr::CannotOpen, path));
+        setError(error, dbError(DbErr::CannotOpen, path));
         return false;
     }
     f.close();
     bool ok = false;
     {
-        auto conn = openConnection(path, true, error);
-        ok = conn != nullptr;
+        auto conn = openConnection(temporary, true, error);
+        if (conn) {
+            Database db(std::move(conn));
+            ok = !build || build(db, error);
+        }
     }
-    if (!ok)
-        QFile::remove(path);
+    if (ok) {
+        const QByteArray from = QFile::encodeName(temporary);
+        const QByteArray to = QFile::encodeName(path);
+        // Over the empty leftover; otherwise never over a file that appeared meanwhile.
+        ok = emptyLeftover ? std::rename(from.constData(), to.constData()) == 0
+                           : QFile::rename(temporary, path);
+        if (!ok)
+            setError(
+                error,
+                dbError(QFileInfo::exists(path) ? DbErr::DatabaseExists : DbErr::CannotOpen, path));
+    }
+    if (ok)
+        SyncDirectory(existing.absolutePath());
+    QFile::remove(temporary);
+    QFile::remove(temporary + QStringLiteral("-journal"));
     return ok;
 }
 

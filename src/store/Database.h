@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,10 +95,16 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens a bare file name of the data directory. Fails when the file is
-    // missing (nothing is created) or is not one of our databases.
+    // missing (nothing is created), is not one of our databases, is marked
+    // read-only, or has beside it a journal left by a crash whose rollback
+    // would damage it (the file is then left as it is).
     static std::unique_ptr<Database> open(const QString& bareName, DbError* error);
-    // Creates a new empty database file; fails when the file already exists.
-    static bool create(const QString& bareName, DbError* error);
+    // Creates a new database file, built by `build` before it takes its name:
+    // the file appears complete or not at all. Fails when the file already
+    // exists, except for an empty file with no journal (a creation cut short).
+    using Builder = std::function<bool(Database& db, DbError* error)>;
+    static bool create(const QString& bareName, const Builder& build, DbError* error);
+    static bool create(const QString& bareName, DbError* error); // with no table
     // Identifier written into every database this program creates.
     static constexpr int kApplicationId = 0x50564442; // "PVDB"
 

@@ -1,8 +1,10 @@
 #include "store/EntryDatabases.h"
 
 #include "app/DataDir.h"
+#include "store/DiskFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -420,24 +422,23 @@ bool CreateEntryDatabase(const QString& bareName, DbError* error)
             *error = dbError(DbErr::NotSupported);
         return false;
     }
-    if (!Database::create(bareName, error))
-        return false;
-    bool ok = false;
-    {
-        auto db = Database::open(bareName, error);
-        if (db) {
-            // The base layout: the file's first table and its period index.
-            const LayoutTable& t = *tableLayout(file->tables.first());
-            Database::Transaction tr(*db);
-            ok = tr.isActive() && db->createTable(QLatin1String(t.name), fieldsUpTo(t, Base), error);
+    // The base layout: the file's first table and its period index.
+    const LayoutTable& t = *tableLayout(file->tables.first());
+    return Database::create(
+        bareName,
+        [&t](Database& db, DbError* e) {
+            Database::Transaction tr(db);
+            if (!tr.isActive()) {
+                if (e)
+                    *e = tr.beginError();
+                return false;
+            }
+            bool ok = db.createTable(QLatin1String(t.name), fieldsUpTo(t, Base), e);
             for (const IndexDef& idx : indexesUpTo(t, Base))
-                ok = ok && db->createIndex(QLatin1String(t.name), idx, error);
-            ok = ok && tr.commit(error);
-        }
-    }
-    if (!ok) // ours, just made: nothing of the user's is lost
-        QFile::remove(DataDir::file(bareName));
-    return ok;
+                ok = ok && db.createIndex(QLatin1String(t.name), idx, e);
+            return ok && tr.commit(e);
+        },
+        error);
 }
 
 bool RunUpgradeStep(const QString& label, DbError* error)
@@ -466,9 +467,33 @@ bool RunUpgradeStep(const QString& label, DbError* error)
     return ok;
 }
 
+QString DbErrorReason(const DbError& error)
+{
+    switch (error.number) {
+    case DbErr::DiskFull:
+        return QStringLiteral("disque plein");
+    case DbErr::ReadOnly:
+        return QStringLiteral("fichier en lecture seule");
+    case DbErr::DiskError:
+        return QStringLiteral("erreur de lecture ou d'écriture du disque");
+    case DbErr::Locked:
+        return QStringLiteral("le fichier est verrouillé par un autre programme");
+    case DbErr::Corrupt:
+        return QStringLiteral("le fichier est endommagé");
+    case DbErr::UnrecognizedFormat:
+        return QStringLiteral("base de données d'un autre programme");
+    case DbErr::CannotOpen:
+        return QStringLiteral("le fichier ne peut pas être ouvert en écriture (accès refusé)");
+    default:
+        return error.text;
+    }
+}
+
 DbFileStatus ClassifyEntryDatabase(const QString& bareName)
 {
     const QString path = DataDir::file(bareName);
+    const QString journal = bareName + QStringLiteral("-journal");
+    const bool hasJournal = QFileInfo::exists(DataDir::file(journal));
     QFile f(path);
     if (!f.exists())
         return {DbFileState::Missing, {}};
@@ -477,32 +502,41 @@ DbFileStatus ClassifyEntryDatabase(const QString& bareName)
                 QStringLiteral("le fichier ne peut pas être lu (accès refusé ou fichier verrouillé)")};
     const QByteArray head = f.read(32);
     f.close();
-    if (head.isEmpty())
-        return {DbFileState::Unusable, QStringLiteral("le fichier est vide")};
+    if (head.isEmpty()) {
+        // Empty with no journal: a creation cut short, made again.
+        if (!hasJournal)
+            return {DbFileState::Missing, {}};
+        return {DbFileState::Unusable,
+                QStringLiteral("le fichier est vide, avec à côté le journal %1").arg(journal)};
+    }
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
         return {DbFileState::Unusable,
                 QStringLiteral("base de données d'un ancien format (copiée d'une ancienne "
                                "installation ?), qui ne peut pas être lue")};
     if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
         return {DbFileState::Unusable, QStringLiteral("ce fichier n'est pas une base de données reconnue")};
+    const QString refusal = WriteRefusal(path);
+    if (!refusal.isEmpty())
+        return {DbFileState::Unusable,
+                refusal + QStringLiteral(" : Pravelle ne peut pas y enregistrer")};
     DbError e;
     auto db = Database::open(bareName, &e);
     if (db)
         return {DbFileState::Usable, {}};
-    switch (e.number) {
-    case DbErr::UnrecognizedFormat:
-        return {DbFileState::Unusable, QStringLiteral("base de données d'un autre programme")};
-    case DbErr::Locked:
-        return {DbFileState::Unusable, QStringLiteral("le fichier est verrouillé par un autre programme")};
-    case DbErr::Corrupt:
-        return {DbFileState::Unusable, QStringLiteral("le fichier est endommagé")};
-    case DbErr::CannotOpen:
-    case DbErr::ReadOnly:
+    if (hasJournal && e.number == DbErr::Corrupt)
+        return {
+            DbFileState::Unusable,
+            QStringLiteral("le fichier est endommagé, ou le journal %1 laissé à côté par un "
+                           "arrêt brutal ne lui correspond pas (une sauvegarde remise en place "
+                           "?) : les deux ont été laissés tels quels. Si vous avez remis une "
+                           "sauvegarde en place, supprimez ce journal.")
+                .arg(journal)};
+    if (hasJournal && (e.number == DbErr::DiskFull || e.number == DbErr::DiskError))
         return {DbFileState::Unusable,
-                QStringLiteral("le fichier ne peut pas être ouvert en écriture (accès refusé)")};
-    default:
-        return {DbFileState::Unusable, QStringLiteral("ouverture impossible (%1)").arg(e.text)};
-    }
+                QStringLiteral("le journal %1 laissé par un arrêt brutal n'a pas pu être vérifié "
+                               "(%2)")
+                    .arg(journal, DbErrorReason(e))};
+    return {DbFileState::Unusable, DbErrorReason(e)};
 }
 
 QStringList MissingUpgradeSteps(const QString& bareName)
@@ -569,7 +603,8 @@ DbCheckResult CheckEntryDatabases(const std::function<void(int, const QString&)>
             if (CreateEntryDatabase(name, &e))
                 result.usable.append(name);
             else
-                result.unusable.append(line(name, QStringLiteral("création impossible (%1)").arg(e.text)));
+                result.unusable.append(
+                    line(name, QStringLiteral("création impossible (%1)").arg(DbErrorReason(e))));
         } else if (status.state == DbFileState::Unusable) {
             result.unusable.append(line(name, status.reason));
         } else {
@@ -593,7 +628,8 @@ DbCheckResult BringAllToCurrentLayout(const QStringList& files)
         DbError e;
         if (!reconcileFile(*db, *file, StepCount - 1, &e))
             result.unusable.append(
-                line(name, QStringLiteral("mise à jour de la structure impossible (%1)").arg(e.text)));
+                line(name, QStringLiteral("mise à jour de la structure impossible (%1)")
+                               .arg(DbErrorReason(e))));
     }
     return result;
 }

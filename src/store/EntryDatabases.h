@@ -25,9 +25,10 @@ QList<IndexDef> CurrentTableIndexes(const QString& table);
 // Tables of an entry database file in the current layout.
 QStringList EntryDatabaseTables(const QString& bareName);
 
-// Creates a missing entry database with its base table and index. False when
-// the name is not an entry database, the file exists or creation failed (a
-// half-made file is removed). The caller shows the hourglass.
+// Creates a missing entry database with its base table and index, under its
+// name only once complete. False when the name is not an entry database, the
+// file exists (an empty one with no journal counts as missing) or creation
+// failed. The caller shows the hourglass.
 bool CreateEntryDatabase(const QString& bareName, DbError* error = nullptr);
 
 // Applies an upgrade step to every entry database it concerns. Missing and
@@ -43,8 +44,12 @@ struct DbFileStatus
     DbFileState state = DbFileState::Missing;
     QString reason; // French, for Unusable
 };
-// Looks at the file without changing it.
+// Looks at the file. A usable file with a journal left by a crash beside it
+// has been rolled back (after the rollback was found sound on a copy); an
+// unusable one is never changed. An empty file with no journal is missing.
 DbFileStatus ClassifyEntryDatabase(const QString& bareName);
+// The reason of an engine error, in French, for the start-up report.
+QString DbErrorReason(const DbError& error);
 
 // Step labels whose fields, tables or indexes the file lacks (empty when
 // current or not usable).

@@ -12,11 +12,17 @@ QStringList ReadLinesAt(const QString& path, bool* exists = nullptr);
 
 // Rewrites a file whole, each line followed by CR LF, atomically: afterwards the
 // file holds either its old lines or the new ones. Refuses (writing nothing) a
-// line with a character Windows-1252 cannot hold; *error gets a French message.
+// line with a character Windows-1252 cannot hold or a line break; *error gets a
+// French message.
+// WriteLines is the writer of the reference files of the data directory: one
+// record a line, so it also refuses tabs, NUL and every other control character.
 bool WriteLines(const QString& bareName, const QStringList& lines, QString* error = nullptr);
 bool WriteLinesAt(const QString& path, const QStringList& lines, QString* error = nullptr);
 
-// Writes bytes atomically (temporary file, then replace).
+// Writes bytes atomically: a temporary file beside it, written, synced and
+// closed, each step checked, then renamed over the file. On failure the file
+// keeps its old content and *error names it with the reason ("disque plein",
+// "fichier en lecture seule"...). A file marked read-only is never replaced.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace pv

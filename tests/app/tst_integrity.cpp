@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "app/DataDirLock.h"
 #include "app/IntegrityCheck.h"
 #include "app/Settings.h"
 #include "app/Timings.h"
@@ -180,6 +181,114 @@ private slots:
         QVERIFY(r.message().contains("CHARGES.MDB"));
         QVERIFY(HasCurrentLayout("ARCCHARG.MDB"));
         QCOMPARE(ReadSetting("Pravelle", "Version", ""), QString("Version 2.64"));
+    }
+
+    // What a rewrite or a creation cut short left is removed at the next
+    // start; files of the user's that only look alike stay.
+    void leftoverTemporariesRemoved()
+    {
+        pvtest::TempDataDir dir;
+        const QStringList ours = {"PV.INI.pvtmp-a1B2c3", "RESIDENC.DTA.pvtmp-000000",
+                                  "ARCRECET.MDB.pvtmp-Zz09aa", "ARCRECET.MDB.pvtmp-Zz09aa-journal"};
+        const QStringList users = {"PV.INI.a1B2c3", "PV.INI.sauve", "RESIDENC.DTA.pvtmp-0"};
+        for (const QString& name : ours + users)
+            pvtest::writeBytes(dir.file(name), "x");
+        FakeDatabases db;
+        CheckFileIntegrity([] {}, db.hooks());
+        for (const QString& name : ours)
+            QVERIFY2(!QFile::exists(dir.file(name)), qPrintable(name));
+        for (const QString& name : users)
+            QVERIFY2(QFile::exists(dir.file(name)), qPrintable(name));
+    }
+
+    // A file marked read-only is reported by name at start-up and left as it
+    // was, the steps that would have written to it included.
+    void readOnlyFilesReported_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("reference file") << "PROPRIET.DTA" << true;
+        QTest::newRow("label list") << "CHARGES.TXT" << true;
+        QTest::newRow("database") << "RECETTES.MDB" << true;
+        QTest::newRow("settings") << "PV.INI" << true;
+        QTest::newRow("declaration parameters, only read") << "FONCIER.TXT" << false;
+    }
+    void readOnlyFilesReported()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, reported);
+        pvtest::TempDataDir dir;
+        QVERIFY(CheckFileIntegrity([] {}, EntryDatabaseHooks()).message().isEmpty());
+        WriteSetting("Pravelle", "Version", "Version 2.60"); // two steps to run, on RECETTES.MDB
+        const QString path = dir.file(file);
+        const QByteArray before = pvtest::readBytes(path);
+        QVERIFY(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const IntegrityReport r = CheckFileIntegrity([] {}, EntryDatabaseHooks());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(pvtest::readBytes(path), before);
+        QCOMPARE(r.unusable.size(), reported ? 1 : 0);
+        if (reported)
+            QVERIFY2(r.unusable[0].startsWith(file + " : ") &&
+                         r.unusable[0].contains("lecture seule"),
+                     qPrintable(r.unusable[0]));
+    }
+
+    // A full disk (or one mounted read-only) at start-up is said as such, not
+    // as a missing right, and nothing is half-written.
+    void unwritableDiskAtStartUp_data()
+    {
+        QTest::addColumn<bool>("firstStart");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("first start, disk full") << true << false << "disque plein";
+        QTest::newRow("upgrade, disk full") << false << false << "disque plein";
+        QTest::newRow("upgrade, read-only disk") << false << true << "disque en lecture seule";
+    }
+    void unwritableDiskAtStartUp()
+    {
+        QFETCH(bool, firstStart);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, reason);
+        pvtest::SmallDisk disk(1024);
+        if (!disk.ok())
+            QSKIP(qPrintable(disk.whyNot()));
+        if (!firstStart) {
+            WriteSetting("Pravelle", "Version", "Version 2.60");
+            for (const QString& name : EntryDatabaseFiles())
+                QVERIFY(CreateEntryDatabase(name));
+            for (const QString& step : UpgradeStepLabels().mid(0, 4))
+                QVERIFY(RunUpgradeStep(step));
+        }
+        const QByteArray settings = pvtest::readBytes(disk.file("PV.INI"));
+        if (readOnly) {
+            for (const QString& name : CheckedTextFiles())
+                pvtest::writeBytes(disk.file(name), "");
+            QVERIFY(disk.setReadOnly(true));
+        } else {
+            disk.fill();
+        }
+        const IntegrityReport r = CheckFileIntegrity([] {}, EntryDatabaseHooks());
+        QString message;
+        const bool locked = DataDirLock().tryAcquire(&message);
+        if (readOnly)
+            QVERIFY(disk.setReadOnly(false));
+        QVERIFY(!r.unusable.isEmpty());
+        for (const QString& l : r.unusable)
+            QVERIFY2(l.contains(reason), qPrintable(l));
+        QVERIFY(!locked);
+        QVERIFY2(message.contains(reason) && !message.contains("droit"), qPrintable(message));
+        QCOMPARE(pvtest::readBytes(disk.file("PV.INI")), settings);
+        for (const QString& name : EntryDatabaseFiles()) {
+            if (firstStart)
+                QVERIFY2(!QFile::exists(disk.file(name)), qPrintable(name));
+            else if (name == "RECETTES.MDB") // the two steps it lacked could not be written
+                QCOMPARE(MissingUpgradeSteps(name), QStringList({"Version 2.63", "Version 2.64"}));
+            else
+                QVERIFY2(HasCurrentLayout(name), qPrintable(name));
+        }
+        QStringList files = QDir(disk.path()).entryList(QDir::Files);
+        QVERIFY2(files.filter("pvtmp").isEmpty(), qPrintable(files.join(' ')));
     }
 
     void welcomeSequence()

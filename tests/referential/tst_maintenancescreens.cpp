@@ -10,12 +10,15 @@
 #include "referential/ui/ResidencesDialog.h"
 #include "referential/ui/TenancyDialog.h"
 #include "store/Cp1252.h"
+#include "store/DiskFiles.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+
+#include <cerrno>
 
 using namespace pv;
 using namespace pvtest;
@@ -596,6 +599,41 @@ private slots:
         QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Critical);
         QVERIFY(owners.isVisible());
         QVERIFY(QDir(dir.path()).rmdir(RefFile::Owners));
+    }
+
+    // The disk fills up while the screen is open: the message names the file
+    // and says why, and the file keeps its owners.
+    void diskFullOnClosing()
+    {
+        struct FullDisk : FileDevice
+        {
+            qint64 write(int, const char*, qint64) override
+            {
+                errno = ENOSPC;
+                return -1;
+            }
+        } full;
+        TempDataDir dir;
+        copyFixture("referential-owners", dir.path());
+        const QByteArray before = readBytes(dir.file(RefFile::Owners));
+        OwnersDialog owners;
+        owners.show();
+        type(&owners, "txtCode", "3");
+        type(&owners, "txtNom", "Moreau, Lucie");
+        click(&owners, "cmdAjouter");
+        MessageService::setNextAnswer(QMessageBox::No);
+        {
+            ScopedFileDevice failing(full);
+            click(&owners, "cmdFermer");
+        }
+        QCOMPARE(MessageService::shown().size(), 1);
+        const QString text = MessageService::shown().first().text;
+        QVERIFY2(text.contains(RefFile::Owners) && text.contains("disque plein"), qPrintable(text));
+        QVERIFY(owners.isVisible());
+        QCOMPARE(readBytes(dir.file(RefFile::Owners)), before);
+        click(&owners, "cmdFermer");
+        QVERIFY(!owners.isVisible());
+        QCOMPARE(ReadLines(RefFile::Owners).size(), 4);
     }
 };
 

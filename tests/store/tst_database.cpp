@@ -364,7 +364,7 @@ private slots:
         QTest::newRow("jet file") << jet << false;
         QTest::newRow("jet file with a stray journal") << jet << true;
         QTest::newRow("text") << QByteArray("code;annee\nAB01;2024\n") << false;
-        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("empty, beside a journal") << QByteArray() << true;
     }
     void foreignFileRefused()
     {

@@ -1,9 +1,13 @@
 #include "TestSupport.h"
 
+#include "app/DataDir.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 
 #include <QApplication>
+#include <QDir>
+
+#include <sqlite3.h>
 
 using namespace pv;
 
@@ -41,6 +45,84 @@ QByteArray jetLikeFile()
 {
     QByteArray b("\0\x01\0\0Standard Jet DB\0", 20);
     return b + QByteArray(4096 - b.size(), '\x42');
+}
+
+QByteArray readFile(const QString& name)
+{
+    return pvtest::readBytes(DataDir::file(name));
+}
+
+void writeFile(const QString& name, const QByteArray& bytes)
+{
+    pvtest::writeBytes(DataDir::file(name), bytes);
+}
+
+int receiptCount(const QString& file)
+{
+    auto db = Database::open(file, nullptr);
+    auto rs = db ? db->openQuery(QStringLiteral("SELECT * FROM recettes"), {}, nullptr) : nullptr;
+    return rs ? rs->recordCount() : -1;
+}
+
+// Adds `count` receipts straight through the engine, in one transaction.
+void addReceipts(sqlite3* db, int count)
+{
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray sql = QStringLiteral("INSERT INTO recettes (code, annee, mois, loyer, "
+                                              "comment) VALUES ('A%1', 2024, %2, 500, '%3')")
+                                   .arg(i % 100, 3, 10, QLatin1Char('0'))
+                                   .arg(i % 12 + 1)
+                                   .arg(QString(30, QLatin1Char('a' + i % 26)))
+                                   .toUtf8();
+        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// What a crash leaves of RECETTES.MDB: the file part-written by a transaction
+// and its journal beside it; `backup`, a copy of the file as it was earlier;
+// `sameRows`, an earlier copy that differs only by amounts; `before`, as it
+// was when the transaction began; `damaged`, the crashed file with a page the
+// transaction did not touch (the period index) spoilt.
+struct CrashImage
+{
+    QByteArray backup, sameRows, before, file, journal, damaged;
+};
+CrashImage crashInTheMiddleOfATransaction(bool schemaChangeFirst)
+{
+    CrashImage image;
+    if (!CreateEntryDatabase(QStringLiteral("RECETTES.MDB")))
+        return image;
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(DataDir::file(QStringLiteral("RECETTES.MDB"))).constData(), &db);
+    addReceipts(db, 200);
+    image.backup = readFile(QStringLiteral("RECETTES.MDB"));
+    addReceipts(db, 800);
+    image.sameRows = readFile(QStringLiteral("RECETTES.MDB"));
+    sqlite3_exec(db, "UPDATE recettes SET loyer = 700", nullptr, nullptr, nullptr);
+    image.before = readFile(QStringLiteral("RECETTES.MDB"));
+    int indexPage = 0;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index'", -1, &s,
+                       nullptr);
+    if (sqlite3_step(s) == SQLITE_ROW)
+        indexPage = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    // A cache too small for the transaction: pages reach the file before the
+    // end. A schema change first puts page 1 in the journal, as a commit does.
+    sqlite3_exec(db, "PRAGMA cache_size = 10; BEGIN", nullptr, nullptr, nullptr);
+    if (schemaChangeFirst)
+        sqlite3_exec(db, "CREATE TABLE extra (x)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "UPDATE recettes SET loyer = loyer + 1", nullptr, nullptr, nullptr);
+    image.file = readFile(QStringLiteral("RECETTES.MDB"));
+    image.journal = readFile(QStringLiteral("RECETTES.MDB-journal"));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    image.damaged = image.file;
+    if (indexPage > 1)
+        image.damaged.replace((indexPage - 1) * 4096, 4096, QByteArray(4096, '\xff'));
+    return image;
 }
 
 const QString kOwner = QStringLiteral(",prop_num,prop_adr1,prop_adr2,prop_ville,prop_nom");
@@ -277,7 +359,7 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("old engine file") << jetLikeFile() << "ancien format";
         QTest::newRow("not a database") << QByteArray("hello") << "pas une base";
-        QTest::newRow("empty") << QByteArray() << "vide";
+        QTest::newRow("empty, beside a journal") << QByteArray() << "vide";
     }
     void unusableFileLeftAlone()
     {
@@ -286,6 +368,8 @@ private slots:
         pvtest::TempDataDir dir;
         const QString path = dir.file(QStringLiteral("DIVERS.MDB"));
         pvtest::writeBytes(path, bytes);
+        if (bytes.isEmpty())
+            pvtest::writeBytes(path + "-journal", QByteArray(512, '\x11'));
         const DbFileStatus status = ClassifyEntryDatabase(QStringLiteral("DIVERS.MDB"));
         QCOMPARE(status.state, DbFileState::Unusable);
         QVERIFY2(status.reason.contains(reason), qPrintable(status.reason));
@@ -301,6 +385,147 @@ private slots:
         QVERIFY(HasCurrentLayout(QStringLiteral("RECETTES.MDB")));
         QCOMPARE(ClassifyEntryDatabase(QStringLiteral("RECETTES.MDB")).state, DbFileState::Usable);
         QCOMPARE(ClassifyEntryDatabase(QStringLiteral("NOPE.MDB")).state, DbFileState::Missing);
+    }
+
+    // A first start killed while creating the files used to leave an empty
+    // database, reported ever after; with no journal it is made again.
+    void emptyFileIsMadeAgain()
+    {
+        pvtest::TempDataDir dir;
+        writeFile(QStringLiteral("ARCRECET.MDB"), QByteArray());
+        QCOMPARE(ClassifyEntryDatabase(QStringLiteral("ARCRECET.MDB")).state, DbFileState::Missing);
+        const DbCheckResult check = CheckEntryDatabases();
+        QVERIFY2(check.ok(), qPrintable(check.unusable.join('\n')));
+        QVERIFY(check.usable.contains(QStringLiteral("ARCRECET.MDB")));
+        QCOMPARE(receiptCount(QStringLiteral("ARCRECET.MDB")), 0);
+    }
+
+    // The file takes its name only once complete: nothing under the real name
+    // while it is built, nothing left when the building fails.
+    void creationIsWholeOrNothing()
+    {
+        pvtest::TempDataDir dir;
+        bool seenDuringBuild = true;
+        QVERIFY(Database::create(
+            QStringLiteral("A.MDB"),
+            [&](Database& db, DbError* e) {
+                seenDuringBuild = QFile::exists(dir.file(QStringLiteral("A.MDB")));
+                return db.createTable(QStringLiteral("t"), {{QStringLiteral("x"), FieldType::Long}},
+                                      e);
+            },
+            nullptr));
+        QVERIFY(!seenDuringBuild);
+        QVERIFY(Database::open(QStringLiteral("A.MDB"), nullptr)->hasTable(QStringLiteral("t")));
+        DbError e;
+        QVERIFY(!Database::create(
+            QStringLiteral("B.MDB"),
+            [](Database& db, DbError* e) {
+                db.createTable(QStringLiteral("t"), {{QStringLiteral("x"), FieldType::Long}}, e);
+                return db.createTable(QStringLiteral("t"), {{QStringLiteral("x"), FieldType::Long}},
+                                      e);
+            },
+            &e));
+        QCOMPARE(e.number, int(DbErr::TableExists));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("A.MDB")}));
+    }
+
+    // A journal left by a crash is rolled back when it belongs to the file; a
+    // backup put back over the file meanwhile is reported and left alone.
+    void journalLeftByACrash_data()
+    {
+        QTest::addColumn<bool>("schemaChange");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("usable");
+        for (bool schema : {false, true}) {
+            const char* kind = schema ? "page 1 journaled: " : "page 1 untouched: ";
+            QTest::addRow("%sthe crashed file", kind) << schema << "file" << true;
+            QTest::addRow("%sthe file as the transaction found it", kind)
+                << schema << "before" << true;
+            QTest::addRow("%san older backup put back", kind) << schema << "backup" << false;
+            QTest::addRow("%sthe crashed file, damaged elsewhere", kind)
+                << schema << "damaged" << false;
+        }
+        // Only the journal's page 1 tells this one from the file it was made for.
+        QTest::newRow("page 1 journaled: a backup with the same rows put back")
+            << true << "same rows" << false;
+    }
+    void journalLeftByACrash()
+    {
+        QFETCH(bool, schemaChange);
+        QFETCH(QString, file);
+        QFETCH(bool, usable);
+        pvtest::TempDataDir dir;
+        const CrashImage image = crashInTheMiddleOfATransaction(schemaChange);
+        QVERIFY(image.file != image.before); // pages did reach the file
+        QVERIFY(image.damaged != image.file);
+        QVERIFY(image.journal.size() > 0);
+        const QByteArray put = file == "file"        ? image.file
+                               : file == "before"    ? image.before
+                               : file == "backup"    ? image.backup
+                               : file == "same rows" ? image.sameRows
+                                                     : image.damaged;
+        writeFile(QStringLiteral("RECETTES.MDB"), put);
+        writeFile(QStringLiteral("RECETTES.MDB-journal"), image.journal);
+
+        const DbFileStatus status = ClassifyEntryDatabase(QStringLiteral("RECETTES.MDB"));
+        QCOMPARE(status.state, usable ? DbFileState::Usable : DbFileState::Unusable);
+        if (usable) {
+            QCOMPARE(receiptCount(QStringLiteral("RECETTES.MDB")), 1000);
+            QCOMPARE(readFile(QStringLiteral("RECETTES.MDB")), image.before);
+            QVERIFY(!QFile::exists(dir.file(QStringLiteral("RECETTES.MDB-journal"))));
+        } else {
+            QVERIFY2(status.reason.contains(QStringLiteral("RECETTES.MDB-journal")),
+                     qPrintable(status.reason));
+            DbError e;
+            QVERIFY(!Database::open(QStringLiteral("RECETTES.MDB"), &e));
+            QCOMPARE(e.number, int(DbErr::Corrupt));
+            const DbCheckResult check = CheckEntryDatabases();
+            QCOMPARE(check.unusable.size(), 1);
+            QVERIFY(check.unusable[0].startsWith(QStringLiteral("RECETTES.MDB : ")));
+            runAllSteps();
+            QCOMPARE(readFile(QStringLiteral("RECETTES.MDB")), put);
+            QCOMPARE(readFile(QStringLiteral("RECETTES.MDB-journal")), image.journal);
+        }
+        QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        QVERIFY2(files.filter(QStringLiteral("pvtmp")).isEmpty(), qPrintable(files.join(' ')));
+    }
+
+    // Marked read-only: reported, and no step writes to it.
+    void readOnlyFileReported()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(CreateEntryDatabase(QStringLiteral("CHARGES.MDB")));
+        const QString path = dir.file(QStringLiteral("CHARGES.MDB"));
+        QVERIFY(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QByteArray before = pvtest::readBytes(path);
+        const DbCheckResult check = CheckEntryDatabases();
+        QCOMPARE(check.unusable.size(), 1);
+        QVERIFY2(check.unusable[0].startsWith(QStringLiteral("CHARGES.MDB : ")) &&
+                     check.unusable[0].contains(QStringLiteral("lecture seule")),
+                 qPrintable(check.unusable[0]));
+        runAllSteps();
+        QVERIFY(BringAllToCurrentLayout().ok());
+        QCOMPARE(pvtest::readBytes(path), before);
+        DbError e;
+        QVERIFY(!Database::open(QStringLiteral("CHARGES.MDB"), &e));
+        QCOMPARE(e.number, int(DbErr::ReadOnly));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    // A full disk at the first start is said as such.
+    void fullDiskAtCreation()
+    {
+        pvtest::SmallDisk disk(64);
+        if (!disk.ok())
+            QSKIP(qPrintable(disk.whyNot()));
+        disk.fill();
+        const DbCheckResult check = CheckEntryDatabases();
+        QCOMPARE(check.unusable.size(), 8);
+        for (const QString& l : check.unusable)
+            QVERIFY2(l.contains(QStringLiteral("création impossible (disque plein)")),
+                     qPrintable(l));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList({QStringLiteral("filler")}));
     }
 
     void unknownNamesRefused()

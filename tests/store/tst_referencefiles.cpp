@@ -52,7 +52,51 @@ private slots:
         QCOMPARE(pvtest::readBytes(dir.file("CHARGES.TXT")), QByteArray("\xc9lectricit\xe9\r\n"));
     }
 
-    // Each layout read and rewritten byte for byte.
+    // A pasted line break would split a record in two; tabs and other control
+    // characters have no place in a record either. The file stays as it was.
+    void writeRefusesControlCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("line feed") << QString("Dupont\nJean") << "saut de ligne";
+        QTest::newRow("carriage return") << QString("Dupont\rJean") << "saut de ligne";
+        QTest::newRow("CR LF") << QString("Dupont\r\nJean") << "saut de ligne";
+        QTest::newRow("tab") << QString("Dupont\tJean") << "tabulation";
+        QTest::newRow("NUL") << QString("Dupont") + QChar(0) + "Jean"
+                             << "caractère nul";
+        QTest::newRow("escape") << QString("Dupont\x1b") << "U+001b";
+    }
+    void writeRefusesControlCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        pvtest::TempDataDir dir;
+        const QString good = OwnerRecord{"01", "Martin", "", "", ""}.toLine();
+        QVERIFY(WriteLines(RefFile::Owners, {good}));
+        const QByteArray before = pvtest::readBytes(dir.file(RefFile::Owners));
+        QString error;
+        QVERIFY(!WriteLines(RefFile::Owners, {good, OwnerRecord{"02", text, "", "", ""}.toLine()},
+                            &error));
+        QVERIFY2(error.contains(named) && error.contains(RefFile::Owners) &&
+                     error.contains("Dupont"),
+                 qPrintable(error));
+        QCOMPARE(pvtest::readBytes(dir.file(RefFile::Owners)), before);
+    }
+
+    // The settings file keeps what it holds (a tab typed in by hand), but a
+    // line break inside a line would still make two lines of it.
+    void settingsWriterRefusesOnlyLineFeeds()
+    {
+        pvtest::TempDataDir dir;
+        const QString path = dir.file("PV.INI");
+        QVERIFY(WriteLinesAt(path, {"[Pravelle]", "Nom=\tDupont"}));
+        QCOMPARE(ReadLinesAt(path), QStringList({"[Pravelle]", "Nom=\tDupont"}));
+        QString error;
+        QVERIFY(!WriteLinesAt(path, {"[Pravelle]", "Nom=Dupont\nVersion=9"}, &error));
+        QVERIFY2(error.contains("saut de ligne"), qPrintable(error));
+        QCOMPARE(ReadLinesAt(path), QStringList({"[Pravelle]", "Nom=\tDupont"}));
+    }
+
     // Each layout read and rewritten byte for byte (accents, CR LF, widths).
     void layouts_data()
     {

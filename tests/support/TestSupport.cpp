@@ -138,3 +138,78 @@ void clickButton(QWidget* window, const QString& objectName)
 }
 
 } // namespace pvtest
+
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace pvtest {
+
+namespace {
+
+// Once per process: our own mount name space, private, so that the test mounts
+// never show outside and vanish with the process.
+bool ownMountNamespace()
+{
+    static const bool done = [] {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return false;
+        return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    }();
+    return done;
+}
+
+} // namespace
+
+SmallDisk::SmallDisk(int kib) : m_previous(QDir::currentPath())
+{
+    if (::geteuid() != 0) {
+        m_whyNot = QStringLiteral("mounting a tmpfs needs root");
+        return;
+    }
+    if (!ownMountNamespace()) {
+        m_whyNot = QStringLiteral("no mount name space of our own: %1")
+                       .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    m_options = QStringLiteral("size=%1k,mode=0777").arg(kib);
+    if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
+                m_options.toLatin1().constData()) != 0) {
+        m_whyNot = QStringLiteral("mount: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    m_mounted = true;
+    QDir::setCurrent(m_dir.path()); // the current directory was the folder under the mount
+}
+
+SmallDisk::~SmallDisk()
+{
+    QDir::setCurrent(m_previous);
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+}
+
+void SmallDisk::fill(int keepKib)
+{
+    QFile filler(file(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        qFatal("cannot create the filler file");
+    const QByteArray block(1024, '\xee');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+    if (keepKib > 0)
+        filler.resize(std::max<qint64>(0, filler.size() - keepKib * 1024));
+}
+
+bool SmallDisk::setReadOnly(bool on)
+{
+    const QByteArray options =
+        (m_options + (on ? QStringLiteral(",ro") : QStringLiteral(",rw"))).toLatin1();
+    return ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
+                   MS_REMOUNT | (on ? MS_RDONLY : 0), options.constData()) == 0;
+}
+
+} // namespace pvtest

@@ -63,3 +63,34 @@ std::shared_ptr<bool> whenModal(const QString& objectName, std::function<void(QW
 void clickButton(QWidget* window, const QString& objectName);
 
 } // namespace pvtest
+
+namespace pvtest {
+
+// A small tmpfs made the data directory, for real disk-full and read-only
+// cases. Mounting needs root: check ok() and skip otherwise. The mount lives in
+// a mount name space of the test's own, so nothing stays mounted after it.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(int kib);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool ok() const { return m_mounted; }
+    QString whyNot() const { return m_whyNot; }
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    // Fills the disk, then frees `keepKib` (0: not one byte left).
+    void fill(int keepKib = 0);
+    // Remounts read-only (or back).
+    bool setReadOnly(bool on);
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+    QString m_options;
+    bool m_mounted = false;
+    QString m_whyNot;
+};
+
+} // namespace pvtest

@@ -1,0 +1,71 @@
+#pragma once
+
+// File work below the text files and the databases: the system calls of an
+// atomic rewrite (one replaceable object, so that a test can play a failing
+// disk), the French reason of a failed call, and the temporary names.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+namespace pv {
+
+// The calls an atomic rewrite makes, with the system's conventions: -1 and
+// errno on failure.
+class FileDevice
+{
+public:
+    virtual ~FileDevice() = default;
+    // Creates a new file (fails when it exists) for writing; returns its descriptor.
+    virtual int createNew(const QByteArray& path, mode_t mode);
+    virtual qint64 write(int fd, const char* data, qint64 size);
+    virtual int sync(int fd);
+    virtual int close(int fd);
+    // Replaces `to` by `from`.
+    virtual int rename(const QByteArray& from, const QByteArray& to);
+};
+
+// The device of the rewrites: the disk, unless a ScopedFileDevice is alive.
+FileDevice& CurrentFileDevice();
+
+class ScopedFileDevice
+{
+public:
+    explicit ScopedFileDevice(FileDevice& device);
+    ~ScopedFileDevice();
+    ScopedFileDevice(const ScopedFileDevice&) = delete;
+    ScopedFileDevice& operator=(const ScopedFileDevice&) = delete;
+
+private:
+    FileDevice* m_previous;
+};
+
+// The reason of a failed call in French: "disque plein", "disque en lecture seule"...
+QString DiskErrorReason(int errnum);
+
+// Why the existing file at `path` must not be rewritten ("fichier en lecture
+// seule", ...); empty when it may be, or when there is no such file.
+QString WriteRefusal(const QString& path);
+
+// The errno value that stops writing in the folder `dir`, found by writing a
+// byte in a temporary file there; 0 when it can be written.
+int WriteErrorIn(const QString& dir);
+
+// A free name beside `path` for its next version: "<name>.pvtmp-XXXXXX".
+QString TemporaryPathBeside(const QString& path);
+
+// Removes from `dir` the temporaries that an interrupted rewrite or creation
+// left (our own pattern only, SQLite journals of them included); returns the
+// names removed.
+QStringList RemoveLeftoverTemporaries(const QString& dir);
+
+// Copies `from` to the new file `to` (a scratch copy: not synced). On failure
+// returns the errno value, `to` removed; 0 when done.
+int CopyToNewFile(const QString& from, const QString& to);
+
+// Makes the renames done in `dir` survive a power cut.
+void SyncDirectory(const QString& dir);
+
+} // namespace pv
