@@ -331,7 +331,14 @@ void Nouvrecette::save()
 
     if (m_print->isChecked()) {
         const int copies = qMax(1, int(CurrentSettings().quitCopies));
-        RunReport(QuittanceRequest(result.key, copies), this); // a failed print is ignored
+        const ReportResult printed = RunReport(QuittanceRequest(result.key, copies), this);
+        if (!printed.ok) {
+            MessageService::exclamation(
+                this,
+                QString::fromUtf8(
+                    "La recette est enregistrée, mais la quittance n'a pas pu être imprimée :\n") +
+                    printed.error);
+        }
     }
     if (isModification()) {
         accept();
