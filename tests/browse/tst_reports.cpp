@@ -4,6 +4,7 @@
 #include "app/DataDir.h"
 #include "app/ui/MessageService.h"
 #include "browse/ReportEngine.h"
+#include "browse/ReportLimits.h"
 #include "browse/ReportTemplate.h"
 #include "browse/ui/ReportOutput.h"
 #include "store/Database.h"
@@ -11,11 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QPrintPreviewDialog>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
-#include <QDir>
-#include <QTextDocument>
 
 using namespace pv;
 
@@ -86,6 +88,13 @@ ReportRows sampleRows(const QString& table)
     return {};
 }
 
+// `open` repeated `depth` times, then `close` as often.
+QByteArray nested(const QByteArray& open, const QByteArray& close, int depth,
+                  const QByteArray& inner = "x")
+{
+    return open.repeated(depth) + inner + close.repeated(depth);
+}
+
 void createReceiptsDatabase()
 {
     DbError err;
@@ -127,6 +136,7 @@ private slots:
     }
     void cleanup()
     {
+        ReportLimits::restoreDefaults();
         ReportOutput::endRedirect();
         ReportOutput::simulateNoPrinter(false);
         Clock::reset();
@@ -263,6 +273,115 @@ private slots:
         const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
         QVERIFY(!prepared.ok);
         QVERIFY2(prepared.error.contains(u"locatair"), qPrintable(prepared.error));
+    }
+
+    // A customised template is refused, with its name, before it can crash
+    // the program, exhaust memory or freeze it.
+    void customTemplateRefused_data()
+    {
+        QTest::addColumn<QByteArray>("tmpl");
+        QTest::addColumn<QString>("limit"); // the one lowered for the row
+        QTest::addColumn<QString>("reason");
+        const QByteArray selfLoop =
+            nested("{{#quittances}}<p>{{locataire}}", "{{/quittances}}", 30);
+        QTest::newRow("sections deep enough to overflow the stack")
+            << nested("{{#a}}", "{{/a}}", 50000) << ""
+            << "imbriquées sur plus de 32 niveaux";
+        QTest::newRow("partial")
+            << QByteArray("{{#quittances}}{{>locataire}}{{/quittances}}") << ""
+            << "L'inclusion d'un autre modèle ({{>locataire}}) n'est pas admise.";
+        QTest::newRow("sections looping over their own list")
+            << selfLoop << ""
+            << "L'état produit dépasserait la taille admise de 16";
+        QTest::newRow("run time") << selfLoop << "time"
+                                  << "La mise en forme dépasse la durée admise de 0,05 secondes.";
+        QTest::newRow("section runs") << selfLoop << "runs"
+                                      << "Les sections seraient répétées plus de 100 fois.";
+        QTest::newRow("file too large") << QByteArray((1 << 20) + 1, ' ') << ""
+                                        << "Le fichier dépasse la taille admise de 1 Mo.";
+        QTest::newRow("unclosed section") << QByteArray("<p>\n{{#quittances}}{{locataire}}\n") << ""
+                                          << "La section « quittances » n'est pas fermée, ligne 2.";
+        QTest::newRow("unopened section")
+            << QByteArray("{{locataire}}\n\n{{/quittances}}") << ""
+            << "Fin de la section « quittances » sans son début, ligne 3.";
+    }
+    void customTemplateRefused()
+    {
+        QFETCH(QByteArray, tmpl);
+        QFETCH(QString, limit);
+        QFETCH(QString, reason);
+        pvtest::TempDataDir data;
+        ReportLimits& limits = ReportLimits::current();
+        if (!limit.isEmpty()) {
+            limits.outputBytes = qint64(1) << 40;
+            limits.sectionRuns = qint64(1) << 40;
+        }
+        if (limit == u"time")
+            limits.renderMs = 50;
+        if (limit == u"runs") {
+            limits.sectionRuns = 100;
+            limits.sectionRunsPerItem = 0;
+        }
+        pvtest::writeBytes(data.file("QUITTANC.RPT"), tmpl);
+        QElapsedTimer timer;
+        timer.start();
+        const PreparedReport prepared =
+            PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!prepared.ok);
+        QVERIFY2(prepared.error.startsWith(
+                     QString::fromUtf8("Fichier d'état incorrect : QUITTANC.RPT\n")),
+                 qPrintable(prepared.error));
+        QVERIFY2(prepared.error.contains(reason), qPrintable(prepared.error));
+    }
+
+    // The limits hold the template to what it says, not to how it looks.
+    void templateLimitsFollowTheTags_data()
+    {
+        QTest::addColumn<QByteArray>("tmpl");
+        QTest::addColumn<QString>("result"); // rendered text, or the start of the reason
+        QTest::newRow("32 levels") << nested("{{#a}}", "{{/a}}", 32) << "x";
+        QTest::newRow("33 levels")
+            << nested("{{#a}}", "{{/a}}", 33) << "Les sections sont imbriquées";
+        QTest::newRow("inverted sections count")
+            << nested("{{^b}}", "{{/b}}", 33) << "Les sections sont imbriquées";
+        QTest::newRow("other delimiters")
+            << "{{=<% %>=}}" + nested("<%#a%>", "<%/a%>", 33) << "Les sections sont imbriquées";
+        QTest::newRow("braces are text under other delimiters")
+            << "{{=<% %>=}}" + nested("{{#a}}", "{{/a}}", 40, "<%t%>")
+            << QString(nested("{{#a}}", "{{/a}}", 40, "{{&gt;t}}"));
+        QTest::newRow("a value that includes itself")
+            << QByteArray("{{>t}}") << "L'inclusion d'un autre modèle";
+        QTest::newRow("unescaped value") << QByteArray("{{{t}}}{{&t}}") << "{{>t}}{{>t}}";
+    }
+    void templateLimitsFollowTheTags()
+    {
+        QFETCH(QByteArray, tmpl);
+        QFETCH(QString, result);
+        const QVariantMap data{{"a", true}, {"b", false}, {"t", "{{>t}}"}};
+        QString html, error;
+        const bool ok = RenderReportHtml("TEST.RPT", QString::fromUtf8(tmpl), data, &html, &error);
+        if (ok) {
+            QCOMPARE(html, result);
+        } else {
+            QVERIFY2(error.startsWith(QString::fromUtf8("Fichier d'état incorrect : TEST.RPT\n") +
+                                      result),
+                     qPrintable(error));
+        }
+    }
+
+    // Sound reports of any size stay within the limits: they grow with the data.
+    void largeReportWithinLimits()
+    {
+        pvtest::TempDataDir data;
+        ReportRows rows;
+        for (int i = 0; i < 6000; ++i)
+            rows << receipt(i, QStringLiteral("LOCATAIRE %1").arg(i), "MARTIN Anne", 1997, 5, 3000,
+                            75, 200, 0);
+        ReportLimits::current().outputBytes = 1 << 20;
+        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", rows);
+        QVERIFY2(prepared.ok, qPrintable(prepared.error));
+        QCOMPARE(prepared.document.sectionCount(), 6000);
     }
 
     void customisedCopyWins()
