@@ -23,6 +23,7 @@ struct ReportLimits
     // never ends past about 24 tables inside one another.
     int elementDepth = 100;
     int tableDepth = 8;
+    int imagesPerBlock = 500; // parsed in a time that grows with their square
     // Images and style sheets the template refers to.
     qint64 resourceBytes = 8 << 20;
     qint64 resourcesTotalBytes = 32 << 20;

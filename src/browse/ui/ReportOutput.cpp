@@ -152,7 +152,8 @@ ReportResult ReportOutput::send(const ReportDocument& report, ReportDestination 
                                                .arg(baseName(report)));
         ReportResult result = writePdf(report, path);
         if (result.ok)
-            c.runs << Run{report.title(), destination, copies, result.outputFile, result.pages};
+            c.runs << Run{report.title(),    destination,  copies,
+                          result.outputFile, result.pages, QString()};
         return result;
     }
     if (destination == ReportDestination::Printer)
