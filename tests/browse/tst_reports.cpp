@@ -60,7 +60,7 @@ QStringList pdfPages(const QString& path)
 }
 
 // Replaces every text of the shaped data by a distinct token and sets every
-// flag, so that each value has to show up in the output.
+// flag, so that each value has to show up in the output, escaped.
 QVariant tokenize(const QVariant& value, QStringList* tokens)
 {
     if (value.typeId() == QMetaType::QVariantMap) {
@@ -77,7 +77,9 @@ QVariant tokenize(const QVariant& value, QStringList* tokens)
     }
     if (value.typeId() == QMetaType::Bool)
         return true;
-    const QString token = QStringLiteral("ZQ%1X").arg(tokens->size() + 1, 3, 10, QLatin1Char('0'));
+    // Markup in every value: a value left unescaped would turn into a tag.
+    const QString token =
+        QStringLiteral("ZQ%1X<i>").arg(tokens->size() + 1, 3, 10, QLatin1Char('0'));
     *tokens << token;
     return token;
 }
@@ -276,6 +278,7 @@ private slots:
             QString templateText, html, error;
             QVERIFY2(LoadReportTemplate(file, &templateText, &error), qPrintable(error));
             QVERIFY2(RenderReportHtml(file, templateText, shaped, &html, &error), qPrintable(error));
+            QVERIFY2(!html.contains(u"X<i>"), qPrintable(file + ": a value is not escaped"));
             QTextDocument doc;
             doc.setHtml(html);
             const QString text = doc.toPlainText();
@@ -641,6 +644,32 @@ private slots:
         QVERIFY(result.outputFile.isEmpty());
         QCOMPARE(title, QStringLiteral("Aperçu avant impression - QUITTANC.RPT"));
         QVERIFY(actions.contains(QStringLiteral("Enregistrer en PDF...")));
+    }
+
+    // A report that cannot be laid out closes its preview window at once.
+    void previewOfAFaultyReportCloses()
+    {
+        pvtest::TempDataDir data;
+        pvtest::writeBytes(
+            data.file("QUITTANC.RPT"),
+            "<html><body>{{#quittances}}<img src=\"absent.png\">{{/quittances}}</body></html>");
+        const PreparedReport prepared =
+            PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
+        QVERIFY2(prepared.ok, qPrintable(prepared.error));
+        bool closedByTest = false;
+        QTimer::singleShot(3000, this, [&]() {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                closedByTest = true;
+                dialog->close();
+            }
+        });
+        const ReportResult result =
+            ReportOutput::send(prepared.document, ReportDestination::Preview, 1, nullptr);
+        QVERIFY(!closedByTest);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error,
+                 QString::fromUtf8("Erreur d'aperçu : Fichier d'état incorrect : QUITTANC.RPT\n"
+                                   "La ressource « absent.png » est introuvable."));
     }
 
     void missingReportFile()
