@@ -629,7 +629,7 @@ private slots:
         const MessageService::Shown shown = MessageService::shown().first();
         QCOMPARE(shown.icon, MessageService::Icon::Exclamation);
         QVERIFY2(shown.text.startsWith(QString::fromUtf8(
-                     "La recette est enregistrée, mais la quittance n'a pas pu être imprimée :\n")),
+                     "La recette est enregistrée, mais la quittance n'a pas pu être imprimée\u00a0:\n")),
                  qPrintable(shown.text));
         QVERIFY2(shown.text.contains(reason), qPrintable(shown.text));
         const auto receipts = data.rows("recettes");

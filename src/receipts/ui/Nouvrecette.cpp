@@ -333,10 +333,11 @@ void Nouvrecette::save()
         const int copies = qMax(1, int(CurrentSettings().quitCopies));
         const ReportResult printed = RunReport(QuittanceRequest(result.key, copies), this);
         if (!printed.ok) {
+            // The no-break space keeps the colon with its word when the box wraps.
             MessageService::exclamation(
                 this,
                 QString::fromUtf8(
-                    "La recette est enregistrée, mais la quittance n'a pas pu être imprimée :\n") +
+                    "La recette est enregistrée, mais la quittance n'a pas pu être imprimée\u00a0:\n") +
                     printed.error);
         }
     }
