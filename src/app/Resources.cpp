@@ -8,12 +8,9 @@
 
 namespace pv {
 
-namespace {
-
-// The data directory first (a user's customised copy), then the installed files.
-QStringList searchFolders(const QString& folder)
+QStringList DeliveredFolders(const QString& folder)
 {
-    QStringList folders{DataDir::path()};
+    QStringList folders;
     if (QCoreApplication::instance()) {
         const QString exeDir = QCoreApplication::applicationDirPath();
         folders << exeDir + u'/' + folder << exeDir + QStringLiteral("/../share/pravelle/") + folder;
@@ -22,13 +19,12 @@ QStringList searchFolders(const QString& folder)
     return folders;
 }
 
-} // namespace
-
 QString DeliveredFile(const QString& folder, const QString& bareName)
 {
     if (bareName.isEmpty() || bareName.contains(u'/') || bareName.contains(u'\\'))
         return QString();
-    for (const QString& path : searchFolders(folder)) {
+    // The data directory first (a user's customised copy), then the installed files.
+    for (const QString& path : QStringList{DataDir::path()} + DeliveredFolders(folder)) {
         const QDir dir(path);
         if (!dir.exists())
             continue;

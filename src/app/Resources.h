@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace pv {
 
@@ -9,5 +10,8 @@ namespace pv {
 // `folder` is the delivery folder ("reports", "help"); names match without
 // regard to case. Empty when not found or when the name holds a path.
 QString DeliveredFile(const QString& folder, const QString& bareName);
+
+// The installed copies of a delivery folder, the data directory left out.
+QStringList DeliveredFolders(const QString& folder);
 
 } // namespace pv

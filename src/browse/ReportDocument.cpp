@@ -1,6 +1,9 @@
 #include "browse/ReportDocument.h"
 
 #include "app/Version.h"
+#include "browse/ReportHtmlCheck.h"
+#include "browse/ReportLimits.h"
+#include "browse/ReportResources.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
@@ -12,6 +15,7 @@
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
 
 #include <memory>
 #include <vector>
@@ -65,6 +69,21 @@ QString pageText(QString pattern, int page, int pages)
     return pattern;
 }
 
+// Tables in one another, as laid out: the last word on what the layout will meet.
+int frameDepth(QTextFrame* root)
+{
+    int deepest = 0;
+    std::vector<std::pair<QTextFrame*, int>> pending{{root, 0}};
+    while (!pending.empty()) {
+        const auto [frame, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (QTextFrame* child : frame->childFrames())
+            pending.emplace_back(child, depth + 1);
+    }
+    return deepest;
+}
+
 } // namespace
 
 ReportDocument ReportDocument::fromHtml(const QString& title, const QString& html)
@@ -93,9 +112,19 @@ ReportDocument ReportDocument::fromHtml(const QString& title, const QString& htm
         doc.m_footer = footer;
     if (metaContent(doc.m_head, QStringLiteral("orientation"), &present).compare(u"landscape", Qt::CaseInsensitive) == 0)
         doc.m_orientation = QPageLayout::Landscape;
+    // Each section is parsed on its own, within the head and tail.
+    ReportHtmlCheck head(ReportLimits::current());
+    head.read(doc.m_head);
+    doc.m_fault = head.fault();
     for (const QString& piece : body.split(QLatin1String(kPageMarker))) {
-        if (!piece.trimmed().isEmpty())
-            doc.m_sections << piece;
+        if (piece.trimmed().isEmpty())
+            continue;
+        doc.m_sections << piece;
+        if (doc.m_fault.isEmpty()) {
+            ReportHtmlCheck section = head;
+            if (!section.read(piece) || !section.read(doc.m_tail))
+                doc.m_fault = section.fault();
+        }
     }
     return doc;
 }
@@ -108,6 +137,10 @@ QPageLayout ReportDocument::pageLayout() const
 
 int ReportDocument::print(QPagedPaintDevice* device, QString* error) const
 {
+    if (!m_fault.isEmpty()) {
+        *error = ReportFault(m_title, m_fault);
+        return -1;
+    }
     if (m_sections.isEmpty())
         return 0;
     device->setPageLayout(pageLayout());
@@ -123,18 +156,32 @@ int ReportDocument::print(QPagedPaintDevice* device, QString* error) const
     }
 
     // Lay out every section first: the footer shows the total page count.
+    ReportResources resources;
+    const int tableDepth = ReportLimits::current().tableDepth;
     std::vector<std::unique_ptr<QTextDocument>> docs;
     docs.reserve(m_sections.size());
     int total = 0;
     for (const QString& section : m_sections) {
-        auto doc = std::make_unique<QTextDocument>();
+        auto doc = std::make_unique<ReportTextDocument>(&resources);
         doc->documentLayout()->setPaintDevice(layoutDevice());
         doc->setUseDesignMetrics(true);
         doc->setDocumentMargin(0);
         doc->setDefaultFont(reportFont(10));
         doc->setHtml(m_head + section + m_tail);
+        if (frameDepth(doc->rootFrame()) > tableDepth) {
+            *error = ReportFault(
+                m_title, QString::fromUtf8("Les tableaux sont imbriqués sur plus de %1 niveaux.")
+                             .arg(tableDepth));
+            return -1;
+        }
         doc->setPageSize(bodySize);
-        total += doc->pageCount();
+        const int pages = doc->pageCount();
+        if (!resources.fault().isEmpty() || pages < 0) {
+            *error = ReportFault(m_title, pages < 0 ? QString::fromUtf8("La mise en page a échoué.")
+                                                    : resources.fault());
+            return -1;
+        }
+        total += pages;
         docs.push_back(std::move(doc));
     }
 
@@ -176,6 +223,10 @@ int ReportDocument::print(QPagedPaintDevice* device, QString* error) const
         }
     }
     painter.end();
+    if (!resources.fault().isEmpty()) {
+        *error = ReportFault(m_title, resources.fault());
+        return -1;
+    }
     return page;
 }
 

@@ -32,11 +32,15 @@ public:
     QString footer() const { return m_footer; }
     int sectionCount() const { return static_cast<int>(m_sections.size()); }
     bool isEmpty() const { return m_sections.isEmpty(); }
+    // Why the HTML cannot be laid out (elements or tables nested too deep),
+    // empty when it can.
+    QString fault() const { return m_fault; }
     QPageLayout pageLayout() const;
 
     // Paints every page on a PDF writer or printer (the page layout is set on
     // it first). Returns the number of pages, -1 with a French error text when
-    // the device cannot be painted on.
+    // the device cannot be painted on or the report is at fault (its HTML, an
+    // image or style sheet it may not or cannot load).
     int print(QPagedPaintDevice* device, QString* error) const;
 
 private:
@@ -47,6 +51,7 @@ private:
     QString m_head; // everything up to and including <body>
     QString m_tail; // </body></html>
     QStringList m_sections;
+    QString m_fault;
 };
 
 // Writes the report as a PDF file (atomically). Returns the page count, -1

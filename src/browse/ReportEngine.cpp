@@ -1,5 +1,6 @@
 #include "browse/ReportEngine.h"
 
+#include "browse/ReportLimits.h"
 #include "browse/ReportTemplate.h"
 
 namespace pv {
@@ -29,6 +30,10 @@ PreparedReport PrepareReportFromRows(const QString& reportFile, const ReportRows
     if (!RenderReportHtml(def->fileName, templateText, def->shape(rows), &html, &out.error))
         return out;
     out.document = ReportDocument::fromHtml(def->fileName, html);
+    if (!out.document.fault().isEmpty()) {
+        out.error = ReportFault(def->fileName, out.document.fault());
+        return out;
+    }
     out.ok = true;
     return out;
 }

@@ -314,7 +314,26 @@ private slots:
         QTest::newRow("none") << "AUCUNE METHODE" << "Aucune méthode de sauvegarde n'a été sélectionnée" << false;
         QTest::newRow("empty") << "" << "Aucune méthode de sauvegarde n'a été sélectionnée" << false;
         QTest::newRow("command line") << "touch \"sauvegarde faite\"" << "" << true;
-        QTest::newRow("missing program") << "/nonexistent/sauve -x" << "n'a pas pu être lancée" << false;
+        QTest::newRow("missing program")
+            << "/nonexistent/sauve -x"
+            << "La commande de sauvegarde « /nonexistent/sauve -x » n'a pas pu être lancée :\n"
+               "le programme « /nonexistent/sauve » est introuvable ou ne peut pas être exécuté."
+            << false;
+        // Quotes that leave no program to start.
+        QTest::newRow("lone quote") << "\""
+                                    << "La commande de sauvegarde « \" » n'a pas pu être lancée :\n"
+                                       "la ligne de commande ne nomme aucun programme."
+                                    << false;
+        QTest::newRow("empty quotes")
+            << "\"\" -x"
+            << "La commande de sauvegarde « \"\" -x » n'a pas pu être lancée :\n"
+               "le programme « -x » est introuvable ou ne peut pas être exécuté."
+            << false;
+        QTest::newRow("blank quoted")
+            << "\" \""
+            << "La commande de sauvegarde « \" \" » n'a pas pu être lancée :\n"
+               "la ligne de commande ne nomme aucun programme."
+            << false;
     }
     void backupCommand()
     {
@@ -332,8 +351,12 @@ private slots:
             QVERIFY(MessageService::shown().isEmpty());
         } else {
             QCOMPARE(MessageService::shown().size(), 1);
-            QVERIFY(MessageService::shown()[0].text.contains(message));
+            QVERIFY2(MessageService::shown()[0].text.contains(message),
+                     qPrintable(MessageService::shown()[0].text));
         }
+        // A command that did not start leaves the window as it was.
+        if (!started)
+            QVERIFY(!(w.windowState() & Qt::WindowMinimized));
         if (started) {
             QVERIFY(w.isMinimized() || (w.windowState() & Qt::WindowMinimized));
             QTRY_VERIFY(QFile::exists(dir.file("sauvegarde faite")));

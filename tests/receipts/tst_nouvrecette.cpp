@@ -691,6 +691,62 @@ private slots:
         QCOMPARE(lastMessage(), QString());
     }
 
+    // The receipt is stored before its quittance: a print that fails says so
+    // and says the receipt is kept.
+    void failedQuittanceKeepsReceipt_data()
+    {
+        QTest::addColumn<bool>("modification");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("broken template") << false << "template"
+                                         << "QUITTANC.RPT";
+        QTest::newRow("no room for the PDF") << false << "no room"
+                                             << "Impressions";
+        QTest::newRow("modification, broken template") << true << "template"
+                                                       << "QUITTANC.RPT";
+    }
+    void failedQuittanceKeepsReceipt()
+    {
+        QFETCH(bool, modification);
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        ReceiptData data;
+        CurrentSettings().quitAuto = "YES";
+        if (fault == "template") {
+            pvtest::writeBytes(data.file("QUITTANC.RPT"),
+                               "<html><body>{{#quittances}}{{locataire}}</body></html>");
+        } else {
+            // No printer, and a file where the print folder should be made.
+            ReportOutput::simulateNoPrinter(true);
+            pvtest::writeBytes(data.file("Impressions"), "not a folder");
+        }
+        if (modification)
+            Selection().editedEntryKey =
+                QString::number(data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0)));
+        Nouvrecette form;
+        form.show();
+        type(form, "text4", "650");
+        clickOk(form);
+        ReportOutput::simulateNoPrinter(false);
+
+        QCOMPARE(MessageService::shown().size(), 1);
+        const MessageService::Shown shown = MessageService::shown().first();
+        QCOMPARE(shown.icon, MessageService::Icon::Exclamation);
+        QVERIFY2(shown.text.startsWith(QString::fromUtf8(
+                     "La recette est enregistrée, mais la quittance n'a pas pu être imprimée\u00a0:\n")),
+                 qPrintable(shown.text));
+        QVERIFY2(shown.text.contains(reason), qPrintable(shown.text));
+        const auto receipts = data.rows("recettes");
+        QCOMPARE(receipts.size(), 1);
+        QCOMPARE(receipts[0]["loyer"].toFloat(), 650.0f);
+        QCOMPARE(data.journal().last(),
+                 QStringLiteral("P L 0 650 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|"));
+        // The form goes on as after any save.
+        QCOMPARE(form.isVisible(), !modification);
+        if (!modification)
+            QCOMPARE(text(form, "text4"), QStringLiteral("0"));
+    }
+
     void cancelWritesNothing()
     {
         ReceiptData data;

@@ -543,9 +543,18 @@ void Princ::cmdBackup()
         return;
     }
     if (!upper.trimmed().isEmpty() && upper != QLatin1String("AUCUNE METHODE")) {
+        const QString failed =
+            QString::fromUtf8("La commande de sauvegarde « %1 » n'a pas pu être lancée :\n")
+                .arg(method);
+        QStringList parts = QProcess::splitCommand(method);
+        // Quotes alone split into nothing, or into a blank program name.
+        if (parts.isEmpty() || parts.first().trimmed().isEmpty()) {
+            MessageService::critical(
+                this, failed + QString::fromUtf8("la ligne de commande ne nomme aucun programme."));
+            return;
+        }
         // The keystrokes "%{ }{Down 3}{Enter}" chose the window's Minimise entry.
         showMinimized();
-        QStringList parts = QProcess::splitCommand(method);
         QProcess process;
         process.setProgram(parts.takeFirst());
         process.setArguments(parts);
@@ -553,8 +562,10 @@ void Princ::cmdBackup()
         if (!process.startDetached()) {
             showMaximized();
             MessageService::critical(
-                this, QString::fromUtf8("La commande de sauvegarde « %1 » n'a pas pu être lancée :\n%2")
-                          .arg(method, process.errorString()));
+                this,
+                failed + QString::fromUtf8(
+                             "le programme « %1 » est introuvable ou ne peut pas être exécuté.")
+                             .arg(process.program()));
         }
         return;
     }

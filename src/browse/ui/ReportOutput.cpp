@@ -119,6 +119,9 @@ ReportResult preview(const ReportDocument& report, QWidget* parent)
     int pages = 0;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
         pages = report.print(target, &error);
+        // Nothing to show: the caller reports why.
+        if (pages < 0)
+            QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
     });
     if (QToolBar* bar = dialog.findChild<QToolBar*>()) {
         bar->addSeparator();
@@ -152,7 +155,8 @@ ReportResult ReportOutput::send(const ReportDocument& report, ReportDestination 
                                                .arg(baseName(report)));
         ReportResult result = writePdf(report, path);
         if (result.ok)
-            c.runs << Run{report.title(), destination, copies, result.outputFile, result.pages};
+            c.runs << Run{report.title(),    destination,  copies,
+                          result.outputFile, result.pages, QString()};
         return result;
     }
     if (destination == ReportDestination::Printer)

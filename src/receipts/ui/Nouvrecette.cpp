@@ -336,7 +336,15 @@ void Nouvrecette::save()
 
     if (m_print->isChecked()) {
         const int copies = qMax(1, int(CurrentSettings().quitCopies));
-        RunReport(QuittanceRequest(result.key, copies), this); // a failed print is ignored
+        const ReportResult printed = RunReport(QuittanceRequest(result.key, copies), this);
+        if (!printed.ok) {
+            // The no-break space keeps the colon with its word when the box wraps.
+            MessageService::exclamation(
+                this,
+                QString::fromUtf8(
+                    "La recette est enregistrée, mais la quittance n'a pas pu être imprimée\u00a0:\n") +
+                    printed.error);
+        }
     }
     if (isModification()) {
         accept();
