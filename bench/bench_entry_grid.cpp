@@ -1,7 +1,7 @@
 #include "Bench.h"
 
-#include "app/DataDir.h"
 #include "browse/GridModel.h"
+#include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 

@@ -1,6 +1,6 @@
 #include "Bench.h"
 
-#include "app/DataDir.h"
+#include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 

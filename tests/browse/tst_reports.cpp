@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 
 #include "app/Clock.h"
-#include "app/DataDir.h"
 #include "app/ui/MessageService.h"
 #include "browse/ReportEngine.h"
 #include "browse/ReportTemplate.h"
 #include "browse/ui/ReportOutput.h"
+#include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 
