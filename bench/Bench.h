@@ -20,9 +20,19 @@ std::vector<Benchmark>& registry();
 
 struct Register
 {
-    Register(const char* name, std::function<void()> run) { registry().push_back({name, std::move(run)}); }
+    Register(const char* name, std::function<void()> run)
+    {
+        registry().push_back({name, std::move(run)});
+    }
 };
 
 void report(const char* name, double oursMs, double baselineMs);
+// The same line followed by `extra` ("mem_kb=...").
+void report(const char* name, double oursMs, double baselineMs, const QString& extra);
+
+// Peak resident memory of the process, in KB, since the last resetPeakMemory().
+void resetPeakMemory();
+long peakMemoryKb();
+long currentMemoryKb();
 
 } // namespace pvbench

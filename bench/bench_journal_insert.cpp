@@ -1,6 +1,6 @@
 #include "Bench.h"
 
-#include "app/DataDir.h"
+#include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 
@@ -121,16 +121,18 @@ double insertBaseline(const std::vector<JournalRow>& rows)
     const QByteArray path = QFile::encodeName(pv::DataDir::file(QStringLiteral("RECETTES.MDB")));
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return -1;
-    sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", nullptr, nullptr,
+                 nullptr);
     QElapsedTimer t;
     t.start();
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO journal (code, annee, mois, nomlocat, type1, type2, libelle, appel, "
-                       "encaissement, pointage, clerecette, date, adr1, adr2, ville, prop_num, "
-                       "prop_adr1, prop_adr2, prop_ville, prop_nom) VALUES "
-                       "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                       -1, &s, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO journal (code, annee, mois, nomlocat, type1, type2, libelle, appel, "
+        "encaissement, pointage, clerecette, date, adr1, adr2, ville, prop_num, "
+        "prop_adr1, prop_adr2, prop_ville, prop_nom) VALUES "
+        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        -1, &s, nullptr);
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (const JournalRow& r : rows) {
         bindText(s, 1, r.code);

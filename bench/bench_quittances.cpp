@@ -40,18 +40,20 @@ void benchQuittances()
     QTemporaryDir dir;
     QElapsedTimer timer;
     timer.start();
-    const pv::PreparedReport prepared = pv::PrepareReportFromRows(QStringLiteral("QUITTANC.RPT"), rows);
+    const pv::PreparedReport prepared =
+        pv::PrepareReportFromRows(QStringLiteral("QUITTANC.RPT"), rows);
     QString error;
-    const int pages = prepared.ok ? pv::WriteReportPdf(prepared.document, dir.filePath("quittances.pdf"), &error)
-                                  : -1;
+    const int pages =
+        prepared.ok ? pv::WriteReportPdf(prepared.document, dir.filePath("quittances.pdf"), &error)
+                    : -1;
     const qint64 ms = timer.elapsed();
     if (pages < 0) {
         std::printf("BENCH quittances_pdf failed: %s\n",
                     qPrintable(prepared.ok ? error : prepared.error));
         return;
     }
-    std::printf("BENCH quittances_pdf pages=%d ms=%lld pages_per_s=%.1f\n", pages, static_cast<long long>(ms),
-                ms > 0 ? pages * 1000.0 / ms : 0.0);
+    std::printf("BENCH quittances_pdf pages=%d ms=%lld pages_per_s=%.1f\n", pages,
+                static_cast<long long>(ms), ms > 0 ? pages * 1000.0 / ms : 0.0);
 }
 
 const pvbench::Register reg("quittances_pdf", benchQuittances);

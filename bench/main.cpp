@@ -1,5 +1,6 @@
 #include "Bench.h"
 
+#include <QFile>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -15,9 +16,49 @@ std::vector<Benchmark>& registry()
 
 void report(const char* name, double oursMs, double baselineMs)
 {
-    std::printf("BENCH %s ours=%.1f baseline=%.1f ratio=%.2f\n", name, oursMs, baselineMs,
-                baselineMs > 0 ? oursMs / baselineMs : 0.0);
+    report(name, oursMs, baselineMs, QString());
+}
+
+void report(const char* name, double oursMs, double baselineMs, const QString& extra)
+{
+    std::printf("BENCH %s ours=%.1f baseline=%.1f ratio=%.2f%s%s\n", name, oursMs, baselineMs,
+                baselineMs > 0 ? oursMs / baselineMs : 0.0, extra.isEmpty() ? "" : " ",
+                qPrintable(extra));
     std::fflush(stdout);
+}
+
+namespace {
+
+long statusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+} // namespace
+
+void resetPeakMemory()
+{
+    // Linux resets the high-water mark of the resident set on "5".
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+long peakMemoryKb()
+{
+    return statusKb("VmHWM");
+}
+
+long currentMemoryKb()
+{
+    return statusKb("VmRSS");
 }
 
 } // namespace pvbench

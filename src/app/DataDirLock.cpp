@@ -1,6 +1,6 @@
 #include "app/DataDirLock.h"
 
-#include "app/DataDir.h"
+#include "store/DataDir.h"
 #include "store/DiskFiles.h"
 
 #include <cerrno>

@@ -1,8 +1,8 @@
 #include "app/IntegrityCheck.h"
 
-#include "app/DataDir.h"
 #include "app/IniFile.h"
 #include "app/Settings.h"
+#include "store/DataDir.h"
 #include "store/DiskFiles.h"
 #include "store/ReferenceFiles.h"
 
@@ -17,9 +17,11 @@ namespace pv {
 const QStringList& CheckedTextFiles()
 {
     static const QStringList files = {
-        QStringLiteral("CHARGES.TXT"),  QStringLiteral("FONCIER.TXT"),  QStringLiteral("FONCDEDU.TXT"),
-        QStringLiteral("FONCRECE.TXT"), QStringLiteral("PROPRIET.DTA"), QStringLiteral("TAUX.DTA"),
-        QStringLiteral("FRS.DTA"),      QStringLiteral("RESIDENC.DTA"), QStringLiteral("LOCATAIR.DTA"),
+        QStringLiteral("CHARGES.TXT"),  QStringLiteral("FONCIER.TXT"),
+        QStringLiteral("FONCDEDU.TXT"), QStringLiteral("FONCRECE.TXT"),
+        QStringLiteral("PROPRIET.DTA"), QStringLiteral("TAUX.DTA"),
+        QStringLiteral("FRS.DTA"),      QStringLiteral("RESIDENC.DTA"),
+        QStringLiteral("LOCATAIR.DTA"),
     };
     return files;
 }
@@ -131,6 +133,19 @@ IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const D
     if (anyUsable)
         report.unusable += hooks.reconcile(databases.usable);
     return report;
+}
+
+DatabaseHooks EntryDatabaseHooks()
+{
+    DatabaseHooks h;
+    h.check = [](const std::function<void()>& advance) {
+        return CheckEntryDatabases([&advance](int, const QString&) { advance(); });
+    };
+    h.runStep = [](const QString& label) { RunUpgradeStep(label); };
+    h.reconcile = [](const QStringList& usable) {
+        return BringAllToCurrentLayout(usable).unusable;
+    };
+    return h;
 }
 
 } // namespace pv

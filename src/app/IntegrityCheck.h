@@ -30,7 +30,7 @@ struct DatabaseHooks
     std::function<QStringList(const QStringList& usable)> reconcile;
 };
 
-// The database layer's hooks; defined with the entry databases.
+// The hooks over the entry databases.
 DatabaseHooks EntryDatabaseHooks();
 
 struct IntegrityReport

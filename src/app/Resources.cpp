@@ -1,6 +1,6 @@
 #include "app/Resources.h"
 
-#include "app/DataDir.h"
+#include "store/DataDir.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app/Settings.h"
 
-#include "app/DataDir.h"
 #include "app/IniFile.h"
 #include "app/Routines.h"
+#include "store/DataDir.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "store/Database.h"
 
-#include "app/DataDir.h"
 #include "store/Cents.h"
+#include "store/DataDir.h"
 #include "store/DatabaseConnection.h"
 #include "store/DiskFiles.h"
 

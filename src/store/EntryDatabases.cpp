@@ -1,6 +1,6 @@
 #include "store/EntryDatabases.h"
 
-#include "app/DataDir.h"
+#include "store/DataDir.h"
 #include "store/DiskFiles.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "store/TextFile.h"
 
-#include "app/DataDir.h"
 #include "store/Cp1252.h"
+#include "store/DataDir.h"
 #include "store/DiskFiles.h"
 
 #include <QDir>

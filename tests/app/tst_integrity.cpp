@@ -270,7 +270,7 @@ private slots:
         }
         const IntegrityReport r = CheckFileIntegrity([] {}, EntryDatabaseHooks());
         QString message;
-        const bool locked = DataDirLock().tryAcquire(&message);
+        const bool locked = DataDirLock().acquire(&message) == DataDirLock::Outcome::Acquired;
         if (readOnly)
             QVERIFY(disk.setReadOnly(false));
         QVERIFY(!r.unusable.isEmpty());

@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 
 #include "app/Clock.h"
-#include "app/DataDir.h"
 #include "app/ui/MessageService.h"
 #include "app/ui/Pictures.h"
 #include "browse/ReportEngine.h"
 #include "browse/ReportLimits.h"
 #include "browse/ReportTemplate.h"
 #include "browse/ui/ReportOutput.h"
+#include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 

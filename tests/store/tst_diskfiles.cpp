@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "app/DataDir.h"
 #include "app/IniFile.h"
+#include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/DiskFiles.h"
 #include "store/ReferenceFiles.h"

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "app/DataDir.h"
+#include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
-#include "app/DataDir.h"
 #include "app/IniFile.h"
 #include "app/IntegrityCheck.h"
 #include "app/Settings.h"
 #include "receipts/ReceiptEntry.h"
+#include "store/DataDir.h"
 #include "store/DiskFiles.h"
 #include "store/EntryDatabases.h"
 #include "store/ReferenceFiles.h"

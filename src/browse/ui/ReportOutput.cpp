@@ -1,8 +1,8 @@
 #include "browse/ui/ReportOutput.h"
 
 #include "app/Clock.h"
-#include "app/DataDir.h"
 #include "app/ui/MessageService.h"
+#include "store/DataDir.h"
 
 #include <QAction>
 #include <QDir>

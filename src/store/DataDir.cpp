@@ -1,4 +1,4 @@
-#include "app/DataDir.h"
+#include "store/DataDir.h"
 
 #include <QDir>
 
