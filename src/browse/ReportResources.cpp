@@ -1,6 +1,6 @@
 #include "browse/ReportResources.h"
 
-#include "app/DataDir.h"
+#include "store/DataDir.h"
 #include "app/Resources.h"
 
 #include <QBuffer>
