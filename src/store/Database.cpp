@@ -5,6 +5,8 @@
 #include "store/DatabaseConnection.h"
 #include "store/DiskFiles.h"
 
+#include <QHash>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -50,6 +52,7 @@ constexpr ErrorText kErrorTexts[] = {
      "another user, or you need permission to view its data."},
     {DbErr::NullInIndex, "Can't have Null value in index."},
     {DbErr::SyntaxError, "Syntax error in query expression '%1'."},
+    {DbErr::TextAfterStatement, "Characters found after end of SQL statement."},
     {DbErr::TableNotFound,
      "The database engine cannot find the input table or query '%1'. Make sure it exists and "
      "that its name is spelled correctly."},
@@ -91,8 +94,25 @@ DbError dbError(int number, const QString& arg)
 
 namespace detail {
 
+namespace {
+
+// Registry of the open connections by file, for the readers to let go.
+QHash<QString, QList<Connection*>>& connectionsByPath()
+{
+    static QHash<QString, QList<Connection*>> byPath;
+    return byPath;
+}
+
+} // namespace
+
 Connection::~Connection()
 {
+    auto it = connectionsByPath().find(path);
+    if (it != connectionsByPath().end()) {
+        it->removeOne(this);
+        if (it->isEmpty())
+            connectionsByPath().erase(it);
+    }
     for (sqlite3_stmt* s : std::as_const(statements))
         sqlite3_finalize(s);
     if (db)
@@ -104,19 +124,29 @@ sqlite3_stmt* Connection::prepare(const QString& sql, DbError* error)
     auto it = statements.constFind(sql);
     if (it != statements.constEnd())
         return *it;
+    sqlite3_stmt* stmt = prepareOwn(sql, error);
+    if (stmt)
+        statements.insert(sql, stmt);
+    return stmt;
+}
+
+sqlite3_stmt* Connection::prepareOwn(const QString& sql, DbError* error, QString* tail)
+{
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
+    const char* rest = nullptr;
     const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()),
-                                      SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, &rest);
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-        static const QRegularExpression noTable(QStringLiteral("^no such table: (?:\\w+\\.)?(.*)$"));
+        static const QRegularExpression noTable(
+            QStringLiteral("^no such table: (?:\\w+\\.)?(.*)$"));
         const auto m = noTable.match(msg);
         if (m.hasMatch())
             setError(error, dbError(DbErr::TableNotFound, m.captured(1)));
         else if ((rc & 0xff) == SQLITE_ERROR)
             setError(error, dbError(DbErr::SyntaxError,
-                                        sql + QStringLiteral(" (") + msg + QStringLiteral(")")));
+                                    sql + QStringLiteral(" (") + msg + QStringLiteral(")")));
         else
             setError(error, lastError(rc));
         sqlite3_finalize(stmt);
@@ -126,12 +156,51 @@ sqlite3_stmt* Connection::prepare(const QString& sql, DbError* error)
         setError(error, dbError(DbErr::SyntaxError, sql));
         return nullptr;
     }
-    statements.insert(sql, stmt);
+    if (tail)
+        *tail = rest ? QString::fromUtf8(rest, utf8.constData() + utf8.size() - rest) : QString();
     return stmt;
+}
+
+void Connection::registerPath()
+{
+    connectionsByPath()[path].append(this);
+}
+
+void Connection::addReader(Reader* r)
+{
+    if (!readers.contains(r))
+        readers.append(r);
+}
+
+void Connection::removeReader(Reader* r)
+{
+    readers.removeOne(r);
+}
+
+void Connection::releaseOtherReaders()
+{
+    const auto it = connectionsByPath().constFind(path);
+    if (it == connectionsByPath().constEnd() || it->size() < 2)
+        return;
+    for (Connection* other : *it) {
+        if (other == this)
+            continue;
+        // letGo() removes the reader from the list.
+        while (!other->readers.isEmpty())
+            other->readers.constLast()->letGo();
+    }
+}
+
+void Connection::releaseAllReaders()
+{
+    releaseOtherReaders();
+    while (!readers.isEmpty())
+        readers.constLast()->letGo();
 }
 
 bool Connection::exec(const QString& sql, DbError* error)
 {
+    releaseOtherReaders();
     char* msg = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
     sqlite3_free(msg);
@@ -216,9 +285,8 @@ const TableInfo* Connection::table(const QString& name, DbError* error)
         info.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     }
     {
-        sqlite3_stmt* s =
-            prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1) ORDER BY cid"),
-                    error);
+        sqlite3_stmt* s = prepare(
+            QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1) ORDER BY cid"), error);
         if (!s)
             return nullptr;
         StatementUse use(s);
@@ -312,13 +380,13 @@ bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
         return sqlite3_bind_double(stmt, index, v.toDouble()) == SQLITE_OK;
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT)
-               == SQLITE_OK;
+        return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT) ==
+               SQLITE_OK;
     }
     default: {
         const QByteArray utf8 = v.toString().toUtf8();
-        return sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT)
-               == SQLITE_OK;
+        return sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()),
+                                 SQLITE_TRANSIENT) == SQLITE_OK;
     }
     }
 }
@@ -622,9 +690,10 @@ std::shared_ptr<Connection> openConnection(const QString& path, bool fresh, DbEr
         return nullptr;
     }
     // A closed file is then a whole database that a plain copy backs up.
-    if (!conn->exec(QStringLiteral("PRAGMA journal_mode = DELETE"), error)
-        || !conn->exec(QStringLiteral("PRAGMA synchronous = FULL"), error))
+    if (!conn->exec(QStringLiteral("PRAGMA journal_mode = DELETE"), error) ||
+        !conn->exec(QStringLiteral("PRAGMA synchronous = FULL"), error))
         return nullptr;
+    conn->registerPath();
     return conn;
 }
 
@@ -730,6 +799,7 @@ QString Database::fileName() const
 
 bool Database::createTable(const QString& table, const QList<FieldDef>& fields, DbError* error)
 {
+    m_conn->releaseAllReaders(); // a statement stepping on the table would lock it
     if (hasTable(table)) {
         setError(error, dbError(DbErr::TableExists, table));
         return false;
@@ -745,6 +815,7 @@ bool Database::createTable(const QString& table, const QList<FieldDef>& fields, 
 
 bool Database::appendField(const QString& table, const FieldDef& field, DbError* error)
 {
+    m_conn->releaseAllReaders(); // a statement stepping on the table would lock it
     const detail::TableInfo* info = m_conn->table(table, error);
     if (!info)
         return false;
@@ -755,8 +826,7 @@ bool Database::appendField(const QString& table, const FieldDef& field, DbError*
     if (field.autoIncrement) // SQLite cannot add a key column in place
         return rebuildTable(info->name, all, error);
     const bool ok = m_conn->exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                                     .arg(detail::quoteIdentifier(info->name),
-                                          columnList({field})),
+                                     .arg(detail::quoteIdentifier(info->name), columnList({field})),
                                  error);
     m_conn->schemaChanged();
     return ok;
@@ -764,6 +834,7 @@ bool Database::appendField(const QString& table, const FieldDef& field, DbError*
 
 bool Database::rebuildTable(const QString& table, const QList<FieldDef>& fields, DbError* error)
 {
+    m_conn->releaseAllReaders(); // a statement stepping on the table would lock it
     const detail::TableInfo* info = m_conn->table(table, error);
     if (!info || !checkFields(fields, error))
         return false;
@@ -794,16 +865,18 @@ bool Database::rebuildTable(const QString& table, const QList<FieldDef>& fields,
     bool ok = tr.isActive();
     if (!ok)
         setError(error, tr.beginError());
-    ok = ok && m_conn->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(temp, columnList(fields)),
-                            error);
+    ok = ok &&
+         m_conn->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(temp, columnList(fields)), error);
     if (ok && !common.isEmpty())
         ok = m_conn->exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
                               .arg(temp, cols, detail::quoteIdentifier(name)),
                           error);
-    ok = ok && m_conn->exec(QStringLiteral("DROP TABLE %1").arg(detail::quoteIdentifier(name)), error);
-    ok = ok && m_conn->exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
-                                .arg(temp, detail::quoteIdentifier(name)),
-                            error);
+    ok = ok &&
+         m_conn->exec(QStringLiteral("DROP TABLE %1").arg(detail::quoteIdentifier(name)), error);
+    ok = ok &&
+         m_conn->exec(
+             QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(temp, detail::quoteIdentifier(name)),
+             error);
     for (const QString& sql : std::as_const(schemaSql))
         ok = ok && m_conn->exec(sql, error);
     ok = ok && tr.commit(error);
@@ -813,6 +886,7 @@ bool Database::rebuildTable(const QString& table, const QList<FieldDef>& fields,
 
 bool Database::createIndex(const QString& table, const IndexDef& index, DbError* error)
 {
+    m_conn->releaseAllReaders(); // a statement stepping on the table would lock it
     const detail::TableInfo* info = m_conn->table(table, error);
     if (!info)
         return false;
@@ -851,8 +925,8 @@ bool Database::createIndex(const QString& table, const IndexDef& index, DbError*
         setError(error, tr.beginError());
     ok = ok && m_conn->exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                                 .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
-                                     detail::quoteIdentifier(stored),
-                                     detail::quoteIdentifier(name), cols.join(QStringLiteral(", "))),
+                                     detail::quoteIdentifier(stored), detail::quoteIdentifier(name),
+                                     cols.join(QStringLiteral(", "))),
                             error);
     // A required index refuses nulls through triggers named after it (the
     // key of a primary index is never null: the engine assigns it).
@@ -860,25 +934,24 @@ bool Database::createIndex(const QString& table, const IndexDef& index, DbError*
     if (autoKeyOnly) {
         autoKeyOnly = false;
         for (const FieldDef& f : info->fields)
-            autoKeyOnly = autoKeyOnly
-                          || (f.autoIncrement
-                              && f.name.compare(index.fields[0], Qt::CaseInsensitive) == 0);
+            autoKeyOnly =
+                autoKeyOnly ||
+                (f.autoIncrement && f.name.compare(index.fields[0], Qt::CaseInsensitive) == 0);
     }
     if ((index.required || index.primary) && !autoKeyOnly) {
         const QString raise = QStringLiteral("SELECT RAISE(ABORT, '%1');")
-                                  .arg(dbError(DbErr::NullInIndex).text.replace(
-                                      QLatin1Char('\''), QLatin1String("''")));
+                                  .arg(dbError(DbErr::NullInIndex)
+                                           .text.replace(QLatin1Char('\''), QLatin1String("''")));
         for (const char* op : {"INSERT", "UPDATE"}) {
             const QString trig = QStringLiteral("pvreq_%1_%2")
                                      .arg(QLatin1Char(op[0] == 'I' ? 'i' : 'u'))
                                      .arg(stored);
-            ok = ok
-                 && m_conn->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 "
-                                                "BEGIN %5 END")
-                                     .arg(detail::quoteIdentifier(trig), QLatin1String(op),
-                                          detail::quoteIdentifier(name),
-                                          nullTests.join(QStringLiteral(" OR ")), raise),
-                                 error);
+            ok = ok && m_conn->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 "
+                                                   "BEGIN %5 END")
+                                        .arg(detail::quoteIdentifier(trig), QLatin1String(op),
+                                             detail::quoteIdentifier(name),
+                                             nullTests.join(QStringLiteral(" OR ")), raise),
+                                    error);
         }
     }
     ok = ok && tr.commit(error);
@@ -1039,81 +1112,6 @@ QString TranslateSelect(const QString& select)
         }
     }
     return out;
-}
-
-std::unique_ptr<Recordset> Database::openTable(const QString& table, DbError* error)
-{
-    const detail::TableInfo* info = m_conn->table(table, error);
-    if (!info)
-        return nullptr;
-    std::unique_ptr<Recordset> rs(new Recordset(m_conn));
-    rs->m_table = info->name;
-    rs->m_fields = info->fields;
-    rs->m_indexes = info->indexes;
-    rs->m_hasKeyColumn = true;
-    rs->m_isTable = true;
-    rs->m_select = QStringLiteral("SELECT rowid, * FROM ") + detail::quoteIdentifier(info->name);
-    for (int i = 0; i < rs->m_fields.size(); ++i) {
-        if (rs->m_fields[i].autoIncrement)
-            rs->m_autoField = i;
-        rs->m_byLowerName.insert(rs->m_fields[i].name.toLower(), i);
-    }
-    return rs;
-}
-
-std::unique_ptr<Recordset> Database::openQuery(const QString& select, const QVariantList& params,
-                                               DbError* error)
-{
-    QString sql = TranslateSelect(select).trimmed();
-    while (sql.endsWith(QLatin1Char(';')))
-        sql.chop(1);
-    std::unique_ptr<Recordset> rs(new Recordset(m_conn));
-    rs->m_params = params;
-    rs->m_wantFirst = true;
-
-    // SELECT * on one table, without join or alias: updatable, keyed by rowid.
-    static const QRegularExpression single(
-        QStringLiteral("^SELECT\\s+\\*\\s+FROM\\s+(\"(?:[^\"]|\"\")+\"|[A-Za-z_][A-Za-z0-9_]*)"
-                       "\\s*(?:$|WHERE\\b|ORDER\\s+BY\\b)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const auto m = single.match(sql);
-    if (m.hasMatch()) {
-        QString name = m.captured(1);
-        if (name.startsWith(QLatin1Char('"')))
-            name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-        const detail::TableInfo* info = m_conn->table(name, error);
-        if (!info)
-            return nullptr;
-        rs->m_table = info->name;
-        rs->m_fields = info->fields;
-        rs->m_hasKeyColumn = true;
-        for (int i = 0; i < rs->m_fields.size(); ++i)
-            if (rs->m_fields[i].autoIncrement)
-                rs->m_autoField = i;
-        const int star = int(sql.indexOf(QLatin1Char('*')));
-        rs->m_select = QStringLiteral("SELECT rowid, ") + sql.mid(star);
-    } else {
-        sqlite3_stmt* s = m_conn->prepare(sql, error);
-        if (!s)
-            return nullptr;
-        if (!sqlite3_stmt_readonly(s)) {
-            setError(error, dbError(DbErr::NotSupported));
-            return nullptr;
-        }
-        const int cols = sqlite3_column_count(s);
-        for (int i = 0; i < cols; ++i) {
-            const char* decl = sqlite3_column_decltype(s, i);
-            rs->m_fields.append(detail::fieldFromDeclared(
-                QString::fromUtf8(sqlite3_column_name(s, i)),
-                decl ? QString::fromUtf8(decl) : QString(), false));
-        }
-        rs->m_select = sql;
-    }
-    for (int i = 0; i < rs->m_fields.size(); ++i)
-        rs->m_byLowerName.insert(rs->m_fields[i].name.toLower(), i);
-    if (!rs->load(error))
-        return nullptr;
-    return rs;
 }
 
 } // namespace pv

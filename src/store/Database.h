@@ -15,8 +15,6 @@
 #include <memory>
 #include <vector>
 
-struct sqlite3_stmt;
-
 namespace pv {
 
 // An engine error: the text the callers compare and show, and its number.
@@ -25,7 +23,11 @@ struct DbError
     QString text;
     int number = 0;
     bool isSet() const { return number != 0; }
-    void clear() { text.clear(); number = 0; }
+    void clear()
+    {
+        text.clear();
+        number = 0;
+    }
 };
 
 // Numbers of the errors the adapter raises; their texts live in one table
@@ -46,6 +48,7 @@ enum : int {
     CannotOpen = 3051,
     NullInIndex = 3058,
     SyntaxError = 3075,
+    TextAfterStatement = 3142,
     TableNotFound = 3078,
     TableExists = 3010,
     FieldExists = 3191,
@@ -128,8 +131,11 @@ public:
     // connection closes with the last of them.
     std::unique_ptr<Recordset> openTable(const QString& table, DbError* error);
     // A SELECT text in the old engine's dialect (bracketed names, True/False,
-    // double-quoted texts), with optional `?` parameters. "SELECT * FROM t
-    // [WHERE ...] [ORDER BY ...]" gives an updatable record set.
+    // double-quoted texts), with optional `?` parameters; a text after the
+    // statement is refused. "SELECT * FROM t [WHERE ...] [ORDER BY ...]" gives
+    // an updatable record set; listed columns of one table a read-only one,
+    // both read as the cursor moves. Any other SELECT (joins, grouping...) is
+    // read whole at opening.
     std::unique_ptr<Recordset> openQuery(const QString& select, const QVariantList& params,
                                          DbError* error);
 
@@ -163,6 +169,12 @@ private:
 // → -1/0, "text" → 'text'; single-quoted constants are left untouched.
 QString TranslateSelect(const QString& select);
 
+// A cursor over the rows of a table or a query: it reads the rows it visits,
+// one statement stepping while the caller moves on, and holds no lock between
+// calls once another connection needs to write. A seek reads one row, a
+// delete deletes one row. Rows other connections add or change meanwhile are
+// seen when the cursor reaches them; in one pass from the first or the last
+// row, a row this record set added or moved in the order is not met again.
 class Recordset
 {
 public:
@@ -180,20 +192,22 @@ public:
     // field order (fewer keys compare a leading part). The match becomes
     // current; returns !noMatch().
     bool seek(const QString& op, const QVariantList& keys);
-    bool noMatch() const { return m_noMatch; }
+    bool noMatch() const;
 
     bool eof() const;
     bool bof() const;
     bool hasCurrent() const;
-    int recordCount() const; // exact
+    // Exact: counted when first asked (or after requery), then kept up to
+    // date with the changes made through this record set.
+    int recordCount() const;
     void moveFirst();
     void moveNext();
     void movePrevious();
     void moveLast();
     // Bookmarks are row keys.
-    qint64 currentKey() const;  // rowid (= cleunik when the table has one), -1 when none
-    qint64 lastModified() const { return m_lastModified; } // key of the row last stored
-    bool moveToKey(qint64 key); // false (no current record) when the key is not in the set
+    qint64 currentKey() const;   // rowid (= cleunik when the table has one), -1 when none
+    qint64 lastModified() const; // key of the row last stored
+    bool moveToKey(qint64 key);  // false (no current record) when the key is not in the set
 
     int fieldCount() const;
     QString fieldName(int position) const;
@@ -205,7 +219,7 @@ public:
 
     bool addNew(DbError* error = nullptr);
     bool edit(DbError* error = nullptr);
-    bool isEditing() const { return m_mode != Mode::None; }
+    bool isEditing() const;
     // Converts to the field's type; a refused value also makes update() fail.
     bool setValue(const QString& field, const QVariant& v, DbError* error = nullptr);
     bool setValue(int position, const QVariant& v, DbError* error = nullptr);
@@ -217,53 +231,10 @@ public:
     std::unique_ptr<Recordset> clone() const; // same rows, no current record
 
 private:
-    bool prepareCurrentChange(DbError* error);
     friend class Database;
-    struct Row
-    {
-        qint64 key = -1;
-        QVariantList values;
-        bool deleted = false;
-    };
-    enum class State { None, Bof, Row, Deleted, Eof };
-    enum class Mode { None, Add, Edit };
-
-    Recordset(std::shared_ptr<detail::Connection> conn);
-    bool load(DbError* error) const;
-    bool ensureLoaded() const;
-    void resolvePosition() const;
-    void setCurrentAt(int pos) const;
-    QString orderClause() const;
-    QVariant readColumn(void* stmt, int column, int position) const;
-
-    std::shared_ptr<detail::Connection> m_conn;
-    QString m_table;        // base table (updatable) or empty
-    QString m_select;       // SQL giving rowid then the fields (updatable) or the fields
-    QVariantList m_params;
-    bool m_hasKeyColumn = false;
-    bool m_isTable = false;
-    QList<FieldDef> m_fields;
-    QHash<QString, int> m_byLowerName;
-    QList<IndexDef> m_indexes;
-    int m_index = -1;
-    int m_autoField = -1;
-
-    mutable bool m_loaded = false;
-    mutable std::vector<Row> m_rows;
-    mutable QHash<qint64, int> m_posByKey;
-    mutable int m_live = 0;
-    mutable State m_state = State::Bof;
-    mutable bool m_wantFirst = true; // position on the first row at the first access
-    mutable int m_pos = -1;          // index in m_rows, -1 when not resolved
-    mutable Row m_cur;
-    bool m_noMatch = false;
-
-    Mode m_mode = Mode::None;
-    QVariantList m_buffer;
-    QByteArray m_assigned; // one byte per field: set in the buffer
-    DbError m_pendingError;
-    qint64 m_lastModified = -1;
-    QHash<QByteArray, sqlite3_stmt*> m_writeStatements; // owned by the connection
+    struct Impl;
+    explicit Recordset(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace pv

@@ -15,6 +15,17 @@ struct TableInfo
     QList<IndexDef> indexes;
 };
 
+// A record set that keeps a statement stepping between calls. In the
+// rollback-journal mode every such statement holds a read lock on the file,
+// which would stop another connection's commit: writers first ask the readers
+// of the same file to let go; a reader then takes up again from its row.
+class Reader
+{
+public:
+    virtual ~Reader() = default;
+    virtual void letGo() = 0;
+};
+
 struct Connection
 {
     sqlite3* db = nullptr;
@@ -24,15 +35,29 @@ struct Connection
     int transactionDepth = 0;
     int schemaVersion = -1;
     QHash<QString, TableInfo> tables; // by lower-case name
+    QList<Reader*> readers;           // stepping now on this connection
 
     ~Connection();
     // Prepared once per connection and reused; reset by StatementUse.
     sqlite3_stmt* prepare(const QString& sql, DbError* error);
+    // Prepared for the caller, who finalizes it. `tail` receives the text
+    // after the first statement.
+    sqlite3_stmt* prepareOwn(const QString& sql, DbError* error, QString* tail = nullptr);
+    // Lets go of the other connections' readers on the same file first.
     bool exec(const QString& sql, DbError* error);
     DbError lastError(int rc) const;
     // Schema of a table, read from the file (cached until the schema changes).
     const TableInfo* table(const QString& name, DbError* error);
     void schemaChanged();
+
+    // Called once the file is open; the registry finds connections by path.
+    void registerPath();
+    void addReader(Reader* r);
+    void removeReader(Reader* r);
+    // Before a write: readers of other connections on this file let go.
+    void releaseOtherReaders();
+    // Before a schema change: this connection's readers let go too.
+    void releaseAllReaders();
 };
 
 // Resets and clears a cached statement when leaving scope, so that no read
