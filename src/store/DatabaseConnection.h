@@ -2,18 +2,18 @@
 
 // Internal to the adapter: one SQLite connection with its statement cache.
 
-#include "store/Database.h"
+#include "store/DatabaseSchema.h"
+#include "store/DatabaseTypes.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
 
 #include <sqlite3.h>
 
 namespace pv::detail {
-
-struct TableInfo
-{
-    QString name;
-    QList<FieldDef> fields;
-    QList<IndexDef> indexes;
-};
 
 // A record set that keeps a statement stepping between calls. In the
 // rollback-journal mode every such statement holds a read lock on the file,
@@ -80,13 +80,9 @@ private:
     sqlite3_stmt* m_stmt;
 };
 
-QString quoteIdentifier(const QString& name);
-bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v);
-// Declared column type of a field (kept in the file, read back by fieldFromDeclared).
-QString declaredType(const FieldDef& f);
-FieldDef fieldFromDeclared(const QString& name, const QString& declared, bool primaryKey);
-// Converts a value to the field's type; false with the error text when refused.
-bool convertForField(const QString& table, const FieldDef& f, const QVariant& in, QVariant* out,
-                     DbError* error);
+// Opens a connection on an existing file, after checking it is one of our
+// databases and any crash journal beside it is sound. `fresh` is the empty
+// file Database::create has just made.
+std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbError* error);
 
 } // namespace pv::detail
