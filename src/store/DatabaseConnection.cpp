@@ -336,8 +336,9 @@ std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbEr
     }
     auto conn = std::make_shared<Connection>();
     conn->path = path;
+    // A connection is used by one thread: no lock around each call.
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db,
-                                   SQLITE_OPEN_READWRITE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (conn->db)
             setError(error, conn->lastError(rc));

@@ -1,5 +1,7 @@
 #include "store/RecordCursor.h"
 
+#include <QRegularExpression>
+
 namespace pv::detail {
 
 void RecordCursor::letGo()
@@ -22,7 +24,8 @@ QString RecordCursor::selectList() const
 {
     QString s = QStringLiteral("SELECT rowid, ") + columns;
     for (int i = 0; i < terms.size(); ++i)
-        s += QStringLiteral(", ") + term(i);
+        if (termColumns[i] > fields.size())
+            s += QStringLiteral(", ") + term(i);
     return s;
 }
 
@@ -160,10 +163,9 @@ void RecordCursor::takeRow(sqlite3_stmt* s)
 
 void RecordCursor::takePlace(sqlite3_stmt* s)
 {
-    const int first = int(fields.size()) + 1;
     placeSort.resize(terms.size());
     for (int i = 0; i < int(terms.size()); ++i)
-        placeSort[i] = readRaw(s, first + i);
+        placeSort[i] = readRaw(s, termColumns[i]);
     placeKey = sqlite3_column_int64(s, 0);
     placeKnown = true;
 }
@@ -246,7 +248,7 @@ bool RecordCursor::readRow(qint64 key, bool* member, DbError* error)
         return false;
     takeRow(s);
     takePlace(s);
-    curMember = where.isEmpty() || sqlite3_column_int(s, int(fields.size() + terms.size()) + 1);
+    curMember = where.isEmpty() || sqlite3_column_int(s, memberColumn);
     if (member)
         *member = curMember;
     return true;
@@ -397,6 +399,31 @@ void RecordCursor::setFields(const QList<FieldDef>& f)
             autoField = i;
         byLowerName.insert(fields[i].name.toLower(), i);
     }
+    setTerms(terms); // their columns follow the fields
+}
+
+void RecordCursor::setTerms(const QList<SortTerm>& t)
+{
+    static const QRegularExpression name(
+        QStringLiteral("^(?:\"((?:[^\"]|\"\")+)\"|([A-Za-z_]\\w*))$"));
+    terms = t;
+    termColumns.clear();
+    int added = 0;
+    for (const SortTerm& term : std::as_const(terms)) {
+        const auto m = name.match(term.expression);
+        int column = -1;
+        if (m.hasMatch()) {
+            const QString field =
+                m.captured(1).isEmpty()
+                    ? m.captured(2)
+                    : m.captured(1).replace(QLatin1String("\"\""), QLatin1String("\""));
+            for (int i = 0; i < fields.size() && column < 0; ++i)
+                if (fields[i].name.compare(field, Qt::CaseInsensitive) == 0)
+                    column = i + 1;
+        }
+        termColumns.append(column > 0 ? column : int(fields.size()) + 1 + added++);
+    }
+    memberColumn = int(fields.size()) + 1 + added;
 }
 
 void RecordCursor::stored(qint64 key, bool added, const QVariantList& values)
@@ -424,12 +451,11 @@ void RecordCursor::stored(qint64 key, bool added, const QVariantList& values)
                 sqlite3_bind_int64(q, paramCount + 1, key);
                 if (sqlite3_step(q) == SQLITE_ROW) {
                     found = true;
-                    const int first = int(fields.size()) + 1;
                     std::vector<RawValue> now(terms.size());
                     for (int i = 0; i < int(terms.size()); ++i)
-                        now[i] = readRaw(q, first + i);
+                        now[i] = readRaw(q, termColumns[i]);
                     if (!where.isEmpty())
-                        member = sqlite3_column_int(q, first + int(terms.size())) != 0;
+                        member = sqlite3_column_int(q, memberColumn) != 0;
                     if (added || !knew) {
                         placeSort = now;
                         placeKey = key;

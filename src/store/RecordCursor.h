@@ -45,6 +45,10 @@ struct RecordCursor final : Reader
     QVariantList params;
     int paramCount = 0;    // parameters the condition uses
     QList<SortTerm> terms; // the query's order, or the current index
+    // Statement column of each sort value: the field's own when the term
+    // names one, else one added after the fields.
+    QList<int> termColumns;
+    int memberColumn = 0; // where rowSql() says whether the row meets the condition
     bool isTable = false;
     QList<FieldDef> fields;
     QHash<QString, int> byLowerName;
@@ -158,6 +162,7 @@ struct RecordCursor final : Reader
     bool load(DbError* error);
 
     void setFields(const QList<FieldDef>& f);
+    void setTerms(const QList<SortTerm>& t);
 
     // --- After a change through the record set ----------------------------
 

@@ -48,9 +48,10 @@ bool Recordset::setIndex(const QString& indexName)
             // The order changes: the current row keeps its place in the new one.
             d->close();
             d->index = i;
-            d->terms.clear();
+            QList<detail::SortTerm> terms;
             for (const QString& f : d->indexes[i].fields)
-                d->terms.append({detail::quoteIdentifier(f), false, 0});
+                terms.append({detail::quoteIdentifier(f), false, 0});
+            d->setTerms(terms);
             d->placeKnown = false;
             d->newPass();
         }
@@ -432,8 +433,9 @@ std::unique_ptr<Recordset> Recordset::clone() const
     c->where = d->where;
     c->params = d->params;
     c->paramCount = d->paramCount;
-    c->terms = d->terms;
+
     c->isTable = d->isTable;
+    c->terms = d->terms;
     c->setFields(d->fields);
     c->indexes = d->indexes;
     c->index = d->index;
@@ -487,18 +489,19 @@ std::unique_ptr<Recordset> Recordset::forQuery(const std::shared_ptr<detail::Con
     d->paramCount = sqlite3_bind_parameter_count(s);
 
     const detail::SelectShape shape = detail::ParseSelectShape(sql);
+    QList<detail::SortTerm> terms;
     const detail::TableInfo* info = shape.oneTable ? conn->table(shape.table, nullptr) : nullptr;
     if (info) {
         d->from = detail::quoteIdentifier(info->name);
         d->where = shape.where;
-        d->terms = shape.order;
+        terms = shape.order;
         if (shape.star) {
             d->table = info->name; // updatable
             d->columns = QStringLiteral("*");
         } else {
             d->columns = shape.columns.join(QStringLiteral(", "));
         }
-        for (detail::SortTerm& t : d->terms) {
+        for (detail::SortTerm& t : terms) {
             if (t.resultColumn == 0)
                 continue;
             const int i = t.resultColumn - 1;
@@ -519,6 +522,7 @@ std::unique_ptr<Recordset> Recordset::forQuery(const std::shared_ptr<detail::Con
         }
     }
     d->setFields(fields);
+    d->setTerms(terms);
     // A walk that does not prepare (a name the cursor cannot use) reads the
     // rows whole instead.
     if (info && d->ownStatement(d->walkSql(false, false), nullptr))
