@@ -105,7 +105,8 @@ struct RecordCursor final : Reader
     QString mark(int i) const { return QStringLiteral("?%1").arg(paramCount + 1 + i); }
 
     // Rows after the place in the walking direction. The sort values sit at
-    // marks 0..n-1, the rowid at mark n. NULL sorts first.
+    // marks 0..n-1, the rowid at mark n (and the pass limit at n + 1). NULL
+    // sorts first.
     QString afterPlace(bool backward) const;
 
     sqlite3_stmt* ownStatement(const QString& sql, DbError* error);
