@@ -12,6 +12,13 @@ double RoundToCent(double value)
         return value;
     if (value == 0)
         return 0;
+    // Stored amounts are already whole cents: the nearest double to c/100
+    // comes back as it is from the digits below, without their cost.
+    if (std::fabs(value) < 1e13) {
+        const double cents = std::nearbyint(value * 100.0);
+        if (cents / 100.0 == value)
+            return value;
+    }
     // d.dddddddddddddde±x: the 15 digits and the exponent of the first one.
     char buf[32];
     const auto res =

@@ -40,15 +40,18 @@ bool encodeChar(QChar c, char* byte)
 
 } // namespace
 
-QString decode(const QByteArray& bytes)
+char16_t decodeByte(unsigned char b)
+{
+    return (b >= 0x80 && b <= 0x9F) ? kHigh[b - 0x80] : char16_t(b);
+}
+
+QString decode(QByteArrayView bytes)
 {
     QString out;
     out.resize(bytes.size());
     QChar* d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        d[i] = (b >= 0x80 && b <= 0x9F) ? QChar(kHigh[b - 0x80]) : QChar(b);
-    }
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(decodeByte(static_cast<unsigned char>(bytes[i])));
     return out;
 }
 
@@ -84,8 +87,9 @@ bool canEncode(const QString& text, QChar* bad)
 
 QString unencodableMessage(QChar bad)
 {
-    const QString code =
-        QStringLiteral("%1").arg(static_cast<unsigned>(bad.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+    const QString code = QStringLiteral("%1")
+                             .arg(static_cast<unsigned>(bad.unicode()), 4, 16, QLatin1Char('0'))
+                             .toUpper();
     return QStringLiteral("Le caractère « %1 » (U+%2) ne peut pas être enregistré : "
                           "remplacez-le par un autre caractère.")
         .arg(QString(bad), code);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace pv::Cp1252 {
@@ -8,7 +9,9 @@ namespace pv::Cp1252 {
 // Windows-1252, decoded the same on every platform: a table for 0x80-0x9F,
 // Latin-1 elsewhere. The five unassigned bytes map to the control characters
 // of the same value so that any file reads back byte for byte.
-QString decode(const QByteArray& bytes);
+QString decode(QByteArrayView bytes);
+// The character a byte decodes to.
+char16_t decodeByte(unsigned char byte);
 
 // Encodes `text`. When a character has no Windows-1252 byte, returns false and
 // puts it in *bad (the output then holds '?' in its place and must not be written).

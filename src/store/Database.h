@@ -4,6 +4,10 @@
 // through this header: open by bare file name, schema, record sets and one
 // transaction per user action.
 
+#include "store/DatabaseTypes.h"
+#include "store/Recordset.h"
+#include "store/SqlDialect.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -15,77 +19,12 @@
 #include <memory>
 #include <vector>
 
-struct sqlite3_stmt;
-
 namespace pv {
 
-// An engine error: the text the callers compare and show, and its number.
-struct DbError
-{
-    QString text;
-    int number = 0;
-    bool isSet() const { return number != 0; }
-    void clear() { text.clear(); number = 0; }
-};
-
-// Numbers of the errors the adapter raises; their texts live in one table
-// (Database.cpp, dbError()).
-namespace DbErr {
-enum : int {
-    Overflow = 6,
-    TypeMismatch = 13,
-    Reserved = 3000,
-    UpdateWithoutAddNew = 3020,
-    NoCurrentRecord = 3021,
-    DuplicateKey = 3022,
-    FileNotFound = 3024,
-    DiskFull = 3026,
-    ReadOnly = 3027,
-    DiskError = 3043,
-    Corrupt = 3049,
-    CannotOpen = 3051,
-    NullInIndex = 3058,
-    SyntaxError = 3075,
-    TableNotFound = 3078,
-    TableExists = 3010,
-    FieldExists = 3191,
-    DatabaseExists = 3204,
-    FieldTooSmall = 3163,
-    Locked = 3218,
-    NotSupported = 3251,
-    ItemNotFound = 3265,
-    ZeroLength = 3315,
-    UnrecognizedFormat = 3343,
-};
-}
-// The error of that number; `arg` fills the file, table or field name of the text.
-DbError dbError(int number, const QString& arg = {});
-
-enum class FieldType { Boolean, Integer, Long, Single, Text };
-
-struct FieldDef
-{
-    QString name;
-    FieldType type = FieldType::Text;
-    int size = 0;               // Text: maximum number of characters
-    bool autoIncrement = false; // Long only; the table's key, set on insertion
-    bool operator==(const FieldDef&) const = default;
-};
-
-struct IndexDef
-{
-    QString name;
-    QStringList fields;
-    bool primary = false;
-    bool unique = false;
-    bool required = false; // no null in the index fields
-    bool operator==(const IndexDef&) const = default;
-};
-
-class Recordset;
 namespace detail {
 struct Connection;
-}
+struct TableInfo;
+} // namespace detail
 
 class Database
 {
@@ -128,8 +67,11 @@ public:
     // connection closes with the last of them.
     std::unique_ptr<Recordset> openTable(const QString& table, DbError* error);
     // A SELECT text in the old engine's dialect (bracketed names, True/False,
-    // double-quoted texts), with optional `?` parameters. "SELECT * FROM t
-    // [WHERE ...] [ORDER BY ...]" gives an updatable record set.
+    // double-quoted texts), with optional `?` parameters; a text after the
+    // statement is refused. "SELECT * FROM t [WHERE ...] [ORDER BY ...]" gives
+    // an updatable record set; listed columns of one table a read-only one,
+    // both read as the cursor moves. Any other SELECT (joins, grouping...) is
+    // read whole at opening.
     std::unique_ptr<Recordset> openQuery(const QString& select, const QVariantList& params,
                                          DbError* error);
 
@@ -156,114 +98,10 @@ public:
 
 private:
     explicit Database(std::shared_ptr<detail::Connection> conn);
+    // A change of a table's layout, in one transaction.
+    bool changeSchema(const QString& table, DbError* error,
+                      const std::function<bool(const detail::TableInfo&)>& change);
     std::shared_ptr<detail::Connection> m_conn;
-};
-
-// Translates the old SELECT dialect into SQLite: [name] → "name", True/False
-// → -1/0, "text" → 'text'; single-quoted constants are left untouched.
-QString TranslateSelect(const QString& select);
-
-class Recordset
-{
-public:
-    ~Recordset();
-    Recordset(const Recordset&) = delete;
-    Recordset& operator=(const Recordset&) = delete;
-
-    bool isUpdatable() const;
-    QString tableName() const; // base table; empty for a read-only query
-
-    // Table record sets: current index (names without regard to case) and seek.
-    bool setIndex(const QString& indexName);
-    QString index() const;
-    // op is "=", ">=", ">", "<=" or "<"; one key per index field, in index
-    // field order (fewer keys compare a leading part). The match becomes
-    // current; returns !noMatch().
-    bool seek(const QString& op, const QVariantList& keys);
-    bool noMatch() const { return m_noMatch; }
-
-    bool eof() const;
-    bool bof() const;
-    bool hasCurrent() const;
-    int recordCount() const; // exact
-    void moveFirst();
-    void moveNext();
-    void movePrevious();
-    void moveLast();
-    // Bookmarks are row keys.
-    qint64 currentKey() const;  // rowid (= cleunik when the table has one), -1 when none
-    qint64 lastModified() const { return m_lastModified; } // key of the row last stored
-    bool moveToKey(qint64 key); // false (no current record) when the key is not in the set
-
-    int fieldCount() const;
-    QString fieldName(int position) const;
-    int fieldPosition(const QString& name) const; // -1 when unknown; without regard to case
-    FieldDef field(int position) const;
-    // Current row (or the edit buffer during addNew/edit). Null when there is none.
-    QVariant value(const QString& field) const;
-    QVariant value(int position) const;
-
-    bool addNew(DbError* error = nullptr);
-    bool edit(DbError* error = nullptr);
-    bool isEditing() const { return m_mode != Mode::None; }
-    // Converts to the field's type; a refused value also makes update() fail.
-    bool setValue(const QString& field, const QVariant& v, DbError* error = nullptr);
-    bool setValue(int position, const QVariant& v, DbError* error = nullptr);
-    // Stores the buffer; the stored row becomes current and lastModified().
-    bool update(DbError* error = nullptr);
-    void cancelUpdate();
-    bool deleteCurrent(DbError* error = nullptr); // then no current record until a move
-    bool requery(DbError* error = nullptr);
-    std::unique_ptr<Recordset> clone() const; // same rows, no current record
-
-private:
-    bool prepareCurrentChange(DbError* error);
-    friend class Database;
-    struct Row
-    {
-        qint64 key = -1;
-        QVariantList values;
-        bool deleted = false;
-    };
-    enum class State { None, Bof, Row, Deleted, Eof };
-    enum class Mode { None, Add, Edit };
-
-    Recordset(std::shared_ptr<detail::Connection> conn);
-    bool load(DbError* error) const;
-    bool ensureLoaded() const;
-    void resolvePosition() const;
-    void setCurrentAt(int pos) const;
-    QString orderClause() const;
-    QVariant readColumn(void* stmt, int column, int position) const;
-
-    std::shared_ptr<detail::Connection> m_conn;
-    QString m_table;        // base table (updatable) or empty
-    QString m_select;       // SQL giving rowid then the fields (updatable) or the fields
-    QVariantList m_params;
-    bool m_hasKeyColumn = false;
-    bool m_isTable = false;
-    QList<FieldDef> m_fields;
-    QHash<QString, int> m_byLowerName;
-    QList<IndexDef> m_indexes;
-    int m_index = -1;
-    int m_autoField = -1;
-
-    mutable bool m_loaded = false;
-    mutable std::vector<Row> m_rows;
-    mutable QHash<qint64, int> m_posByKey;
-    mutable int m_live = 0;
-    mutable State m_state = State::Bof;
-    mutable bool m_wantFirst = true; // position on the first row at the first access
-    mutable int m_pos = -1;          // index in m_rows, -1 when not resolved
-    mutable Row m_cur;
-    bool m_noMatch = false;
-
-    Mode m_mode = Mode::None;
-    QVariantList m_buffer;
-    QByteArray m_assigned; // one byte per field: set in the buffer
-    DbError m_pendingError;
-    qint64 m_lastModified = -1;
-    QHash<QByteArray, sqlite3_stmt*> m_writeStatements; // owned by the connection
 };
 
 } // namespace pv

@@ -1,200 +1,103 @@
-#include "store/Cents.h"
-#include "store/Database.h"
-#include "store/DatabaseConnection.h"
+#include "store/Recordset.h"
+
+#include "store/RecordCursor.h"
 
 namespace pv {
 
+using detail::RecordCursor;
+using detail::setError;
 using detail::StatementUse;
+using Mode = RecordCursor::Mode;
+using Source = RecordCursor::Source;
+using State = RecordCursor::State;
 
-namespace {
-
-void setError(DbError* error, const DbError& e)
-{
-    if (error)
-        *error = e;
-}
-
-} // namespace
-
-Recordset::Recordset(std::shared_ptr<detail::Connection> conn) : m_conn(std::move(conn)) {}
+Recordset::Recordset(std::unique_ptr<RecordCursor> cursor) : d(std::move(cursor)) {}
 Recordset::~Recordset() = default;
 
 bool Recordset::isUpdatable() const
 {
-    return !m_table.isEmpty();
+    return !d->table.isEmpty();
 }
 
 QString Recordset::tableName() const
 {
-    return m_table;
+    return d->table;
 }
 
-QString Recordset::orderClause() const
+bool Recordset::noMatch() const
 {
-    if (m_index < 0)
-        return m_table.isEmpty() ? QString() : QStringLiteral(" ORDER BY rowid");
-    QStringList cols;
-    for (const QString& f : m_indexes[m_index].fields)
-        cols.append(detail::quoteIdentifier(f));
-    cols.append(QStringLiteral("rowid"));
-    return QStringLiteral(" ORDER BY ") + cols.join(QStringLiteral(", "));
+    return d->noMatch;
 }
 
-QVariant Recordset::readColumn(void* stmtPtr, int column, int position) const
+bool Recordset::isEditing() const
 {
-    auto* stmt = static_cast<sqlite3_stmt*>(stmtPtr);
-    const int type = sqlite3_column_type(stmt, column);
-    if (type == SQLITE_NULL)
-        return QVariant();
-    const FieldDef& f = m_fields[position];
-    switch (f.type) {
-    case FieldType::Boolean:
-        return QVariant(sqlite3_column_int64(stmt, column) != 0);
-    case FieldType::Integer:
-    case FieldType::Long:
-        return QVariant(int(sqlite3_column_int64(stmt, column)));
-    case FieldType::Single:
-        // Older files hold single-precision values: read back to the cent.
-        return QVariant(RoundToCent(sqlite3_column_double(stmt, column)));
-    case FieldType::Text:
-        if (f.size >= 0 || type == SQLITE_TEXT)
-            break;
-        if (type == SQLITE_INTEGER)
-            return QVariant(qint64(sqlite3_column_int64(stmt, column)));
-        if (type == SQLITE_FLOAT)
-            return QVariant(sqlite3_column_double(stmt, column));
-        break;
-    }
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                             sqlite3_column_bytes(stmt, column));
+    return d->mode != Mode::None;
 }
 
-bool Recordset::load(DbError* error) const
+qint64 Recordset::lastModified() const
 {
-    const QString sql = m_isTable ? m_select + orderClause() : m_select;
-    sqlite3_stmt* s = m_conn->prepare(sql, error);
-    if (!s)
-        return false;
-    StatementUse use(s);
-    for (int i = 0; i < m_params.size(); ++i)
-        detail::bindValue(s, i + 1, m_params[i]);
-    m_rows.clear();
-    m_posByKey.clear();
-    const int offset = m_hasKeyColumn ? 1 : 0;
-    const int n = int(m_fields.size());
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        Row row;
-        row.key = m_hasKeyColumn ? sqlite3_column_int64(s, 0) : qint64(m_rows.size());
-        row.values.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.values.append(readColumn(s, i + offset, i));
-        m_posByKey.insert(row.key, int(m_rows.size()));
-        m_rows.push_back(std::move(row));
-    }
-    m_loaded = true;
-    m_live = int(m_rows.size());
-    m_pos = -1;
-    if (rc != SQLITE_DONE) {
-        setError(error, m_conn->lastError(rc));
-        m_rows.clear();
-        m_posByKey.clear();
-        m_live = 0;
-        return false;
-    }
-    return true;
-}
-
-bool Recordset::ensureLoaded() const
-{
-    if (!m_loaded && !load(nullptr))
-        return false;
-    if (m_wantFirst) {
-        m_wantFirst = false;
-        m_state = State::Eof;
-        for (int i = 0; i < int(m_rows.size()); ++i) {
-            if (!m_rows[i].deleted) {
-                setCurrentAt(i);
-                break;
-            }
-        }
-    }
-    resolvePosition();
-    return true;
-}
-
-void Recordset::resolvePosition() const
-{
-    if ((m_state == State::Row || m_state == State::Deleted) && m_pos < 0)
-        m_pos = m_posByKey.value(m_cur.key, -1);
-}
-
-void Recordset::setCurrentAt(int pos) const
-{
-    m_pos = pos;
-    m_cur = m_rows[pos];
-    m_state = State::Row;
+    return d->lastModified;
 }
 
 bool Recordset::setIndex(const QString& indexName)
 {
-    for (int i = 0; i < m_indexes.size(); ++i) {
-        if (m_indexes[i].name.compare(indexName, Qt::CaseInsensitive) == 0) {
-            if (i != m_index) {
-                m_index = i;
-                m_loaded = false; // order changes: read again at the next move
-                m_pos = -1;
-            }
-            return true;
+    for (int i = 0; i < d->indexes.size(); ++i) {
+        if (d->indexes[i].name.compare(indexName, Qt::CaseInsensitive) != 0)
+            continue;
+        if (i != d->index) {
+            // The order changes: the current row keeps its place in the new one.
+            d->close();
+            d->index = i;
+            QList<detail::SortTerm> terms;
+            for (const QString& f : d->indexes[i].fields)
+                terms.append({detail::quoteIdentifier(f), false, 0});
+            d->setTerms(terms);
+            d->placeKnown = false;
+            d->newPass();
         }
+        return true;
     }
     return false;
 }
 
 QString Recordset::index() const
 {
-    return m_index < 0 ? QString() : m_indexes[m_index].name;
+    return d->index < 0 ? QString() : d->indexes[d->index].name;
 }
 
 bool Recordset::seek(const QString& op, const QVariantList& keys)
 {
-    m_noMatch = true;
+    d->noMatch = true;
     cancelUpdate();
+    d->nowhere();
+    d->newPass();
     static const QStringList ops = {QStringLiteral("="), QStringLiteral(">="), QStringLiteral(">"),
                                     QStringLiteral("<="), QStringLiteral("<")};
     const QString o = op.trimmed();
-    if (m_index < 0 || m_table.isEmpty() || !ops.contains(o) || keys.isEmpty()
-        || keys.size() > m_indexes[m_index].fields.size()) {
-        m_wantFirst = false;
-        m_state = State::None;
+    if (d->index < 0 || d->table.isEmpty() || !d->isTable || !ops.contains(o) || keys.isEmpty() ||
+        keys.size() > d->indexes[d->index].fields.size())
         return false;
-    }
-    const IndexDef& idx = m_indexes[m_index];
-    QStringList cols, marks, order;
+    const IndexDef& idx = d->indexes[d->index];
+    QStringList cols, marks;
     QVariantList bound;
     for (int i = 0; i < keys.size(); ++i) {
         const int pos = fieldPosition(idx.fields[i]);
         QVariant v;
-        if (pos < 0 || !detail::convertForField(m_table, m_fields[pos], keys[i], &v, nullptr)
-            || v.isNull()) {
-            m_wantFirst = false;
-            m_state = State::None;
+        if (pos < 0 || !detail::convertForField(d->table, d->fields[pos], keys[i], &v, nullptr) ||
+            v.isNull())
             return false;
-        }
         cols.append(detail::quoteIdentifier(idx.fields[i]));
         marks.append(QStringLiteral("?"));
         bound.append(v);
     }
+    // "<" and "<=" find the last match in index order.
     const bool backwards = o.startsWith(QLatin1Char('<'));
-    for (const QString& f : idx.fields)
-        order.append(detail::quoteIdentifier(f) + (backwards ? QStringLiteral(" DESC") : QString()));
-    order.append(backwards ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
-    const QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE (%2) %3 (%4) ORDER BY %5 LIMIT 1")
-                            .arg(detail::quoteIdentifier(m_table), cols.join(QStringLiteral(", ")), o,
-                                 marks.join(QStringLiteral(", ")), order.join(QStringLiteral(", ")));
-    sqlite3_stmt* s = m_conn->prepare(sql, nullptr);
-    m_wantFirst = false;
-    m_state = State::None;
+    const QString sql =
+        d->selectList() + QStringLiteral(" FROM ") + d->from +
+        QStringLiteral(" WHERE (%1) %2 (%3)")
+            .arg(cols.join(QStringLiteral(", ")), o, marks.join(QStringLiteral(", "))) +
+        d->orderBy(backwards) + QStringLiteral(" LIMIT 1");
+    sqlite3_stmt* s = d->conn->prepare(sql, nullptr);
     if (!s)
         return false;
     StatementUse use(s);
@@ -202,140 +105,104 @@ bool Recordset::seek(const QString& op, const QVariantList& keys)
         detail::bindValue(s, i + 1, bound[i]);
     if (sqlite3_step(s) != SQLITE_ROW)
         return false;
-    Row row;
-    row.key = sqlite3_column_int64(s, 0);
-    for (int i = 0; i < m_fields.size(); ++i)
-        row.values.append(readColumn(s, i + 1, i));
-    m_cur = row;
-    m_state = State::Row;
-    m_pos = m_loaded ? m_posByKey.value(row.key, -1) : -1;
-    m_noMatch = false;
+    d->takeRow(s);
+    d->takePlace(s);
+    d->noMatch = false;
     return true;
 }
 
 bool Recordset::eof() const
 {
-    if (m_wantFirst)
-        ensureLoaded();
-    return m_state == State::Eof || m_state == State::None || (m_loaded && m_live == 0);
+    d->settle();
+    return d->state == State::Eof || d->state == State::None || d->knownEmpty();
 }
 
 bool Recordset::bof() const
 {
-    if (m_wantFirst)
-        ensureLoaded();
-    return m_state == State::Bof || (m_loaded && m_live == 0);
+    d->settle();
+    return d->state == State::Bof || d->knownEmpty();
 }
 
 bool Recordset::hasCurrent() const
 {
-    if (m_wantFirst)
-        ensureLoaded();
-    return m_state == State::Row;
+    d->settle();
+    return d->state == State::Row;
 }
 
 int Recordset::recordCount() const
 {
-    ensureLoaded();
-    return m_live;
+    return d->rowCount();
 }
 
 void Recordset::moveFirst()
 {
     cancelUpdate();
-    m_wantFirst = true;
-    ensureLoaded();
+    d->toEnd(false);
 }
 
 void Recordset::moveLast()
 {
     cancelUpdate();
-    m_wantFirst = false;
-    ensureLoaded();
-    m_state = State::Eof;
-    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
-        if (!m_rows[i].deleted) {
-            setCurrentAt(i);
-            return;
-        }
-    }
+    d->toEnd(true);
 }
 
 void Recordset::moveNext()
 {
     cancelUpdate();
-    ensureLoaded();
-    if (m_state == State::Eof || m_state == State::None)
-        return;
-    int i = (m_state == State::Bof || m_pos < 0) ? 0 : m_pos + 1;
-    for (; i < int(m_rows.size()); ++i) {
-        if (!m_rows[i].deleted) {
-            setCurrentAt(i);
-            return;
-        }
-    }
-    m_state = State::Eof;
-    m_pos = int(m_rows.size());
+    d->move(false);
 }
 
 void Recordset::movePrevious()
 {
     cancelUpdate();
-    ensureLoaded();
-    if (m_state == State::Bof || m_state == State::None)
-        return;
-    int i = (m_state == State::Eof || m_pos < 0) ? int(m_rows.size()) - 1 : m_pos - 1;
-    for (; i >= 0; --i) {
-        if (!m_rows[i].deleted) {
-            setCurrentAt(i);
-            return;
-        }
-    }
-    m_state = State::Bof;
-    m_pos = -1;
+    d->move(true);
 }
 
 qint64 Recordset::currentKey() const
 {
-    return hasCurrent() ? m_cur.key : -1;
+    return hasCurrent() ? d->curKey : -1;
 }
 
 bool Recordset::moveToKey(qint64 key)
 {
     cancelUpdate();
-    m_wantFirst = false;
-    ensureLoaded();
-    const int pos = m_posByKey.value(key, -1);
-    if (pos < 0 || m_rows[pos].deleted) {
-        m_state = State::None;
+    d->nowhere();
+    if (d->source == Source::Loaded) {
+        if (key < 0 || key >= qint64(d->rows.size()))
+            return false;
+        d->setLoaded(int(key));
+        return true;
+    }
+    bool member = false;
+    if (!d->readRow(key, &member) || !member) {
+        d->state = State::None;
         return false;
     }
-    setCurrentAt(pos);
     return true;
 }
 
 int Recordset::fieldCount() const
 {
-    return int(m_fields.size());
+    return int(d->fields.size());
 }
 
 QString Recordset::fieldName(int position) const
 {
-    return position >= 0 && position < m_fields.size() ? m_fields[position].name : QString();
+    return position >= 0 && position < d->fields.size() ? d->fields[position].name : QString();
 }
 
 FieldDef Recordset::field(int position) const
 {
-    return position >= 0 && position < m_fields.size() ? m_fields[position] : FieldDef();
+    return position >= 0 && position < d->fields.size() ? d->fields[position] : FieldDef();
 }
 
 int Recordset::fieldPosition(const QString& name) const
 {
     // Callers mostly give the lower-case name already: no conversion then.
-    auto it = m_byLowerName.constFind(name);
-    if (it != m_byLowerName.constEnd())
+    auto it = d->byLowerName.constFind(name);
+    if (it != d->byLowerName.constEnd())
         return *it;
-    return m_byLowerName.value(name.toLower(), -1);
+    return d->byLowerName.value(name.toLower(), -1);
 }
 
 QVariant Recordset::value(const QString& field) const
@@ -345,37 +212,36 @@ QVariant Recordset::value(const QString& field) const
 
 QVariant Recordset::value(int position) const
 {
-    if (position < 0 || position >= m_fields.size())
+    if (position < 0 || position >= d->fields.size())
         return QVariant();
-    if (m_mode != Mode::None)
-        return m_buffer[position];
+    if (d->mode != Mode::None)
+        return d->buffer[position];
     if (!hasCurrent())
         return QVariant();
-    return m_cur.values[position];
+    return d->curValues[position];
 }
 
 bool Recordset::addNew(DbError* error)
 {
     cancelUpdate();
-    if (m_table.isEmpty()) {
+    if (d->table.isEmpty()) {
         setError(error, dbError(DbErr::NotSupported));
         return false;
     }
-    m_buffer = QVariantList(m_fields.size());
-    m_assigned = QByteArray(m_fields.size(), '\0');
-    m_mode = Mode::Add;
+    d->buffer = QVariantList(d->fields.size());
+    d->assigned = QByteArray(d->fields.size(), '\0');
+    d->mode = Mode::Add;
     return true;
 }
 
 // Edit and delete act on the current row of a table record set.
-bool Recordset::prepareCurrentChange(DbError* error)
+static bool currentChangeAllowed(const Recordset& rs, DbError* error)
 {
-    cancelUpdate();
-    if (m_table.isEmpty()) {
+    if (!rs.isUpdatable()) {
         setError(error, dbError(DbErr::NotSupported));
         return false;
     }
-    if (!hasCurrent()) {
+    if (!rs.hasCurrent()) {
         setError(error, dbError(DbErr::NoCurrentRecord));
         return false;
     }
@@ -384,11 +250,12 @@ bool Recordset::prepareCurrentChange(DbError* error)
 
 bool Recordset::edit(DbError* error)
 {
-    if (!prepareCurrentChange(error))
+    cancelUpdate();
+    if (!currentChangeAllowed(*this, error))
         return false;
-    m_buffer = m_cur.values;
-    m_assigned = QByteArray(m_fields.size(), '\0');
-    m_mode = Mode::Edit;
+    d->buffer = d->curValues;
+    d->assigned = QByteArray(d->fields.size(), '\0');
+    d->mode = Mode::Edit;
     return true;
 }
 
@@ -397,8 +264,8 @@ bool Recordset::setValue(const QString& field, const QVariant& v, DbError* error
     const int pos = fieldPosition(field);
     if (pos < 0) {
         const DbError e = dbError(DbErr::ItemNotFound);
-        if (m_mode != Mode::None && !m_pendingError.isSet())
-            m_pendingError = e;
+        if (d->mode != Mode::None && !d->pendingError.isSet())
+            d->pendingError = e;
         setError(error, e);
         return false;
     }
@@ -407,54 +274,55 @@ bool Recordset::setValue(const QString& field, const QVariant& v, DbError* error
 
 bool Recordset::setValue(int position, const QVariant& v, DbError* error)
 {
-    if (m_mode == Mode::None) {
+    if (d->mode == Mode::None) {
         setError(error, dbError(DbErr::UpdateWithoutAddNew));
         return false;
     }
     DbError e;
     QVariant converted;
-    if (position < 0 || position >= m_fields.size())
+    if (position < 0 || position >= d->fields.size())
         e = dbError(DbErr::ItemNotFound);
-    else if (detail::convertForField(m_table, m_fields[position], v, &converted, &e)) {
-        m_buffer[position] = converted;
-        m_assigned[position] = 1;
+    else if (detail::convertForField(d->table, d->fields[position], v, &converted, &e)) {
+        d->buffer[position] = converted;
+        d->assigned[position] = 1;
         return true;
     }
-    if (!m_pendingError.isSet())
-        m_pendingError = e;
+    if (!d->pendingError.isSet())
+        d->pendingError = e;
     setError(error, e);
     return false;
 }
 
 bool Recordset::update(DbError* error)
 {
-    if (m_mode == Mode::None) {
+    RecordCursor& r = *d;
+    if (r.mode == Mode::None) {
         setError(error, dbError(DbErr::UpdateWithoutAddNew));
         return false;
     }
-    if (m_pendingError.isSet()) { // nothing is written for a refused value
-        setError(error, m_pendingError);
+    if (r.pendingError.isSet()) { // nothing is written for a refused value
+        setError(error, r.pendingError);
         return false;
     }
-    if (m_autoField >= 0 && m_mode == Mode::Edit && m_assigned[m_autoField]
-        && m_buffer[m_autoField].isNull()) {
+    const bool adding = r.mode == Mode::Add;
+    if (r.autoField >= 0 && !adding && r.assigned[r.autoField] && r.buffer[r.autoField].isNull()) {
         setError(error, dbError(DbErr::NullInIndex));
         return false;
     }
     // One statement per table and set of assigned fields, reused.
-    const QByteArray shape = (m_mode == Mode::Add ? QByteArray("A") : QByteArray("E")) + m_assigned;
-    sqlite3_stmt* s = m_writeStatements.value(shape, nullptr);
+    const QByteArray shape = (adding ? QByteArray("A") : QByteArray("E")) + r.assigned;
+    sqlite3_stmt* s = r.writeStatements.value(shape, nullptr);
     if (!s) {
         QStringList cols, marks;
-        for (int i = 0; i < m_fields.size(); ++i) {
-            if (m_assigned[i]) {
-                cols.append(detail::quoteIdentifier(m_fields[i].name));
+        for (int i = 0; i < r.fields.size(); ++i) {
+            if (r.assigned[i]) {
+                cols.append(detail::quoteIdentifier(r.fields[i].name));
                 marks.append(QStringLiteral("?"));
             }
         }
-        const QString t = detail::quoteIdentifier(m_table);
+        const QString t = detail::quoteIdentifier(r.table);
         QString sql;
-        if (m_mode == Mode::Add) {
+        if (adding) {
             sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t)
                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                        .arg(t, cols.join(QStringLiteral(", ")),
@@ -464,140 +332,208 @@ bool Recordset::update(DbError* error)
                       .arg(t, cols.join(QStringLiteral(" = ?, ")));
         }
         if (!sql.isEmpty()) {
-            s = m_conn->prepare(sql, error);
+            s = r.conn->prepare(sql, error);
             if (!s)
                 return false;
-            m_writeStatements.insert(shape, s);
+            r.writeStatements.insert(shape, s);
         }
     }
-    qint64 key = m_cur.key;
+    if (!adding)
+        r.keepPlace(); // the place in the order is the one the row had
+    qint64 key = r.curKey;
     if (s) {
+        r.conn->releaseOtherReaders();
         StatementUse use(s);
         int n = 0;
-        for (int i = 0; i < m_fields.size(); ++i)
-            if (m_assigned[i])
-                detail::bindValue(s, ++n, m_buffer[i]);
-        if (m_mode == Mode::Edit)
-            sqlite3_bind_int64(s, ++n, m_cur.key);
+        for (int i = 0; i < r.fields.size(); ++i)
+            if (r.assigned[i])
+                detail::bindValue(s, ++n, r.buffer[i]);
+        if (!adding)
+            sqlite3_bind_int64(s, ++n, r.curKey);
         const int rc = sqlite3_step(s);
         if (rc != SQLITE_DONE) {
-            setError(error, m_conn->lastError(rc));
+            setError(error, r.conn->lastError(rc));
             return false;
         }
-        if (m_mode == Mode::Add) {
-            key = sqlite3_last_insert_rowid(m_conn->db);
-        } else if (sqlite3_changes(m_conn->db) == 0) { // deleted meanwhile by another window
+        if (adding) {
+            key = sqlite3_last_insert_rowid(r.conn->db);
+        } else if (sqlite3_changes(r.conn->db) == 0) { // deleted meanwhile by another window
             setError(error, dbError(DbErr::NoCurrentRecord));
             return false;
-        } else if (m_autoField >= 0 && m_assigned[m_autoField]) {
-            key = m_buffer[m_autoField].toLongLong();
+        } else if (r.autoField >= 0 && r.assigned[r.autoField]) {
+            key = r.buffer[r.autoField].toLongLong();
         }
     }
-    if (m_autoField >= 0 && m_buffer[m_autoField].isNull())
-        m_buffer[m_autoField] = int(key);
+    if (r.autoField >= 0 && r.buffer[r.autoField].isNull())
+        r.buffer[r.autoField] = int(key);
 
-    Row row;
-    row.key = key;
-    row.values = m_buffer;
-    const bool added = m_mode == Mode::Add;
-    m_mode = Mode::None;
-    m_buffer.clear();
-    m_wantFirst = false;
-    if (added) {
-        if (m_loaded) {
-            m_posByKey.insert(key, int(m_rows.size()));
-            m_rows.push_back(row);
-            ++m_live;
-            setCurrentAt(int(m_rows.size()) - 1);
-        } else {
-            m_cur = row;
-            m_state = State::Row;
-            m_pos = -1;
-        }
-    } else {
-        resolvePosition();
-        if (m_pos >= 0) {
-            if (m_rows[m_pos].key != key) {
-                m_posByKey.remove(m_rows[m_pos].key);
-                m_posByKey.insert(key, m_pos);
-            }
-            m_rows[m_pos] = row;
-        }
-        m_cur = row;
-        m_state = State::Row;
-    }
-    m_lastModified = key;
+    const QVariantList stored = r.buffer;
+    r.mode = Mode::None;
+    r.buffer.clear();
+    r.stored(key, adding, stored);
     return true;
 }
 
 void Recordset::cancelUpdate()
 {
-    m_mode = Mode::None;
-    m_buffer.clear();
-    m_pendingError.clear();
+    d->mode = Mode::None;
+    d->buffer.clear();
+    d->pendingError.clear();
 }
 
 bool Recordset::deleteCurrent(DbError* error)
 {
-    if (!prepareCurrentChange(error))
+    cancelUpdate();
+    if (!currentChangeAllowed(*this, error))
         return false;
-    // Place known before the row goes, so that the next move continues from it.
-    ensureLoaded();
     const QString sql =
-        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(detail::quoteIdentifier(m_table));
-    sqlite3_stmt* s = m_conn->prepare(sql, error);
+        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(detail::quoteIdentifier(d->table));
+    sqlite3_stmt* s = d->conn->prepare(sql, error);
     if (!s)
         return false;
+    d->conn->releaseOtherReaders();
     {
         StatementUse use(s);
-        sqlite3_bind_int64(s, 1, m_cur.key);
+        sqlite3_bind_int64(s, 1, d->curKey);
         const int rc = sqlite3_step(s);
         if (rc != SQLITE_DONE) {
-            setError(error, m_conn->lastError(rc));
+            setError(error, d->conn->lastError(rc));
             return false;
         }
     }
-    if (m_pos >= 0 && !m_rows[m_pos].deleted) {
-        m_rows[m_pos].deleted = true;
-        --m_live;
-    }
-    m_state = State::Deleted;
+    d->deleted();
     return true;
 }
 
 bool Recordset::requery(DbError* error)
 {
     cancelUpdate();
-    m_noMatch = false;
-    m_state = State::Bof;
-    m_wantFirst = true;
-    if (!load(error))
+    d->noMatch = false;
+    d->count = -1;
+    d->nowhere();
+    if (d->source == Source::Walk) {
+        // Prepared again, so that a table gone since says so.
+        d->forgetStatements();
+        if (!d->ownStatement(d->walkSql(false, false), error))
+            return false;
+    } else if (!d->load(error)) {
         return false;
-    ensureLoaded();
+    }
+    d->toEnd(false);
     return true;
 }
 
 std::unique_ptr<Recordset> Recordset::clone() const
 {
-    ensureLoaded();
-    std::unique_ptr<Recordset> c(new Recordset(m_conn));
-    c->m_table = m_table;
-    c->m_select = m_select;
-    c->m_params = m_params;
-    c->m_hasKeyColumn = m_hasKeyColumn;
-    c->m_isTable = m_isTable;
-    c->m_fields = m_fields;
-    c->m_byLowerName = m_byLowerName;
-    c->m_indexes = m_indexes;
-    c->m_index = m_index;
-    c->m_autoField = m_autoField;
-    c->m_loaded = true;
-    c->m_rows = m_rows;
-    c->m_posByKey = m_posByKey;
-    c->m_live = m_live;
-    c->m_wantFirst = false;
-    c->m_state = State::None;
-    return c;
+    auto c = std::make_unique<RecordCursor>(d->conn);
+    c->source = d->source;
+    c->table = d->table;
+    c->from = d->from;
+    c->columns = d->columns;
+    c->where = d->where;
+    c->params = d->params;
+    c->paramCount = d->paramCount;
+
+    c->isTable = d->isTable;
+    c->terms = d->terms;
+    c->setFields(d->fields);
+    c->indexes = d->indexes;
+    c->index = d->index;
+    c->loadSql = d->loadSql;
+    c->rows = d->rows;
+    c->count = d->count;
+    c->wantFirst = false;
+    c->state = State::None;
+    return std::unique_ptr<Recordset>(new Recordset(std::move(c)));
+}
+
+std::unique_ptr<Recordset> Recordset::forTable(const std::shared_ptr<detail::Connection>& conn,
+                                               const QString& table, DbError* error)
+{
+    const detail::TableInfo* info = conn->table(table, error);
+    if (!info)
+        return nullptr;
+    auto d = std::make_unique<RecordCursor>(conn);
+    d->table = info->name;
+    d->from = detail::quoteIdentifier(info->name);
+    d->columns = QStringLiteral("*");
+    d->isTable = true;
+    d->setFields(info->fields);
+    d->indexes = info->indexes;
+    return std::unique_ptr<Recordset>(new Recordset(std::move(d)));
+}
+
+std::unique_ptr<Recordset> Recordset::forQuery(const std::shared_ptr<detail::Connection>& conn,
+                                               const QString& select, const QVariantList& params,
+                                               DbError* error)
+{
+    QString sql = TranslateSelect(select).trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql = sql.chopped(1).trimmed();
+    QString tail;
+    sqlite3_stmt* s = conn->prepareOwn(sql, error, &tail);
+    if (!s)
+        return nullptr;
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(s, sqlite3_finalize);
+    // A second statement would never run: refused rather than dropped.
+    if (!detail::NothingAfterStatement(conn->db, tail)) {
+        setError(error, dbError(DbErr::TextAfterStatement));
+        return nullptr;
+    }
+    if (!sqlite3_stmt_readonly(s)) {
+        setError(error, dbError(DbErr::NotSupported));
+        return nullptr;
+    }
+    auto d = std::make_unique<RecordCursor>(conn);
+    d->params = params;
+    d->paramCount = sqlite3_bind_parameter_count(s);
+
+    const detail::SelectShape shape = detail::ParseSelectShape(sql);
+    QList<detail::SortTerm> terms;
+    const detail::TableInfo* info = shape.oneTable ? conn->table(shape.table, nullptr) : nullptr;
+    if (info) {
+        d->from = detail::quoteIdentifier(info->name);
+        d->where = shape.where;
+        terms = shape.order;
+        if (shape.star) {
+            d->table = info->name; // updatable
+            d->columns = QStringLiteral("*");
+        } else {
+            d->columns = shape.columns.join(QStringLiteral(", "));
+        }
+        for (detail::SortTerm& t : terms) {
+            if (t.resultColumn == 0)
+                continue;
+            const int i = t.resultColumn - 1;
+            t.expression = shape.star ? detail::quoteIdentifier(info->fields.value(i).name)
+                                      : shape.columns.value(i);
+            t.resultColumn = 0;
+        }
+    }
+    QList<FieldDef> fields;
+    if (shape.star && info) {
+        fields = info->fields;
+    } else {
+        for (int i = 0; i < sqlite3_column_count(s); ++i) {
+            const char* decl = sqlite3_column_decltype(s, i);
+            fields.append(detail::fieldFromDeclared(QString::fromUtf8(sqlite3_column_name(s, i)),
+                                                    decl ? QString::fromUtf8(decl) : QString(),
+                                                    false));
+        }
+    }
+    d->setFields(fields);
+    d->setTerms(terms);
+    // A walk that does not prepare (a name the cursor cannot use) reads the
+    // rows whole instead.
+    if (info && d->ownStatement(d->walkSql(false, false), nullptr))
+        return std::unique_ptr<Recordset>(new Recordset(std::move(d)));
+
+    d->source = Source::Loaded;
+    d->table.clear();
+    d->loadSql = sql;
+    if (!d->load(error))
+        return nullptr;
+    return std::unique_ptr<Recordset>(new Recordset(std::move(d)));
 }
 
 } // namespace pv

@@ -1,7 +1,5 @@
 #include "store/ReferenceFiles.h"
 
-#include "store/TextFile.h"
-
 #include <QCollator>
 #include <QLocale>
 
@@ -20,13 +18,6 @@ QString Columns(const QString& line, int from, int width)
 }
 
 namespace {
-
-const QString kBlank30 = QString(30, u' ');
-
-bool isBlank(const QString& s)
-{
-    return s.trimmed().isEmpty();
-}
 
 QChar flagChar(bool on)
 {
@@ -112,98 +103,6 @@ SpecialRateRecord SpecialRateRecord::fromLine(const QString& line)
     r.negativeMisc = l[10] == u'O';
     r.leaseDuty = l[11] == u'O';
     return r;
-}
-
-QString PeriodText(const QString& year, const QString& month)
-{
-    QString y = year.rightJustified(4, u'0');
-    QString m = month.size() < 2 ? u'0' + month : month;
-    return y + u'/' + m;
-}
-
-QString PeriodText(int year, int month)
-{
-    return PeriodText(QString::number(year), QString::number(month));
-}
-
-namespace {
-OwnerLookup g_lastOwner{QString(), kBlank30, kBlank30, kBlank30, kBlank30, false};
-LotLookup g_lastLot{QString(), kBlank30, kBlank30, kBlank30, QStringLiteral("  "), false};
-} // namespace
-
-const OwnerLookup& LastOwnerLookup()
-{
-    return g_lastOwner;
-}
-
-const LotLookup& LastLotLookup()
-{
-    return g_lastLot;
-}
-
-OwnerLookup LookupOwner(const QString& ownerCode)
-{
-    OwnerLookup r{ownerCode, kBlank30, kBlank30, kBlank30, kBlank30, false};
-    const QString code = Pad(ownerCode, 2);
-    for (const QString& line : ReadLines(RefFile::Owners)) {
-        if (Columns(line, 1, 2) == code && !isBlank(Columns(line, 4, 30))) {
-            const OwnerRecord o = OwnerRecord::fromLine(line);
-            r.name = o.name;
-            r.address = o.address;
-            r.complement = o.complement;
-            r.town = o.town;
-            r.found = true;
-            break;
-        }
-    }
-    g_lastOwner = r;
-    return r;
-}
-
-LotLookup LookupLot(const QString& lotCode)
-{
-    LotLookup r{lotCode, kBlank30, kBlank30, kBlank30, QStringLiteral("  "), false};
-    const QString code = Pad(lotCode, 4);
-    for (const QString& line : ReadLines(RefFile::Lots)) {
-        if (Columns(line, 1, 4) == code && !isBlank(Columns(line, 6, 30))) {
-            const LotRecord l = LotRecord::fromLine(line);
-            r.address = l.address;
-            r.complement = l.complement;
-            r.town = l.town;
-            r.ownerCode = l.ownerCode;
-            r.found = true;
-            break;
-        }
-    }
-    g_lastLot = r;
-    return r;
-}
-
-QString LookupOccupant(const QString& lotCode, const QString& year, const QString& month)
-{
-    const QString period = PeriodText(year, month);
-    const QString code = Pad(lotCode, 4);
-    for (const QString& line : ReadLines(RefFile::Tenancies)) {
-        if (Columns(line, 1, 4) == code && Columns(line, 37, 7) <= period &&
-            Columns(line, 45, 7) >= period && !isBlank(Columns(line, 6, 30)))
-            return Pad(Columns(line, 6, 30), 30);
-    }
-    return kBlank30;
-}
-
-QString LookupOccupant(const QString& lotCode, int year, int month)
-{
-    return LookupOccupant(lotCode, QString::number(year), QString::number(month));
-}
-
-QString LookupSpecialRate(const QString& ownerCode)
-{
-    const QString code = Pad(ownerCode, 2);
-    for (const QString& line : ReadLines(RefFile::SpecialRates)) {
-        if (Columns(line, 1, 2) == code)
-            return line;
-    }
-    return QString();
 }
 
 namespace {

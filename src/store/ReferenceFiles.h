@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ReferenceLookups.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -75,36 +77,6 @@ struct SpecialRateRecord
     QString toLine() const;
     static SpecialRateRecord fromLine(const QString& line);
 };
-
-// "AAAA/MM" of a year and month as the occupant lookup builds it.
-QString PeriodText(const QString& year, const QString& month);
-QString PeriodText(int year, int month);
-
-// Owner lookup result: the code asked for and the four texts, 30 spaces each when not found.
-struct OwnerLookup
-{
-    QString code, name, address, complement, town;
-    bool found = false;
-};
-OwnerLookup LookupOwner(const QString& ownerCode);
-// The result of the last owner lookup, kept until the next one.
-const OwnerLookup& LastOwnerLookup();
-
-struct LotLookup
-{
-    QString code, address, complement, town, ownerCode;
-    bool found = false;
-};
-LotLookup LookupLot(const QString& lotCode);
-// The result of the last lot lookup, kept until the next one.
-const LotLookup& LastLotLookup();
-
-// Occupant of a lot at a period: the 30-character name, or 30 spaces.
-QString LookupOccupant(const QString& lotCode, const QString& year, const QString& month);
-QString LookupOccupant(const QString& lotCode, int year, int month);
-
-// The whole 12-character special-rate record of an owner, or "" when none.
-QString LookupSpecialRate(const QString& ownerCode);
 
 // Alphabetical order of whole lines, the order of the maintenance screens' lists.
 bool LineLessThan(const QString& a, const QString& b);

@@ -8,34 +8,55 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace pv {
 
+LineReader::LineReader(const QString& path) : m_file(path)
+{
+    m_open = m_file.open(QIODevice::ReadOnly);
+    m_atEnd = !m_open;
+}
+
+bool LineReader::next(QByteArrayView* line)
+{
+    constexpr qsizetype kBlock = 64 * 1024;
+    while (true) {
+        const qsizetype nl = m_buffer.indexOf('\n', m_start);
+        if (nl >= 0 || (m_atEnd && m_start < m_buffer.size())) {
+            const qsizetype end = nl >= 0 ? nl : m_buffer.size();
+            qsizetype length = end - m_start;
+            if (length > 0 && m_buffer[end - 1] == '\r')
+                --length;
+            *line = QByteArrayView(m_buffer.constData() + m_start, length);
+            m_start = end + 1;
+            return true;
+        }
+        if (m_atEnd)
+            return false;
+        // The part of a line left at the end of the block moves to the front.
+        m_buffer.remove(0, m_start);
+        m_start = 0;
+        const qsizetype kept = m_buffer.size();
+        m_buffer.resize(kept + kBlock);
+        const qint64 n = m_file.read(m_buffer.data() + kept, kBlock);
+        m_buffer.resize(kept + std::max<qint64>(n, 0));
+        m_atEnd = n <= 0;
+    }
+}
+
 QStringList ReadLinesAt(const QString& path, bool* exists)
 {
-    QFile f(path);
-    const bool opened = f.open(QIODevice::ReadOnly);
+    LineReader reader(path);
     if (exists)
-        *exists = opened;
-    if (!opened)
-        return {};
-    const QByteArray bytes = f.readAll();
+        *exists = reader.exists();
     QStringList lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype nl = bytes.indexOf('\n', start);
-        const qsizetype end = nl < 0 ? bytes.size() : nl;
-        qsizetype len = end - start;
-        if (len > 0 && bytes[end - 1] == '\r')
-            --len;
-        lines.append(Cp1252::decode(bytes.mid(start, len)));
-        if (nl < 0)
-            break;
-        start = nl + 1;
-    }
+    QByteArrayView line;
+    while (reader.next(&line))
+        lines.append(Cp1252::decode(line));
     return lines;
 }
 

@@ -1,9 +1,33 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
 namespace pv {
+
+// Reads the lines of a file a block at a time, as bytes and without decoding:
+// for a reader that looks for one line and stops there. Lines end with LF,
+// a CR before it is dropped; a missing file has no line.
+class LineReader
+{
+public:
+    explicit LineReader(const QString& path);
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    bool exists() const { return m_open; }
+    // The next line, valid until the next call; false at the end.
+    bool next(QByteArrayView* line);
+
+private:
+    QFile m_file;
+    bool m_open = false;
+    bool m_atEnd = false;
+    QByteArray m_buffer;
+    qsizetype m_start = 0;
+};
 
 // Reads a Windows-1252 text file of the data directory line by line. Lines end
 // with CR LF; a bare LF is accepted too. A missing file reads as no line.

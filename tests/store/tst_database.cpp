@@ -3,6 +3,8 @@
 #include "store/Database.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -31,14 +33,15 @@ std::unique_ptr<Database> makeEntryDb()
         return nullptr;
     }
     auto db = Database::open(QStringLiteral("ENTRY.MDB"), &e);
-    if (!db || !db->createTable(QStringLiteral("entry"), kEntryFields, &e)
-        || !db->createIndex(QStringLiteral("entry"),
-                            {QStringLiteral("entry"),
-                             {QStringLiteral("code"), QStringLiteral("annee"), QStringLiteral("mois")}},
-                            &e)
-        || !db->createIndex(QStringLiteral("entry"),
-                            {QStringLiteral("Icleunik"), {QStringLiteral("cleunik")}, true, true, true},
-                            &e)) {
+    if (!db || !db->createTable(QStringLiteral("entry"), kEntryFields, &e) ||
+        !db->createIndex(
+            QStringLiteral("entry"),
+            {QStringLiteral("entry"),
+             {QStringLiteral("code"), QStringLiteral("annee"), QStringLiteral("mois")}},
+            &e) ||
+        !db->createIndex(
+            QStringLiteral("entry"),
+            {QStringLiteral("Icleunik"), {QStringLiteral("cleunik")}, true, true, true}, &e)) {
         qWarning() << "makeEntryDb:" << e.number << e.text;
         return nullptr;
     }
@@ -76,6 +79,81 @@ QStringList codes(Recordset& rs)
     return out;
 }
 
+// Ten rows with ties (the codes compare without regard to case) and nulls in
+// every sort field; a side table for another connection to write into.
+std::unique_ptr<Database> makeWalkDb()
+{
+    auto db = makeEntryDb();
+    if (!db || !db->createTable(QStringLiteral("other"), {{QStringLiteral("n"), FieldType::Long}},
+                                nullptr))
+        return nullptr;
+    const QVariant none;
+    const QList<QVariantList> rows = {
+        {"AB01", 2024, 3, 10.0}, {"ab01", 2024, 3, 5.0},    {"AC01", none, 1, 7.0},
+        {none, 2023, 12, none},  {"AB02", 2024, none, 2.0}, {"AB01", 2023, 5, 10.0},
+        {none, none, none, 1.0}, {"AC01", 2025, 1, 7.0},    {"AB01", 2024, 3, 5.0},
+        {"AB02", 2023, 2, 3.0},
+    };
+    auto rs = db->openTable(QStringLiteral("entry"), nullptr);
+    for (const QVariantList& r : rows) {
+        rs->addNew();
+        rs->setValue(QStringLiteral("code"), r[0]);
+        rs->setValue(QStringLiteral("annee"), r[1]);
+        rs->setValue(QStringLiteral("mois"), r[2]);
+        rs->setValue(QStringLiteral("montant"), r[3]);
+        if (!rs->update())
+            return nullptr;
+    }
+    return db;
+}
+
+// Rows of a raw statement on a connection of its own, as texts.
+QStringList rawColumn(const QString& sql, const QVariantList& params = {})
+{
+    sqlite3* raw = nullptr;
+    QStringList out;
+    if (sqlite3_open(
+            QFile::encodeName(QDir::current().filePath(QStringLiteral("ENTRY.MDB"))).constData(),
+            &raw) != SQLITE_OK)
+        return out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(raw, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+        for (int i = 0; i < params.size(); ++i)
+            sqlite3_bind_text(st, i + 1, params[i].toString().toUtf8().constData(), -1,
+                              SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.append(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    } else {
+        qWarning() << "raw:" << sqlite3_errmsg(raw);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    return out;
+}
+
+// Opens the record set a walk case names: "table", "table:<index>" or a SELECT.
+std::unique_ptr<Recordset> openWalk(Database& db, const QString& source, const QVariantList& params)
+{
+    if (!source.startsWith(QLatin1String("table")))
+        return db.openQuery(source, params, nullptr);
+    auto rs = db.openTable(QStringLiteral("entry"), nullptr);
+    if (rs && source.contains(QLatin1Char(':')))
+        rs->setIndex(source.section(QLatin1Char(':'), 1));
+    return rs;
+}
+
+// Another connection's write, committed.
+bool writeElsewhere()
+{
+    auto other = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
+    if (!other)
+        return false;
+    Database::Transaction tr(*other);
+    auto rs = other->openTable(QStringLiteral("other"), nullptr);
+    return rs && rs->addNew() && rs->setValue(QStringLiteral("n"), 1) && rs->update() &&
+           tr.commit();
+}
 } // namespace
 
 class TestDatabase : public QObject
@@ -97,13 +175,19 @@ private slots:
         QTest::newRow("integer above") << "annee" << QVariant(32768) << none << 6 << "Overflow";
         QTest::newRow("integer below") << "annee" << QVariant(-32769) << none << 6 << "Overflow";
         QTest::newRow("integer half to even") << "annee" << QVariant(2.5) << QVariant(2) << 0 << "";
-        QTest::newRow("integer numeric text") << "annee" << QVariant("2024") << QVariant(2024) << 0 << "";
-        QTest::newRow("integer letters") << "annee" << QVariant("abc") << none << 13 << "Type mismatch";
-        QTest::newRow("integer empty text") << "annee" << QVariant("") << none << 13 << "Type mismatch";
-        QTest::newRow("integer comma text") << "mois" << QVariant("12,5") << none << 13 << "Type mismatch";
-        QTest::newRow("long max") << "total" << QVariant(2147483647LL) << QVariant(2147483647) << 0 << "";
+        QTest::newRow("integer numeric text")
+            << "annee" << QVariant("2024") << QVariant(2024) << 0 << "";
+        QTest::newRow("integer letters")
+            << "annee" << QVariant("abc") << none << 13 << "Type mismatch";
+        QTest::newRow("integer empty text")
+            << "annee" << QVariant("") << none << 13 << "Type mismatch";
+        QTest::newRow("integer comma text")
+            << "mois" << QVariant("12,5") << none << 13 << "Type mismatch";
+        QTest::newRow("long max") << "total" << QVariant(2147483647LL) << QVariant(2147483647) << 0
+                                  << "";
         QTest::newRow("long above") << "total" << QVariant(2147483648LL) << none << 6 << "Overflow";
-        QTest::newRow("long below") << "total" << QVariant(-2147483649LL) << none << 6 << "Overflow";
+        QTest::newRow("long below")
+            << "total" << QVariant(-2147483649LL) << none << 6 << "Overflow";
         // Amount fields hold the value exactly to the cent, up to 999 999 999,99.
         QTest::newRow("single exact tenth")
             << "montant" << QVariant(0.1) << QVariant(0.1) << 0 << "";
@@ -125,14 +209,16 @@ private slots:
             << "montant" << QVariant(1000000000.0) << none << 13 << "Type mismatch";
         QTest::newRow("single rounds past largest")
             << "montant" << QVariant(999999999.995) << none << 13 << "Type mismatch";
-        QTest::newRow("single letters") << "montant" << QVariant("12 F") << none << 13 << "Type mismatch";
+        QTest::newRow("single letters")
+            << "montant" << QVariant("12 F") << none << 13 << "Type mismatch";
         QTest::newRow("single too big")
             << "montant" << QVariant(1e39) << none << 13 << "Type mismatch";
         QTest::newRow("single infinite")
             << "montant" << QVariant(qInf()) << none << 13 << "Type mismatch";
         QTest::newRow("boolean true") << "flag" << QVariant(true) << QVariant(true) << 0 << "";
         QTest::newRow("boolean from -1") << "flag" << QVariant(-1) << QVariant(true) << 0 << "";
-        QTest::newRow("boolean letters") << "flag" << QVariant("oui") << none << 13 << "Type mismatch";
+        QTest::newRow("boolean letters")
+            << "flag" << QVariant("oui") << none << 13 << "Type mismatch";
         QTest::newRow("text at size") << "code" << QVariant("ABCD") << QVariant("ABCD") << 0 << "";
         QTest::newRow("text too long")
             << "code" << QVariant("ABCDE") << none << 3163
@@ -141,10 +227,11 @@ private slots:
         QTest::newRow("text zero length") << "comment" << QVariant("") << none << 3315
                                           << "Field 'entry.comment' can't be a zero-length string.";
         QTest::newRow("text blank kept") << "comment" << QVariant(" ") << QVariant(" ") << 0 << "";
-        QTest::newRow("text from number") << "comment" << QVariant(12.5) << QVariant("12.5") << 0 << "";
+        QTest::newRow("text from number")
+            << "comment" << QVariant(12.5) << QVariant("12.5") << 0 << "";
         QTest::newRow("null allowed") << "montant" << QVariant() << QVariant() << 0 << "";
-        QTest::newRow("unknown field") << "nope" << QVariant(1) << none << 3265
-                                       << "Item not found in this collection.";
+        QTest::newRow("unknown field")
+            << "nope" << QVariant(1) << none << 3265 << "Item not found in this collection.";
     }
     void fieldValues()
     {
@@ -214,8 +301,8 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("= True") << "SELECT * FROM entry WHERE [flag] = True ORDER BY code"
                                 << QStringList{"AB01", "AB03"};
-        QTest::newRow("= false lower case") << "select * from ENTRY where Flag = false"
-                                            << QStringList{"AB02"};
+        QTest::newRow("= false lower case")
+            << "select * from ENTRY where Flag = false" << QStringList{"AB02"};
         QTest::newRow("<> True") << "SELECT * FROM entry WHERE flag <> True" << QStringList{"AB02"};
     }
     void booleanQueries()
@@ -243,27 +330,28 @@ private slots:
         QTest::newRow("bracketed order")
             << "SELECT * FROM entry ORDER BY [annee], [mois], [code]" << QVariantList()
             << QStringList{"AB02", "O'BR", "AB01", "AB01", "AC01"};
-        QTest::newRow("between and desc")
-            << "SELECT * FROM Entry WHERE [ANNEE] = 2024 AND [mois] BETWEEN 2 AND 3 ORDER BY [code] DESC"
-            << QVariantList() << QStringList{"O'BR", "AB01"};
-        QTest::newRow(">= and quoted text")
-            << "SELECT * FROM entry WHERE code >= 'AB01' AND code <= 'AB99' AND annee >= 2024 ORDER BY annee, mois"
-            << QVariantList() << QStringList{"AB01", "AB01"};
-        QTest::newRow("doubled quote") << "SELECT * FROM entry WHERE [code] = 'O''BR'" << QVariantList()
-                                       << QStringList{"O'BR"};
-        QTest::newRow("double-quoted text") << "SELECT * FROM entry WHERE code = \"AC01\""
-                                            << QVariantList() << QStringList{"AC01"};
+        QTest::newRow("between and desc") << "SELECT * FROM Entry WHERE [ANNEE] = 2024 AND [mois] "
+                                             "BETWEEN 2 AND 3 ORDER BY [code] DESC"
+                                          << QVariantList() << QStringList{"O'BR", "AB01"};
+        QTest::newRow(">= and quoted text") << "SELECT * FROM entry WHERE code >= 'AB01' AND code "
+                                               "<= 'AB99' AND annee >= 2024 ORDER BY annee, mois"
+                                            << QVariantList() << QStringList{"AB01", "AB01"};
+        QTest::newRow("doubled quote") << "SELECT * FROM entry WHERE [code] = 'O''BR'"
+                                       << QVariantList() << QStringList{"O'BR"};
+        QTest::newRow("double-quoted text")
+            << "SELECT * FROM entry WHERE code = \"AC01\"" << QVariantList() << QStringList{"AC01"};
         QTest::newRow("brackets and True kept inside a constant")
             << "SELECT * FROM entry WHERE comment = 'x [code] True ''y'''" << QVariantList()
             << QStringList{"AC01"};
-        QTest::newRow("text without regard to case") << "SELECT * FROM entry WHERE code = 'ab01' ORDER BY mois"
-                                                     << QVariantList() << QStringList{"AB01", "AB01"};
+        QTest::newRow("text without regard to case")
+            << "SELECT * FROM entry WHERE code = 'ab01' ORDER BY mois" << QVariantList()
+            << QStringList{"AB01", "AB01"};
         QTest::newRow("bound parameters")
             << "SELECT * FROM entry WHERE code = ? AND mois >= ?"
             << QVariantList{QStringLiteral("AB01"), 4} << QStringList{"AB01"};
-        QTest::newRow("parameter text with quote") << "SELECT * FROM entry WHERE code = ?"
-                                                   << QVariantList{QStringLiteral("O'BR")}
-                                                   << QStringList{"O'BR"};
+        QTest::newRow("parameter text with quote")
+            << "SELECT * FROM entry WHERE code = ?" << QVariantList{QStringLiteral("O'BR")}
+            << QStringList{"O'BR"};
         QTest::newRow("no row") << "SELECT * FROM entry WHERE annee = 1999" << QVariantList()
                                 << QStringList();
     }
@@ -307,8 +395,9 @@ private slots:
         auto db = makeEntryDb();
         addEntry(*db, QStringLiteral("AB01"), 2024, 3);
         addEntry(*db, QStringLiteral("AB02"), 2024, 4);
-        auto rs = db->openQuery(QStringLiteral("SELECT * FROM entry WHERE annee = 2024 ORDER BY [mois] DESC"),
-                                {}, nullptr);
+        auto rs = db->openQuery(
+            QStringLiteral("SELECT * FROM entry WHERE annee = 2024 ORDER BY [mois] DESC"), {},
+            nullptr);
         QVERIFY(rs->isUpdatable());
         QCOMPARE(rs->value(QStringLiteral("code")).toString(), QStringLiteral("AB02"));
         QVERIFY(rs->edit());
@@ -316,8 +405,8 @@ private slots:
         QVERIFY(rs->update());
         QCOMPARE(countRows(QStringLiteral("SELECT * FROM entry WHERE comment = 'changé'")), 1);
         // A computed column set is read-only.
-        auto sum = db->openQuery(QStringLiteral("SELECT code, count(*) AS n FROM entry GROUP BY code"),
-                                 {}, nullptr);
+        auto sum = db->openQuery(
+            QStringLiteral("SELECT code, count(*) AS n FROM entry GROUP BY code"), {}, nullptr);
         QVERIFY(sum);
         QVERIFY(!sum->isUpdatable());
         QCOMPARE(sum->value(QStringLiteral("N")).toInt(), 1);
@@ -328,7 +417,8 @@ private slots:
 
     void translateLeavesConstantsAlone()
     {
-        QCOMPARE(TranslateSelect(QStringLiteral("SELECT * FROM [t] WHERE [a b] = 'it''s [x] True' AND c = True")),
+        QCOMPARE(TranslateSelect(QStringLiteral(
+                     "SELECT * FROM [t] WHERE [a b] = 'it''s [x] True' AND c = True")),
                  QStringLiteral("SELECT * FROM \"t\" WHERE \"a b\" = 'it''s [x] True' AND c = -1"));
         QCOMPARE(TranslateSelect(QStringLiteral("WHERE x = \"a'b\" AND TrueValue = 1")),
                  QStringLiteral("WHERE x = 'a''b' AND TrueValue = 1"));
@@ -340,7 +430,9 @@ private slots:
         DbError e;
         QVERIFY(!Database::open(QStringLiteral("NOPE.MDB"), &e));
         QCOMPARE(e.number, 3024);
-        QCOMPARE(e.text, QStringLiteral("Couldn't find file '%1'.").arg(dir.file(QStringLiteral("NOPE.MDB"))));
+        QCOMPARE(
+            e.text,
+            QStringLiteral("Couldn't find file '%1'.").arg(dir.file(QStringLiteral("NOPE.MDB"))));
         QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
 
@@ -388,7 +480,8 @@ private slots:
         const QString path = dir.file(QStringLiteral("OTHER.MDB"));
         sqlite3* raw = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
-        sqlite3_exec(raw, "CREATE TABLE x (a); INSERT INTO x VALUES (1);", nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "CREATE TABLE x (a); INSERT INTO x VALUES (1);", nullptr, nullptr,
+                     nullptr);
         sqlite3_close(raw);
         const QByteArray before = pvtest::readBytes(path);
         DbError e;
@@ -475,8 +568,8 @@ private slots:
         auto db = makeEntryDb();
         for (int m = 1; m <= 5; ++m)
             addEntry(*db, QStringLiteral("AB01"), 2024, m);
-        auto rs = db->openQuery(QStringLiteral("SELECT * FROM entry WHERE mois >= 2 ORDER BY mois"), {},
-                                nullptr);
+        auto rs = db->openQuery(QStringLiteral("SELECT * FROM entry WHERE mois >= 2 ORDER BY mois"),
+                                {}, nullptr);
         QCOMPARE(rs->recordCount(), 4);
         int moved = 0;
         while (!rs->eof()) {
@@ -542,11 +635,14 @@ private slots:
         pvtest::TempDataDir dir;
         auto db = makeEntryDb();
         DbError e;
-        QVERIFY(db->createIndex(QStringLiteral("entry"),
-                                {QStringLiteral("ireq"), {QStringLiteral("comment")}, false, false, true}, &e));
+        QVERIFY(db->createIndex(
+            QStringLiteral("entry"),
+            {QStringLiteral("ireq"), {QStringLiteral("comment")}, false, false, true}, &e));
         const QList<IndexDef> idx = db->indexes(QStringLiteral("entry"));
         QCOMPARE(idx.size(), 3);
-        QCOMPARE(idx[1], (IndexDef{QStringLiteral("Icleunik"), {QStringLiteral("cleunik")}, true, true, true}));
+        QCOMPARE(
+            idx[1],
+            (IndexDef{QStringLiteral("Icleunik"), {QStringLiteral("cleunik")}, true, true, true}));
         QCOMPARE(idx[2].required, true);
         auto rs = db->openTable(QStringLiteral("entry"), nullptr);
         rs->addNew();
@@ -582,6 +678,283 @@ private slots:
         QCOMPARE(countRows(QStringLiteral("SELECT * FROM entry WHERE mois = 2")), 0);
     }
 
+    // Walks in every direction, from every place, give the order SQLite gives,
+    // also when another connection's writes make the cursor let go at each row.
+    void walks_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QString>("key");   // sort key of a row, in SQLite's dialect
+        QTest::addColumn<QString>("order"); // the same order for SQLite
+        const QString period = "lower(ifnull(code, '-')) || '|' || ifnull(annee, '-') || '|' || "
+                               "ifnull(mois, '-')";
+        QTest::newRow("table by rowid") << "table" << QVariantList() << "rowid"
+                                        << "rowid";
+        QTest::newRow("table by its index")
+            << "table:entry" << QVariantList() << period << "code, annee, mois";
+        QTest::newRow("query without order") << "SELECT * FROM entry" << QVariantList() << "rowid"
+                                             << "rowid";
+        QTest::newRow("text with ties and nulls")
+            << "SELECT * FROM entry ORDER BY code" << QVariantList() << "lower(ifnull(code, '-'))"
+            << "code";
+        QTest::newRow("descending") << "SELECT * FROM [entry] ORDER BY [code] DESC"
+                                    << QVariantList() << "lower(ifnull(code, '-'))"
+                                    << "code DESC";
+        QTest::newRow("two fields with nulls")
+            << "SELECT * FROM entry ORDER BY annee, mois" << QVariantList()
+            << "ifnull(annee, '-') || '|' || ifnull(mois, '-')"
+            << "annee, mois";
+        QTest::newRow("two fields descending")
+            << "SELECT * FROM entry ORDER BY annee DESC, mois DESC" << QVariantList()
+            << "ifnull(annee, '-') || '|' || ifnull(mois, '-')"
+            << "annee DESC, mois DESC";
+        QTest::newRow("mixed directions")
+            << "SELECT * FROM entry ORDER BY code, annee DESC" << QVariantList()
+            << "lower(ifnull(code, '-')) || '|' || ifnull(annee, '-')"
+            << "code, annee DESC";
+        QTest::newRow("expression")
+            << "SELECT * FROM entry ORDER BY montant * 2 DESC, code" << QVariantList()
+            << "ifnull(montant * 2, '-') || '|' || lower(ifnull(code, '-'))"
+            << "montant * 2 DESC, code";
+        QTest::newRow("result column number")
+            << "SELECT * FROM entry ORDER BY 2" << QVariantList() << "ifnull(annee, '-')"
+            << "annee";
+        QTest::newRow("condition with a parameter")
+            << "SELECT * FROM entry WHERE mois >= ? ORDER BY mois, code" << QVariantList{3}
+            << "ifnull(mois, '-') || '|' || lower(ifnull(code, '-'))"
+            << "mois, code";
+        QTest::newRow("listed columns")
+            << "SELECT [code], [mois] FROM entry WHERE [code] LIKE 'a%' ORDER BY mois DESC"
+            << QVariantList() << "ifnull(mois, '-')"
+            << "mois DESC";
+    }
+    void walks()
+    {
+        QFETCH(QString, source);
+        QFETCH(QVariantList, params);
+        QFETCH(QString, key);
+        QFETCH(QString, order);
+        pvtest::TempDataDir dir;
+        auto db = makeWalkDb();
+        QVERIFY(db);
+        QString where;
+        if (source.contains(QLatin1String(" WHERE ")))
+            where = QStringLiteral(" WHERE ") + source.section(QLatin1String(" WHERE "), 1)
+                                                    .section(QLatin1String(" ORDER BY"), 0, 0);
+        const QStringList expected = rawColumn(
+            QStringLiteral("SELECT %1 FROM entry%2 ORDER BY %3").arg(key, where, order), params);
+        QVERIFY(expected.size() >= 4);
+        auto keyOf = [&](qint64 rowid) {
+            return rawColumn(
+                       QStringLiteral("SELECT %1 FROM entry WHERE rowid = %2").arg(key).arg(rowid))
+                .value(0);
+        };
+        auto rs = openWalk(*db, source, params);
+        QVERIFY(rs);
+        QCOMPARE(rs->recordCount(), expected.size());
+
+        QList<qint64> forward;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            forward.append(rs->currentKey());
+        QStringList keys;
+        for (qint64 k : forward)
+            keys.append(keyOf(k));
+        QCOMPARE(keys, expected);
+        QCOMPARE(QSet<qint64>(forward.cbegin(), forward.cend()).size(), forward.size());
+
+        QList<qint64> backward;
+        for (rs->moveLast(); !rs->bof(); rs->movePrevious())
+            backward.prepend(rs->currentKey());
+        QCOMPARE(backward, forward);
+
+        // Back one and forward one from every row.
+        int at = 0;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext(), ++at) {
+            rs->movePrevious();
+            QCOMPARE(rs->bof(), at == 0);
+            if (at > 0)
+                QCOMPARE(rs->currentKey(), forward[at - 1]);
+            rs->moveNext();
+            QCOMPARE(rs->currentKey(), forward[at]);
+        }
+
+        QList<qint64> disturbed;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            disturbed.append(rs->currentKey());
+            QVERIFY(writeElsewhere());
+        }
+        QCOMPARE(disturbed, forward);
+        disturbed.clear();
+        for (rs->moveLast(); !rs->bof(); rs->movePrevious()) {
+            disturbed.prepend(rs->currentKey());
+            QVERIFY(writeElsewhere());
+        }
+        QCOMPARE(disturbed, forward);
+    }
+
+    // A walk holds no lock another connection would wait for, and sees what
+    // that connection changed ahead of it.
+    void walkLetsWritersIn()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        QList<qint64> keys;
+        for (int m = 1; m <= 6; ++m)
+            keys.append(addEntry(*db, QStringLiteral("AB01"), 2024, m));
+        auto reader = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
+        auto rs =
+            reader->openQuery(QStringLiteral("SELECT * FROM entry ORDER BY mois"), {}, nullptr);
+        rs->moveNext();
+        rs->moveNext();
+        QCOMPARE(rs->value(QStringLiteral("mois")).toInt(), 3);
+        QVERIFY(rs->deleteCurrent());
+        QElapsedTimer timer;
+        timer.start();
+        {
+            Database::Transaction tr(*db);
+            auto w = db->openTable(QStringLiteral("entry"), nullptr);
+            QVERIFY(w->moveToKey(keys[3]));
+            QVERIFY(w->deleteCurrent());
+            QVERIFY(w->moveToKey(keys[4]));
+            QVERIFY(w->edit());
+            QVERIFY(w->setValue(QStringLiteral("comment"), QStringLiteral("vu")));
+            QVERIFY(w->update());
+            DbError e;
+            QVERIFY2(tr.commit(&e), qPrintable(e.text));
+        }
+        QVERIFY(timer.elapsed() < 2000); // not after the busy timeout
+        rs->moveNext();                  // from the deleted row's place: 4 was deleted meanwhile
+        QCOMPARE(rs->value(QStringLiteral("mois")).toInt(), 5);
+        QCOMPARE(rs->value(QStringLiteral("comment")).toString(), QStringLiteral("vu"));
+        rs->movePrevious();
+        QCOMPARE(rs->value(QStringLiteral("mois")).toInt(), 2);
+    }
+
+    // In one pass, a row is met once: moving it in the order or adding rows
+    // (through this record set or another) does not bring it back.
+    void passMeetsEachRowOnce_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("field"); // raised by 20 at each row
+        QTest::addColumn<bool>("addElsewhere");
+        QTest::newRow("query ordered by the edited field") << "SELECT * FROM entry ORDER BY mois"
+                                                           << "mois" << false;
+        QTest::newRow("descending, edited downwards") << "SELECT * FROM entry ORDER BY annee DESC"
+                                                      << "annee" << false;
+        QTest::newRow("table by the index of the edited field") << "table:entry"
+                                                                << "annee" << false;
+        QTest::newRow("table by rowid, copies added") << "table"
+                                                      << "" << true;
+        QTest::newRow("index walk, copies added") << "table:entry"
+                                                  << "" << true;
+    }
+    void passMeetsEachRowOnce()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, field);
+        QFETCH(bool, addElsewhere);
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        for (int m = 1; m <= 5; ++m)
+            addEntry(*db, QStringLiteral("AB0%1").arg(6 - m), 2020 + m, m);
+        auto rs = openWalk(*db, source, {});
+        auto copies = db->openTable(QStringLiteral("entry"), nullptr);
+        const int step = source.contains(QLatin1String("DESC")) ? -20 : 20;
+        QSet<qint64> met;
+        int visits = 0;
+        for (rs->moveFirst(); !rs->eof() && visits < 20; rs->moveNext(), ++visits) {
+            met.insert(rs->currentKey());
+            if (!field.isEmpty()) {
+                QVERIFY(rs->edit());
+                QVERIFY(rs->setValue(field, rs->value(field).toInt() + step));
+                QVERIFY(rs->update());
+            }
+            if (addElsewhere) {
+                QVERIFY(copies->addNew());
+                for (const char* f : {"code", "annee", "mois"})
+                    copies->setValue(QLatin1String(f), rs->value(QLatin1String(f)));
+                QVERIFY(copies->update());
+            }
+        }
+        QCOMPARE(visits, 5);
+        QCOMPARE(met.size(), 5);
+        // The next pass sees every row where it now is.
+        QCOMPARE(rs->recordCount(), addElsewhere ? 10 : 5);
+        int again = 0;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            ++again;
+        QCOMPARE(again, addElsewhere ? 10 : 5);
+    }
+
+    // The count follows the changes made through the record set, which may
+    // take a row out of its condition or add one outside it.
+    void countFollowsOwnChanges()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        for (int m = 1; m <= 4; ++m)
+            addEntry(*db, QStringLiteral("AB01"), 2024, m);
+        const QString sql = QStringLiteral("SELECT * FROM entry WHERE annee = 2024");
+        auto rs = db->openQuery(sql, {}, nullptr);
+        auto fresh = [&] { return countRows(sql); };
+        QCOMPARE(rs->recordCount(), 4);
+        QVERIFY(rs->edit());
+        rs->setValue(QStringLiteral("annee"), 2023);
+        QVERIFY(rs->update());
+        QCOMPARE(rs->recordCount(), fresh());
+        const qint64 outside = rs->currentKey();
+        for (int year : {2024, 2000}) {
+            QVERIFY(rs->addNew());
+            rs->setValue(QStringLiteral("code"), QStringLiteral("AB02"));
+            rs->setValue(QStringLiteral("annee"), year);
+            QVERIFY(rs->update());
+            QCOMPARE(rs->recordCount(), fresh());
+        }
+        QVERIFY(rs->moveToKey(rs->lastModified() - 1));
+        QVERIFY(rs->deleteCurrent());
+        QCOMPARE(rs->recordCount(), fresh());
+        QCOMPARE(rs->recordCount(), 3);
+        // Bookmarks of rows outside the condition, or deleted, are not in the set.
+        QVERIFY(!rs->moveToKey(outside));
+        QVERIFY(!rs->moveToKey(rs->lastModified()));
+        QVERIFY(!rs->hasCurrent());
+    }
+
+    // A text after the statement would have been dropped unseen.
+    void oneStatementOnly_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("delete after a select")
+            << "SELECT * FROM entry WHERE 1; DELETE FROM entry" << false;
+        QTest::newRow("two selects") << "SELECT * FROM entry; SELECT code FROM entry" << false;
+        QTest::newRow("words after the semicolon") << "SELECT * FROM entry; rien" << false;
+        QTest::newRow("after a computed select")
+            << "SELECT count(*) FROM entry; DELETE FROM entry" << false;
+        QTest::newRow("final semicolon") << "SELECT * FROM entry;" << true;
+        QTest::newRow("semicolon then comment") << "SELECT * FROM entry; -- fin" << true;
+        QTest::newRow("semicolon in a constant")
+            << "SELECT * FROM entry WHERE comment <> ';DELETE'" << true;
+    }
+    void oneStatementOnly()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, accepted);
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        addEntry(*db, QStringLiteral("AB01"), 2024, 1);
+        DbError e;
+        auto rs = db->openQuery(sql, {}, &e);
+        QCOMPARE(bool(rs), accepted);
+        if (!accepted) {
+            QCOMPARE(e.number, int(DbErr::TextAfterStatement));
+            QCOMPARE(e.text, QStringLiteral("Characters found after end of SQL statement."));
+        } else {
+            QCOMPARE(rs->recordCount(), 1);
+        }
+        QCOMPARE(countRows(), 1);
+    }
+
     void twoConnections()
     {
         pvtest::TempDataDir dir;
@@ -608,7 +981,8 @@ private slots:
         QVERIFY(view->edit());
         QVERIFY(view->setValue(QStringLiteral("mois"), 12));
         QVERIFY(view->update());
-        auto check = writer->openQuery(QStringLiteral("SELECT * FROM entry WHERE mois = 12"), {}, nullptr);
+        auto check =
+            writer->openQuery(QStringLiteral("SELECT * FROM entry WHERE mois = 12"), {}, nullptr);
         QCOMPARE(check->recordCount(), 1);
     }
 
@@ -621,7 +995,8 @@ private slots:
         DbError e;
         QVERIFY(!db->createTable(QStringLiteral("Entry"), kEntryFields, &e));
         QCOMPARE(e.number, int(DbErr::TableExists));
-        QVERIFY(!db->appendField(QStringLiteral("entry"), {QStringLiteral("CODE"), FieldType::Text, 4}, &e));
+        QVERIFY(!db->appendField(QStringLiteral("entry"),
+                                 {QStringLiteral("CODE"), FieldType::Text, 4}, &e));
         QCOMPARE(e.number, int(DbErr::FieldExists));
     }
 
@@ -632,9 +1007,9 @@ private slots:
         auto db = Database::open(QStringLiteral("OLD.MDB"), nullptr);
         QList<FieldDef> base = kEntryFields.mid(0, 7);
         QVERIFY(db->createTable(QStringLiteral("entry"), base, nullptr));
-        QVERIFY(db->createIndex(QStringLiteral("entry"),
-                                {QStringLiteral("entry"), {QStringLiteral("code"), QStringLiteral("annee")}},
-                                nullptr));
+        QVERIFY(db->createIndex(
+            QStringLiteral("entry"),
+            {QStringLiteral("entry"), {QStringLiteral("code"), QStringLiteral("annee")}}, nullptr));
         auto rs = db->openTable(QStringLiteral("entry"), nullptr);
         for (const char* code : {"AB03", "AB01", "AB02"}) {
             rs->addNew();

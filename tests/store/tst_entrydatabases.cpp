@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMap>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -125,6 +128,135 @@ CrashImage crashInTheMiddleOfATransaction(bool schemaChangeFirst)
     return image;
 }
 
+// The documented layouts (tests/fixtures/layouts/entry-databases.txt): for
+// each file, its tables; for each table, its fields and indexes, each with the
+// step that brings it.
+struct DocumentedLayouts
+{
+    struct Line
+    {
+        QString text; // as the layout reads it, without the step
+        QString step;
+    };
+    struct Table
+    {
+        QString step;
+        QList<Line> lines;
+    };
+    QMap<QString, QStringList> tablesOfFile;
+    QMap<QString, Table> tables;
+    QStringList steps; // the upgrade steps, in order
+
+    static DocumentedLayouts read(QString* error)
+    {
+        DocumentedLayouts d;
+        QFile f(pvtest::fixturePath(QStringLiteral("layouts/entry-databases.txt")));
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("fixture missing");
+            return d;
+        }
+        QString table;
+        int line = 0;
+        for (const QByteArray& raw : f.readAll().split('\n')) {
+            ++line;
+            const QStringList w =
+                QString::fromUtf8(raw).simplified().split(u' ', Qt::SkipEmptyParts);
+            if (w.isEmpty() || w[0].startsWith(u'#'))
+                continue;
+            auto fail = [&] { *error = QStringLiteral("fixture line %1").arg(line); };
+            QString step;
+            if (w[0] == "file" && w.size() >= 3) {
+                d.tablesOfFile[w[1]] = w.mid(2);
+            } else if (w[0] == "table" && w.size() == 3) {
+                table = w[1];
+                step = w[2];
+                d.tables[table].step = step;
+            } else if (w[0] == "field" && w.size() >= 4 && !table.isEmpty()) {
+                // POS NAME TYPE [SIZE] STEP [auto]
+                QStringList rest = w.mid(1);
+                const bool autoKey = rest.last() == "auto";
+                if (autoKey)
+                    rest.removeLast();
+                step = rest.takeLast();
+                const int fields =
+                    int(std::count_if(d.tables[table].lines.cbegin(), d.tables[table].lines.cend(),
+                                      [](const Line& l) { return l.text.startsWith("field "); }));
+                if (rest[0].toInt() != fields) // positions in order
+                    return fail(), d;
+                d.tables[table].lines.append(
+                    {"field " + rest.join(u' ') + (autoKey ? " auto" : ""), step});
+            } else if (w[0] == "index" && w.size() >= 4 && !table.isEmpty()) {
+                // NAME FIELDS STEP [flags]
+                step = w[3];
+                d.tables[table].lines.append(
+                    {"index " + w[1] + " " + w[2] + (w.size() > 4 ? " " + w.mid(4).join(u' ') : ""),
+                     step});
+            } else {
+                return fail(), d;
+            }
+            if (!step.isEmpty() && step != "base" && !d.steps.contains(step))
+                d.steps.append(step);
+        }
+        std::sort(d.steps.begin(), d.steps.end(),
+                  [](const QString& a, const QString& b) { return a.toDouble() < b.toDouble(); });
+        return d;
+    }
+
+    // The layout of a file once `reached` (a step, or "base") is applied.
+    QStringList expected(const QString& file, const QString& reached) const
+    {
+        const int upTo = reached == "base" ? 0 : int(steps.indexOf(reached)) + 1;
+        auto applied = [&](const QString& step) {
+            return step == "base" || int(steps.indexOf(step)) + 1 <= upTo;
+        };
+        QStringList out;
+        for (const QString& name : tablesOfFile.value(file)) {
+            const Table& t = tables[name];
+            if (!applied(t.step))
+                continue;
+            out << "table " + name;
+            for (const Line& l : t.lines)
+                if (applied(l.step))
+                    out << l.text;
+        }
+        return out;
+    }
+};
+
+// The layout a file holds, in the words of the fixture.
+QStringList actualLayout(const QString& file)
+{
+    auto db = Database::open(file, nullptr);
+    if (!db)
+        return {QStringLiteral("cannot open ") + file};
+    QStringList out;
+    for (const QString& table : db->tableNames()) {
+        out << "table " + table;
+        int pos = 0;
+        for (const FieldDef& f : db->fields(table)) {
+            static const char* const kTypes[] = {"Boolean", "Integer", "Long", "Single", "Text"};
+            QString line =
+                QStringLiteral("field %1 %2 %3").arg(pos++).arg(f.name, kTypes[int(f.type)]);
+            if (f.type == FieldType::Text)
+                line += " " + QString::number(f.size);
+            if (f.autoIncrement)
+                line += " auto";
+            out << line;
+        }
+        for (const IndexDef& i : db->indexes(table)) {
+            QString line = "index " + i.name + " " + i.fields.join(u',');
+            if (i.primary)
+                line += " primary";
+            if (i.unique)
+                line += " unique";
+            if (i.required)
+                line += " required";
+            out << line;
+        }
+    }
+    return out;
+}
+
 const QString kOwner = QStringLiteral(",prop_num,prop_adr1,prop_adr2,prop_ville,prop_nom");
 
 } // namespace
@@ -140,43 +272,66 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("fields");
         QTest::addColumn<QString>("indexes");
-        const QString recettes = QStringLiteral(
-            "code,annee,mois,loyer,droit_bail,prov_charges,divers,honoraires,tva,comment,adr1,adr2,"
-            "ville,occupant,cleunik") + kOwner;
-        const QString depenses = QStringLiteral(
-            "code,annee,mois,comment,paiement,reference,montant,tva,datefact,deductible,pnom,padr1,"
-            "padr2,pville,adr1,adr2,ville,cleunik,comment2,factnum") + kOwner;
+        const QString recettes = QStringLiteral("code,annee,mois,loyer,droit_bail,prov_charges,"
+                                                "divers,honoraires,tva,comment,adr1,adr2,"
+                                                "ville,occupant,cleunik") +
+                                 kOwner;
+        const QString depenses =
+            QStringLiteral("code,annee,mois,comment,paiement,reference,montant,tva,datefact,"
+                           "deductible,pnom,padr1,"
+                           "padr2,pville,adr1,adr2,ville,cleunik,comment2,factnum") +
+            kOwner;
         const QString divers =
-            QStringLiteral("code,annee,mois,libelle,montant,comment,adr1,adr2,ville,recette,cleunik")
-            + kOwner;
+            QStringLiteral(
+                "code,annee,mois,libelle,montant,comment,adr1,adr2,ville,recette,cleunik") +
+            kOwner;
         const QString charges =
-            QStringLiteral("code,annee,mois,libelle,montant,comment,adr1,adr2,ville,occupant,cleunik")
-            + kOwner;
-        QTest::newRow("recettes") << "RECETTES.MDB" << "recettes" << recettes << "recettes,Icleunik";
-        QTest::newRow("arc recettes") << "ARCRECET.MDB" << "recettes" << recettes << "recettes,Icleunik";
-        QTest::newRow("depenses") << "DEPENSES.MDB" << "depenses" << depenses << "depenses,Icleunik";
-        QTest::newRow("arc depenses") << "ARCDEPEN.MDB" << "depenses" << depenses << "depenses,Icleunik";
-        QTest::newRow("divers") << "DIVERS.MDB" << "divers" << divers << "divers,Icleunik";
-        QTest::newRow("arc divers") << "ARCDIVER.MDB" << "divers" << divers << "divers,Icleunik";
-        QTest::newRow("charges") << "CHARGES.MDB" << "charges" << charges << "charges,Icleunik";
-        QTest::newRow("arc charges") << "ARCCHARG.MDB" << "charges" << charges << "charges,Icleunik";
-        QTest::newRow("appel") << "RECETTES.MDB" << "appel"
+            QStringLiteral(
+                "code,annee,mois,libelle,montant,comment,adr1,adr2,ville,occupant,cleunik") +
+            kOwner;
+        QTest::newRow("recettes") << "RECETTES.MDB"
+                                  << "recettes" << recettes << "recettes,Icleunik";
+        QTest::newRow("arc recettes") << "ARCRECET.MDB"
+                                      << "recettes" << recettes << "recettes,Icleunik";
+        QTest::newRow("depenses") << "DEPENSES.MDB"
+                                  << "depenses" << depenses << "depenses,Icleunik";
+        QTest::newRow("arc depenses") << "ARCDEPEN.MDB"
+                                      << "depenses" << depenses << "depenses,Icleunik";
+        QTest::newRow("divers") << "DIVERS.MDB"
+                                << "divers" << divers << "divers,Icleunik";
+        QTest::newRow("arc divers") << "ARCDIVER.MDB"
+                                    << "divers" << divers << "divers,Icleunik";
+        QTest::newRow("charges") << "CHARGES.MDB"
+                                 << "charges" << charges << "charges,Icleunik";
+        QTest::newRow("arc charges") << "ARCCHARG.MDB"
+                                     << "charges" << charges << "charges,Icleunik";
+        QTest::newRow("appel") << "RECETTES.MDB"
+                               << "appel"
                                << "code,nomlocat,date_appli,appel_loyer,appel_db,appel_prov,"
                                   "appel_divers,datemaj,cleunik,appel_mois,appel_an"
                                << "Icleunik";
-        QTest::newRow("histoappel") << "RECETTES.MDB" << "histoappel" << "ha_mois,ha_an,ha_date,cleunik"
+        QTest::newRow("histoappel") << "RECETTES.MDB"
+                                    << "histoappel"
+                                    << "ha_mois,ha_an,ha_date,cleunik"
                                     << "Icleunik,ihistoappel";
-        QTest::newRow("journal") << "RECETTES.MDB" << "journal"
-                                 << QStringLiteral("code,annee,mois,nomlocat,type1,type2,libelle,appel,"
-                                                   "encaissement,pointage,clerecette,cleunik,date,adr1,"
-                                                   "adr2,ville") + kOwner
+        QTest::newRow("journal") << "RECETTES.MDB"
+                                 << "journal"
+                                 << QStringLiteral(
+                                        "code,annee,mois,nomlocat,type1,type2,libelle,appel,"
+                                        "encaissement,pointage,clerecette,cleunik,date,adr1,"
+                                        "adr2,ville") +
+                                        kOwner
                                  << "Icleunik,iclerecette,ijournal";
-        QTest::newRow("histopaie") << "RECETTES.MDB" << "histopaie" << "hp_mois,hp_an,hp_date,cleunik"
+        QTest::newRow("histopaie") << "RECETTES.MDB"
+                                   << "histopaie"
+                                   << "hp_mois,hp_an,hp_date,cleunik"
                                    << "Icleunik,ihistopaie";
-        QTest::newRow("reddition") << "RECETTES.MDB" << "reddition"
-                                   << "code,annee,mois,libelle,prov_charges,montant,comment,adr1,adr2,"
-                                      "ville,occupant,cleunik"
-                                   << "Icleunik,reddition";
+        QTest::newRow("reddition")
+            << "RECETTES.MDB"
+            << "reddition"
+            << "code,annee,mois,libelle,prov_charges,montant,comment,adr1,adr2,"
+               "ville,occupant,cleunik"
+            << "Icleunik,reddition";
     }
     void firstCreationThenAllSteps()
     {
@@ -199,9 +354,38 @@ private slots:
         QCOMPARE(indexNames(file, table).join(QLatin1Char(',')), indexes);
         QVERIFY(HasCurrentLayout(file));
         QVERIFY(MissingUpgradeSteps(file).isEmpty());
-        auto db = Database::open(file, nullptr);
-        QCOMPARE(db->tableNames(), EntryDatabaseTables(file));
-        QCOMPARE(db->fields(table), CurrentTableFields(table));
+    }
+
+    // Each file holds the documented layout after its creation and after
+    // each upgrade step: tables, fields in position with type and size,
+    // indexes with their flags.
+    void documentedLayoutAtEachStep()
+    {
+        QString error;
+        const DocumentedLayouts doc = DocumentedLayouts::read(&error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(doc.tablesOfFile.keys().size(), 8);
+        QCOMPARE(doc.steps.size(), UpgradeStepLabels().size());
+        pvtest::TempDataDir dir;
+        // The first line that differs, with the file and the step.
+        auto check = [&](const QString& step) {
+            for (const QString& file : doc.tablesOfFile.keys()) {
+                const QStringList actual = actualLayout(file), expected = doc.expected(file, step);
+                for (qsizetype i = 0; i < std::max(actual.size(), expected.size()); ++i)
+                    if (actual.value(i) != expected.value(i))
+                        return QStringLiteral("%1 after %2: \"%3\" where \"%4\" is documented")
+                            .arg(file, step, actual.value(i), expected.value(i));
+            }
+            return QString();
+        };
+        QVERIFY(CheckEntryDatabases().ok());
+        QString difference = check("base");
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        for (const QString& step : doc.steps) {
+            QVERIFY2(RunUpgradeStep("Version " + step), qPrintable(step));
+            difference = check(step);
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        }
     }
 
     void fieldTypes()
@@ -223,8 +407,11 @@ private slots:
         QCOMPARE(f[20], (FieldDef{QStringLiteral("prop_num"), FieldType::Text, 2}));
         const QList<IndexDef> idx = db->indexes(QStringLiteral("depenses"));
         QCOMPARE(idx[0], (IndexDef{QStringLiteral("depenses"),
-                                   {QStringLiteral("code"), QStringLiteral("annee"), QStringLiteral("mois")}}));
-        QCOMPARE(idx[1], (IndexDef{QStringLiteral("Icleunik"), {QStringLiteral("cleunik")}, true, true, true}));
+                                   {QStringLiteral("code"), QStringLiteral("annee"),
+                                    QStringLiteral("mois")}}));
+        QCOMPARE(
+            idx[1],
+            (IndexDef{QStringLiteral("Icleunik"), {QStringLiteral("cleunik")}, true, true, true}));
         auto rdb = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
         const QList<FieldDef> j = rdb->fields(QStringLiteral("journal"));
         QCOMPARE(j[10], (FieldDef{QStringLiteral("clerecette"), FieldType::Long}));
@@ -249,7 +436,9 @@ private slots:
         }
         QVERIFY(RunUpgradeStep(QStringLiteral("Version 2.31")));
         auto db = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
-        QCOMPARE(fieldNames(QStringLiteral("RECETTES.MDB"), QStringLiteral("recettes")).indexOf("cleunik"), 14);
+        QCOMPARE(fieldNames(QStringLiteral("RECETTES.MDB"), QStringLiteral("recettes"))
+                     .indexOf("cleunik"),
+                 14);
         QCOMPARE(indexNames(QStringLiteral("RECETTES.MDB"), QStringLiteral("recettes")),
                  (QStringList{QStringLiteral("recettes"), QStringLiteral("Icleunik")}));
         auto rs = db->openTable(QStringLiteral("Recettes"), nullptr);
@@ -296,7 +485,8 @@ private slots:
                  (QStringList{"Version 2.31", "Version 2.32", "Version 2.60"}));
         QVERIFY(!HasCurrentLayout(QStringLiteral("DEPENSES.MDB")));
         QVERIFY(HasCurrentLayout(QStringLiteral("RECETTES.MDB")));
-        const QByteArray recettesBefore = pvtest::readBytes(dir.file(QStringLiteral("RECETTES.MDB")));
+        const QByteArray recettesBefore =
+            pvtest::readBytes(dir.file(QStringLiteral("RECETTES.MDB")));
 
         QVERIFY(BringAllToCurrentLayout().ok());
         QVERIFY(HasCurrentLayout(QStringLiteral("DEPENSES.MDB")));
@@ -305,7 +495,8 @@ private slots:
         // Files already current are not touched.
         QCOMPARE(pvtest::readBytes(dir.file(QStringLiteral("RECETTES.MDB"))), recettesBefore);
         auto db = Database::open(QStringLiteral("DEPENSES.MDB"), nullptr);
-        auto q = db->openQuery(QStringLiteral("SELECT * FROM depenses WHERE deductible = True"), {}, nullptr);
+        auto q = db->openQuery(QStringLiteral("SELECT * FROM depenses WHERE deductible = True"), {},
+                               nullptr);
         QCOMPARE(q->recordCount(), 1);
         QCOMPARE(q->value(17).toInt() > 0, true);
         QCOMPARE(q->value(QStringLiteral("montant")).toFloat(), 120.f);
@@ -322,7 +513,8 @@ private slots:
         QVERIFY(QFile::remove(dir.file(QStringLiteral("DEPENSES.MDB"))));
         QVERIFY(CheckEntryDatabases().ok());
         QVERIFY(RunUpgradeStep(QStringLiteral("Version 2.60")));
-        const QStringList f = fieldNames(QStringLiteral("DEPENSES.MDB"), QStringLiteral("depenses"));
+        const QStringList f =
+            fieldNames(QStringLiteral("DEPENSES.MDB"), QStringLiteral("depenses"));
         QCOMPARE(f.size(), 25);
         QCOMPARE(f.indexOf(QStringLiteral("cleunik")), 17);
         QCOMPARE(f.indexOf(QStringLiteral("comment2")), 18);

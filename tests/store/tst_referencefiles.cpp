@@ -9,6 +9,51 @@
 
 using namespace pv;
 
+namespace {
+
+// Reference files with the cases the lookup rules turn on, written as bytes:
+// blank names and addresses before the real record, repeated codes, short
+// lines, codes and names with bytes above 0x7F, tenancies that overlap.
+void writeLookupFixture(const pvtest::TempDataDir& dir)
+{
+    const QByteArray blank(30, ' ');
+    auto f = [](const QByteArray& text) { return text.leftJustified(30, ' '); };
+    auto file = [](const QList<QByteArray>& lines) { return lines.join("\r\n") + "\r\n"; };
+    pvtest::writeBytes(
+        dir.file(RefFile::Owners),
+        file({
+            "AA " + blank + " " + f("1 rue") + " " + blank + " " + f("Paris"),
+            "AA " + f("Second Jean") + " " + f("2 rue") + " " + blank + " " + f("Lyon"),
+            "7  " + f("Dupont"),   // short: the town is the end of the line
+            "CC " + f("\xA0\xA0"), // no-break spaces only: blank
+            "CC " + f("\x85Points"), QByteArray("\xC9") + "1 " + f("\xC9mile"), "D",
+            "DD " + f("Premier") + "\n" + "DD " + f("Dernier"), // a bare LF between them
+        }));
+    pvtest::writeBytes(dir.file(RefFile::Lots),
+                       file({
+                           "A1   " + blank + " x",
+                           "A1   " + f("3 place d'Italie"), // no owner code
+                           "B1   " + f("rue") + " " + blank + " " + f("Lyon") + " 7 ",
+                           "\x80X01 " + f("euro") + " " + blank + " " + blank + " 01",
+                           "B1   " + f("autre"),
+                       }));
+    QStringList tenancies = {
+        TenancyRecord{"A1", "Martin", "1997/01", "9999/99"}.toLine(),
+        TenancyRecord{"B2", "Durand", "1997/01", "1997/06"}.toLine(),
+        TenancyRecord{"B2", "VACANT", "1997/07", "9999/99"}.toLine(),
+        TenancyRecord{"C3", "", "1999/01", "9999/99"}.toLine(),
+        TenancyRecord{"C3", "Premier", "1999/01", "9999/99"}.toLine(),
+        TenancyRecord{"C3", "Second", "1998/01", "9999/99"}.toLine(),
+        TenancyRecord{"D4", "Court", "2000/01", ""}.toLine().left(43),
+        TenancyRecord{QString::fromUtf8("É4"), "Accent", "2000/01", "9999/99"}.toLine()};
+    QVERIFY(WriteLines(RefFile::Tenancies, tenancies));
+    pvtest::writeBytes(dir.file(RefFile::SpecialRates),
+                       file({"AB05,00OOOOO", "7 08,50ONONO", "7 09,00NNNNN", "Z",
+                             QByteArray("\x80\x81") + "08,00NNNNN"}));
+}
+
+} // namespace
+
 class TestReferenceFiles : public QObject
 {
     Q_OBJECT
@@ -170,7 +215,8 @@ private slots:
     void lotLookup()
     {
         pvtest::TempDataDir dir;
-        WriteLines(RefFile::Lots, {"A1   3 place d'Italie", LotRecord{"B1", "rue", "", "Lyon", "7"}.toLine()});
+        WriteLines(RefFile::Lots,
+                   {"A1   3 place d'Italie", LotRecord{"B1", "rue", "", "Lyon", "7"}.toLine()});
         LotLookup l = LookupLot("A1");
         QVERIFY(l.found);
         QCOMPARE(l.ownerCode, QString("  "));
@@ -190,14 +236,38 @@ private slots:
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("month");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("open exit") << "A1" << "2030" << "12" << "Martin";
-        QTest::newRow("before entry") << "A1" << "1996" << "12" << "";
-        QTest::newRow("exit month included") << "B2" << "1997" << "6" << "Durand";
-        QTest::newRow("after exit") << "B2" << "1997" << "7" << "VACANT";
-        QTest::newRow("month padded") << "B2" << "1997" << "3" << "Durand";
-        QTest::newRow("two-digit year") << "B2" << "97" << "03" << "";
-        QTest::newRow("first in file wins") << "C3" << "2000" << "05" << "Premier";
-        QTest::newRow("unknown lot") << "ZZ" << "2000" << "05" << "";
+        QTest::newRow("open exit") << "A1"
+                                   << "2030"
+                                   << "12"
+                                   << "Martin";
+        QTest::newRow("before entry") << "A1"
+                                      << "1996"
+                                      << "12"
+                                      << "";
+        QTest::newRow("exit month included") << "B2"
+                                             << "1997"
+                                             << "6"
+                                             << "Durand";
+        QTest::newRow("after exit") << "B2"
+                                    << "1997"
+                                    << "7"
+                                    << "VACANT";
+        QTest::newRow("month padded") << "B2"
+                                      << "1997"
+                                      << "3"
+                                      << "Durand";
+        QTest::newRow("two-digit year") << "B2"
+                                        << "97"
+                                        << "03"
+                                        << "";
+        QTest::newRow("first in file wins") << "C3"
+                                            << "2000"
+                                            << "05"
+                                            << "Premier";
+        QTest::newRow("unknown lot") << "ZZ"
+                                     << "2000"
+                                     << "05"
+                                     << "";
     }
     void occupant()
     {
@@ -225,10 +295,225 @@ private slots:
         QCOMPARE(LookupSpecialRate("ZZ"), QString());
     }
 
+    // The lookups and a snapshot of the files give the same answers: the
+    // first match in file order, blank names and addresses skipped, the
+    // period rule of occupants.
+    void lookupsAndSnapshotAgree_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("period");   // year/month for occupants
+        QTest::addColumn<QString>("expected"); // trimmed name, address or record; "" when none
+        QTest::newRow("owner after a blank name") << "owner"
+                                                  << "AA"
+                                                  << ""
+                                                  << "Second Jean";
+        QTest::newRow("owner of a one-character code") << "owner"
+                                                       << "7"
+                                                       << ""
+                                                       << "Dupont";
+        QTest::newRow("owner code given padded") << "owner"
+                                                 << "7 "
+                                                 << ""
+                                                 << "Dupont";
+        QTest::newRow("no-break spaces are blank") << "owner"
+                                                   << "CC"
+                                                   << "" << QString::fromUtf8("…Points");
+        QTest::newRow("accented code")
+            << "owner" << QString::fromUtf8("É1") << "" << QString::fromUtf8("Émile");
+        QTest::newRow("first of two") << "owner"
+                                      << "DD"
+                                      << ""
+                                      << "Premier";
+        QTest::newRow("short line never matches") << "owner"
+                                                  << "D"
+                                                  << ""
+                                                  << "";
+        QTest::newRow("code case counts") << "owner"
+                                          << "dd"
+                                          << ""
+                                          << "";
+        QTest::newRow("code no byte can hold") << "owner" << QString::fromUtf8("Ł1") << ""
+                                               << "";
+        QTest::newRow("lot after a blank address") << "lot"
+                                                   << "A1"
+                                                   << ""
+                                                   << "3 place d'Italie";
+        QTest::newRow("lot first of two") << "lot"
+                                          << "B1  "
+                                          << ""
+                                          << "rue";
+        QTest::newRow("lot code with the euro sign") << "lot" << QString::fromUtf8("€X01") << ""
+                                                     << "euro";
+        QTest::newRow("unknown lot") << "lot"
+                                     << "ZZ99"
+                                     << ""
+                                     << "";
+        QTest::newRow("open exit") << "occupant"
+                                   << "A1"
+                                   << "2030/12"
+                                   << "Martin";
+        QTest::newRow("before entry") << "occupant"
+                                      << "A1"
+                                      << "1996/12"
+                                      << "";
+        QTest::newRow("exit month included") << "occupant"
+                                             << "B2"
+                                             << "1997/6"
+                                             << "Durand";
+        QTest::newRow("after exit") << "occupant"
+                                    << "B2"
+                                    << "1997/7"
+                                    << "VACANT";
+        QTest::newRow("two-digit year") << "occupant"
+                                        << "B2"
+                                        << "97/03"
+                                        << "";
+        QTest::newRow("blank name skipped, first in file wins") << "occupant"
+                                                                << "C3"
+                                                                << "2000/05"
+                                                                << "Premier";
+        QTest::newRow("only the later entry covers") << "occupant"
+                                                     << "C3"
+                                                     << "1998/06"
+                                                     << "Second";
+        QTest::newRow("line cut before its exit") << "occupant"
+                                                  << "D4"
+                                                  << "2000/05"
+                                                  << "";
+        QTest::newRow("accented lot") << "occupant" << QString::fromUtf8("É4") << "2001/01"
+                                      << "Accent";
+        QTest::newRow("rate first of two") << "rate"
+                                           << "7"
+                                           << ""
+                                           << "7 08,50ONONO";
+        QTest::newRow("rate of a short line") << "rate"
+                                              << "Z"
+                                              << ""
+                                              << "";
+        QTest::newRow("rate with high bytes")
+            << "rate" << QString::fromUtf8("€") + QChar(0x81) << ""
+            << QString::fromUtf8("€") + QChar(0x81) + "08,00NNNNN";
+        QTest::newRow("no rate") << "rate"
+                                 << "ZZ"
+                                 << ""
+                                 << "";
+    }
+    void lookupsAndSnapshotAgree()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, code);
+        QFETCH(QString, period);
+        QFETCH(QString, expected);
+        pvtest::TempDataDir dir;
+        writeLookupFixture(dir);
+        const ReferenceSnapshot refs;
+        const QString year = period.section(u'/', 0, 0), month = period.section(u'/', 1);
+        QString single, fromSnapshot;
+        if (kind == "owner") {
+            const OwnerLookup a = LookupOwner(code), b = refs.owner(code);
+            QCOMPARE(a.found, !expected.isEmpty());
+            QCOMPARE(b.found, a.found);
+            QCOMPARE(QStringList({b.code, b.name, b.address, b.complement, b.town}),
+                     QStringList({a.code, a.name, a.address, a.complement, a.town}));
+            QCOMPARE(a.code, code);
+            QCOMPARE(a.name.size(), 30);
+            QCOMPARE(a.town.size(), 30);
+            single = a.name;
+            fromSnapshot = b.name;
+        } else if (kind == "lot") {
+            const LotLookup a = LookupLot(code), b = refs.lot(code);
+            QCOMPARE(a.found, !expected.isEmpty());
+            QCOMPARE(b.found, a.found);
+            QCOMPARE(QStringList({b.code, b.address, b.complement, b.town, b.ownerCode}),
+                     QStringList({a.code, a.address, a.complement, a.town, a.ownerCode}));
+            QCOMPARE(a.ownerCode.size(), 2);
+            single = a.address;
+            fromSnapshot = b.address;
+        } else if (kind == "occupant") {
+            single = LookupOccupant(code, year, month);
+            fromSnapshot = refs.occupant(code, year, month);
+            QCOMPARE(single.size(), 30);
+        } else {
+            single = LookupSpecialRate(code);
+            fromSnapshot = refs.specialRate(code);
+        }
+        QCOMPARE(fromSnapshot, single);
+        QCOMPARE(single.trimmed(), expected);
+    }
+
+    // The owner lot's town comes from the end of the line, the owner code of
+    // a lot line written without one reads as two spaces, in both ways.
+    void lookupFieldsFromShortLines()
+    {
+        pvtest::TempDataDir dir;
+        writeLookupFixture(dir);
+        const ReferenceSnapshot refs;
+        QCOMPARE(LookupOwner("7").town, Pad("Dupont", 30));
+        QCOMPARE(refs.owner("7").town, Pad("Dupont", 30));
+        QCOMPARE(LookupLot("A1").ownerCode, QString("  "));
+        QCOMPARE(refs.lot("A1").ownerCode, QString("  "));
+        QCOMPARE(LookupLot("B1").ownerCode, QString("7 "));
+        QCOMPARE(LookupLot("B1").town, Pad("Lyon", 30));
+    }
+
+    // Blank is what the decoded text would be to trimmed(), for every byte.
+    void blankIsDecidedOnBytes()
+    {
+        pvtest::TempDataDir dir;
+        for (int b = 0; b < 256; ++b) {
+            if (b == '\n')
+                continue;
+            const QByteArray name(30, char(b));
+            pvtest::writeBytes(dir.file(RefFile::Owners), "01 " + name + "\r\n");
+            const bool named = !Cp1252::decode(name).trimmed().isEmpty();
+            const ReferenceSnapshot refs;
+            if (LookupOwner("01").found != named || refs.owner("01").found != named)
+                QFAIL(qPrintable(QStringLiteral("byte 0x%1").arg(b, 2, 16, QLatin1Char('0'))));
+        }
+    }
+
+    // A file read a block at a time gives every line whole, those across a
+    // block boundary included, and the lookups find them.
+    void longFileReadInBlocks()
+    {
+        pvtest::TempDataDir dir;
+        QByteArray bytes;
+        QStringList expected;
+        for (int i = 0; bytes.size() < 300 * 1024; ++i) {
+            const QByteArray line = LotRecord{QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')),
+                                              QStringLiteral("%1 rue").arg(i), QString(),
+                                              QString(i % 7, u'x'), QStringLiteral("01")}
+                                        .toLine()
+                                        .toLatin1()
+                                        .left(40 + i % 61);
+            bytes += line + (i % 3 ? "\r\n" : "\n");
+            expected << QString::fromLatin1(line);
+            if (i % 17 == 0) {
+                bytes += "\r\n";
+                expected << QString();
+            }
+        }
+        bytes += "9999 fin sans saut de ligne";
+        expected << "9999 fin sans saut de ligne";
+        pvtest::writeBytes(dir.file(RefFile::Lots), bytes);
+        QCOMPARE(ReadLines(RefFile::Lots), expected);
+        const ReferenceSnapshot refs;
+        for (const QString& line : expected) {
+            if (line.size() < 6)
+                continue;
+            const QString code = line.left(4);
+            const LotLookup l = LookupLot(code);
+            if (!l.found || l.address != refs.lot(code).address ||
+                l.address != Pad(Columns(line, 6, 30), 30))
+                QFAIL(qPrintable(code));
+        }
+    }
+
     void sortedLines()
     {
         QStringList lines = {"AB99 x", "ABCD y", "A1   z", "A100 w", QString::fromUtf8("Étienne"),
-                             "Eric", "emile"};
+                             "Eric",   "emile"};
         SortLines(lines);
         QCOMPARE(lines, QStringList({"A1   z", "A100 w", "AB99 x", "ABCD y", "emile", "Eric",
                                      QString::fromUtf8("Étienne")}));
