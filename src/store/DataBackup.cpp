@@ -203,24 +203,34 @@ private:
     qint64 m_size = 0;
 };
 
+// Reads `fd` to its end, handing each chunk to `take`, which returns 0 or
+// the errno value that stops. Gives that value, and whether reading failed.
+template <typename Take> std::pair<int, bool> readChunks(int fd, Take take)
+{
+    char buffer[kChunk];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {errno, true};
+        if (n == 0)
+            return {0, false};
+        if (const int errnum = take(buffer, qint64(n)))
+            return {errnum, false};
+    }
+}
+
 // Reads the whole file into `digest`; 0 or the errno value.
 int digestFile(const QString& path, Digest* digest)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    char buffer[kChunk];
-    int errnum = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            errnum = n < 0 ? errno : 0;
-            break;
-        }
-        digest->add(buffer, n);
-    }
+    const int errnum = readChunks(fd, [&](const char* data, qint64 n) {
+                           digest->add(data, n);
+                           return 0;
+                       }).first;
     ::close(fd);
     return errnum;
 }
@@ -249,26 +259,17 @@ bool writeCopy(const QString& from, const QString& temp, mode_t mode, Digest* so
         ::close(in);
         return false;
     }
-    char buffer[kChunk];
-    int errnum = 0;
-    bool readFailed = false;
-    while (errnum == 0) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            errnum = n < 0 ? errno : 0;
-            readFailed = n < 0;
-            break;
-        }
+    auto [errnum, readFailed] = readChunks(in, [&](const char* data, qint64 n) {
         // What reaches the disk is checked against what was read.
-        source->add(buffer, n);
-        for (qint64 done = 0; done < n && errnum == 0;) {
-            const qint64 w = device.write(out, buffer + done, n - done);
-            errnum = w < 0 ? errno : w == 0 ? ENOSPC : 0;
-            done += std::max<qint64>(w, 0);
+        source->add(data, n);
+        for (qint64 done = 0; done < n;) {
+            const qint64 w = device.write(out, data + done, n - done);
+            if (w <= 0)
+                return w < 0 ? errno : ENOSPC;
+            done += w;
         }
-    }
+        return 0;
+    });
     ::close(in);
     if (errnum == 0 && device.sync(out) != 0)
         errnum = errno;
@@ -507,11 +508,9 @@ private:
         QString candidate = base;
         for (int n = 2; QFileInfo::exists(candidate); ++n)
             candidate = QStringLiteral("%1-%2").arg(base).arg(n);
-        if (::mkdir(QFile::encodeName(candidate).constData(), 0777) != 0) {
-            *reason = QStringLiteral("le dossier %1 ne peut pas être créé : %2")
-                          .arg(candidate, DiskErrorReason(errno));
+        *reason = mkdirReason(candidate);
+        if (!reason->isEmpty())
             return false;
-        }
         m_path = candidate;
         return true;
     }
