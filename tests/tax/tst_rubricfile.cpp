@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFile>
 
+#include <cmath>
+
 using namespace pv;
 
 namespace {
@@ -18,6 +20,19 @@ QByteArray line(const QByteArray& number, const QByteArray& element, const QByte
 QString u8(const char* text)
 {
     return QString::fromUtf8(text);
+}
+
+// Rubrics "10=100;11=23.5": number and value of each line, in file order.
+RubricTable table(const QString& spec)
+{
+    QList<Rubric> rubrics;
+    for (const QString& item : spec.split(u';', Qt::SkipEmptyParts)) {
+        Rubric r;
+        r.number = item.section(u'=', 0, 0).toDouble();
+        r.value = item.section(u'=', 1, 1).toDouble();
+        rubrics << r;
+    }
+    return RubricTable(rubrics);
 }
 
 } // namespace
@@ -244,6 +259,62 @@ private slots:
         QFETCH(QString, element);
         QFETCH(int, keyword);
         QCOMPARE(static_cast<int>(KeywordOf(element)), keyword);
+    }
+
+    // Strictly from left to right, every whole number a rubric reference.
+    void evaluateFormula_data()
+    {
+        QTest::addColumn<QString>("rubrics");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<double>("expected");
+        const QString some = "10=100;11=23.5;12=2;20=0;5=7;0=9";
+        const auto padded = [](const char* e) { return QString(e).leftJustified(23); };
+        QTest::newRow("sum") << some << padded("10+11") << 123.5;
+        QTest::newRow("difference") << some << padded("10-11") << 76.5;
+        QTest::newRow("no precedence: (10+11)*12") << some << padded("10+11*12") << 247.0;
+        QTest::newRow("no precedence: (10-11)/12") << some << padded("10-11/12") << 38.25;
+        QTest::newRow("constant times rubric") << some << padded("0.5*10") << 50.0;
+        QTest::newRow("constant in lower case exponent") << some << padded("1.5e2") << 150.0;
+        QTest::newRow("whole number is a reference") << "10=3;2=8"
+                                                     << "10*2" << 24.0;
+        QTest::newRow("quotient") << some << padded("10/12") << 50.0;
+        QTest::newRow("divisor 0 gives the divisor") << some << padded("10/20") << 0.0;
+        QTest::newRow("tiny divisor gives the divisor")
+            << "10=100;20=0.00001" << padded("10/20") << 0.00001;
+        QTest::newRow("divisor just above the limit")
+            << "10=1;20=0.0000125" << padded("10/20") << 80000.0;
+        QTest::newRow("power") << some << padded("12^12") << 4.0;
+        QTest::newRow("one digit then blanks names nothing") << some << padded("5") << 0.0;
+        QTest::newRow("one digit then blanks after an operator") << some << padded("10+5") << 100.0;
+        QTest::newRow("one digit ending a short line") << some << "10+5" << 107.0;
+        QTest::newRow("leading zero names nothing") << some << padded("05") << 0.0;
+        QTest::newRow("first two characters only") << some << padded("100") << 100.0;
+        QTest::newRow("rubric 0 is the blank-numbered line") << some << "10+0" << 109.0;
+        QTest::newRow("same number twice: the later line")
+            << "10=1;11=5;10=2" << padded("10+11") << 7.0;
+        QTest::newRow("blanks after an operator are skipped") << some << "10 +   11" << 123.5;
+        QTest::newRow("leading blank kept on the first operand") << some << " 10+11" << 23.5;
+        QTest::newRow("sign in front is part of the operand") << some << padded("-10+11") << 23.5;
+        QTest::newRow("empty operand between two operators") << some << padded("10+-11") << 76.5;
+        QTest::newRow("unknown rubric") << some << padded("10+99") << 100.0;
+        QTest::newRow("keyword is no formula") << some << padded("LOYER") << 0.0;
+        QTest::newRow("DEPENSES is no keyword and no formula") << some << padded("DEPENSES") << 0.0;
+        QTest::newRow("blank") << some << QString(23, u' ') << 0.0;
+        QTest::newRow("no rubric at all") << "" << padded("10+11") << 0.0;
+    }
+    void evaluateFormula()
+    {
+        QFETCH(QString, rubrics);
+        QFETCH(QString, element);
+        QFETCH(double, expected);
+        QCOMPARE(EvaluateFormula(element, table(rubrics)), expected);
+    }
+
+    void impossibleResultsAreLeftToTheCaller()
+    {
+        const RubricTable t = table("10=0;11=-8");
+        QVERIFY(std::isinf(EvaluateFormula("10^11", t)));
+        QVERIFY(std::isnan(EvaluateFormula("11^0.5", t)));
     }
 
     void readFromDataDirectory()
