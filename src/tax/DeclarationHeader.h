@@ -6,7 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace pv {
+
+// Receives the status texts of a declaration form's panel as the steps go.
+using PanelText = std::function<void(const QString& text)>;
 
 struct DeclarationHeader
 {

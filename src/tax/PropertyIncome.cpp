@@ -76,7 +76,9 @@ void ComputeRubrics(RubricTable& table, const IncomeAmounts& amounts, const Pane
 
 QString StoredAmountKey(int year, const QString& residenceKey)
 {
-    return QStringLiteral("Montant") + QString::number(year) + residenceKey;
+    // The settings file trims the keys it holds: the blank of a one-character
+    // residence key would make a key that is never found again.
+    return QStringLiteral("Montant") + QString::number(year) + residenceKey.trimmed();
 }
 
 bool GatherIncomeAmounts(int year, const QString& residenceKey, IncomeAmounts* amounts,

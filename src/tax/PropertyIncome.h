@@ -39,11 +39,11 @@ struct IncomeAmounts
 // characters of its label name, then each line's formula in file order (a
 // reference sees the final value of an earlier line, only the keyword and
 // miscellaneous part of a later one).
-using PanelText = std::function<void(const QString& text)>;
 void ComputeRubrics(RubricTable& table, const IncomeAmounts& amounts, const PanelText& panel = {});
 
 // Key of PV.INI under which the lease-duty statement stores a year's amounts
-// of a residence, in sections "DroitBail" and "TaxeAddit": "Montant1997AB".
+// of a residence, in sections "DroitBail" and "TaxeAddit": "Montant1997AB"
+// ("Montant19977" for the one-character key "7 ").
 QString StoredAmountKey(int year, const QString& residenceKey);
 
 // The status texts of the form's panel, step by step.
