@@ -12,10 +12,10 @@ using namespace pv;
 namespace {
 
 // "11|LOYER;15|11+12": number and element of each line of FONCIER.TXT.
-RubricTable rubrics(const QString& spec)
+RubricTable rubrics(const QString& items)
 {
     QList<Rubric> list;
-    for (const QString& item : spec.split(u';')) {
+    for (const QString& item : items.split(u';')) {
         const QString number = item.section(u'|', 0, 0);
         const QString element = item.section(u'|', 1, 1);
         list << ParseRubricLine(number.leftJustified(2) + u' ' + element.leftJustified(23) +

@@ -23,10 +23,10 @@ QString u8(const char* text)
 }
 
 // Rubrics "10=100;11=23.5": number and value of each line, in file order.
-RubricTable table(const QString& spec)
+RubricTable table(const QString& items)
 {
     QList<Rubric> rubrics;
-    for (const QString& item : spec.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString& item : items.split(u';', Qt::SkipEmptyParts)) {
         Rubric r;
         r.number = item.section(u'=', 0, 0).toDouble();
         r.value = item.section(u'=', 1, 1).toDouble();
