@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/Routines.h"
 #include "browse/NumberWords.h"
+#include "tax/TaxReports.h"
 
 #include <QDate>
 
@@ -63,13 +64,15 @@ const ReportDefinition* FindReportDefinition(const QString& bareName)
         if (def.fileName.compare(bareName, Qt::CaseInsensitive) == 0)
             return &def;
     }
-    return nullptr;
+    return FindTaxReportDefinition(bareName);
 }
 
 QStringList KnownReports()
 {
     QStringList names;
     for (const ReportDefinition& def : kReports)
+        names << def.fileName;
+    for (const ReportDefinition& def : TaxReportDefinitions())
         names << def.fileName;
     return names;
 }

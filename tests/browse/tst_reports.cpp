@@ -10,6 +10,7 @@
 #include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
+#include "tax/TaxReports.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,6 +91,13 @@ ReportRows sampleRows(const QString& table)
     if (table == u"recettes")
         return {receipt(1, "DURAND Paul", "MARTIN Anne", 1997, 5, 3000, 75, 200, 15),
                 receipt(2, "PETIT Luc", "MARTIN Anne", 1997, 5, 2000, 50, 100, -10)};
+    if (table.isEmpty()) { // a statement the program computes: its rows are its lines
+        using Kind = StatementLine::Kind;
+        const StatementLine title{Kind::Heading, {}, "Revenus fonciers 1997", {}, true};
+        const StatementLine owner{Kind::Heading, {}, "MARTIN Anne", {}, false};
+        const StatementLine rubric{Kind::Amount, "11", "Loyers", "1 000,00 €", false};
+        return StatementRows({title, owner, {}, rubric, rubric});
+    }
     return {};
 }
 

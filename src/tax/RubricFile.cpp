@@ -1,0 +1,285 @@
+#include "tax/RubricFile.h"
+
+#include "app/Routines.h"
+#include "store/Cp1252.h"
+#include "store/DataDir.h"
+#include "store/DiskFiles.h"
+#include "store/ReferenceFiles.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pv {
+
+namespace {
+
+constexpr int kLabelColumn = 28;
+
+struct KeywordName
+{
+    const char* name;
+    RubricKeyword keyword;
+};
+const KeywordName kKeywords[] = {
+    {"LOYER", RubricKeyword::Loyer},           {"DB", RubricKeyword::DroitBail},
+    {"TA", RubricKeyword::TaxeAdditionnelle},  {"HONO", RubricKeyword::Honoraires},
+    {"HONOTTC", RubricKeyword::HonorairesTtc}, {"DEPENSE", RubricKeyword::Depense},
+    {"DEPENSETTC", RubricKeyword::DepenseTtc},
+};
+
+bool isControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+// A strict UTF-8 decoding, or nothing when the bytes are not UTF-8.
+bool decodeUtf8(const QByteArray& bytes, QString* text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder.decode(bytes);
+    if (decoder.hasError())
+        return false;
+    *text = decoded;
+    return true;
+}
+
+// The text an editor showed for these bytes.
+QString decodeText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        QString text;
+        if (decodeUtf8(bytes.mid(3), &text))
+            return text;
+        return Cp1252::decode(bytes.mid(3));
+    }
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    // Windows-1252 text with accents is almost never valid UTF-8, while text
+    // an editor saved in UTF-8 always is.
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+    QString text;
+    if (!ascii && decodeUtf8(bytes, &text))
+        return text;
+    return Cp1252::decode(bytes);
+}
+
+QString refusal(int line, const QString& what)
+{
+    return QStringLiteral("FONCIER.TXT, ligne %1 : %2. La déclaration ne peut être éditée.")
+        .arg(line)
+        .arg(what);
+}
+
+// Why the columns read by position cannot be trusted, or empty.
+QString positionFault(const QString& line, int lineNumber)
+{
+    const int end = std::min<int>(line.size(), kLabelColumn - 1);
+    for (int i = 0; i < end; ++i) {
+        const QChar c = line[i];
+        if (c == u'\t')
+            return refusal(lineNumber,
+                           QStringLiteral("une tabulation avant la colonne %1 décale le colonnage "
+                                          "; remplacez-la par des espaces")
+                               .arg(kLabelColumn));
+        if (isControl(c))
+            return refusal(lineNumber, QStringLiteral("colonne %1, un caractère non imprimable "
+                                                      "(code %2) ; supprimez-le")
+                                           .arg(i + 1)
+                                           .arg(unsigned(c.unicode())));
+    }
+    return QString();
+}
+
+// The label as it can be printed.
+QString printableLabel(QString label)
+{
+    for (QChar& c : label) {
+        if (c == u'\t')
+            c = u' ';
+        else if (isControl(c))
+            c = u'?';
+    }
+    return label;
+}
+
+} // namespace
+
+Rubric ParseRubricLine(const QString& line)
+{
+    Rubric r;
+    r.number = ValueOf(Columns(line, 1, 2));
+    r.element = Columns(line, 4, kRubricElementWidth);
+    r.label = line.mid(kLabelColumn - 1);
+    return r;
+}
+
+QString RubricReference(double number)
+{
+    if (!(number >= 0 && number < 1e15) || number != std::floor(number))
+        return QString();
+    return QString::number(static_cast<qint64>(number));
+}
+
+QString RubricNumberText(double number)
+{
+    return number == 0 ? QStringLiteral("  ") : DoubleToText(number);
+}
+
+RubricKeyword KeywordOf(const QString& element)
+{
+    const QString padded = element.leftJustified(kRubricElementWidth, u' ').toUpper();
+    for (const KeywordName& k : kKeywords) {
+        if (padded == QString::fromLatin1(k.name).leftJustified(kRubricElementWidth, u' '))
+            return k.keyword;
+    }
+    return RubricKeyword::None;
+}
+
+QString EmptyRubricFileMessage()
+{
+    return QStringLiteral("Le fichier FONCIER.TXT est vide : la déclaration ne peut être éditée");
+}
+
+RubricFile ParseRubricFile(const QByteArray& bytes)
+{
+    RubricFile out;
+    QString text = decodeText(bytes);
+    // What an old DOS editor put after the last line.
+    while (text.endsWith(QChar(0x1A)))
+        text.chop(1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    if (text.isEmpty()) {
+        out.error = EmptyRubricFileMessage();
+        return out;
+    }
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    const QStringList lines = text.split(u'\n');
+    out.rubrics.reserve(lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString fault = positionFault(lines[i], i + 1);
+        if (!fault.isEmpty()) {
+            out.rubrics.clear();
+            out.error = fault;
+            return out;
+        }
+        Rubric r = ParseRubricLine(lines[i]);
+        r.label = printableLabel(r.label);
+        out.rubrics.append(r);
+    }
+    return out;
+}
+
+RubricFile ReadRubricFile()
+{
+    const QString path = DataDir::file(RefFile::Declaration);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int errnum = errno;
+        RubricFile out;
+        out.error =
+            QStringLiteral("Le fichier FONCIER.TXT ne peut pas être lu (%1) : la "
+                           "déclaration ne peut être éditée")
+                .arg(errnum == ENOENT ? QStringLiteral("fichier absent") : DiskErrorReason(errnum));
+        return out;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        RubricFile out;
+        out.error = QStringLiteral("Le fichier FONCIER.TXT ne peut pas être lu : la déclaration "
+                                   "ne peut être éditée");
+        return out;
+    }
+    return ParseRubricFile(f.readAll());
+}
+
+RubricTable::RubricTable(QList<Rubric> rubrics) : m_rubrics(std::move(rubrics))
+{
+    for (int i = 0; i < size(); ++i) {
+        const QString ref = RubricReference(m_rubrics[i].number);
+        if (!ref.isEmpty())
+            m_lines[ref].append(i);
+    }
+}
+
+int RubricTable::lastReferred(const QString& text) const
+{
+    const auto it = m_lines.constFind(text);
+    return it == m_lines.cend() ? -1 : it->last();
+}
+
+namespace {
+
+bool isOperator(QChar c)
+{
+    return c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'^';
+}
+
+double operandValue(const QString& operand, const RubricTable& table)
+{
+    const QString upper = operand.toUpper();
+    if (upper.contains(u'.'))
+        return ValueOf(upper);
+    const int line = table.lastReferred(upper.left(2));
+    return line < 0 ? 0 : table.at(line).value;
+}
+
+double combine(double left, QChar op, double right)
+{
+    switch (op.unicode()) {
+    case u'+':
+        return left + right;
+    case u'-':
+        return left - right;
+    case u'*':
+        return left * right;
+    case u'/':
+        return std::fabs(right) > 0.00001 ? left / right : right;
+    default:
+        return std::pow(left, right);
+    }
+}
+
+QString withoutLeadingBlanks(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    return text.mid(i);
+}
+
+} // namespace
+
+double EvaluateFormula(const QString& text, const RubricTable& table)
+{
+    // An operator in the first position belongs to the first operand.
+    QList<qsizetype> operators;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (isOperator(text[i]))
+            operators.append(i);
+    }
+    if (operators.isEmpty())
+        return operandValue(text, table);
+    double result = operandValue(text.left(operators.first()), table);
+    for (qsizetype k = 0; k < operators.size(); ++k) {
+        const qsizetype from = operators[k] + 1;
+        const qsizetype to = k + 1 < operators.size() ? operators[k + 1] : text.size();
+        const double right = operandValue(withoutLeadingBlanks(text.mid(from, to - from)), table);
+        result = combine(result, text[operators[k]], right);
+    }
+    return result;
+}
+
+} // namespace pv

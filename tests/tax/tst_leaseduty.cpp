@@ -1,0 +1,339 @@
+#include "TaxTestData.h"
+
+#include "app/IniFile.h"
+#include "app/Settings.h"
+#include "browse/ReportEngine.h"
+#include "browse/SelectionFormula.h"
+#include "tax/LeaseDuty.h"
+#include "tax/PropertyIncome.h"
+
+#include <QApplication>
+#include <QFile>
+
+using namespace pv;
+
+namespace {
+
+LeaseDutyRates sampleRates()
+{
+    return {2.5, 1000, 3.5};
+}
+
+// Residence AB: a rent of 1200 with 30 of duty every month from September
+// 1996 to October 1997, a few special receipts, and receipts of lots outside.
+void writeReceipts()
+{
+    using namespace taxtest;
+    createEntryDatabases();
+    QList<QVariantMap> rows;
+    for (int i = 0; i < 14; ++i)
+        rows << receipt("AB01", 1996 + (8 + i) / 12, (8 + i) % 12 + 1, 1200, 30);
+    rows << receipt("AB02", 1997, 5, 1000) << receipt("AB02", 1997, 6, -1500, -37.5)
+         << receipt("AB  ", 1997, 7, 1000.01) << receipt("ABCD", 1997, 3, 5000, 125)
+         << receipt("AC01", 1997, 3, 6000, 150) << receipt("AB01", 1995, 12, 7000, 175);
+    addRows("RECETTES.MDB", "recettes", rows);
+}
+
+QString lotAB()
+{
+    return taxtest::lotLine("AB02", "12 rue des Lilas", "69003 LYON", "07");
+}
+
+QString stored(const QString& section, const QString& key)
+{
+    return IniFile(SettingsPath()).value(section, key).value_or(QStringLiteral("(absent)"));
+}
+
+// The (code, year, month) of the rows a selection formula gives.
+QStringList selectedReceipts(const QString& formula)
+{
+    ReportRows rows;
+    QString error;
+    if (!FetchReportRows("RECETTES.MDB", "recettes", formula, "annee, mois, code", &rows, &error))
+        return {QStringLiteral("error: ") + error};
+    QStringList out;
+    for (const QVariantMap& r : rows)
+        out << QStringLiteral("%1 %2/%3")
+                   .arg(r.value("code").toString())
+                   .arg(r.value("annee").toInt())
+                   .arg(r.value("mois").toInt(), 2, 10, QLatin1Char('0'));
+    return out;
+}
+
+} // namespace
+
+class TestLeaseDuty : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void period_data()
+    {
+        QTest::addColumn<QString>("debut");
+        QTest::addColumn<QString>("fin");
+        QTest::addColumn<QString>("startKey");
+        QTest::addColumn<QString>("endKey");
+        QTest::addColumn<int>("startYear");
+        QTest::addColumn<int>("endYear");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("default period") << "10/1996"
+                                        << "09/1997"
+                                        << "199610"
+                                        << "199709" << 1996 << 1997 << true;
+        QTest::newRow("one-digit month") << "9/1997"
+                                         << "12/1997"
+                                         << "19979/"
+                                         << "199712" << 1997 << 1997 << false;
+        QTest::newRow("two-digit year") << "10/96"
+                                        << "09/1997"
+                                        << "0/9610"
+                                        << "199709" << 0 << 1997 << false;
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << "" << 0 << 0 << false;
+        QTest::newRow("sign in the month") << "+1/1997"
+                                           << "09/1997"
+                                           << "1997+1"
+                                           << "199709" << 1997 << 1997 << false;
+        QTest::newRow("month 13 is a whole number") << "13/1997"
+                                                    << "13/1997"
+                                                    << "199713"
+                                                    << "199713" << 1997 << 1997 << true;
+    }
+    void period()
+    {
+        QFETCH(QString, debut);
+        QFETCH(QString, fin);
+        const LeaseDutyPeriod p = ReadLeaseDutyPeriod(debut, fin);
+        QTEST(p.startKey, "startKey");
+        QTEST(p.endKey, "endKey");
+        QTEST(p.startYear, "startYear");
+        QTEST(p.endYear, "endYear");
+        QTEST(p.isWhole(), "whole");
+    }
+
+    void defaults()
+    {
+        LeaseDutyDefaults d = DefaultLeaseDutyPeriod(QDate(1997, 5, 15));
+        QCOMPARE(d.debut, QStringLiteral("10/1996"));
+        QCOMPARE(d.fin, QStringLiteral("09/1997"));
+        d = DefaultLeaseDutyPeriod(QDate(2000, 1, 1));
+        QCOMPARE(d.debut, QStringLiteral("10/1999"));
+        QCOMPARE(d.fin, QStringLiteral("09/2000"));
+    }
+
+    void ratesAreDecimals()
+    {
+        Settings s;
+        s.droitBailTaux = 19.6f;
+        s.droitBailPlancher = 1000.5f;
+        s.taxeAdditTaux = 2.1f;
+        const LeaseDutyRates r = LeaseDutyRatesOf(s);
+        QCOMPARE(r.rate, 19.6);
+        QCOMPARE(r.floor, 1000.5);
+        QCOMPARE(r.additionalRate, 2.1);
+    }
+
+    void countReceipt_data()
+    {
+        QTest::addColumn<QVariant>("rent");
+        QTest::addColumn<QVariant>("duty");
+        QTest::addColumn<double>("loyers");
+        QTest::addColumn<double>("encaisse");
+        QTest::addColumn<double>("calcule");
+        QTest::addColumn<double>("taxe");
+        QTest::newRow("above the floor")
+            << QVariant(1200.0) << QVariant(30.0) << 1200.0 << 30.0 << 30.0 << 42.0;
+        QTest::newRow("equal to the floor")
+            << QVariant(1000.0) << QVariant(25.0) << 1000.0 << 25.0 << 0.0 << 0.0;
+        QTest::newRow("one cent above counts fully")
+            << QVariant(1000.01) << QVariant(0.0) << 1000.01 << 0.0 << 25.00025 << 35.00035;
+        QTest::newRow("below the floor")
+            << QVariant(999.99) << QVariant(0.0) << 999.99 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("negative correction counts as positive")
+            << QVariant(-1500.0) << QVariant(-37.5) << 1500.0 << 37.5 << 37.5 << 52.5;
+        QTest::newRow("amounts as texts")
+            << QVariant("1500,5") << QVariant("37.5") << 1500.5 << 37.5 << 37.5125 << 52.5175;
+        QTest::newRow("null") << QVariant() << QVariant() << 0.0 << 0.0 << 0.0 << 0.0;
+    }
+    void countReceipt()
+    {
+        QFETCH(QVariant, rent);
+        QFETCH(QVariant, duty);
+        LeaseDutyTotals t;
+        CountReceipt(t, rent, duty, sampleRates());
+        QTEST(t.loyers, "loyers");
+        QTEST(t.droitBailEncaisse, "encaisse");
+        QTEST(t.droitBailCalcule, "calcule");
+        QTEST(t.taxeAdditionnelle, "taxe");
+    }
+
+    void statement_data()
+    {
+        QTest::addColumn<QString>("debut");
+        QTest::addColumn<QString>("fin");
+        QTest::addColumn<double>("loyers");
+        QTest::addColumn<double>("encaisse");
+        QTest::addColumn<double>("calcule");
+        QTest::addColumn<double>("taxe");
+        // October 1996 to September 1997: twelve months of 1200, the rent
+        // equal to the floor, the correction and the rent one cent above.
+        QTest::newRow("October to September") << "10/1996"
+                                              << "09/1997" << 17900.01 << 397.5 << 422.5 << 591.5;
+        QTest::newRow("one month") << "06/1997"
+                                   << "06/1997" << 2700.0 << 67.5 << 67.5 << 94.5;
+        QTest::newRow("months of the start year only")
+            << "11/1996"
+            << "12/1996" << 2400.0 << 60.0 << 60.0 << 84.0;
+        QTest::newRow("start after end") << "10/1997"
+                                         << "09/1997" << 0.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("years with nothing") << "01/2001"
+                                            << "12/2002" << 0.0 << 0.0 << 0.0 << 0.0;
+    }
+    void statement()
+    {
+        QFETCH(QString, debut);
+        QFETCH(QString, fin);
+        pvtest::TempDataDir data;
+        writeReceipts();
+        taxtest::writeFile(
+            "PROPRIET.DTA",
+            {taxtest::ownerLine("07", "MARTIN, Anne", "3 place Bellecour", "", "69002 LYON")});
+        QStringList panel;
+        const LeaseDutyStatement s = MakeLeaseDutyStatement(
+            debut, fin, lotAB(), sampleRates(), [&](const QString& text) { panel << text; });
+        QVERIFY2(s.ok, qPrintable(s.error));
+        QCOMPARE(s.residenceKey, QStringLiteral("AB"));
+        QCOMPARE(s.header.ownerName, QStringLiteral("MARTIN, Anne"));
+        QCOMPARE(s.header.lotAddress, QStringLiteral("12 rue des Lilas"));
+        QTEST(s.totals.loyers, "loyers");
+        QTEST(s.totals.droitBailEncaisse, "encaisse");
+        QTEST(s.totals.droitBailCalcule, "calcule");
+        QTEST(s.totals.taxeAdditionnelle, "taxe");
+        QCOMPARE(s.totals.aDecaisser(), s.totals.droitBailCalcule + s.totals.taxeAdditionnelle);
+        QCOMPARE(panel, (QStringList{LeaseDutyPanel::Rents, LeaseDutyPanel::Lines}));
+
+        // The detail report selects the receipts the statement counted.
+        const QStringList detail =
+            selectedReceipts(LeaseDutyDetailFormula(s.period, s.residenceKey));
+        QStringList counted;
+        const QStringList all = selectedReceipts(QString());
+        for (const QString& r : all) {
+            const QString key = r.mid(5, 4) + r.mid(10, 2);
+            if (r.startsWith(u"AB") && r.left(4) != u"ABCD" && key >= s.period.startKey &&
+                key <= s.period.endKey)
+                counted << r;
+        }
+        QCOMPARE(detail, counted);
+    }
+
+    void detailFormula()
+    {
+        ReportRequest request;
+        LeaseDutyStatement s;
+        s.period = ReadLeaseDutyPeriod("10/1996", "09/1997");
+        s.residenceKey = "AB";
+        QVERIFY(LeaseDutyDetailRequest(s, &request));
+        QCOMPARE(request.selectionFormula,
+                 QStringLiteral("{recettes.CODE} in 'AB  ' to 'AB99' And {recettes.ANNEE} * 100 + "
+                                "{recettes.MOIS} in 199610 to 199709"));
+        QCOMPARE(request.reportFile, QStringLiteral("DBTA.RPT"));
+        QCOMPARE(request.dataFile, QStringLiteral("RECETTES.MDB"));
+        QCOMPARE(request.destination, ReportDestination::Printer);
+        QCOMPARE(request.copies, 1);
+        QVERIFY(ParseSelectionFormula(request.selectionFormula).ok);
+
+        s.residenceKey = "A'";
+        QVERIFY(LeaseDutyDetailRequest(s, &request));
+        QVERIFY(request.selectionFormula.startsWith("{recettes.CODE} in 'A''  ' to 'A''99' And"));
+        QVERIFY(ParseSelectionFormula(request.selectionFormula).ok);
+
+        for (const char* fin : {"9/1997", "09/97", "+9/1997", ""}) {
+            s.period = ReadLeaseDutyPeriod("10/1996", fin);
+            QVERIFY2(LeaseDutyDetailFormula(s.period, s.residenceKey).isEmpty(), fin);
+            QVERIFY(!LeaseDutyDetailRequest(s, &request));
+        }
+        QCOMPARE(InvalidSelectionMessage(),
+                 QStringLiteral("Erreur d'impression : la sélection est invalide"));
+    }
+
+    // What the statement stores is what the property-income declaration reads.
+    void storedAmounts_data()
+    {
+        QTest::addColumn<QString>("lot");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("residence AB") << "AB02"
+                                      << "Montant1997AB";
+        QTest::newRow("one-character lot code") << "7"
+                                                << "Montant19977";
+    }
+    void storedAmounts()
+    {
+        QFETCH(QString, lot);
+        QFETCH(QString, key);
+        pvtest::TempDataDir data;
+        taxtest::createEntryDatabases();
+        taxtest::addRows("RECETTES.MDB", "recettes",
+                         {taxtest::receipt(StoredLotCode(lot), 1997, 2, 1234.56),
+                          taxtest::receipt(StoredLotCode(lot), 1997, 3, 1234.56)});
+        const QString lotLine = taxtest::lotLine(lot, "1 rue A", "69000 LYON", "07");
+        LeaseDutyStatement s = MakeLeaseDutyStatement("10/1996", "09/1997", lotLine, sampleRates());
+        QVERIFY2(s.ok, qPrintable(s.error));
+        QCOMPARE(s.totals.droitBailCalcule, 61.73);  // 2 x 30.864
+        QCOMPARE(s.totals.taxeAdditionnelle, 86.42); // 2 x 43.2096
+        QString error;
+        QVERIFY2(StoreLeaseDutyAmounts(s, &error), qPrintable(error));
+        QCOMPARE(stored("DroitBail", key), QStringLiteral("61.73"));
+        QCOMPARE(stored("TaxeAddit", key), QStringLiteral("86.42"));
+        IncomeAmounts a;
+        QVERIFY2(GatherIncomeAmounts(1997, ResidenceKeyOf(lotLine), &a, &error), qPrintable(error));
+        QCOMPARE(a.droitBail, 61.73);
+        QCOMPARE(a.taxeAdditionnelle, 86.42);
+
+        // A second run for the same end year replaces them; a period that
+        // selects nothing stores 0.
+        s = MakeLeaseDutyStatement("03/1997", "09/1997", lotLine, sampleRates());
+        QVERIFY2(StoreLeaseDutyAmounts(s, &error), qPrintable(error));
+        QCOMPARE(stored("DroitBail", key), QStringLiteral("30.86"));
+        QCOMPARE(stored("TaxeAddit", key), QStringLiteral("43.21"));
+        s = MakeLeaseDutyStatement("10/1997", "09/1997", lotLine, sampleRates());
+        QVERIFY2(StoreLeaseDutyAmounts(s, &error), qPrintable(error));
+        QCOMPARE(stored("DroitBail", key), QStringLiteral("0"));
+        QCOMPARE(stored("TaxeAddit", key), QStringLiteral("0"));
+        const QStringList lines =
+            QString::fromLatin1(pvtest::readBytes(SettingsPath())).split("\r\n");
+        QCOMPARE(lines.filter(key).size(), 2);
+    }
+
+    void invalidPeriodStoresNothing()
+    {
+        pvtest::TempDataDir data;
+        writeReceipts();
+        IniFile ini(SettingsPath());
+        ini.setValue("DroitBail", "Montant1997AB", "422.5");
+        QVERIFY(ini.save());
+        const LeaseDutyStatement s =
+            MakeLeaseDutyStatement("1/1997", "09/1997", lotAB(), sampleRates());
+        QVERIFY2(s.ok, qPrintable(s.error));
+        QString error;
+        QVERIFY(!StoreLeaseDutyAmounts(s, &error));
+        QVERIFY2(error.startsWith(QString::fromUtf8("La période n'est pas écrite MM/AAAA")),
+                 qPrintable(error));
+        QCOMPARE(stored("DroitBail", "Montant1997AB"), QStringLiteral("422.5"));
+        QCOMPARE(stored("TaxeAddit", "Montant1997AB"), QStringLiteral("(absent)"));
+    }
+
+    void unreadableReceipts()
+    {
+        pvtest::TempDataDir data;
+        const LeaseDutyStatement s =
+            MakeLeaseDutyStatement("10/1996", "09/1997", lotAB(), sampleRates());
+        QVERIFY(!s.ok);
+        QCOMPARE(s.error, QString::fromUtf8("RECETTES.MDB ne peut pas être lu (fichier absent) : "
+                                            "la déclaration ne peut être éditée."));
+    }
+};
+
+PV_TEST_MAIN(TestLeaseDuty)
+#include "tst_leaseduty.moc"

@@ -1,0 +1,314 @@
+#include "TaxTestData.h"
+
+#include "app/IniFile.h"
+#include "app/Settings.h"
+#include "tax/PropertyIncome.h"
+
+#include <QApplication>
+#include <QFile>
+
+using namespace pv;
+
+namespace {
+
+// "11|LOYER;15|11+12": number and element of each line of FONCIER.TXT.
+RubricTable rubrics(const QString& items)
+{
+    QList<Rubric> list;
+    for (const QString& item : items.split(u';')) {
+        const QString number = item.section(u'|', 0, 0);
+        const QString element = item.section(u'|', 1, 1);
+        list << ParseRubricLine(number.leftJustified(2) + u' ' + element.leftJustified(23) +
+                                QStringLiteral(" Libellé"));
+    }
+    return RubricTable(list);
+}
+
+IncomeAmounts sampleAmounts()
+{
+    IncomeAmounts a;
+    a.loyers = 1000;
+    a.honoraires = 80;
+    a.honorairesTtc = 96;
+    a.depenses = 300;
+    a.depensesTtc = 360;
+    a.droitBail = 25;
+    a.taxeAdditionnelle = 10;
+    return a;
+}
+
+// Residence AB in 1997, with entries of other years and residences around it.
+void writeYear1997()
+{
+    using namespace taxtest;
+    createEntryDatabases();
+    addRows("RECETTES.MDB", "recettes",
+            {receipt("AB01", 1997, 1, 3000, 75, -240, -48),
+             receipt("AB02", 1997, 6, -1500, 0, 120, 24), receipt("AB  ", 1997, 3, 400),
+             receipt("ABCD", 1997, 2, 999, 9, 9, 9), receipt("AC01", 1997, 2, 888, 8, 8, 8),
+             receipt("AB01", 1996, 12, 777, 7, 7, 7), receipt("A'01", 1997, 1, 555)});
+    addRows("DEPENSES.MDB", "depenses",
+            {expense("AB01", 1997, 2, 1000, 200, true), expense("AB02", 1997, 4, -250, -50, true),
+             expense("AB01", 1997, 5, 5000, 1000, false), expense("AC01", 1997, 5, 700, 140, true),
+             expense("AB01", 1998, 1, 600, 120, true)});
+    addRows("DIVERS.MDB", "divers",
+            {miscItem("AB01", 1997, 3, "13 Subvention", 150),
+             miscItem("AB02", 1997, 9, "23 Assurance", -320),
+             miscItem("AB01", 1996, 3, "13 Subvention", 99), miscItem("AC01", 1997, 3, "13", 88)});
+    IniFile ini(SettingsPath());
+    ini.setValue("DroitBail", "Montant1997AB", "180.5");
+    ini.setValue("TaxeAddit", "Montant1997AB", "36.1");
+    ini.setValue("DroitBail", "Montant1996AB", "999");
+    ini.setValue("TaxeAddit", "Montant1997AC", "999");
+    QVERIFY(ini.save());
+}
+
+QByteArray rubricLine(const char* number, const char* element, const char* label)
+{
+    return QByteArray(number).leftJustified(2) + ' ' + QByteArray(element).leftJustified(23) + ' ' +
+           label + "\r\n";
+}
+
+} // namespace
+
+using Values = QList<double>;
+
+class TestPropertyIncome : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void computeRubrics_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("misc"); // "label=amount"
+        QTest::addColumn<Values>("expected");
+        QTest::newRow("every keyword")
+            << "10|LOYER;11|DB;12|TA;13|HONO;14|HONOTTC;15|DEPENSE;16|DEPENSETTC" << QStringList()
+            << Values{1000, 25, 10, 80, 96, 300, 360};
+        QTest::newRow("keywords in any case")
+            << "10|Loyer;11|depensettc" << QStringList() << Values{1000, 360};
+        QTest::newRow("DEPENSES and DEPENSESTTC count nothing")
+            << "10|DEPENSES;11|DEPENSESTTC" << QStringList() << Values{0, 0};
+        QTest::newRow("formula over keyword lines")
+            << "10|LOYER;20|DEPENSETTC;30|10-20" << QStringList() << Values{1000, 360, 640};
+        QTest::newRow("item on every line of its number")
+            << "12|;13|;12|LOYER" << QStringList{"12 Subvention=40"} << Values{40, 0, 1040};
+        QTest::newRow("items add up")
+            << "13|" << QStringList{"13 a=1.5", "13 b=2.25", "13=3"} << Values{6.75};
+        QTest::newRow("label with leading zero or one digit matches nothing")
+            << "5|;50|" << QStringList{"05 Assurance=10", "5 Assurance=20"} << Values{0, 0};
+        QTest::newRow("one-character label names a one-digit rubric")
+            << "5|;50|" << QStringList{"5=7"} << Values{7, 0};
+        QTest::newRow("label without rubric")
+            << "13|" << QStringList{"Divers=9", "=4"} << Values{0};
+        QTest::newRow("item and formula on one line")
+            << "10|LOYER;11|10" << QStringList{"11 Arriérés=100"} << Values{1000, 1100};
+        // A reference to a later line sees its keyword and item part only.
+        QTest::newRow("later line seen before its formula")
+            << "10|11;11|12;12|LOYER" << QStringList{"11 x=5"} << Values{5, 1005, 1000};
+        QTest::newRow("earlier line seen with its formula")
+            << "12|LOYER;11|12;10|11" << QStringList{"11 x=5"} << Values{1000, 1005, 1005};
+    }
+    void computeRubrics()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, misc);
+        QFETCH(Values, expected);
+        IncomeAmounts amounts = sampleAmounts();
+        for (const QString& item : misc)
+            amounts.divers.append({item.section(u'=', 0, 0), item.section(u'=', 1).toDouble()});
+        RubricTable table = rubrics(file);
+        ComputeRubrics(table, amounts);
+        Values values;
+        for (const Rubric& r : table.rubrics())
+            values << r.value;
+        QCOMPARE(values, expected);
+    }
+
+    void gatherAmounts()
+    {
+        pvtest::TempDataDir data;
+        writeYear1997();
+        IncomeAmounts a;
+        QString error;
+        QVERIFY2(GatherIncomeAmounts(1997, "AB", &a, &error), qPrintable(error));
+        QCOMPARE(a.loyers, 4900.0);
+        QCOMPARE(a.honoraires, 360.0);
+        QCOMPARE(a.honorairesTtc, 432.0);
+        QCOMPARE(a.depenses, 1250.0);
+        QCOMPARE(a.depensesTtc, 1500.0);
+        QCOMPARE(a.droitBail, 180.5);
+        QCOMPARE(a.taxeAdditionnelle, 36.1);
+        QCOMPARE(a.divers.size(), 2);
+        QCOMPARE(a.divers[0].label, QStringLiteral("13 Subvention"));
+        QCOMPARE(a.divers[0].amount, 150.0);
+        QCOMPARE(a.divers[1].label, QStringLiteral("23 Assurance"));
+        QCOMPARE(a.divers[1].amount, 320.0);
+
+        // A quote in a code is data, not query text.
+        QVERIFY2(GatherIncomeAmounts(1997, "A'", &a, &error), qPrintable(error));
+        QCOMPARE(a.loyers, 555.0);
+        QCOMPARE(a.droitBail, 0.0);
+        // A year with nothing.
+        QVERIFY2(GatherIncomeAmounts(2001, "AB", &a, &error), qPrintable(error));
+        QCOMPARE(a.loyers, 0.0);
+        QCOMPARE(a.depensesTtc, 0.0);
+        QVERIFY(a.divers.isEmpty());
+    }
+
+    void unreadableDatabaseStopsTheDeclaration_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::newRow("receipts") << "RECETTES.MDB";
+        QTest::newRow("expenses") << "DEPENSES.MDB";
+        QTest::newRow("miscellaneous items") << "DIVERS.MDB";
+    }
+    void unreadableDatabaseStopsTheDeclaration()
+    {
+        QFETCH(QString, database);
+        pvtest::TempDataDir data;
+        writeYear1997();
+        QVERIFY(QFile::remove(data.file(database)));
+        IncomeAmounts a;
+        QString error;
+        QVERIFY(!GatherIncomeAmounts(1997, "AB", &a, &error));
+        QCOMPARE(error, database + QString::fromUtf8(" ne peut pas être lu (fichier absent) : la "
+                                                     "déclaration ne peut être éditée."));
+        pvtest::writeBytes(data.file(database),
+                           "pas une base de données, mais un texte assez long");
+        QVERIFY(!GatherIncomeAmounts(1997, "AB", &a, &error));
+        QVERIFY2(error.startsWith(database + QString::fromUtf8(" ne peut pas être lu (")),
+                 qPrintable(error));
+    }
+
+    void header_data()
+    {
+        QTest::addColumn<QString>("lot");
+        QTest::addColumn<QStringList>("owners");
+        QTest::addColumn<QStringList>("expected"); // lot address, town, owner's four texts
+        const QString lot = taxtest::lotLine("AB01", "12 rue des Lilas", "69003 LYON", "07");
+        const QString first =
+            taxtest::ownerLine("07", "MARTIN, Anne", "3 place Bellecour", "", "69002 LYON");
+        const QString second = taxtest::ownerLine("07", "MARTIN, Anne et Paul", "5 quai Perrache",
+                                                  "Bâtiment C", "69002 LYON");
+        const QString other =
+            taxtest::ownerLine("08", "LEROY, Jean", "1 rue Neuve", "", "75001 PARIS");
+        QTest::newRow("one owner") << lot << QStringList{first, other}
+                                   << QStringList{"12 rue des Lilas",  "69003 LYON", "MARTIN, Anne",
+                                                  "3 place Bellecour", "",           "69002 LYON"};
+        QTest::newRow("last matching owner wins")
+            << lot << QStringList{first, second, other}
+            << QStringList{"12 rue des Lilas", "69003 LYON", "MARTIN, Anne et Paul",
+                           "5 quai Perrache",  "Bâtiment C", "69002 LYON"};
+        QTest::newRow("no owner") << lot << QStringList{other}
+                                  << QStringList{"12 rue des Lilas", "69003 LYON", "", "", "", ""};
+        QTest::newRow("lot line without owner code")
+            << taxtest::lotLine("AB01", "12 rue des Lilas", "69003 LYON", "").trimmed()
+            << QStringList{first, taxtest::ownerLine("  ", "", "", "", "")}
+            << QStringList{"12 rue des Lilas", "69003 LYON", "", "", "", ""};
+        QTest::newRow("one-character owner code")
+            << taxtest::lotLine("AB01", "12 rue des Lilas", "69003 LYON", "7")
+            << QStringList{taxtest::ownerLine("7", "PETIT, Luc", "2 rue Haute", "",
+                                              "13001 MARSEILLE")}
+            << QStringList{"12 rue des Lilas", "69003 LYON", "PETIT, Luc",
+                           "2 rue Haute",      "",           "13001 MARSEILLE"};
+    }
+    void header()
+    {
+        QFETCH(QString, lot);
+        QFETCH(QStringList, owners);
+        QFETCH(QStringList, expected);
+        const DeclarationHeader h = MakeDeclarationHeader(lot, owners);
+        QCOMPARE(QStringList({h.lotAddress, h.lotTown, h.ownerName, h.ownerAddress,
+                              h.ownerComplement, h.ownerTown}),
+                 expected);
+    }
+
+    void declarationOfAYear()
+    {
+        pvtest::TempDataDir data;
+        writeYear1997();
+        const QString lot = taxtest::lotLine("AB02", "12 rue des Lilas", "69003 LYON", "07");
+        taxtest::writeFile(
+            "PROPRIET.DTA",
+            {taxtest::ownerLine("07", "MARTIN, Anne", "3 place Bellecour", "", "69002 LYON")});
+        pvtest::writeBytes(data.file("FONCIER.TXT"),
+                           rubricLine("11", "LOYER", "Loyers") + rubricLine("13", "", "Autres") +
+                               rubricLine("15", "11+13", "Total des recettes") + "\r\n" +
+                               rubricLine("21", "HONOTTC", "Gestion") +
+                               rubricLine("23", "", "Assurance") +
+                               rubricLine("24", "DEPENSETTC", "Travaux") +
+                               rubricLine("27", "DB", "Droit de bail") +
+                               rubricLine("28", "TA", "Taxe additionnelle") +
+                               rubricLine("40", "21+23+24+27+28", "Total des frais") +
+                               rubricLine("61", "15-40", "Revenu net"));
+        QStringList panel;
+        const PropertyIncomeDeclaration d =
+            MakePropertyIncomeDeclaration(1997, lot, [&](const QString& text) { panel << text; });
+        QVERIFY2(d.ok, qPrintable(d.error));
+        QCOMPARE(d.year, 1997);
+        QCOMPARE(d.residenceKey, QStringLiteral("AB"));
+        QCOMPARE(d.header.ownerName, QStringLiteral("MARTIN, Anne"));
+        QCOMPARE(d.header.lotTown, QStringLiteral("69003 LYON"));
+        Values values;
+        for (const Rubric& r : d.rubrics)
+            values << r.value;
+        QCOMPARE(values, (Values{4900, 150, 5050, 0, 432, 320, 1500, 180.5, 36.1, 2468.6, 2581.4}));
+        QCOMPARE(d.rubrics[3].number, 0.0);
+        QCOMPARE(d.rubrics.last().label, QStringLiteral("Revenu net"));
+        QCOMPARE(panel,
+                 (QStringList{IncomePanel::ReadingRubrics, IncomePanel::AdditionalTax,
+                              IncomePanel::LeaseDuty, IncomePanel::Receipts, IncomePanel::Expenses,
+                              IncomePanel::Misc, IncomePanel::ReceiptsIn, IncomePanel::ExpensesIn,
+                              IncomePanel::Lines}));
+    }
+
+    void declarationRefused_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty FONCIER.TXT")
+            << QByteArray()
+            << "Le fichier FONCIER.TXT est vide : la déclaration ne peut être éditée";
+        QTest::newRow("a power without a result")
+            << rubricLine("11", "LOYER", "Loyers") + rubricLine("12", "0.0-1.0", "Moins un") +
+                   rubricLine("13", "0.0^12", "Infini")
+            << "FONCIER.TXT, ligne 3 : le calcul « 0.0^12 » ne donne pas un montant. La "
+               "déclaration ne peut être éditée.";
+    }
+    void declarationRefused()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, error);
+        pvtest::TempDataDir data;
+        writeYear1997();
+        pvtest::writeBytes(data.file("FONCIER.TXT"), file);
+        const PropertyIncomeDeclaration d = MakePropertyIncomeDeclaration(
+            1997, taxtest::lotLine("AB01", "12 rue des Lilas", "69003 LYON", "07"));
+        QVERIFY(!d.ok);
+        QCOMPARE(d.error, error);
+    }
+
+    void declarationYear_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("year");
+        QTest::newRow("four digits") << "1997" << 1997;
+        QTest::newRow("blanks around") << " 1998 " << 1998;
+        QTest::newRow("two digits stay as typed") << "97" << 97;
+        QTest::newRow("zero") << "0" << 2024;
+        QTest::newRow("empty") << "" << 2024;
+        QTest::newRow("text") << "abcd" << 2024;
+        QTest::newRow("digits then text") << "19x7" << 19;
+    }
+    void declarationYear()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, year);
+        QCOMPARE(DeclarationYear(typed, QDate(2024, 3, 12)), year);
+    }
+};
+
+PV_TEST_MAIN(TestPropertyIncome)
+#include "tst_propertyincome.moc"
