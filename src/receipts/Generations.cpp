@@ -2,8 +2,7 @@
 
 #include "app/Routines.h"
 #include "receipts/GenerationWalk.h"
-#include "store/EntryDatabases.h"
-#include "store/SaveErrorAnswer.h"
+#include "receipts/RowWrites.h"
 
 #include <QSet>
 
@@ -80,14 +79,6 @@ bool addMark(Database& db, GenerationKind kind, const QString& month, const QStr
     return true;
 }
 
-QString reasonOf(const DbError& error)
-{
-    const SaveErrorAnswer answer = AnswerSaveError(error);
-    if (answer.kind == SaveErrorAnswer::Kind::Exclamation)
-        return answer.text;
-    return DbErrorReason(error);
-}
-
 GenerationResult failure(GenerationResult r, const DbError& error, const RentRow* row = nullptr)
 {
     r.status = GenerationResult::Status::Failed;
@@ -98,7 +89,7 @@ GenerationResult failure(GenerationResult r, const DbError& error, const RentRow
                     .arg(row->code.trimmed(), row->nomlocat.trimmed());
     r.message = QString::fromUtf8("La génération n'a pas pu être effectuée%1 : %2\nAucune écriture "
                                   "n'a été enregistrée.")
-                    .arg(where, reasonOf(error));
+                    .arg(where, WriteFailureReason(error));
     r.written = 0;
     r.receiptKeys.clear();
     return r;
@@ -239,31 +230,21 @@ public:
         const JournalHeader header = headerOf(row, m_month, m_year);
         if (!m_receipts->addNew(error))
             return false;
-        const std::pair<const char*, QVariant> values[] = {
-            {"code", header.lotCode},
-            {"adr1", lot.address},
-            {"adr2", lot.complement},
-            {"ville", lot.town},
-            {"prop_num", lot.ownerCode},
-            {"prop_nom", lot.ownerName},
-            {"prop_adr1", lot.ownerAddress},
-            {"prop_adr2", lot.ownerComplement},
-            {"prop_ville", lot.ownerTown},
-            {"annee", m_year.toInt()},
-            {"mois", m_month.toInt()},
-            {"occupant", Pad(row.nomlocat, 30)},
-            {"loyer", r.rent},
-            {"droit_bail", r.leaseDuty},
-            {"prov_charges", r.provisions},
-            {"divers", r.misc},
-            {"comment", QStringLiteral(" ")},
-            {"tva", r.tva},
-            {"honoraires", r.fees},
-        };
-        bool ok = true;
-        for (const auto& [field, value] : values)
-            ok = ok && m_receipts->setValue(QLatin1String(field), value, error);
-        if (!ok || !m_receipts->update(error)) {
+        const bool set = SetFields(*m_receipts,
+                                   {{"code", header.lotCode},
+                                    {"annee", m_year.toInt()},
+                                    {"mois", m_month.toInt()},
+                                    {"occupant", Pad(row.nomlocat, 30)},
+                                    {"loyer", r.rent},
+                                    {"droit_bail", r.leaseDuty},
+                                    {"prov_charges", r.provisions},
+                                    {"divers", r.misc},
+                                    {"comment", QStringLiteral(" ")},
+                                    {"tva", r.tva},
+                                    {"honoraires", r.fees}},
+                                   error) &&
+                         SetLotFields(*m_receipts, lot, error);
+        if (!set || !m_receipts->update(error)) {
             m_receipts->cancelUpdate();
             return false;
         }

@@ -3,7 +3,6 @@
 #include "app/Routines.h"
 #include "receipts/GenerationWalk.h"
 #include "receipts/Journal.h"
-#include "receipts/ReceiptEntry.h"
 #include "store/ReferenceFiles.h"
 
 #include <algorithm>
@@ -21,36 +20,25 @@ std::optional<int> wholeNumber(const QString& text, int digits)
     return t.toInt();
 }
 
-RentRowOutcome outcome(RentRowOutcome::Status status, const DbError& error = {})
-{
-    RentRowOutcome o;
-    o.status = status;
-    o.error = error;
-    if (status == RentRowOutcome::Status::NotFound)
-        o.message = kNotFoundMessage;
-    return o;
-}
-
-// The stored row of `key`, current in a table record set of `appel`.
-std::unique_ptr<Recordset> seekRow(Database& db, qint64 key, DbError* error)
-{
-    auto rs = db.openTable(QStringLiteral("appel"), error);
-    if (!rs)
-        return nullptr;
-    rs->setIndex(QStringLiteral("Icleunik"));
-    rs->seek(QStringLiteral("="), {key});
-    return rs;
-}
-
 } // namespace
+
+bool IsMonthText(const QString& month)
+{
+    const std::optional<int> m = wholeNumber(month, 2);
+    return m && *m >= 1 && *m <= 12;
+}
+
+bool IsYearText(const QString& year)
+{
+    const std::optional<int> y = wholeNumber(year, 4);
+    return y && *y >= 1980;
+}
 
 QString RentRowRefusal(const QString& month, const QString& year)
 {
-    const std::optional<int> m = wholeNumber(month, 2);
-    if (!m || *m < 1 || *m > 12)
+    if (!IsMonthText(month))
         return kRentMonthRefused;
-    const std::optional<int> y = wholeNumber(year, 4);
-    if (!y || *y < 1980)
+    if (!IsYearText(year))
         return kRentYearRefused;
     return QString();
 }
@@ -79,71 +67,32 @@ CompletedRentRow CompleteRentRow(const RentRowTexts& texts, const QString& lotCo
     return r;
 }
 
-RentRowOutcome SaveRentRow(Database& db, std::optional<qint64> key, const QString& lotCode,
-                           const QString& tenantLine, const RentRowTexts& texts,
-                           const FeeSettings& fees, const QDateTime& now)
+RowOutcome SaveRentRow(Database& db, std::optional<qint64> key, const QString& lotCode,
+                       const QString& tenantLine, const RentRowTexts& texts,
+                       const FeeSettings& fees, const QDateTime& now)
 {
-    if (const QString refusal = RentRowRefusal(texts.month, texts.year); !refusal.isEmpty()) {
-        RentRowOutcome o = outcome(RentRowOutcome::Status::Refused);
-        o.message = refusal;
-        return o;
-    }
+    if (const QString refusal = RentRowRefusal(texts.month, texts.year); !refusal.isEmpty())
+        return RowOutcome::refused(refusal);
     const CompletedRentRow row = CompleteRentRow(texts, lotCode, tenantLine, fees, now);
-    DbError error;
-    Database::Transaction transaction(db);
-    if (!transaction.isActive())
-        return outcome(RentRowOutcome::Status::Failed, transaction.beginError());
-    std::unique_ptr<Recordset> rs;
-    if (key) {
-        rs = seekRow(db, *key, &error);
-        if (!rs)
-            return outcome(RentRowOutcome::Status::Failed, error);
-        if (rs->noMatch())
-            return outcome(RentRowOutcome::Status::NotFound);
-        if (!rs->edit(&error))
-            return outcome(RentRowOutcome::Status::Failed, error);
-    } else {
-        rs = db.openTable(QStringLiteral("appel"), &error);
-        if (!rs || !rs->addNew(&error))
-            return outcome(RentRowOutcome::Status::Failed, error);
-    }
-    const std::pair<const char*, QVariant> values[] = {
-        {"code", row.code},         {"nomlocat", row.nomlocat},  {"date_appli", row.dateAppli},
-        {"appel_loyer", row.rent},  {"appel_db", row.leaseDuty}, {"appel_prov", row.provisions},
-        {"appel_divers", row.misc}, {"datemaj", row.datemaj},    {"appel_mois", row.month},
-        {"appel_an", row.year},
-    };
-    bool ok = true;
-    for (const auto& [field, value] : values)
-        ok = ok && rs->setValue(QLatin1String(field), value, &error);
-    if (!ok || !rs->update(&error)) {
-        rs->cancelUpdate();
-        return outcome(RentRowOutcome::Status::Failed, error);
-    }
-    const qint64 stored = rs->lastModified();
-    if (!transaction.commit(&error))
-        return outcome(RentRowOutcome::Status::Failed, error);
-    RentRowOutcome o = outcome(RentRowOutcome::Status::Saved);
-    o.key = stored;
-    return o;
+    return WriteRow(db, QStringLiteral("appel"), key, {}, [&row](Recordset& rs, DbError* error) {
+        return SetFields(rs,
+                         {{"code", row.code},
+                          {"nomlocat", row.nomlocat},
+                          {"date_appli", row.dateAppli},
+                          {"appel_loyer", row.rent},
+                          {"appel_db", row.leaseDuty},
+                          {"appel_prov", row.provisions},
+                          {"appel_divers", row.misc},
+                          {"datemaj", row.datemaj},
+                          {"appel_mois", row.month},
+                          {"appel_an", row.year}},
+                         error);
+    });
 }
 
-RentRowOutcome DeleteRentRow(Database& db, qint64 key)
+RowOutcome DeleteRentRow(Database& db, qint64 key)
 {
-    DbError error;
-    Database::Transaction transaction(db);
-    if (!transaction.isActive())
-        return outcome(RentRowOutcome::Status::Failed, transaction.beginError());
-    auto rs = seekRow(db, key, &error);
-    if (!rs)
-        return outcome(RentRowOutcome::Status::Failed, error);
-    if (rs->noMatch())
-        return outcome(RentRowOutcome::Status::NotFound);
-    if (!rs->deleteCurrent(&error) || !transaction.commit(&error))
-        return outcome(RentRowOutcome::Status::Failed, error);
-    RentRowOutcome o = outcome(RentRowOutcome::Status::Saved);
-    o.key = key;
-    return o;
+    return DeleteRow(db, QStringLiteral("appel"), key, {});
 }
 
 QString TenancyChoiceLine(const QString& tenancyRecord)

@@ -5,6 +5,7 @@
 
 #include "browse/GridModel.h"
 #include "receipts/ReceiptComputations.h"
+#include "receipts/RowWrites.h"
 #include "store/Database.h"
 
 #include <QDateTime>
@@ -18,6 +19,11 @@ namespace pv {
 inline const QString kRentMonthRefused =
     QString::fromUtf8("Le mois doit être compris entre 01 et 12");
 inline const QString kRentYearRefused = QString::fromUtf8("L'année est incorrecte");
+
+// A month typed as a whole number from 1 to 12; a year as a whole number of at
+// most four digits from 1980 on (blanks around allowed).
+bool IsMonthText(const QString& month);
+bool IsYearText(const QString& year);
 
 // The check of a row before it is written: the month (whole number 1 to 12)
 // first, then the year (whole number from 1980, at most four digits). Empty
@@ -50,26 +56,12 @@ CompletedRentRow CompleteRentRow(const RentRowTexts& texts, const QString& lotCo
                                  const QString& tenantLine, const FeeSettings& fees,
                                  const QDateTime& now);
 
-struct RentRowOutcome
-{
-    enum class Status {
-        Saved,
-        Refused,  // `message`: the row check; nothing written
-        NotFound, // the row was deleted meanwhile: "Enregistrement non concordant"
-        Failed,   // engine error in `error`; nothing written
-    };
-    Status status = Status::Failed;
-    QString message;
-    DbError error;
-    qint64 key = -1;
-};
-
 // Stores a new row (no `key`) or changes the stored one, in one transaction.
 // A refused or failed row leaves the stored row as it was.
-RentRowOutcome SaveRentRow(Database& db, std::optional<qint64> key, const QString& lotCode,
-                           const QString& tenantLine, const RentRowTexts& texts,
-                           const FeeSettings& fees, const QDateTime& now);
-RentRowOutcome DeleteRentRow(Database& db, qint64 key);
+RowOutcome SaveRentRow(Database& db, std::optional<qint64> key, const QString& lotCode,
+                       const QString& tenantLine, const RentRowTexts& texts,
+                       const FeeSettings& fees, const QDateTime& now);
+RowOutcome DeleteRentRow(Database& db, qint64 key);
 
 // Tenancy choice line of a LOCATAIR.DTA record: "1997/01 9999/99 " and the
 // 30-character name, which stands at characters 17 to 46.

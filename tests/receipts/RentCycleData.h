@@ -46,41 +46,83 @@ public:
         return db;
     }
 
-    // "A101|DURAND Paul|01|1997|3000|0|200|0": a row of `appel` stored through
-    // SQLite itself, so that values the program would refuse can be left there.
-    void addRentRow(const QString& spec) const
+    // A row stored through SQLite itself, so that values the program would
+    // refuse can be left there; a null QVariant stores a null.
+    void rawInsert(const QString& table, const QList<std::pair<QString, QVariant>>& values) const
     {
-        const QStringList f = spec.split(u'|');
         sqlite3* db = nullptr;
         const QByteArray path =
             QFile::encodeName(pv::DataDir::file(QStringLiteral("RECETTES.MDB")));
         QCOMPARE(sqlite3_open(path.constData(), &db), SQLITE_OK);
+        QStringList names, marks;
+        for (const auto& [name, value] : values) {
+            names.append(name);
+            marks.append(QStringLiteral("?"));
+        }
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, names.join(u','), marks.join(u','))
+                                   .toUtf8();
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO appel (code, nomlocat, appel_mois, appel_an, appel_loyer, "
-                           "appel_db, appel_prov, appel_divers) VALUES (?,?,?,?,?,?,?,?)",
-                           -1, &s, nullptr);
-        const QByteArray code = f[0].toUtf8(), name = pv::Pad(f[1], 30).toUtf8(),
-                         month = f[2].toUtf8(), year = f[3].toUtf8();
-        sqlite3_bind_text(s, 1, code.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 2, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 3, month.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 4, year.constData(), -1, SQLITE_TRANSIENT);
-        for (int i = 0; i < 4; ++i) {
-            const QString v = f.value(4 + i);
-            if (v.isEmpty())
-                sqlite3_bind_null(s, 5 + i);
+        QCOMPARE(sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr), SQLITE_OK);
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant& v = values[i].second;
+            if (v.isNull())
+                sqlite3_bind_null(s, i + 1);
+            else if (v.typeId() == QMetaType::QString)
+                sqlite3_bind_text(s, i + 1, v.toString().toUtf8().constData(), -1,
+                                  SQLITE_TRANSIENT);
             else
-                sqlite3_bind_double(s, 5 + i, v.toDouble());
+                sqlite3_bind_double(s, i + 1, v.toDouble());
         }
         QCOMPARE(sqlite3_step(s), SQLITE_DONE);
         sqlite3_finalize(s);
         sqlite3_close(db);
     }
+
+    static QVariant amountOrNull(const QString& text)
+    {
+        return text.isEmpty() ? QVariant() : QVariant(text.toDouble());
+    }
+
+    // "A101|DURAND Paul|01|1997|3000|0|200|0": a row of `appel`; an empty amount is null.
+    void addRentRow(const QString& spec) const
+    {
+        const QStringList f = spec.split(u'|');
+        QList<std::pair<QString, QVariant>> values = {{"code", f[0]},
+                                                      {"nomlocat", pv::Pad(f[1], 30)},
+                                                      {"appel_mois", f[2]},
+                                                      {"appel_an", f[3]}};
+        const char* amounts[] = {"appel_loyer", "appel_db", "appel_prov", "appel_divers"};
+        for (int i = 0; i < 4; ++i)
+            values.append({QString::fromLatin1(amounts[i]), amountOrNull(f.value(4 + i))});
+        rawInsert(QStringLiteral("appel"), values);
+    }
+
+    // "A101|1997|5|DURAND Paul|A|L|libelle|3000|0|0": a journal line; empty amounts are null.
+    void addJournalLine(const QString& spec) const
+    {
+        const QStringList f = spec.split(u'|');
+        rawInsert(QStringLiteral("journal"), {{"code", f[0]},
+                                              {"annee", f[1].toInt()},
+                                              {"mois", f[2].toInt()},
+                                              {"nomlocat", pv::Pad(f[3], 30)},
+                                              {"type1", f[4]},
+                                              {"type2", f[5]},
+                                              {"libelle", f[6]},
+                                              {"appel", amountOrNull(f[7])},
+                                              {"encaissement", amountOrNull(f[8])},
+                                              {"pointage", f[9].toInt()}});
+    }
+
     void addRentRows(const QStringList& specs) const
     {
         for (const QString& spec : specs)
             addRentRow(spec);
+    }
+    void addJournalLines(const QStringList& specs) const
+    {
+        for (const QString& spec : specs)
+            addJournalLine(spec);
     }
 
     QList<QVariantMap> rows(const QString& table, const QString& order = "cleunik") const

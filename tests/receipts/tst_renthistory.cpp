@@ -57,8 +57,8 @@ int amountsNotNumbers(const RentCycleData& data)
     return n;
 }
 
-RentRowOutcome save(RentCycleData& data, std::optional<qint64> key, const RentRowTexts& texts,
-                    const FeeSettings& fees = FeeSettings())
+RowOutcome save(RentCycleData& data, std::optional<qint64> key, const RentRowTexts& texts,
+                const FeeSettings& fees = FeeSettings())
 {
     auto db = data.open();
     return SaveRentRow(*db, key, "A101", kDurandLine, texts, fees, rctest::kNow);
@@ -176,26 +176,26 @@ private slots:
     void storeChangeDelete()
     {
         RentCycleData data;
-        const RentRowOutcome added =
+        const RowOutcome added =
             save(data, std::nullopt, typed("5", "1997", "3000", "", "200,5", "abc"));
-        QCOMPARE(added.status, RentRowOutcome::Status::Saved);
+        QCOMPARE(added.status, RowOutcome::Status::Saved);
         QCOMPARE(stored(data), QStringList{"A101|DURAND Paul|5|1997|199705|3000|0|200.5|0"});
         QCOMPARE(amountsNotNumbers(data), 0);
         QCOMPARE(data.rows("appel")[0]["datemaj"].toString(), QString("15/05/1997 10:30:00"));
 
-        const RentRowOutcome changed =
+        const RowOutcome changed =
             save(data, added.key, typed("07", "1997", "3100"), leaseDutyAuto(true));
-        QCOMPARE(changed.status, RentRowOutcome::Status::Saved);
+        QCOMPARE(changed.status, RowOutcome::Status::Saved);
         QCOMPARE(changed.key, added.key);
         QCOMPARE(stored(data), QStringList{"A101|DURAND Paul|07|1997|199707|3100|77.5|0|0"});
 
-        QCOMPARE(DeleteRentRow(*data.open(), added.key).status, RentRowOutcome::Status::Saved);
+        QCOMPARE(DeleteRentRow(*data.open(), added.key).status, RowOutcome::Status::Saved);
         QVERIFY(stored(data).isEmpty());
-        const RentRowOutcome gone = DeleteRentRow(*data.open(), added.key);
-        QCOMPARE(gone.status, RentRowOutcome::Status::NotFound);
+        const RowOutcome gone = DeleteRentRow(*data.open(), added.key);
+        QCOMPARE(gone.status, RowOutcome::Status::NotFound);
         QCOMPARE(gone.message, QString("Enregistrement non concordant"));
         QCOMPARE(save(data, added.key, typed("07", "1997", "3100")).status,
-                 RentRowOutcome::Status::NotFound);
+                 RowOutcome::Status::NotFound);
         QVERIFY(stored(data).isEmpty());
     }
 
@@ -209,15 +209,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("month") << "13"
                                << "1997"
-                               << "3100" << int(RentRowOutcome::Status::Refused)
-                               << kRentMonthRefused;
+                               << "3100" << int(RowOutcome::Status::Refused) << kRentMonthRefused;
         QTest::newRow("year") << "07"
                               << "1979"
-                              << "3100" << int(RentRowOutcome::Status::Refused) << kRentYearRefused;
+                              << "3100" << int(RowOutcome::Status::Refused) << kRentYearRefused;
         QTest::newRow("amount out of reach")
             << "07"
             << "1997"
-            << "2000000000" << int(RentRowOutcome::Status::Failed) << "";
+            << "2000000000" << int(RowOutcome::Status::Failed)
+            << QString::fromUtf8("Une des valeurs n'est pas numérique");
     }
     void refusedRowKeepsStoredRow()
     {
@@ -231,7 +231,7 @@ private slots:
         const QStringList before = stored(data);
         const QList<QVariantMap> rowsBefore = data.rows("appel");
         for (std::optional<qint64> target : {std::optional<qint64>(key), std::optional<qint64>()}) {
-            const RentRowOutcome o = save(data, target, typed(month, year, rent));
+            const RowOutcome o = save(data, target, typed(month, year, rent));
             QCOMPARE(int(o.status), status);
             QCOMPARE(o.message, message);
         }
@@ -259,9 +259,9 @@ private slots:
     {
         RentCycleData data;
         QCOMPARE(save(data, std::nullopt, typed("1", "1997", "3000", "0", "200")).status,
-                 RentRowOutcome::Status::Saved);
+                 RowOutcome::Status::Saved);
         QCOMPARE(save(data, std::nullopt, typed("7", "1997", "3100", "0", "200")).status,
-                 RentRowOutcome::Status::Saved);
+                 RowOutcome::Status::Saved);
         auto db = data.open();
         const GenerationResult r = GenerateForecasts(
             *db, "12", "1997", ReferenceFileLookups::read(), rctest::kNow, [] { return true; });
