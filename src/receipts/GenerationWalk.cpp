@@ -2,7 +2,10 @@
 
 #include "store/ReferenceFiles.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <vector>
 
 namespace pv {
 
@@ -45,47 +48,114 @@ QString RentPeriodKey(const QString& year, const QString& month)
     return PeriodYearText(year) + PeriodMonthText(month);
 }
 
-QList<RentRow> ActingRentRows(QList<RentRow> rows, const QString& targetYear,
+namespace {
+
+QStringView withoutTrailingBlanks(QStringView v)
+{
+    while (!v.isEmpty() && v.back() == u' ')
+        v.chop(1);
+    return v;
+}
+
+// A lot and tenant: the lot code as the lot records hold it (a row typed "A1"
+// and one stored "A1  " are the same lot) and the name without its blanks.
+struct Tenant
+{
+    QStringView code, name;
+    bool operator==(const Tenant& o) const { return code == o.code && name == o.name; }
+    bool operator<(const Tenant& o) const
+    {
+        const int c = code.compare(o.code);
+        return c != 0 ? c < 0 : name.compare(o.name) < 0;
+    }
+};
+size_t qHash(const Tenant& t, size_t seed = 0)
+{
+    return qHashMulti(seed, t.code, t.name);
+}
+
+Tenant tenantOf(const RentRow& r)
+{
+    return {withoutTrailingBlanks(QStringView(r.code).left(4)), QStringView(r.nomlocat).trimmed()};
+}
+
+// The period of a row, ordered as its formatted text: a number while both
+// parts are whole numbers of four and two digits at most, else the text.
+struct Period
+{
+    qint64 number = -1;
+    QString text;
+
+    static Period of(const QString& year, const QString& month)
+    {
+        Period p;
+        bool yearOk = false, monthOk = false;
+        const QStringView y = QStringView(year).trimmed(), m = QStringView(month).trimmed();
+        const int yv =
+            y.size() <= 4 && !y.startsWith(u'+') && !y.startsWith(u'-') ? y.toInt(&yearOk) : 0;
+        const int mv =
+            m.size() <= 2 && !m.startsWith(u'+') && !m.startsWith(u'-') ? m.toInt(&monthOk) : 0;
+        if (yearOk && monthOk)
+            p.number = qint64(yv) * 100 + mv;
+        else
+            p.text = RentPeriodKey(year, month);
+        return p;
+    }
+    QString asText() const
+    {
+        return number >= 0 ? QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0')) : text;
+    }
+    int compare(const Period& o) const
+    {
+        if (number >= 0 && o.number >= 0)
+            return number < o.number ? -1 : number > o.number ? 1 : 0;
+        return asText().compare(o.asText());
+    }
+};
+
+} // namespace
+
+QList<RentRow> ActingRentRows(const QList<RentRow>& rows, const QString& targetYear,
                               const QString& targetMonth, const OccupantLookup& occupant)
 {
-    // Lot codes as the lot records hold them, names without their blanks: a
-    // row typed "A1" and one stored "A1  " are the same tenant.
-    struct Entry
+    // Per lot and tenant, the most recent row at or before the target month
+    // (the last one stored among rows of the same month); later rows never act.
+    const Period target = Period::of(targetYear, targetMonth);
+    struct Best
     {
-        QString code, name, period;
         int index;
+        Period period;
     };
-    std::vector<Entry> order;
-    order.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i)
-        order.push_back({Pad(rows[i].code, 4), rows[i].nomlocat.trimmed(),
-                         RentPeriodKey(rows[i].year, rows[i].month), i});
-    std::sort(order.begin(), order.end(), [&rows](const Entry& a, const Entry& b) {
-        if (a.code != b.code)
-            return a.code < b.code;
-        if (a.name != b.name)
-            return a.name < b.name;
-        if (a.period != b.period)
-            return a.period > b.period;
-        return rows[a.index].key > rows[b.index].key;
-    });
-
-    const QString target = RentPeriodKey(targetYear, targetMonth);
-    QList<RentRow> acting;
-    const Entry* group = nullptr; // the lot and tenant already settled
-    for (const Entry& e : order) {
-        if (group && group->code == e.code && group->name == e.name)
+    QHash<Tenant, Best> best;
+    best.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        Period p = Period::of(rows[i].year, rows[i].month);
+        if (p.compare(target) > 0)
             continue;
-        group = nullptr;
-        if (occupant(e.code, targetYear, targetMonth).trimmed() != e.name) {
-            group = &e; // not the occupant in that month: the whole group is skipped
+        auto it = best.find(tenantOf(rows[i]));
+        if (it == best.end()) {
+            best.insert(tenantOf(rows[i]), {i, std::move(p)});
             continue;
         }
-        if (e.period <= target) {
-            group = &e;
-            acting.append(rows[e.index]);
-        }
+        const int c = p.compare(it->period);
+        if (c > 0 || (c == 0 && rows[i].key > rows[it->index].key))
+            *it = {i, std::move(p)};
     }
+
+    // Only for the tenant who occupies the lot in the target month.
+    std::vector<std::pair<Tenant, int>> chosen;
+    chosen.reserve(best.size());
+    for (auto it = best.cbegin(); it != best.cend(); ++it) {
+        const RentRow& r = rows[it->index];
+        if (QStringView(occupant(r.code, targetYear, targetMonth)).trimmed() == it.key().name)
+            chosen.push_back({it.key(), it->index});
+    }
+    std::sort(chosen.begin(), chosen.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<RentRow> acting;
+    acting.reserve(qsizetype(chosen.size()));
+    for (const auto& [tenant, index] : chosen)
+        acting.append(rows[index]);
     return acting;
 }
 

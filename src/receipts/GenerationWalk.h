@@ -42,7 +42,7 @@ using OccupantLookup =
 // month (names compared without their blanks). Rows are ordered by their
 // formatted period, the last one stored first among rows of the same month;
 // a row of zeros still acts. The result is in lot code, then name order.
-QList<RentRow> ActingRentRows(QList<RentRow> rows, const QString& targetYear,
+QList<RentRow> ActingRentRows(const QList<RentRow>& rows, const QString& targetYear,
                               const QString& targetMonth, const OccupantLookup& occupant);
 
 // Every row of `appel`.

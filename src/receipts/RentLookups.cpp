@@ -60,7 +60,7 @@ ReferenceFileLookups ReferenceFileLookups::read()
 
 LotLookup ReferenceFileLookups::lot(const QString& lotCode) const
 {
-    const auto it = m_lots.constFind(Pad(lotCode, 4));
+    const auto it = m_lots.constFind(lotCode.size() == 4 ? lotCode : Pad(lotCode, 4));
     if (it == m_lots.constEnd())
         return {lotCode, kBlank30, kBlank30, kBlank30, QStringLiteral("  "), false};
     LotLookup r = *it;
@@ -70,7 +70,7 @@ LotLookup ReferenceFileLookups::lot(const QString& lotCode) const
 
 OwnerLookup ReferenceFileLookups::owner(const QString& ownerCode) const
 {
-    const auto it = m_owners.constFind(Pad(ownerCode, 2));
+    const auto it = m_owners.constFind(ownerCode.size() == 2 ? ownerCode : Pad(ownerCode, 2));
     if (it == m_owners.constEnd())
         return {ownerCode, kBlank30, kBlank30, kBlank30, kBlank30, false};
     OwnerLookup r = *it;
