@@ -87,10 +87,11 @@ GenerationResult failure(GenerationResult r, const DbError& error, const RentRow
     if (row)
         where = QStringLiteral(" (lot %1, locataire %2)")
                     .arg(row->code.trimmed(), row->nomlocat.trimmed());
-    r.message = QString::fromUtf8("La génération n'a pas pu être effectuée%1 : %2\nAucune écriture "
-                                  "n'a été enregistrée.")
+    r.message = QString::fromUtf8("La génération n'a pas pu être effectuée%1 : %2\nRien n'a été "
+                                  "enregistré.")
                     .arg(where, WriteFailureReason(error));
     r.written = 0;
+    r.alreadyDone = 0;
     r.receiptKeys.clear();
     return r;
 }

@@ -85,9 +85,9 @@ public:
     }
 
     // "A101|DURAND Paul|01|1997|3000|0|200|0": a row of `appel`; an empty amount is null.
-    void addRentRow(const QString& spec) const
+    void addRentRow(const QString& text) const
     {
-        const QStringList f = spec.split(u'|');
+        const QStringList f = text.split(u'|');
         QList<std::pair<QString, QVariant>> values = {{"code", f[0]},
                                                       {"nomlocat", pv::Pad(f[1], 30)},
                                                       {"appel_mois", f[2]},
@@ -99,9 +99,9 @@ public:
     }
 
     // "A101|1997|5|DURAND Paul|A|L|libelle|3000|0|0": a journal line; empty amounts are null.
-    void addJournalLine(const QString& spec) const
+    void addJournalLine(const QString& text) const
     {
-        const QStringList f = spec.split(u'|');
+        const QStringList f = text.split(u'|');
         rawInsert(QStringLiteral("journal"), {{"code", f[0]},
                                               {"annee", f[1].toInt()},
                                               {"mois", f[2].toInt()},
@@ -114,15 +114,15 @@ public:
                                               {"pointage", f[9].toInt()}});
     }
 
-    void addRentRows(const QStringList& specs) const
+    void addRentRows(const QStringList& texts) const
     {
-        for (const QString& spec : specs)
-            addRentRow(spec);
+        for (const QString& text : texts)
+            addRentRow(text);
     }
-    void addJournalLines(const QStringList& specs) const
+    void addJournalLines(const QStringList& texts) const
     {
-        for (const QString& spec : specs)
-            addJournalLine(spec);
+        for (const QString& text : texts)
+            addJournalLine(text);
     }
 
     QList<QVariantMap> rows(const QString& table, const QString& order = "cleunik") const

@@ -11,11 +11,11 @@ using namespace pv;
 namespace {
 
 // "A101|DURAND Paul|07|1997|3100" -> a row; its key is its position + 1.
-QList<RentRow> rentRows(const QStringList& specs)
+QList<RentRow> rentRows(const QStringList& texts)
 {
     QList<RentRow> rows;
-    for (const QString& spec : specs) {
-        const QStringList f = spec.split(u'|');
+    for (const QString& text : texts) {
+        const QStringList f = text.split(u'|');
         RentRow r;
         r.key = rows.size() + 1;
         r.code = f[0];
@@ -29,11 +29,11 @@ QList<RentRow> rentRows(const QStringList& specs)
 }
 
 // "A101|DURAND Paul|1997/01|9999/99" -> a LOCATAIR.DTA line.
-QStringList tenancyLines(const QStringList& specs)
+QStringList tenancyLines(const QStringList& texts)
 {
     QStringList lines;
-    for (const QString& spec : specs) {
-        const QStringList f = spec.split(u'|');
+    for (const QString& text : texts) {
+        const QStringList f = text.split(u'|');
         lines.append(TenancyRecord{f[0], f[1], f[2], f[3]}.toLine());
     }
     return lines;
