@@ -1,0 +1,40 @@
+#include "RawFill.h"
+
+#include "store/DataDir.h"
+#include "store/EntryDatabases.h"
+
+#include <QFile>
+#include <QString>
+
+#include <sqlite3.h>
+
+namespace pvbench {
+
+bool FillRecettes(const char* insert, int rows, const std::function<void(sqlite3_stmt*, int)>& bind)
+{
+    if (!pv::CreateEntryDatabase(QStringLiteral("RECETTES.MDB")))
+        return false;
+    for (const QString& label : pv::UpgradeStepLabels())
+        if (!pv::RunUpgradeStep(label))
+            return false;
+    sqlite3* db = nullptr;
+    const QByteArray path = QFile::encodeName(pv::DataDir::file(QStringLiteral("RECETTES.MDB")));
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr,
+                 nullptr);
+    sqlite3_stmt* s = nullptr;
+    bool ok = sqlite3_prepare_v2(db, insert, -1, &s, nullptr) == SQLITE_OK;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < rows && ok; ++i) {
+        bind(s, i);
+        ok = sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_reset(s);
+    }
+    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return ok;
+}
+
+} // namespace pvbench

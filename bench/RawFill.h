@@ -1,0 +1,17 @@
+#pragma once
+
+// A fresh RECETTES.MDB in the current layout filled straight through SQLite:
+// what a benchmark measures never includes its fill.
+
+#include <functional>
+
+struct sqlite3_stmt;
+
+namespace pvbench {
+
+// Creates RECETTES.MDB in the data directory, then writes `rows` rows with
+// the prepared `insert`, `bind` giving the values of row i, in one transaction.
+bool FillRecettes(const char* insert, int rows,
+                  const std::function<void(sqlite3_stmt*, int)>& bind);
+
+} // namespace pvbench

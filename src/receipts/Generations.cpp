@@ -1,0 +1,390 @@
+#include "receipts/Generations.h"
+
+#include "app/Routines.h"
+#include "receipts/GenerationWalk.h"
+#include "receipts/RowWrites.h"
+
+#include <QSet>
+
+namespace pv {
+
+namespace {
+
+struct MarkTable
+{
+    QString table, year, month, date;
+};
+
+MarkTable markTable(GenerationKind kind)
+{
+    if (kind == GenerationKind::Forecasts)
+        return {QStringLiteral("histoappel"), QStringLiteral("ha_an"), QStringLiteral("ha_mois"),
+                QStringLiteral("ha_date")};
+    return {QStringLiteral("histopaie"), QStringLiteral("hp_an"), QStringLiteral("hp_mois"),
+            QStringLiteral("hp_date")};
+}
+
+bool allDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+QString tenantKey(const QString& code, const QString& name)
+{
+    return Pad(code, 4) + QChar(0x1f) + name.trimmed();
+}
+
+// The lot codes of the rent history, as typed and as the lot records hold
+// them, so that the indexes on `code` find the month's rows of those lots.
+const QString kRentLots = QStringLiteral(
+    "code IN (SELECT code FROM appel UNION SELECT substr(code || '    ', 1, 4) FROM appel)");
+
+// Tenants that already have the month: a forecast line, or a receipt.
+bool readTenantsDone(Database& db, GenerationKind kind, const QString& month, const QString& year,
+                     QSet<QString>* done, DbError* error)
+{
+    const QVariantList period = {year.toInt(), month.toInt()};
+    const QString sql = kind == GenerationKind::Forecasts
+                            ? QStringLiteral("SELECT code, nomlocat FROM journal WHERE ") +
+                                  kRentLots +
+                                  QStringLiteral(" AND annee = ? AND mois = ? AND type1 = 'A'")
+                            : QStringLiteral("SELECT code, occupant FROM recettes WHERE ") +
+                                  kRentLots + QStringLiteral(" AND annee = ? AND mois = ?");
+    auto rs = db.openQuery(sql, period, error);
+    if (!rs)
+        return false;
+    for (; !rs->eof(); rs->moveNext())
+        done->insert(tenantKey(rs->value(0).toString(), rs->value(1).toString()));
+    return true;
+}
+
+bool addMark(Database& db, GenerationKind kind, const QString& month, const QString& year,
+             const QString& date, DbError* error)
+{
+    const MarkTable t = markTable(kind);
+    auto rs = db.openTable(t.table, error);
+    if (!rs || !rs->addNew(error))
+        return false;
+    if (!rs->setValue(t.year, PeriodYearText(year), error) ||
+        !rs->setValue(t.month, PeriodMonthText(month), error) ||
+        !rs->setValue(t.date, date, error) || !rs->update(error)) {
+        rs->cancelUpdate();
+        return false;
+    }
+    return true;
+}
+
+GenerationResult failure(GenerationResult r, const DbError& error, const RentRow* row = nullptr)
+{
+    r.status = GenerationResult::Status::Failed;
+    r.error = error;
+    QString where;
+    if (row)
+        where = QStringLiteral(" (lot %1, locataire %2)")
+                    .arg(row->code.trimmed(), row->nomlocat.trimmed());
+    r.message = QString::fromUtf8("La génération n'a pas pu être effectuée%1 : %2\nRien n'a été "
+                                  "enregistré.")
+                    .arg(where, WriteFailureReason(error));
+    r.written = 0;
+    r.alreadyDone = 0;
+    r.receiptKeys.clear();
+    return r;
+}
+
+// What one generation writes for an acting row.
+class RowWriter
+{
+public:
+    virtual ~RowWriter() = default;
+    virtual bool open(Database& db, DbError* error) = 0;
+    // False on an engine error; *wrote tells whether anything was written.
+    virtual bool write(const RentRow& row, bool* wrote, DbError* error) = 0;
+};
+
+GenerationResult runGeneration(Database& db, GenerationKind kind, const QString& month,
+                               const QString& year, const RentLookups& lookups, const QString& date,
+                               const RelaunchConfirmation& confirmRelaunch, RowWriter& writer)
+{
+    GenerationResult result;
+    if (const QString refusal = GenerationPeriodRefusal(month, year); !refusal.isEmpty()) {
+        result.status = GenerationResult::Status::Refused;
+        result.message = refusal;
+        return result;
+    }
+    DbError error;
+    bool marked = false;
+    if (!HasGenerationMark(db, kind, year, month, &marked, &error))
+        return failure(result, error);
+    result.relaunched = marked;
+    if (marked && !(confirmRelaunch && confirmRelaunch())) {
+        result.status = GenerationResult::Status::Declined;
+        return result;
+    }
+
+    QList<RentRow> rows;
+    if (!ReadRentRows(db, &rows, &error))
+        return failure(result, error);
+    const QList<RentRow> acting = ActingRentRows(
+        rows, year, month, [&lookups](const QString& lot, const QString& y, const QString& m) {
+            return lookups.occupant(lot, y, m);
+        });
+    QSet<QString> done;
+    if (!readTenantsDone(db, kind, month, year, &done, &error))
+        return failure(result, error);
+
+    Database::Transaction transaction(db);
+    if (!transaction.isActive())
+        return failure(result, transaction.beginError());
+    if (!marked && !addMark(db, kind, month, year, date, &error))
+        return failure(result, error);
+    if (!writer.open(db, &error))
+        return failure(result, error);
+    for (const RentRow& row : acting) {
+        if (done.contains(tenantKey(row.code, row.nomlocat))) {
+            ++result.alreadyDone;
+            continue;
+        }
+        bool wrote = false;
+        if (!writer.write(row, &wrote, &error))
+            return failure(result, error, &row);
+        if (wrote)
+            ++result.written;
+    }
+    if (!transaction.commit(&error))
+        return failure(result, error);
+    result.status = GenerationResult::Status::Done;
+    return result;
+}
+
+JournalHeader headerOf(const RentRow& row, const QString& month, const QString& year)
+{
+    return {Pad(row.code, 4), year, month, row.nomlocat};
+}
+
+void dateLines(QList<JournalLine>& lines, const QString& date)
+{
+    for (JournalLine& l : lines)
+        l.date = date;
+}
+
+class ForecastWriter : public RowWriter
+{
+public:
+    ForecastWriter(const QString& month, const QString& year, const RentLookups& lookups,
+                   const QString& date)
+        : m_month(month), m_year(year), m_lookups(lookups), m_date(date)
+    {
+    }
+    bool open(Database& db, DbError* error) override
+    {
+        m_journal = db.openTable(QStringLiteral("journal"), error);
+        return m_journal != nullptr;
+    }
+    bool write(const RentRow& row, bool* wrote, DbError* error) override
+    {
+        QList<JournalLine> lines = ForecastLines(headerOf(row, m_month, m_year), row.amounts(),
+                                                 m_lookups.journalLot(row.code));
+        dateLines(lines, m_date);
+        *wrote = !lines.isEmpty();
+        return WriteJournalLines(*m_journal, lines, error);
+    }
+
+private:
+    QString m_month, m_year;
+    const RentLookups& m_lookups;
+    QString m_date;
+    std::unique_ptr<Recordset> m_journal;
+};
+
+class ReceiptWriter : public RowWriter
+{
+public:
+    ReceiptWriter(const QString& month, const QString& year, const RentLookups& lookups,
+                  const FeeSettings& fees, const QString& date, QList<qint64>* keys)
+        : m_month(month), m_year(year), m_lookups(lookups), m_fees(fees), m_date(date), m_keys(keys)
+    {
+    }
+    bool open(Database& db, DbError* error) override
+    {
+        m_receipts = db.openTable(QStringLiteral("recettes"), error);
+        if (m_receipts)
+            m_journal = db.openTable(QStringLiteral("journal"), error);
+        return m_receipts && m_journal;
+    }
+    bool write(const RentRow& row, bool* wrote, DbError* error) override
+    {
+        const JournalLot lot = m_lookups.journalLot(row.code);
+        ReceiptAmounts typed;
+        typed.rent = row.rent;
+        typed.leaseDuty = row.leaseDuty;
+        typed.provisions = row.provisions;
+        typed.misc = row.misc;
+        const QString rate = m_fees.feesAuto ? m_lookups.specialRate(lot.ownerCode) : QString();
+        const ReceiptAmounts r =
+            RunReceiptComputation(typed, rate, m_fees, CentsRounding::FeesAndTva);
+
+        const JournalHeader header = headerOf(row, m_month, m_year);
+        if (!m_receipts->addNew(error))
+            return false;
+        const bool set = SetFields(*m_receipts,
+                                   {{"code", header.lotCode},
+                                    {"annee", m_year.toInt()},
+                                    {"mois", m_month.toInt()},
+                                    {"occupant", Pad(row.nomlocat, 30)},
+                                    {"loyer", r.rent},
+                                    {"droit_bail", r.leaseDuty},
+                                    {"prov_charges", r.provisions},
+                                    {"divers", r.misc},
+                                    {"comment", QStringLiteral(" ")},
+                                    {"tva", r.tva},
+                                    {"honoraires", r.fees}},
+                                   error) &&
+                         SetLotFields(*m_receipts, lot, error);
+        if (!set || !m_receipts->update(error)) {
+            m_receipts->cancelUpdate();
+            return false;
+        }
+        const qint64 key = m_receipts->lastModified();
+        QList<JournalLine> lines =
+            PaymentLines(header, {r.rent, r.leaseDuty, r.provisions, r.misc}, key, lot);
+        dateLines(lines, m_date);
+        if (!WriteJournalLines(*m_journal, lines, error))
+            return false;
+        m_keys->append(key);
+        *wrote = true;
+        return true;
+    }
+
+private:
+    QString m_month, m_year;
+    const RentLookups& m_lookups;
+    FeeSettings m_fees;
+    QString m_date;
+    QList<qint64>* m_keys;
+    std::unique_ptr<Recordset> m_receipts, m_journal;
+};
+
+} // namespace
+
+QString GenerationPeriodRefusal(const QString& month, const QString& year)
+{
+    if (!allDigits(month) || month > QLatin1String("12") || month < QLatin1String("01"))
+        return kBadGenerationMonth;
+    // Four digits: a shorter year would pass the text comparison with "1980".
+    if (!allDigits(year) || year.size() != 4 || year < QLatin1String("1980"))
+        return kBadGenerationYear;
+    return QString();
+}
+
+QString RelaunchQuestion(GenerationKind kind)
+{
+    if (kind == GenerationKind::Forecasts)
+        return QString::fromUtf8("La génération de la prévision de recettes a déjà été effectuée, "
+                                 "voulez-vous la relancer ?");
+    return QString::fromUtf8("La génération automatique des recettes a déjà été effectuée, "
+                             "voulez-vous la relancer ?");
+}
+
+bool HasGenerationMark(Database& db, GenerationKind kind, const QString& year, const QString& month,
+                       bool* exists, DbError* error)
+{
+    const MarkTable t = markTable(kind);
+    auto rs = db.openQuery(QStringLiteral("SELECT cleunik FROM %1 WHERE %2 = ? AND %3 = ?")
+                               .arg(t.table, t.year, t.month),
+                           {PeriodYearText(year), PeriodMonthText(month)}, error);
+    if (!rs)
+        return false;
+    *exists = !rs->eof();
+    return true;
+}
+
+QString GenerationEndMessage(const GenerationResult& result)
+{
+    QString text = QString::fromUtf8("La génération est terminée");
+    if (!result.relaunched && result.alreadyDone == 0)
+        return text;
+    const auto tenants = [](int n) {
+        // French keeps 0 and 1 in the singular.
+        return QString::number(n) +
+               (n > 1 ? QStringLiteral(" locataires") : QStringLiteral(" locataire"));
+    };
+    text +=
+        QStringLiteral("\n") + tenants(result.written) +
+        (result.written > 1 ? QString::fromUtf8(" traités, ") : QString::fromUtf8(" traité, ")) +
+        tenants(result.alreadyDone) +
+        (result.alreadyDone > 1 ? QString::fromUtf8(" avaient déjà ce mois.")
+                                : QString::fromUtf8(" avait déjà ce mois."));
+    return text;
+}
+
+GenerationResult GenerateForecasts(Database& db, const QString& month, const QString& year,
+                                   const RentLookups& lookups, const QDateTime& now,
+                                   const RelaunchConfirmation& confirmRelaunch)
+{
+    const QString date = JournalDateText(now);
+    ForecastWriter writer(month, year, lookups, date);
+    return runGeneration(db, GenerationKind::Forecasts, month, year, lookups, date, confirmRelaunch,
+                         writer);
+}
+
+GenerationResult GenerateReceipts(Database& db, const QString& month, const QString& year,
+                                  const RentLookups& lookups, const FeeSettings& fees,
+                                  const QDateTime& now, const RelaunchConfirmation& confirmRelaunch)
+{
+    const QString date = JournalDateText(now);
+    QList<qint64> keys;
+    ReceiptWriter writer(month, year, lookups, fees, date, &keys);
+    GenerationResult result = runGeneration(db, GenerationKind::Receipts, month, year, lookups,
+                                            date, confirmRelaunch, writer);
+    if (result.status == GenerationResult::Status::Done)
+        result.receiptKeys = keys;
+    return result;
+}
+
+namespace {
+
+ReportRequest printerRequest(const QString& report, const QString& formula, int copies)
+{
+    ReportRequest request;
+    request.reportFile = report;
+    request.dataFile = QStringLiteral("RECETTES.MDB");
+    request.selectionFormula = formula;
+    request.destination = ReportDestination::Printer;
+    request.copies = copies;
+    return request;
+}
+
+} // namespace
+
+ReportRequest ForecastLettersRequest(const QString& month, const QString& year, int copies)
+{
+    return printerRequest(QStringLiteral("APPEL.RPT"),
+                          QStringLiteral("{journal.mois} = ") + month +
+                              QStringLiteral(" and {journal.annee} = ") + year +
+                              QStringLiteral(" and {journal.type1} = 'A'"),
+                          copies);
+}
+
+ReportRequest MonthQuittancesRequest(const QString& month, const QString& year, int copies)
+{
+    return printerRequest(QStringLiteral("QUITTANC.RPT"),
+                          QStringLiteral("{recettes.mois} = ") + month +
+                              QStringLiteral(" and {recettes.annee} = ") + year,
+                          copies);
+}
+
+int GenerationCopies(const QString& typed, float settingCopies)
+{
+    // Beyond any real count of copies, the setting's too.
+    const double n = ParseNumber(typed);
+    if (!(n >= 0 && n <= 9999))
+        return int(qBound(1.0f, settingCopies, 9999.0f));
+    return int(n);
+}
+
+} // namespace pv

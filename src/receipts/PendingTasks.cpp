@@ -1,0 +1,79 @@
+#include "receipts/PendingTasks.h"
+
+#include "store/Database.h"
+
+namespace pv {
+
+namespace {
+
+// True when the reminder of that generation is due today.
+bool due(GenerationKind kind, const QString& flag, float fromDay, const QDate& today,
+         const GenerationMarks& marks)
+{
+    if (!Settings::isOn(flag) || today.day() < fromDay)
+        return false;
+    return !marks(kind, QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0')),
+                  QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
+}
+
+} // namespace
+
+GenerationMarks ReceiptDatabaseMarks()
+{
+    return [](GenerationKind kind, const QString& year, const QString& month) {
+        DbError error;
+        auto db = Database::open(QStringLiteral("RECETTES.MDB"), &error);
+        bool exists = true;
+        if (!db || !HasGenerationMark(*db, kind, year, month, &exists, &error))
+            return true;
+        return exists;
+    };
+}
+
+void CheckForecastsDue(PendingTaskSlots& tasks, const Settings& settings, const QDate& today,
+                       const GenerationMarks& marks)
+{
+    if (due(GenerationKind::Forecasts, settings.appelAutoGen, settings.appelAutoGenJour, today,
+            marks))
+        tasks[0] = kForecastsDueTask;
+}
+
+void CheckReceiptsDue(PendingTaskSlots& tasks, const Settings& settings, const QDate& today,
+                      const GenerationMarks& marks)
+{
+    if (due(GenerationKind::Receipts, settings.quitAutoGen, settings.quitAutoGenJour, today, marks))
+        tasks[tasks[0].isEmpty() ? 0 : 1] = kReceiptsDueTask;
+}
+
+bool HasPendingTask(const PendingTaskSlots& tasks)
+{
+    for (const QString& s : tasks)
+        if (!s.isEmpty())
+            return true;
+    return false;
+}
+
+bool RunsForecastGeneration(const PendingTaskSlots& tasks)
+{
+    return tasks[0] == kForecastsDueTask;
+}
+
+bool RunsReceiptGeneration(const PendingTaskSlots& tasks)
+{
+    return tasks[0] == kReceiptsDueTask || tasks[1] == kReceiptsDueTask;
+}
+
+QString CalendarMonthName(int month)
+{
+    static const char* const names[] = {"Janvier ",   "Février ", "Mars ",     "Avril ",
+                                        "Mai ",       "Juin ",    "Juillet ",  "Août ",
+                                        "Septembre ", "Octobre ", "Novembre ", "Décembre "};
+    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
+}
+
+QString CalendarHeader(const QDate& today)
+{
+    return QString::fromUtf8("Echéances du ") + today.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace pv

@@ -1,0 +1,129 @@
+#include "receipts/RentHistory.h"
+
+#include "app/Routines.h"
+#include "receipts/GenerationWalk.h"
+#include "receipts/Journal.h"
+#include "store/ReferenceFiles.h"
+
+#include <algorithm>
+
+namespace pv {
+
+namespace {
+
+// A whole number of at most `digits` digits, blanks around allowed.
+std::optional<int> wholeNumber(const QString& text, int digits)
+{
+    const QString t = text.trimmed();
+    if (!IsWholeNumberText(t) || t.size() > digits)
+        return std::nullopt;
+    return t.toInt();
+}
+
+} // namespace
+
+bool IsMonthText(const QString& month)
+{
+    const std::optional<int> m = wholeNumber(month, 2);
+    return m && *m >= 1 && *m <= 12;
+}
+
+bool IsYearText(const QString& year)
+{
+    const std::optional<int> y = wholeNumber(year, 4);
+    return y && *y >= 1980;
+}
+
+QString RentRowRefusal(const QString& month, const QString& year)
+{
+    if (!IsMonthText(month))
+        return kRentMonthRefused;
+    if (!IsYearText(year))
+        return kRentYearRefused;
+    return QString();
+}
+
+double RentAmountCell(const QString& text)
+{
+    return text.trimmed().isEmpty() ? 0.0 : ParseNumber(text);
+}
+
+CompletedRentRow CompleteRentRow(const RentRowTexts& texts, const QString& lotCode,
+                                 const QString& tenantLine, const FeeSettings& fees,
+                                 const QDateTime& now)
+{
+    CompletedRentRow r;
+    r.code = lotCode.left(4).trimmed();
+    r.nomlocat = ChoiceLineTenant(tenantLine);
+    r.month = texts.month.trimmed();
+    r.year = texts.year.trimmed();
+    r.dateAppli = PeriodYearText(r.year) + PeriodMonthText(r.month);
+    r.datemaj = JournalDateText(now);
+    r.rent = RentAmountCell(texts.rent);
+    r.leaseDuty =
+        fees.leaseDutyAuto ? ComputeLeaseDuty(r.rent, fees) : RentAmountCell(texts.leaseDuty);
+    r.provisions = RentAmountCell(texts.provisions);
+    r.misc = RentAmountCell(texts.misc);
+    return r;
+}
+
+RowOutcome SaveRentRow(Database& db, std::optional<qint64> key, const QString& lotCode,
+                       const QString& tenantLine, const RentRowTexts& texts,
+                       const FeeSettings& fees, const QDateTime& now)
+{
+    if (const QString refusal = RentRowRefusal(texts.month, texts.year); !refusal.isEmpty())
+        return RowOutcome::refused(refusal);
+    const CompletedRentRow row = CompleteRentRow(texts, lotCode, tenantLine, fees, now);
+    return WriteRow(db, QStringLiteral("appel"), key, {}, [&row](Recordset& rs, DbError* error) {
+        return SetFields(rs,
+                         {{"code", row.code},
+                          {"nomlocat", row.nomlocat},
+                          {"date_appli", row.dateAppli},
+                          {"appel_loyer", row.rent},
+                          {"appel_db", row.leaseDuty},
+                          {"appel_prov", row.provisions},
+                          {"appel_divers", row.misc},
+                          {"datemaj", row.datemaj},
+                          {"appel_mois", row.month},
+                          {"appel_an", row.year}},
+                         error);
+    });
+}
+
+RowOutcome DeleteRentRow(Database& db, qint64 key)
+{
+    return DeleteRow(db, QStringLiteral("appel"), key, {});
+}
+
+QString TenancyChoiceLine(const QString& tenancyRecord)
+{
+    const QString record = Pad(tenancyRecord, TenancyRecord::kLength);
+    return Columns(record, 37, 15) + u' ' + Columns(record, 6, 30);
+}
+
+QStringList TenancyChoiceLines(const QStringList& tenancyRecords, const QString& lotCode)
+{
+    const QString code = Pad(lotCode, 4);
+    QStringList lines;
+    for (const QString& record : tenancyRecords)
+        if (Columns(record, 1, 4) == code)
+            lines.append(TenancyChoiceLine(record));
+    SortLines(lines);
+    std::reverse(lines.begin(), lines.end());
+    return lines;
+}
+
+QString ChoiceLineTenant(const QString& choiceLine)
+{
+    return Pad(Columns(choiceLine, 17, 30), 30);
+}
+
+GridSource RentHistorySource(const QString& lotCode, const QString& tenantLine)
+{
+    return {QStringLiteral("appel"),
+            QStringLiteral("code = ? AND nomlocat = ?"),
+            {lotCode.left(4).trimmed(), ChoiceLineTenant(tenantLine)},
+            QString()};
+}
+
+} // namespace pv

@@ -1,0 +1,77 @@
+#pragma once
+
+// The rent history of one lot and tenant (table `appel`): the rows the
+// generations read, typed in a grid and written one at a time through here.
+
+#include "browse/GridModel.h"
+#include "receipts/ReceiptComputations.h"
+#include "receipts/RowWrites.h"
+#include "store/Database.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace pv {
+
+inline const QString kRentMonthRefused =
+    QString::fromUtf8("Le mois doit être compris entre 01 et 12");
+inline const QString kRentYearRefused = QString::fromUtf8("L'année est incorrecte");
+
+// A month typed as a whole number from 1 to 12; a year as a whole number of at
+// most four digits from 1980 on (blanks around allowed).
+bool IsMonthText(const QString& month);
+bool IsYearText(const QString& year);
+
+// The check of a row before it is written: the month (whole number 1 to 12)
+// first, then the year (whole number from 1980, at most four digits). Empty
+// when the row may be written.
+QString RentRowRefusal(const QString& month, const QString& year);
+
+// An amount cell as stored: the typed number, comma or point; empty gives 0.
+double RentAmountCell(const QString& text);
+
+// What the user types in a row.
+struct RentRowTexts
+{
+    QString month, year;
+    QString rent, leaseDuty, provisions, misc;
+};
+
+// A row completed with the columns the program fills.
+struct CompletedRentRow
+{
+    QString code;        // the lot code, trimmed
+    QString nomlocat;    // the 30-character name of the tenancy choice line
+    QString month, year; // as typed, without surrounding blanks
+    QString dateAppli;   // year on four digits, month on two: "199705"
+    QString datemaj;     // now
+    double rent = 0, leaseDuty = 0, provisions = 0, misc = 0;
+};
+// With the lease-duty switch on, the lease duty of the rent replaces the typed
+// one, unrounded.
+CompletedRentRow CompleteRentRow(const RentRowTexts& texts, const QString& lotCode,
+                                 const QString& tenantLine, const FeeSettings& fees,
+                                 const QDateTime& now);
+
+// Stores a new row (no `key`) or changes the stored one, in one transaction.
+// A refused or failed row leaves the stored row as it was.
+RowOutcome SaveRentRow(Database& db, std::optional<qint64> key, const QString& lotCode,
+                       const QString& tenantLine, const RentRowTexts& texts,
+                       const FeeSettings& fees, const QDateTime& now);
+RowOutcome DeleteRentRow(Database& db, qint64 key);
+
+// Tenancy choice line of a LOCATAIR.DTA record: "1997/01 9999/99 " and the
+// 30-character name, which stands at characters 17 to 46.
+QString TenancyChoiceLine(const QString& tenancyRecord);
+// The choice lines of a lot, the most recent entry period first.
+QStringList TenancyChoiceLines(const QStringList& tenancyRecords, const QString& lotCode);
+// The 30-character name of a choice line.
+QString ChoiceLineTenant(const QString& choiceLine);
+
+// The rows of one lot and tenant, for the grid.
+GridSource RentHistorySource(const QString& lotCode, const QString& tenantLine);
+
+} // namespace pv

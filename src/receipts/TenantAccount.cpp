@@ -1,0 +1,310 @@
+#include "receipts/TenantAccount.h"
+
+#include "app/Routines.h"
+#include "app/Settings.h"
+#include "app/TypedText.h"
+#include "browse/SelectionFormula.h"
+#include "receipts/RentHistory.h"
+
+#include <QSet>
+
+namespace pv {
+
+namespace {
+
+// The fields of a typed line, on a new or an edited row.
+bool setManualFields(Recordset& rs, const JournalLine& l, DbError* error)
+{
+    return SetFields(rs,
+                     {{"code", l.code},
+                      {"annee", l.annee},
+                      {"mois", l.mois},
+                      {"nomlocat", l.nomlocat},
+                      {"type1", l.type1},
+                      {"type2", l.type2},
+                      {"libelle", l.libelle},
+                      {"appel", l.appel},
+                      {"encaissement", l.encaissement},
+                      {"pointage", l.pointage},
+                      {"date", l.date}},
+                     error) &&
+           SetLotFields(rs, *l.lot, error);
+}
+
+bool seekLine(Recordset& journal, qint64 key)
+{
+    return journal.seek(QStringLiteral("="), {key});
+}
+
+double amountOf(const Recordset& rs, const char* field)
+{
+    const QVariant v = rs.value(QLatin1String(field));
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+MatchingResult notMatched(const QString& why, const DbError& error = {})
+{
+    MatchingResult r;
+    r.message = why + QString::fromUtf8(" : rien n'a été lettré.");
+    r.error = error;
+    return r;
+}
+
+} // namespace
+
+QStringList AccountTenantChoices(const QStringList& tenancyRecords, const QString& lotCode)
+{
+    QStringList lines = TenancyChoiceLines(tenancyRecords, lotCode);
+    lines.append(kAllTenantsLine);
+    return lines;
+}
+
+AccountSelection::Scope AccountSelection::scope() const
+{
+    if (wholeResidence)
+        return Scope::Residence;
+    if (tenantLine.startsWith(QLatin1String("****")))
+        return Scope::AllTenants;
+    return Scope::Tenant;
+}
+
+bool AccountSelection::isEditable() const
+{
+    return scope() == Scope::Tenant && !includeMatched;
+}
+
+GridSource AccountViewSource(const AccountSelection& selection)
+{
+    GridSource s;
+    s.table = QStringLiteral("journal");
+    switch (selection.scope()) {
+    case AccountSelection::Scope::Residence: {
+        const LotCodeRange range = ResidenceLots(selection.lotCode);
+        s.where = QStringLiteral("code >= ? AND code <= ?");
+        s.params = {range.from, range.to};
+        s.orderBy = QStringLiteral("annee, mois, nomlocat, type1, type2");
+        break;
+    }
+    case AccountSelection::Scope::Tenant:
+        s.where = QStringLiteral("code = ? AND nomlocat = ?");
+        s.params = {StoredLotCode(selection.lotCode), ChoiceLineTenant(selection.tenantLine)};
+        s.orderBy = QStringLiteral("annee, mois, type1, type2");
+        break;
+    case AccountSelection::Scope::AllTenants:
+        s.where = QStringLiteral("code = ?");
+        s.params = {StoredLotCode(selection.lotCode)};
+        s.orderBy = QStringLiteral("annee, mois, nomlocat, type1, type2");
+        break;
+    }
+    if (!selection.includeMatched)
+        s.where += QStringLiteral(" AND pointage = 0");
+    s.orderBy += QStringLiteral(", cleunik"); // lines of the same kind in the order written
+    return s;
+}
+
+QList<GridColumn> AccountGridColumns()
+{
+    QList<GridColumn> columns = {
+        GridColumn::field(QStringLiteral("code"), QStringLiteral("code")),
+        GridColumn::field(QStringLiteral("annee"), QStringLiteral("Annee"), 0, Qt::AlignRight),
+        GridColumn::field(QStringLiteral("mois"), QStringLiteral("Mois"), 0, Qt::AlignRight),
+        GridColumn::field(QStringLiteral("libelle"), QStringLiteral("Libelle")),
+        GridColumn::amount(QStringLiteral("appel"), QString::fromUtf8("Mt prévisionnel")),
+        GridColumn::amount(QStringLiteral("encaissement"), QString::fromUtf8("Mt réél encaissé")),
+        GridColumn::field(QStringLiteral("pointage"), QStringLiteral("Lettrage"), 0,
+                          Qt::AlignRight),
+        GridColumn::field(QStringLiteral("type1"), QStringLiteral("type1")),
+        GridColumn::field(QStringLiteral("type2"), QStringLiteral("type2")),
+        GridColumn::field(QStringLiteral("nomlocat"), QStringLiteral("Nom du locataire")),
+    };
+    for (const char* f : {"date", "adr1", "adr2", "ville", "prop_num", "prop_adr1", "prop_adr2",
+                          "prop_ville", "prop_nom"})
+        columns.append(GridColumn::field(QLatin1String(f), QLatin1String(f)));
+    return columns;
+}
+
+GridTotals AccountGridTotals()
+{
+    return {2, [](const GridRow& row, double* sums) {
+                sums[0] += row.number(4);
+                sums[1] += row.number(5);
+            }};
+}
+
+QString AccountAmountText(double value)
+{
+    return FormatGroupedAmount(value).rightJustified(11, u' ');
+}
+
+AccountTotals MakeAccountTotals(double due, double received)
+{
+    AccountTotals t;
+    t.due = due;
+    t.received = received;
+    t.balance = static_cast<float>(received - due);
+    t.dueText = AccountAmountText(due);
+    t.receivedText = AccountAmountText(received);
+    t.balanceText = AccountAmountText(t.balance);
+    // The colour follows the balance shown: a sum just below 0 that shows 0,00 is green.
+    t.negative = RoundSingleCents(t.balance) < 0;
+    return t;
+}
+
+bool ComputeAccountTotals(Database& db, const GridSource& source, AccountTotals* totals,
+                          DbError* error)
+{
+    auto rs = db.openQuery(QStringLiteral("SELECT appel, encaissement FROM journal WHERE ") +
+                               source.where,
+                           source.params, error);
+    if (!rs)
+        return false;
+    double due = 0, received = 0;
+    for (; !rs->eof(); rs->moveNext()) {
+        due += rs->value(0).toDouble(); // a null adds nothing
+        received += rs->value(1).toDouble();
+    }
+    *totals = MakeAccountTotals(due, received);
+    return true;
+}
+
+QString ManualLineRefusal(const QString& type1, const ManualLineTexts& texts)
+{
+    const QString kind = type1.trimmed();
+    if (kind == QLatin1String("A") || kind == QLatin1String("P"))
+        return kNotManualLineMessage;
+    if (!IsYearText(texts.year))
+        return kRentYearRefused;
+    if (!IsMonthText(texts.month))
+        return kRentMonthRefused;
+    return TypedTextRefusal(texts.libelle);
+}
+
+JournalLine CompleteManualLine(const ManualLineTexts& texts, const QString& lotCode,
+                               const QString& tenantLine, const JournalLot& lot,
+                               const QDateTime& now)
+{
+    JournalLine l;
+    l.code = StoredLotCode(lotCode);
+    l.annee = texts.year.trimmed().toInt();
+    l.mois = texts.month.trimmed().toInt();
+    l.nomlocat = ChoiceLineTenant(tenantLine);
+    l.type1 = QStringLiteral("D");
+    l.type2 = QStringLiteral(" ");
+    l.libelle =
+        texts.libelle.isEmpty() ? QStringLiteral(" ") : texts.libelle.left(kJournalLabelLength);
+    l.appel = RentAmountCell(texts.due);
+    l.encaissement = RentAmountCell(texts.received);
+    l.pointage = 0;
+    l.date = JournalDateText(now);
+    l.lot = lot;
+    return l;
+}
+
+RowOutcome SaveManualLine(Database& db, std::optional<qint64> key, const QString& lotCode,
+                          const QString& tenantLine, const JournalLot& lot,
+                          const ManualLineTexts& texts, const QDateTime& now)
+{
+    const JournalLine line = CompleteManualLine(texts, lotCode, tenantLine, lot, now);
+    return WriteRow(
+        db, QStringLiteral("journal"), key,
+        [&texts](const Recordset* stored) {
+            return ManualLineRefusal(
+                stored ? stored->value(QStringLiteral("type1")).toString() : QString(), texts);
+        },
+        [&line](Recordset& rs, DbError* error) { return setManualFields(rs, line, error); });
+}
+
+RowOutcome DeleteAccountLine(Database& db, qint64 key)
+{
+    return DeleteRow(db, QStringLiteral("journal"), key, [](const Recordset& stored) {
+        return stored.value(QStringLiteral("type1")).toString().trimmed() == QLatin1String("D")
+                   ? QString()
+                   : kNotManualLineMessage;
+    });
+}
+
+SelectionSums SumSelection(const QList<LineAmounts>& lines)
+{
+    SelectionSums s;
+    for (const LineAmounts& l : lines) {
+        s.due += l.due;
+        s.received += l.received;
+    }
+    s.dueText = AccountAmountText(s.due);
+    s.receivedText = AccountAmountText(s.received);
+    const double due = RoundCents(s.due);
+    s.proposesMatching = due != 0 && due == RoundCents(s.received);
+    return s;
+}
+
+QString MatchingDoneMessage(int number)
+{
+    return QStringLiteral("Le lettrage %1 s'est effectué correctement")
+        .arg(number, 3, 10, QLatin1Char('0'));
+}
+
+MatchingResult RunMatching(Database& db, const QList<qint64>& selected)
+{
+    QList<qint64> keys;
+    QSet<qint64> seen;
+    for (qint64 k : selected)
+        if (!seen.contains(k)) {
+            seen.insert(k);
+            keys.append(k);
+        }
+    if (keys.isEmpty())
+        return notMatched(QString::fromUtf8("Aucune écriture n'est sélectionnée"));
+
+    // The stored lines decide, not what a grid showed a moment ago.
+    DbError error;
+    auto journal = db.openTable(QStringLiteral("journal"), &error);
+    if (!journal)
+        return notMatched(WriteFailureReason(error), error);
+    journal->setIndex(QStringLiteral("Icleunik"));
+    QList<LineAmounts> amounts;
+    for (qint64 key : keys) {
+        if (!seekLine(*journal, key))
+            return notMatched(QString::fromUtf8("Une des écritures sélectionnées n'existe plus"));
+        if (journal->value(QStringLiteral("pointage")).toInt() != 0)
+            return notMatched(
+                QString::fromUtf8("Une des écritures sélectionnées est déjà lettrée"));
+        amounts.append({amountOf(*journal, "appel"), amountOf(*journal, "encaissement")});
+    }
+    if (!SumSelection(amounts).proposesMatching)
+        return notMatched(QString::fromUtf8("Les écritures sélectionnées ne s'équilibrent pas"));
+
+    // The counter first: a number no line carries is harmless, a number used twice is not.
+    const qint64 next =
+        qint64(ValueOf(ReadSetting(QStringLiteral("Pravelle"), QStringLiteral("NumLettr"),
+                                   QStringLiteral("0")))) +
+        1;
+    if (!WriteSetting(QStringLiteral("Pravelle"), QStringLiteral("NumLettr"),
+                      QString::number(next)))
+        return notMatched(
+            QString::fromUtf8("Le numéro de lettrage n'a pas pu être enregistré dans PV.INI"));
+
+    Database::Transaction transaction(db);
+    if (!transaction.isActive())
+        return notMatched(WriteFailureReason(transaction.beginError()), transaction.beginError());
+    for (qint64 key : keys) {
+        if (!seekLine(*journal, key) || !journal->edit(&error) ||
+            !journal->setValue(QStringLiteral("pointage"), next, &error) ||
+            !journal->update(&error)) {
+            journal->cancelUpdate();
+            return notMatched(QString::fromUtf8("Le lettrage n'a pas pu être enregistré (%1)")
+                                  .arg(WriteFailureReason(error)),
+                              error);
+        }
+    }
+    if (!transaction.commit(&error))
+        return notMatched(QString::fromUtf8("Le lettrage n'a pas pu être enregistré (%1)")
+                              .arg(WriteFailureReason(error)),
+                          error);
+    MatchingResult r;
+    r.ok = true;
+    r.number = int(next);
+    r.message = MatchingDoneMessage(r.number);
+    return r;
+}
+
+} // namespace pv

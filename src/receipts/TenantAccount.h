@@ -1,0 +1,122 @@
+#pragma once
+
+// A tenant's account: the journal lines of a lot and tenant, of all tenants of
+// a lot or of a residence, their totals, the lines typed by hand, and the
+// matching of forecasts with the payments that settle them.
+
+#include "browse/GridModel.h"
+#include "receipts/Journal.h"
+#include "receipts/RowWrites.h"
+#include "store/Database.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace pv {
+
+// The last line of the tenant list of a lot.
+inline const QString kAllTenantsLine = QStringLiteral("**** Tous les locataires");
+// The tenancy choice lines of the lot, most recent first, then kAllTenantsLine.
+QStringList AccountTenantChoices(const QStringList& tenancyRecords, const QString& lotCode);
+
+struct AccountSelection
+{
+    QString lotCode;             // the chosen lot line or its code
+    bool wholeResidence = false; // "Résidence complète"
+    QString tenantLine;          // a tenancy choice line or kAllTenantsLine
+    bool includeMatched = false; // "Affichage de toutes les écritures"
+
+    enum class Scope { Residence, Tenant, AllTenants };
+    Scope scope() const;
+    // One tenant's unmatched lines: the only view that takes typed lines.
+    bool isEditable() const;
+};
+
+// The view's lines, with `?` parameters, in the order of the view.
+GridSource AccountViewSource(const AccountSelection& selection);
+
+// The columns of the account grid, in order.
+QList<GridColumn> AccountGridColumns();
+// The grid's totals: the sums of `appel` and of `encaissement`.
+GridTotals AccountGridTotals();
+
+// An amount as the totals show it: "### ##0.00" right-aligned in 11 characters.
+QString AccountAmountText(double value);
+
+struct AccountTotals
+{
+    double due = 0;      // "Prévisionnel": sum of `appel`
+    double received = 0; // "Réel": sum of `encaissement`
+    float balance = 0;   // "Solde": received - due
+    QString dueText, receivedText, balanceText;
+    bool negative = false; // red; green otherwise (as shown, to the cent)
+};
+AccountTotals MakeAccountTotals(double due, double received);
+// Sums the view's lines in double precision, a missing value adding nothing.
+bool ComputeAccountTotals(Database& db, const GridSource& source, AccountTotals* totals,
+                          DbError* error);
+
+inline const QString kNotManualLineMessage =
+    QString::fromUtf8("Vous ne pouvez pas modifier une écriture de prévision ou de paiement");
+
+// What the user types in a line of the account.
+struct ManualLineTexts
+{
+    QString year, month, libelle, due, received;
+};
+
+// The check of a typed line: a forecast or payment line ("A", "P") is never
+// changed, then the year (from 1980) and the month (1 to 12); empty when the
+// line may be written.
+QString ManualLineRefusal(const QString& type1, const ManualLineTexts& texts);
+
+// The line as stored: "D", not matched, the tenant of the view, the lot's
+// address and owner, the libellé cut to 60 characters (one blank when empty).
+JournalLine CompleteManualLine(const ManualLineTexts& texts, const QString& lotCode,
+                               const QString& tenantLine, const JournalLot& lot,
+                               const QDateTime& now);
+
+// Adds a typed line (no `key`) or changes a stored one, in one transaction.
+RowOutcome SaveManualLine(Database& db, std::optional<qint64> key, const QString& lotCode,
+                          const QString& tenantLine, const JournalLot& lot,
+                          const ManualLineTexts& texts, const QDateTime& now);
+// Only lines typed by hand (type1 "D") can be deleted.
+RowOutcome DeleteAccountLine(Database& db, qint64 key);
+
+// The sums of the selected lines, shown as the user selects them.
+struct SelectionSums
+{
+    double due = 0, received = 0;
+    QString dueText, receivedText;
+    // Both sums equal to the cent and the forecast sum not 0.
+    bool proposesMatching = false;
+};
+struct LineAmounts
+{
+    double due = 0;      // `appel`, 0 when missing
+    double received = 0; // `encaissement`, 0 when missing
+};
+SelectionSums SumSelection(const QList<LineAmounts>& lines);
+
+inline const QString kMatchingQuestion =
+    QString::fromUtf8("Confirmez-vous le lettrage des écritures sélectionnées");
+// "Le lettrage 007 s'est effectué correctement".
+QString MatchingDoneMessage(int number);
+
+struct MatchingResult
+{
+    bool ok = false;
+    int number = 0;  // the matching number given to the lines
+    QString message; // done or why not, in French
+    DbError error;
+};
+// Takes the next number of `NumLettr` in PV.INI, writes it back at once, then
+// gives it to every selected line in one transaction. The stored lines must
+// still balance and be unmatched; otherwise nothing is done.
+MatchingResult RunMatching(Database& db, const QList<qint64>& keys);
+
+} // namespace pv

@@ -1,0 +1,168 @@
+#pragma once
+
+// A data directory for the rent-cycle tests: the reference files of
+// tests/fixtures/rentcycle and a current RECETTES.MDB, with writers of rent
+// history rows and readers of what was stored.
+
+#include "TestSupport.h"
+
+#include "app/Routines.h"
+#include "store/DataDir.h"
+#include "store/Database.h"
+#include "store/EntryDatabases.h"
+#include "store/ReferenceFiles.h"
+
+#include <QVariantMap>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace rctest {
+
+inline const QDateTime kNow(QDate(1997, 5, 15), QTime(10, 30, 0));
+
+class RentCycleData
+{
+public:
+    RentCycleData()
+    {
+        pvtest::copyFixture(QStringLiteral("rentcycle"), m_dir.path());
+        pv::DbError error;
+        QVERIFY2(pv::CreateEntryDatabase(QStringLiteral("RECETTES.MDB"), &error),
+                 qPrintable(error.text));
+        for (const QString& step : pv::UpgradeStepLabels())
+            QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
+    }
+
+    QString file(const QString& name) const { return m_dir.file(name); }
+
+    std::unique_ptr<pv::Database> open() const
+    {
+        pv::DbError error;
+        auto db = pv::Database::open(QStringLiteral("RECETTES.MDB"), &error);
+        if (!db)
+            qWarning("cannot open RECETTES.MDB: %s", qPrintable(error.text));
+        return db;
+    }
+
+    // A row stored through SQLite itself, so that values the program would
+    // refuse can be left there; a null QVariant stores a null.
+    void rawInsert(const QString& table, const QList<std::pair<QString, QVariant>>& values) const
+    {
+        sqlite3* db = nullptr;
+        const QByteArray path =
+            QFile::encodeName(pv::DataDir::file(QStringLiteral("RECETTES.MDB")));
+        QCOMPARE(sqlite3_open(path.constData(), &db), SQLITE_OK);
+        QStringList names, marks;
+        for (const auto& [name, value] : values) {
+            names.append(name);
+            marks.append(QStringLiteral("?"));
+        }
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, names.join(u','), marks.join(u','))
+                                   .toUtf8();
+        sqlite3_stmt* s = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr), SQLITE_OK);
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant& v = values[i].second;
+            if (v.isNull())
+                sqlite3_bind_null(s, i + 1);
+            else if (v.typeId() == QMetaType::QString)
+                sqlite3_bind_text(s, i + 1, v.toString().toUtf8().constData(), -1,
+                                  SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_double(s, i + 1, v.toDouble());
+        }
+        QCOMPARE(sqlite3_step(s), SQLITE_DONE);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+
+    static QVariant amountOrNull(const QString& text)
+    {
+        return text.isEmpty() ? QVariant() : QVariant(text.toDouble());
+    }
+
+    // "A101|DURAND Paul|01|1997|3000|0|200|0": a row of `appel`; an empty amount is null.
+    void addRentRow(const QString& text) const
+    {
+        const QStringList f = text.split(u'|');
+        QList<std::pair<QString, QVariant>> values = {{"code", f[0]},
+                                                      {"nomlocat", pv::Pad(f[1], 30)},
+                                                      {"appel_mois", f[2]},
+                                                      {"appel_an", f[3]}};
+        const char* amounts[] = {"appel_loyer", "appel_db", "appel_prov", "appel_divers"};
+        for (int i = 0; i < 4; ++i)
+            values.append({QString::fromLatin1(amounts[i]), amountOrNull(f.value(4 + i))});
+        rawInsert(QStringLiteral("appel"), values);
+    }
+
+    // "A101|1997|5|DURAND Paul|A|L|libelle|3000|0|0": a journal line; empty amounts are null.
+    void addJournalLine(const QString& text) const
+    {
+        const QStringList f = text.split(u'|');
+        rawInsert(QStringLiteral("journal"), {{"code", f[0]},
+                                              {"annee", f[1].toInt()},
+                                              {"mois", f[2].toInt()},
+                                              {"nomlocat", pv::Pad(f[3], 30)},
+                                              {"type1", f[4]},
+                                              {"type2", f[5]},
+                                              {"libelle", f[6]},
+                                              {"appel", amountOrNull(f[7])},
+                                              {"encaissement", amountOrNull(f[8])},
+                                              {"pointage", f[9].toInt()}});
+    }
+
+    void addRentRows(const QStringList& texts) const
+    {
+        for (const QString& text : texts)
+            addRentRow(text);
+    }
+    void addJournalLines(const QStringList& texts) const
+    {
+        for (const QString& text : texts)
+            addJournalLine(text);
+    }
+
+    QList<QVariantMap> rows(const QString& table, const QString& order = "cleunik") const
+    {
+        QList<QVariantMap> result;
+        auto db = open();
+        pv::DbError error;
+        auto rs = db->openQuery(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, order),
+                                {}, &error);
+        if (!rs) {
+            qWarning("query on %s failed: %s", qPrintable(table), qPrintable(error.text));
+            return result;
+        }
+        for (; !rs->eof(); rs->moveNext()) {
+            QVariantMap row;
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                row.insert(rs->fieldName(i), rs->value(i));
+            result.append(row);
+        }
+        return result;
+    }
+
+    // "AL 3000 0 A101 1997 5 |libelle|" per journal line, in the order written.
+    QStringList journal() const
+    {
+        QStringList lines;
+        for (const QVariantMap& r : rows(QStringLiteral("journal")))
+            lines.append(QStringLiteral("%1%2 %3 %4 %5 %6 %7 |%8|")
+                             .arg(r["type1"].toString(), r["type2"].toString(),
+                                  pv::DoubleToText(r["appel"].toDouble()),
+                                  pv::DoubleToText(r["encaissement"].toDouble()),
+                                  r["code"].toString(), r["annee"].toString(), r["mois"].toString(),
+                                  r["libelle"].toString()));
+        return lines;
+    }
+
+    int count(const QString& table) const { return int(rows(table).size()); }
+
+private:
+    pvtest::TempDataDir m_dir;
+};
+
+} // namespace rctest

@@ -1,0 +1,133 @@
+#include "RentCycleData.h"
+
+#include "receipts/PendingTasks.h"
+
+#include <QApplication>
+
+using namespace pv;
+using rctest::RentCycleData;
+
+namespace {
+
+// "A" a forecast mark, "P" a receipt mark, each "1997/05"; the lookups asked
+// are counted.
+struct Marks
+{
+    QStringList present;
+    int asked = 0;
+    GenerationMarks lookup()
+    {
+        return [this](GenerationKind kind, const QString& year, const QString& month) {
+            ++asked;
+            return present.contains((kind == GenerationKind::Forecasts ? "A " : "P ") + year + '/' +
+                                    month);
+        };
+    }
+};
+
+Settings reminders(const QString& forecasts, float forecastDay, const QString& receipts,
+                   float receiptDay)
+{
+    Settings s;
+    s.appelAutoGen = forecasts;
+    s.appelAutoGenJour = forecastDay;
+    s.quitAutoGen = receipts;
+    s.quitAutoGenJour = receiptDay;
+    return s;
+}
+
+} // namespace
+
+class TestPendingTasks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void checks_data()
+    {
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QStringList>("marks");
+        QTest::addColumn<QString>("slot0");
+        QTest::addColumn<QString>("slot1");
+        QTest::addColumn<int>("asked");
+        const QDate sept15(2000, 9, 15);
+        QTest::newRow("both due") << reminders("YES", 1, "YES", 1) << sept15 << QStringList()
+                                  << kForecastsDueTask << kReceiptsDueTask << 2;
+        QTest::newRow("only the receipts") << reminders("NO", 1, "YES", 1) << sept15
+                                           << QStringList() << kReceiptsDueTask << "" << 1;
+        QTest::newRow("only the forecasts") << reminders("YES", 1, "NO", 1) << sept15
+                                            << QStringList() << kForecastsDueTask << "" << 1;
+        QTest::newRow("before the day")
+            << reminders("YES", 10, "YES", 16) << QDate(2000, 9, 9) << QStringList() << ""
+            << "" << 0;
+        QTest::newRow("on the day") << reminders("YES", 10, "YES", 16) << QDate(2000, 9, 10)
+                                    << QStringList() << kForecastsDueTask << "" << 1;
+        QTest::newRow("forecast mark of the month")
+            << reminders("YES", 1, "YES", 1) << sept15 << QStringList{"A 2000/09"}
+            << kReceiptsDueTask << "" << 2;
+        QTest::newRow("both marks") << reminders("YES", 1, "YES", 1) << sept15
+                                    << QStringList{"A 2000/09", "P 2000/09"} << ""
+                                    << "" << 2;
+        QTest::newRow("last month's marks do not count")
+            << reminders("YES", 1, "YES", 1) << QDate(2000, 10, 1)
+            << QStringList{"A 2000/09", "P 2000/09"} << kForecastsDueTask << kReceiptsDueTask << 2;
+        QTest::newRow("both flags off: nothing looked up")
+            << reminders("NO", 1, "NO", 1) << sept15 << QStringList() << ""
+            << "" << 0;
+        QTest::newRow("a flag not YES is off")
+            << reminders("OUI", 1, "Y", 1) << sept15 << QStringList() << ""
+            << "" << 0;
+    }
+    void checks()
+    {
+        QFETCH(Settings, settings);
+        QFETCH(QDate, today);
+        QFETCH(QStringList, marks);
+        QFETCH(QString, slot0);
+        QFETCH(QString, slot1);
+        QFETCH(int, asked);
+        Marks m{marks};
+        PendingTaskSlots tasks;
+        CheckForecastsDue(tasks, settings, today, m.lookup());
+        CheckReceiptsDue(tasks, settings, today, m.lookup());
+        QCOMPARE(tasks[0], slot0);
+        QCOMPARE(tasks[1], slot1);
+        for (int i = 2; i < 16; ++i)
+            QVERIFY(tasks[i].isEmpty());
+        QCOMPARE(m.asked, asked);
+        QCOMPARE(HasPendingTask(tasks), !slot0.isEmpty());
+        QCOMPARE(RunsForecastGeneration(tasks), slot0 == kForecastsDueTask);
+        QCOMPARE(RunsReceiptGeneration(tasks),
+                 slot0 == kReceiptsDueTask || slot1 == kReceiptsDueTask);
+    }
+
+    // The marks as the generations write them, read from RECETTES.MDB.
+    void marksOfTheDatabase()
+    {
+        RentCycleData data;
+        data.rawInsert("histoappel", {{"ha_an", "2000"}, {"ha_mois", "09"}, {"ha_date", "x"}});
+        data.rawInsert("histopaie", {{"hp_an", "2000"}, {"hp_mois", "08"}, {"hp_date", "x"}});
+        const GenerationMarks marks = ReceiptDatabaseMarks();
+        QVERIFY(marks(GenerationKind::Forecasts, "2000", "09"));
+        QVERIFY(!marks(GenerationKind::Receipts, "2000", "09"));
+        QVERIFY(marks(GenerationKind::Receipts, "2000", "08"));
+        PendingTaskSlots tasks;
+        CheckForecastsDue(tasks, reminders("YES", 1, "YES", 1), QDate(2000, 9, 30), marks);
+        CheckReceiptsDue(tasks, reminders("YES", 1, "YES", 1), QDate(2000, 9, 30), marks);
+        QCOMPARE(tasks[0], kReceiptsDueTask);
+        QVERIFY(tasks[1].isEmpty());
+    }
+
+    void calendarTexts()
+    {
+        QCOMPARE(CalendarMonthName(9) + "2000", QString("Septembre 2000"));
+        QCOMPARE(CalendarMonthName(2), QString::fromUtf8("Février "));
+        QCOMPARE(CalendarMonthName(8), QString::fromUtf8("Août "));
+        QCOMPARE(CalendarMonthName(12), QString::fromUtf8("Décembre "));
+        QCOMPARE(CalendarHeader(QDate(2000, 9, 5)), QString::fromUtf8("Echéances du 05/09/2000"));
+    }
+};
+
+PV_TEST_MAIN(TestPendingTasks)
+#include "tst_pendingtasks.moc"

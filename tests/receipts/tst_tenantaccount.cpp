@@ -1,0 +1,512 @@
+#include "RentCycleData.h"
+
+#include "app/Settings.h"
+#include "receipts/RentHistory.h"
+#include "receipts/RentLookups.h"
+#include "receipts/TenantAccount.h"
+#include "store/TextFile.h"
+
+#include <QApplication>
+
+using namespace pv;
+using rctest::RentCycleData;
+
+namespace {
+
+QString choice(const QString& name, const QString& entry = "1997/01 9999/99")
+{
+    return entry + u' ' + Pad(name, 30);
+}
+
+// Lines of several lots and tenants; the libellé names each one.
+const QStringList kLines = {
+    "A101|1997|6|DURAND Paul|P|L|durand paid June|0|3000|0",
+    "A101|1997|6|DURAND Paul|A|L|durand due June|3000|0|0",
+    "A101|1997|5|DURAND Paul|A|C|durand due May provisions|200|0|0",
+    "A101|1997|5|DURAND Paul|A|L|durand due May|3000|0|0",
+    "A101|1997|4|DURAND Paul|A|L|durand matched April|3000|0|3",
+    "A101|1997|5|DURAND Paul|D| |durand typed|0||0",
+    "A102|1997|5|MARTIN Anne|A|L|martin due May|2000|0|0",
+    "A102|1997|5|LEROY Marc|A|L|leroy due May|2100|0|0",
+    "A1  |1997|5|NOEL Eve|A|L|short code|100|0|0",
+    "A199|1997|5|ROUX Jo|A|L|last lot of the residence|100|0|0",
+    "A1Z9|1997|5|ROUX Jo|A|L|letter after the digits|100|0|0",
+    "B201|1997|5|BLANC Luc|A|L|other residence|800|0|0",
+};
+
+QStringList labels(Database& db, const GridSource& source)
+{
+    auto rs = db.openQuery("SELECT libelle FROM journal WHERE " + source.where + " ORDER BY " +
+                               source.orderBy,
+                           source.params, nullptr);
+    QStringList out;
+    for (; rs && !rs->eof(); rs->moveNext())
+        out.append(rs->value(0).toString());
+    return out;
+}
+
+ManualLineTexts typedLine(const QString& year, const QString& month, const QString& libelle = "x",
+                          const QString& due = "0", const QString& received = "0")
+{
+    return {year, month, libelle, due, received};
+}
+
+QString ini(const RentCycleData& data)
+{
+    return QString::fromUtf8(pvtest::readBytes(data.file("PV.INI")));
+}
+
+// Keys of the journal lines whose libellé is one of `wanted`.
+QList<qint64> keysOf(const RentCycleData& data, const QStringList& wanted)
+{
+    QList<qint64> keys;
+    for (const QVariantMap& r : data.rows("journal"))
+        if (wanted.contains(r["libelle"].toString()))
+            keys.append(r["cleunik"].toLongLong());
+    return keys;
+}
+
+QMap<QString, int> pointages(const RentCycleData& data)
+{
+    QMap<QString, int> out;
+    for (const QVariantMap& r : data.rows("journal"))
+        out.insert(r["libelle"].toString(), r["pointage"].toInt());
+    return out;
+}
+
+} // namespace
+
+class TestTenantAccount : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tenantChoices()
+    {
+        RentCycleData data;
+        QCOMPARE(AccountTenantChoices(ReadLines(RefFile::Tenancies), "A102"),
+                 QStringList({choice("LEROY Marc", "1997/07 9999/99"),
+                              choice("MARTIN Anne", "1996/01 1997/06"), kAllTenantsLine}));
+        QCOMPARE(AccountTenantChoices({}, "A102"), QStringList{kAllTenantsLine});
+    }
+
+    void views_data()
+    {
+        QTest::addColumn<bool>("residence");
+        QTest::addColumn<QString>("tenant");
+        QTest::addColumn<bool>("matched");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("one tenant, unmatched")
+            << false << choice("DURAND Paul") << false << true
+            << QStringList{"durand due May provisions", "durand due May", "durand typed",
+                           "durand due June", "durand paid June"};
+        QTest::newRow("one tenant, all lines")
+            << false << choice("DURAND Paul") << true << false
+            << QStringList{"durand matched April", "durand due May provisions", "durand due May",
+                           "durand typed",         "durand due June",           "durand paid June"};
+        QTest::newRow("all tenants of the lot") << false << kAllTenantsLine << false << false
+                                                << QStringList{"leroy due May", "martin due May"};
+        QTest::newRow("residence of A102") << true << choice("MARTIN Anne") << false << false
+                                           << QStringList{"durand due May provisions",
+                                                          "durand due May",
+                                                          "durand typed",
+                                                          "leroy due May",
+                                                          "martin due May",
+                                                          "short code",
+                                                          "last lot of the residence",
+                                                          "durand due June",
+                                                          "durand paid June"};
+    }
+    void views()
+    {
+        QFETCH(bool, residence);
+        QFETCH(QString, tenant);
+        QFETCH(bool, matched);
+        QFETCH(bool, editable);
+        QFETCH(QStringList, lines);
+        RentCycleData data;
+        data.addJournalLines(kLines);
+        AccountSelection s;
+        const bool durand = tenant.contains("DURAND");
+        s.lotCode = (durand ? "A101" : "A102") + QString(96, u' ');
+        s.wholeResidence = residence;
+        s.tenantLine = tenant;
+        s.includeMatched = matched;
+        QCOMPARE(s.isEditable(), editable);
+        auto db = data.open();
+        QCOMPARE(labels(*db, AccountViewSource(s)), lines);
+
+        // The grid of the view: same lines, and its totals those of the view.
+        GridModel model(AccountGridColumns(), AccountGridTotals());
+        DbError error;
+        QVERIFY2(model.load(*db, AccountViewSource(s), &error), qPrintable(error.text));
+        QCOMPARE(model.queryRowCount(), lines.size());
+        QCOMPARE(model.cellText(0, 3), lines[0]);
+        AccountTotals totals;
+        QVERIFY(ComputeAccountTotals(*db, AccountViewSource(s), &totals, &error));
+        QCOMPARE(model.totals(), QList<double>({totals.due, totals.received}));
+    }
+
+    void totals_data()
+    {
+        QTest::addColumn<double>("due");
+        QTest::addColumn<double>("received");
+        QTest::addColumn<QString>("dueText");
+        QTest::addColumn<QString>("receivedText");
+        QTest::addColumn<QString>("balanceText");
+        QTest::addColumn<bool>("negative");
+        QTest::newRow("nothing") << 0.0 << 0.0 << "       0,00"
+                                 << "       0,00"
+                                 << "       0,00" << false;
+        QTest::newRow("balanced") << 3200.0 << 3200.0 << "   3 200,00"
+                                  << "   3 200,00"
+                                  << "       0,00" << false;
+        QTest::newRow("one cent short") << 500.0 << 499.99 << "     500,00"
+                                        << "     499,99"
+                                        << "      -0,01" << true;
+        QTest::newRow("paid ahead") << 0.0 << 1234.5 << "       0,00"
+                                    << "   1 234,50"
+                                    << "   1 234,50" << false;
+        QTest::newRow("cents summed in binary") << 0.1 + 0.2 << 0.3 << "       0,30"
+                                                << "       0,30"
+                                                << "       0,00" << false;
+        QTest::newRow("wider than the box") << 1234567.89 << 0.0 << "1234 567,89"
+                                            << "       0,00"
+                                            << "-1234 567,88" << true;
+    }
+    void totals()
+    {
+        QFETCH(double, due);
+        QFETCH(double, received);
+        QFETCH(QString, dueText);
+        QFETCH(QString, receivedText);
+        QFETCH(QString, balanceText);
+        QFETCH(bool, negative);
+        const AccountTotals t = MakeAccountTotals(due, received);
+        QCOMPARE(t.dueText, dueText);
+        QCOMPARE(t.receivedText, receivedText);
+        QCOMPARE(t.balanceText, balanceText);
+        QCOMPARE(t.negative, negative);
+    }
+
+    void totalsOfTheDatabase()
+    {
+        RentCycleData data;
+        data.addJournalLines(kLines);
+        AccountSelection s;
+        s.lotCode = "A101";
+        s.tenantLine = choice("DURAND Paul");
+        AccountTotals t;
+        QVERIFY(ComputeAccountTotals(*data.open(), AccountViewSource(s), &t, nullptr));
+        QCOMPARE(t.due, 6200.0); // the typed line's missing amount adds nothing
+        QCOMPARE(t.received, 3000.0);
+        QCOMPARE(t.balance, -3200.0f);
+        QCOMPARE(t.balanceText, QString("  -3 200,00"));
+        QVERIFY(t.negative);
+    }
+
+    void manualLineCheck_data()
+    {
+        QTest::addColumn<QString>("type1");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("libelle");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("new line") << ""
+                                  << "1997"
+                                  << "5"
+                                  << "Remise"
+                                  << "";
+        QTest::newRow("typed line changed") << "D"
+                                            << "1997"
+                                            << "12"
+                                            << "Remise"
+                                            << "";
+        QTest::newRow("forecast") << "A"
+                                  << "1997"
+                                  << "5"
+                                  << "x" << kNotManualLineMessage;
+        QTest::newRow("payment, before the year") << "P"
+                                                  << "1979"
+                                                  << "13"
+                                                  << "x" << kNotManualLineMessage;
+        QTest::newRow("year before month") << "D"
+                                           << "1979"
+                                           << "13"
+                                           << "x" << kRentYearRefused;
+        QTest::newRow("year not a number") << ""
+                                           << "abcd"
+                                           << "5"
+                                           << "x" << kRentYearRefused;
+        QTest::newRow("month 13") << ""
+                                  << "1997"
+                                  << "13"
+                                  << "x" << kRentMonthRefused;
+        QTest::newRow("month 0") << ""
+                                 << "1997"
+                                 << "0"
+                                 << "x" << kRentMonthRefused;
+    }
+    void manualLineCheck()
+    {
+        QFETCH(QString, type1);
+        QFETCH(QString, year);
+        QFETCH(QString, month);
+        QFETCH(QString, libelle);
+        QFETCH(QString, refusal);
+        QCOMPARE(ManualLineRefusal(type1, typedLine(year, month, libelle)), refusal);
+    }
+
+    void manualLineWithTab()
+    {
+        QVERIFY(!ManualLineRefusal("", typedLine("1997", "5", "a\tb")).isEmpty());
+    }
+
+    void manualLines()
+    {
+        RentCycleData data;
+        data.addJournalLines(kLines);
+        const ReferenceFileLookups lookups = ReferenceFileLookups::read();
+        const JournalLot lot = lookups.journalLot("A102");
+        const QString martin = choice("MARTIN Anne", "1996/01 1997/06");
+        auto db = data.open();
+        const QString longLabel = QString(70, u'x');
+        const RowOutcome added =
+            SaveManualLine(*db, std::nullopt, "A102", martin, lot,
+                           typedLine(" 1997", "5 ", longLabel, "12,5", ""), rctest::kNow);
+        QCOMPARE(added.status, RowOutcome::Status::Saved);
+        db.reset();
+        QVariantMap row = data.rows("journal").last();
+        QCOMPARE(row["cleunik"].toLongLong(), added.key);
+        QCOMPARE(row["type1"].toString(), QString("D"));
+        QCOMPARE(row["type2"].toString(), QString(" "));
+        QCOMPARE(row["code"].toString(), QString("A102"));
+        QCOMPARE(row["nomlocat"].toString(), Pad("MARTIN Anne", 30));
+        QCOMPARE(row["annee"].toInt(), 1997);
+        QCOMPARE(row["mois"].toInt(), 5);
+        QCOMPARE(row["libelle"].toString(), QString(60, u'x'));
+        QCOMPARE(row["appel"].toDouble(), 12.5);
+        QCOMPARE(row["encaissement"].toDouble(), 0.0);
+        QCOMPARE(row["pointage"].toInt(), 0);
+        QVERIFY(row["clerecette"].isNull());
+        QCOMPARE(row["date"].toString(), QString("15/05/1997 10:30:00"));
+        QCOMPARE(row["prop_nom"].toString(), Pad(QString::fromUtf8("Bernard, Léa"), 30));
+        QCOMPARE(row["adr2"].toString(), Pad(QString::fromUtf8("3ème étage"), 30));
+
+        db = data.open();
+        const RowOutcome changed =
+            SaveManualLine(*db, added.key, "A102", martin, lot,
+                           typedLine("1997", "6", "", "", "40"), rctest::kNow);
+        QCOMPARE(changed.status, RowOutcome::Status::Saved);
+        db.reset();
+        row = data.rows("journal").last();
+        QCOMPARE(row["mois"].toInt(), 6);
+        QCOMPARE(row["libelle"].toString(), QString(" "));
+        QCOMPARE(row["appel"].toDouble(), 0.0);
+        QCOMPARE(row["encaissement"].toDouble(), 40.0);
+        QCOMPARE(data.count("journal"), kLines.size() + 1);
+
+        db = data.open();
+        QCOMPARE(DeleteAccountLine(*db, added.key).status, RowOutcome::Status::Saved);
+        QCOMPARE(DeleteAccountLine(*db, added.key).status, RowOutcome::Status::NotFound);
+        QCOMPARE(SaveManualLine(*db, added.key, "A102", martin, lot, typedLine("1997", "6"),
+                                rctest::kNow)
+                     .status,
+                 RowOutcome::Status::NotFound);
+        db.reset();
+        QCOMPARE(data.count("journal"), kLines.size());
+    }
+
+    // Forecast and payment lines are neither changed nor deleted; a refused
+    // line leaves the stored one as it was.
+    void refusedEdits_data()
+    {
+        QTest::addColumn<QString>("libelle");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("change a forecast") << "durand due May"
+                                           << "change" << kNotManualLineMessage;
+        QTest::newRow("change a payment") << "durand paid June"
+                                          << "change" << kNotManualLineMessage;
+        QTest::newRow("delete a forecast") << "durand due May"
+                                           << "delete" << kNotManualLineMessage;
+        QTest::newRow("delete a payment") << "durand paid June"
+                                          << "delete" << kNotManualLineMessage;
+        QTest::newRow("typed line, bad year") << "durand typed"
+                                              << "year" << kRentYearRefused;
+        QTest::newRow("typed line, bad month") << "durand typed"
+                                               << "month" << kRentMonthRefused;
+    }
+    void refusedEdits()
+    {
+        QFETCH(QString, libelle);
+        QFETCH(QString, action);
+        QFETCH(QString, message);
+        RentCycleData data;
+        data.addJournalLines(kLines);
+        const qint64 key = keysOf(data, {libelle}).value(0);
+        const QList<QVariantMap> before = data.rows("journal");
+        auto db = data.open();
+        const JournalLot lot = ReferenceFileLookups::read().journalLot("A101");
+        RowOutcome o;
+        if (action == "delete")
+            o = DeleteAccountLine(*db, key);
+        else
+            o = SaveManualLine(
+                *db, key, "A101", choice("DURAND Paul"), lot,
+                typedLine(action == "year" ? "1979" : "1997", action == "month" ? "13" : "5"),
+                rctest::kNow);
+        QCOMPARE(o.status, RowOutcome::Status::Refused);
+        QCOMPARE(o.message, message);
+        db.reset();
+        QCOMPARE(data.rows("journal"), before);
+    }
+
+    void selectionSums_data()
+    {
+        QTest::addColumn<QList<double>>("due");
+        QTest::addColumn<QList<double>>("received");
+        QTest::addColumn<bool>("proposed");
+        QTest::addColumn<QString>("dueText");
+        QTest::newRow("500 against 300 + 200")
+            << QList<double>{500} << QList<double>{300, 200} << true << "     500,00";
+        QTest::newRow("500 against 499,99")
+            << QList<double>{500} << QList<double>{499.99} << false << "     500,00";
+        QTest::newRow("0,10 + 0,20 against 0,30")
+            << QList<double>{0.1, 0.2} << QList<double>{0.3} << true << "       0,30";
+        QTest::newRow("payments only")
+            << QList<double>{} << QList<double>{300} << false << "       0,00";
+        QTest::newRow("nothing selected")
+            << QList<double>{} << QList<double>{} << false << "       0,00";
+        QTest::newRow("large sums one cent apart")
+            << QList<double>{1234567.88} << QList<double>{1234567.89} << false << "1234 567,88";
+        QTest::newRow("a cancellation in the due column")
+            << QList<double>{3000, 3000} << QList<double>{6000} << true << "   6 000,00";
+    }
+    void selectionSums()
+    {
+        QFETCH(QList<double>, due);
+        QFETCH(QList<double>, received);
+        QFETCH(bool, proposed);
+        QFETCH(QString, dueText);
+        QList<LineAmounts> lines;
+        for (double d : due)
+            lines.append({d, 0});
+        for (double r : received)
+            lines.append({0, r});
+        const SelectionSums s = SumSelection(lines);
+        QCOMPARE(s.proposesMatching, proposed);
+        QCOMPARE(s.dueText, dueText);
+        QCOMPARE(s.dueText.size(), 11);
+    }
+
+    void matching_data()
+    {
+        QTest::addColumn<QString>("counter"); // PV.INI's NumLettr; empty: no file
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("6 gives 7") << "6" << 7 << "Le lettrage 007 s'est effectué correctement";
+        QTest::newRow("no PV.INI") << "" << 1 << "Le lettrage 001 s'est effectué correctement";
+        QTest::newRow("beyond three digits")
+            << "1233" << 1234 << "Le lettrage 1234 s'est effectué correctement";
+    }
+    void matching()
+    {
+        QFETCH(QString, counter);
+        QFETCH(int, number);
+        QFETCH(QString, message);
+        RentCycleData data;
+        data.addJournalLines(kLines);
+        data.addJournalLines({"A101|1997|5|DURAND Paul|P|L|durand paid May 1|0|3000|0",
+                              "A101|1997|5|DURAND Paul|P|C|durand paid May 2|0|200|0"});
+        if (!counter.isEmpty())
+            pvtest::writeBytes(data.file("PV.INI"),
+                               "[Pravelle]\r\nNumLettr=" + counter.toUtf8() + "\r\n");
+        const QStringList matched = {"durand due May", "durand due May provisions",
+                                     "durand paid May 1", "durand paid May 2"};
+        const QMap<QString, int> before = pointages(data);
+        const MatchingResult r = RunMatching(*data.open(), keysOf(data, matched));
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.number, number);
+        QCOMPARE(r.message, message);
+        QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString::number(number));
+        QMap<QString, int> expected = before;
+        for (const QString& l : matched)
+            expected[l] = number;
+        QCOMPARE(pointages(data), expected);
+
+        // The matched lines leave the unmatched view and show in the full one.
+        AccountSelection s;
+        s.lotCode = "A101";
+        s.tenantLine = choice("DURAND Paul");
+        auto db = data.open();
+        QCOMPARE(labels(*db, AccountViewSource(s)),
+                 QStringList({"durand typed", "durand due June", "durand paid June"}));
+        s.includeMatched = true;
+        QCOMPARE(labels(*db, AccountViewSource(s)).size(), 8);
+    }
+
+    // A matching the stored lines do not allow writes nothing, not even the counter.
+    void matchingRefused_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("not balanced")
+            << QStringList{"durand due May provisions", "durand paid June"}
+            << "ne s'équilibrent pas";
+        QTest::newRow("already matched")
+            << QStringList{"durand matched April", "durand paid June"} << "déjà lettrée";
+        QTest::newRow("payments only") << QStringList{"durand paid June"} << "ne s'équilibrent pas";
+        QTest::newRow("nothing") << QStringList{} << "Aucune écriture";
+    }
+    void matchingRefused()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(QString, why);
+        RentCycleData data;
+        data.addJournalLines(kLines);
+        pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=6\r\n");
+        const QMap<QString, int> before = pointages(data);
+        const MatchingResult r = RunMatching(*data.open(), keysOf(data, selected));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(why), qPrintable(r.message));
+        QVERIFY(r.message.endsWith(QString::fromUtf8("rien n'a été lettré.")));
+        QCOMPARE(pointages(data), before);
+        QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString("6"));
+    }
+
+    void matchingOfAVanishedLine()
+    {
+        RentCycleData data;
+        data.addJournalLines(kLines);
+        QList<qint64> keys = keysOf(data, {"durand due June", "durand paid June"});
+        QVERIFY(DeleteAccountLine(*data.open(), keys[0]).status == RowOutcome::Status::Refused);
+        keys.append(9999);
+        const MatchingResult r = RunMatching(*data.open(), keys);
+        QVERIFY(!r.ok);
+        QVERIFY(r.message.contains("n'existe plus"));
+        QVERIFY(!QFile::exists(data.file("PV.INI")));
+    }
+
+    // The number is taken before the lines are written: a failure leaves a
+    // gap in the numbers, never a line matched.
+    void matchingNumberBeyondTheField()
+    {
+        RentCycleData data;
+        data.addJournalLines(kLines);
+        pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=32767\r\n");
+        const QMap<QString, int> before = pointages(data);
+        const MatchingResult r =
+            RunMatching(*data.open(), keysOf(data, {"durand due June", "durand paid June"}));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.startsWith(QString::fromUtf8("Le lettrage n'a pas pu être enregistré")),
+                 qPrintable(r.message));
+        QCOMPARE(pointages(data), before);
+        QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString("32768"));
+        QVERIFY(ini(data).contains("NumLettr=32768"));
+    }
+};
+
+PV_TEST_MAIN(TestTenantAccount)
+#include "tst_tenantaccount.moc"
