@@ -1,7 +1,7 @@
 #include "browse/ReportCatalog.h"
 
-#include "app/Clock.h"
-#include "app/Routines.h"
+#include "base/Clock.h"
+#include "base/Routines.h"
 #include "browse/NumberWords.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "receipts/ReceiptEntry.h"
 
-#include "app/Routines.h"
-#include "app/Settings.h"
-#include "app/TypedText.h"
+#include "base/Routines.h"
+#include "base/Settings.h"
+#include "base/TypedText.h"
 #include "receipts/OwnerFees.h"
 #include "receipts/ReceiptSettings.h"
 #include "store/ReferenceFiles.h"

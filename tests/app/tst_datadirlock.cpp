@@ -2,7 +2,7 @@
 
 #include "app/DataDirLock.h"
 #include "app/ui/Application.h"
-#include "app/ui/MessageService.h"
+#include "base/ui/MessageService.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include "app/DataDirLock.h"
 #include "app/IntegrityCheck.h"
-#include "app/Settings.h"
-#include "app/Timings.h"
-#include "app/ui/MessageService.h"
 #include "app/ui/Presentation.h"
+#include "base/Settings.h"
+#include "base/Timings.h"
+#include "base/ui/MessageService.h"
 #include "store/EntryDatabases.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 
 #include "app/DataDirLock.h"
 #include "app/IntegrityCheck.h"
-#include "app/Settings.h"
-#include "app/Timings.h"
 #include "app/ui/HelpWindow.h"
-#include "app/ui/MessageService.h"
 #include "app/ui/Princ.h"
+#include "base/Settings.h"
+#include "base/Timings.h"
+#include "base/ui/MessageService.h"
 #include "browse/SelectionState.h"
 #include "store/EntryDatabases.h"
 

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
-#include "app/Clock.h"
-#include "app/Settings.h"
-#include "app/Timings.h"
-#include "app/ui/MessageService.h"
 #include "app/ui/Princ.h"
+#include "base/Clock.h"
+#include "base/Settings.h"
+#include "base/Timings.h"
+#include "base/ui/MessageService.h"
 #include "browse/ui/ReportOutput.h"
 #include "store/Database.h"
 

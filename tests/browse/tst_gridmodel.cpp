@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 #include "browse/GridModel.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"

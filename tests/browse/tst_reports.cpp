@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "app/Clock.h"
-#include "app/ui/MessageService.h"
-#include "app/ui/Pictures.h"
+#include "base/Clock.h"
+#include "base/ui/MessageService.h"
+#include "base/ui/Pictures.h"
 #include "browse/ReportEngine.h"
 #include "browse/ReportLimits.h"
 #include "browse/ReportTemplate.h"

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "app/Clock.h"
+#include "base/Clock.h"
 #include "browse/SelectionState.h"
 #include "browse/ui/Affselect.h"
 #include "browse/ui/Selec.h"

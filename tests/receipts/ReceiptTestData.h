@@ -5,10 +5,10 @@
 
 #include "TestSupport.h"
 
-#include "app/Clock.h"
-#include "app/Routines.h"
-#include "app/Settings.h"
-#include "app/ui/MessageService.h"
+#include "base/Clock.h"
+#include "base/Routines.h"
+#include "base/Settings.h"
+#include "base/ui/MessageService.h"
 #include "browse/SelectionState.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"

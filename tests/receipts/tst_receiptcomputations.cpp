@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 #include "receipts/ReceiptComputations.h"
 
 #include <QApplication>

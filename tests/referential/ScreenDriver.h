@@ -2,7 +2,7 @@
 
 // Drives the maintenance windows headless by object names.
 
-#include "app/ui/MessageService.h"
+#include "base/ui/MessageService.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

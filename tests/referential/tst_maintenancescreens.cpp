@@ -2,8 +2,8 @@
 
 #include "ScreenDriver.h"
 
-#include "app/Settings.h"
-#include "app/ui/MessageService.h"
+#include "base/Settings.h"
+#include "base/ui/MessageService.h"
 #include "referential/SharedLines.h"
 #include "referential/ui/OwnersDialog.h"
 #include "referential/ui/ProvidersDialog.h"

@@ -2,7 +2,7 @@
 
 #include "ScreenDriver.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "referential/SharedLines.h"
 #include "referential/ui/SpecialRateDialog.h"
 #include "store/ReferenceFiles.h"

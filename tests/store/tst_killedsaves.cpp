@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "app/IniFile.h"
 #include "app/IntegrityCheck.h"
-#include "app/Settings.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
 #include "receipts/ReceiptEntry.h"
 #include "store/DataDir.h"
 #include "store/DiskFiles.h"

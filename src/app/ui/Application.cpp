@@ -1,8 +1,8 @@
 #include "app/ui/Application.h"
 
 #include "app/DataDirLock.h"
-#include "app/ui/MessageService.h"
 #include "app/ui/Princ.h"
+#include "base/ui/MessageService.h"
 
 #include <QApplication>
 

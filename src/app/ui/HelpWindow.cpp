@@ -1,6 +1,6 @@
 #include "app/ui/HelpWindow.h"
 
-#include "app/Resources.h"
+#include "base/Resources.h"
 
 #include <QFile>
 #include <QTextBrowser>

@@ -1,9 +1,9 @@
 #include "app/ui/Presentation.h"
 
-#include "app/Timings.h"
-#include "app/Version.h"
-#include "app/ui/MessageService.h"
-#include "app/ui/Pictures.h"
+#include "base/Timings.h"
+#include "base/Version.h"
+#include "base/ui/MessageService.h"
+#include "base/ui/Pictures.h"
 
 #include <QApplication>
 #include <QGridLayout>

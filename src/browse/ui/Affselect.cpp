@@ -1,6 +1,6 @@
 #include "browse/ui/Affselect.h"
 
-#include "app/Clock.h"
+#include "base/Clock.h"
 #include "browse/SelectionState.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"

@@ -1,7 +1,7 @@
 #include "browse/ui/Selec.h"
 
-#include "app/Version.h"
-#include "app/ui/Pictures.h"
+#include "base/Version.h"
+#include "base/ui/Pictures.h"
 #include "browse/SelectionState.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "receipts/ui/Nouvrecette.h"
 
-#include "app/Clock.h"
-#include "app/Settings.h"
-#include "app/ui/MessageService.h"
-#include "app/ui/PointerGuard.h"
+#include "base/Clock.h"
+#include "base/Settings.h"
+#include "base/ui/MessageService.h"
+#include "base/ui/PointerGuard.h"
 #include "browse/SelectionState.h"
 #include "browse/ui/ReportOutput.h"
 #include "store/Database.h"

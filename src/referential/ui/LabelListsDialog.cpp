@@ -1,8 +1,8 @@
 #include "referential/ui/LabelListsDialog.h"
 
-#include "app/ui/MessageService.h"
-#include "app/ui/PointerGuard.h"
-#include "referential/ui/EntryChecks.h"
+#include "base/ui/EntryChecks.h"
+#include "base/ui/MessageService.h"
+#include "base/ui/PointerGuard.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 

@@ -1,7 +1,7 @@
 #include "referential/ui/MaintenanceDialog.h"
 
-#include "app/ui/MessageService.h"
-#include "referential/ui/EntryChecks.h"
+#include "base/ui/EntryChecks.h"
+#include "base/ui/MessageService.h"
 #include "store/TextFile.h"
 
 #include <QFormLayout>

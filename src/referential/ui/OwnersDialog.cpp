@@ -1,6 +1,6 @@
 #include "referential/ui/OwnersDialog.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "referential/MaintenanceRecords.h"
 #include "referential/SharedLines.h"
 #include "referential/ui/ResidencesDialog.h"

@@ -1,6 +1,6 @@
 #include "referential/ui/ProvidersDialog.h"
 
-#include "app/ui/PointerGuard.h"
+#include "base/ui/PointerGuard.h"
 #include "referential/MaintenanceRecords.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"

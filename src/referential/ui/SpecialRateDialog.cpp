@@ -1,8 +1,8 @@
 #include "referential/ui/SpecialRateDialog.h"
 
-#include "app/Routines.h"
-#include "app/Settings.h"
-#include "app/ui/MessageService.h"
+#include "base/Routines.h"
+#include "base/Settings.h"
+#include "base/ui/MessageService.h"
 #include "referential/SharedLines.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"

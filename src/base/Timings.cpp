@@ -1,4 +1,4 @@
-#include "app/Timings.h"
+#include "base/Timings.h"
 
 namespace pv {
 

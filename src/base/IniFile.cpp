@@ -1,4 +1,4 @@
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 
 #include "store/Cp1252.h"
 #include "store/TextFile.h"

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "app/IniFile.h"
-#include "app/Settings.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/Routines.h"
+#include "base/Routines.h"
 
 #include "store/Cents.h"
 

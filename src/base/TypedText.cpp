@@ -1,4 +1,4 @@
-#include "app/TypedText.h"
+#include "base/TypedText.h"
 
 #include "store/Cp1252.h"
 

@@ -1,7 +1,7 @@
-#include "app/Settings.h"
+#include "base/Settings.h"
 
-#include "app/IniFile.h"
-#include "app/Routines.h"
+#include "base/IniFile.h"
+#include "base/Routines.h"
 #include "store/DataDir.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "referential/ui/EntryChecks.h"
+#include "base/ui/EntryChecks.h"
 
-#include "app/TypedText.h"
-#include "app/ui/MessageService.h"
+#include "base/TypedText.h"
+#include "base/ui/MessageService.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
-#include "app/ui/MessageService.h"
+#include "base/ui/MessageService.h"
 
-#include "app/Version.h"
+#include "base/Version.h"
 
 #include <QApplication>
 #include <QInputDialog>
