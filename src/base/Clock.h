@@ -5,7 +5,8 @@
 
 namespace pv {
 
-// Today's date and time for the whole program. Tests fix it.
+// Today's date and time for the whole program: every Clock reads the same
+// time, the system's unless a test fixed it.
 class Clock
 {
 public:

@@ -83,12 +83,6 @@ float singleOf(double value)
 
 } // namespace
 
-Settings& CurrentSettings()
-{
-    static Settings s;
-    return s;
-}
-
 QString SettingsPath()
 {
     return DataDir::file(QStringLiteral("PV.INI"));
@@ -106,11 +100,10 @@ bool WriteSetting(const QString& section, const QString& key, const QString& val
     return ini.save();
 }
 
-void LoadSettings()
+void LoadSettings(Settings& s)
 {
     // One read of the file for the whole set; same result as key by key.
     const IniFile ini(SettingsPath());
-    Settings& s = CurrentSettings();
     for (const Entry& e : entries()) {
         const QString v = ini.value(QString::fromUtf8(e.section), QString::fromUtf8(e.key))
                               .value_or(QString::fromUtf8(e.defaultValue));
@@ -123,10 +116,9 @@ void LoadSettings()
     }
 }
 
-bool WriteAllSettings(QString* error)
+bool WriteAllSettings(const Settings& s, QString* error)
 {
     IniFile ini(SettingsPath());
-    const Settings& s = CurrentSettings();
     for (const Entry& e : entries()) {
         QString v;
         switch (e.kind) {

@@ -49,9 +49,6 @@ struct Settings
     static bool isOn(const QString& flag) { return flag == QLatin1String("YES"); }
 };
 
-// The settings of this run.
-Settings& CurrentSettings();
-
 // Full path of PV.INI in the data directory.
 QString SettingsPath();
 
@@ -60,10 +57,10 @@ QString ReadSetting(const QString& section, const QString& key, const QString& d
 // Stores one key at once (file, section and key created when missing).
 bool WriteSetting(const QString& section, const QString& key, const QString& value);
 
-// Reads every held setting from PV.INI into CurrentSettings().
-void LoadSettings();
+// Reads every held setting from PV.INI into `settings`.
+void LoadSettings(Settings& settings);
 // Writes every held setting back (flags "Yes"/"No", numbers with a point).
 // False when the file could not be rewritten; *error then says why in French.
-bool WriteAllSettings(QString* error = nullptr);
+bool WriteAllSettings(const Settings& settings, QString* error = nullptr);
 
 } // namespace pv

@@ -7,7 +7,6 @@
 #include "base/Settings.h"
 #include "base/Timings.h"
 #include "base/ui/MessageService.h"
-#include "browse/SelectionState.h"
 #include "store/EntryDatabases.h"
 
 #include <QAction>
@@ -68,7 +67,6 @@ private slots:
     void init()
     {
         shortTimers();
-        CurrentSettings() = Settings();
         MessageService::clearShown();
     }
 
@@ -163,7 +161,7 @@ private slots:
         answerSelection(option, archive);
         w.findChild<QToolButton*>("Command3D1")->click();
 
-        QCOMPARE(Selection().selectedDatabase, database);
+        QCOMPARE(w.context().selection.selectedDatabase, database);
         QCOMPARE(visible(w, "saisie"), entry);
         QCOMPARE(enabled(w, "MNU_SAISIE"), entry);
         QCOMPARE(visible(w, "affiche"), grid);
@@ -173,7 +171,7 @@ private slots:
         QCOMPARE(visible(w, "archive"), archiving);
         QCOMPARE(enabled(w, "MNU_ARCHIV"), archiving);
         const QString panel = w.findChild<QLabel*>("Panel1")->text();
-        QCOMPARE(panel, Selection().selectionTitle);
+        QCOMPARE(panel, w.context().selection.selectionTitle);
         QCOMPARE(panel.isEmpty(), option.isEmpty());
         if (archive)
             QVERIFY(panel.startsWith("ARCHIVES   "));
@@ -203,7 +201,7 @@ private slots:
         w.StartUp();
         answerSelection("Recette", false);
         w.findChild<QAction*>("MNU_OUV")->trigger();
-        Selection().editedEntryKey = "12";
+        w.context().editedEntryKey = 12;
         bool opened = false;
         pvtest::whenModal("nouvrecette", [&](QWidget* dlg) {
             opened = true;
@@ -211,7 +209,7 @@ private slots:
         });
         w.findChild<QToolButton*>("saisie")->click();
         QVERIFY(opened);
-        QVERIFY(Selection().editedEntryKey.isEmpty());
+        QVERIFY(!w.context().editedEntryKey);
     }
 
     // Every menu with its items, captions and access keys, in order ("-" a separator).
@@ -343,7 +341,7 @@ private slots:
         pvtest::TempDataDir dir;
         Princ w;
         w.show();
-        CurrentSettings().commande = method;
+        w.context().settings.commande = method;
         MessageService::setUnattended(true);
         w.findChild<QAction*>("MNU_SAUVE")->trigger();
         MessageService::setUnattended(false);
@@ -378,7 +376,7 @@ private slots:
         pvtest::TempDataDir dir;
         Princ w;
         w.StartUp();
-        CurrentSettings().honoAuto = "YES";
+        w.context().settings.honoAuto = "YES";
         bool exited = false;
         connect(&w, &Princ::exitRequested, this, [&] { exited = true; });
         w.findChild<QAction*>("MNU_QUITTER")->trigger();

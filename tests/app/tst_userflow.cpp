@@ -2,7 +2,6 @@
 
 #include "app/ui/Princ.h"
 #include "base/Clock.h"
-#include "base/Settings.h"
 #include "base/Timings.h"
 #include "base/ui/MessageService.h"
 #include "browse/ui/ReportOutput.h"
@@ -48,7 +47,6 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(9, 30)));
         ReportOutput::redirectToPdf(dir.file("pdf"));
         ReportOutput::clearRuns();
-        CurrentSettings() = Settings();
 
         Princ w;
         w.StartUp();

@@ -13,8 +13,6 @@ class TestSettings : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { CurrentSettings() = Settings(); }
-
     void iniSemantics()
     {
         pvtest::TempDataDir dir;
@@ -52,10 +50,11 @@ private slots:
         QFETCH(QByteArray, text);
         pvtest::TempDataDir dir;
         pvtest::writeBytes(dir.file("PV.INI"), text);
-        LoadSettings();
-        QVERIFY(Settings::isOn(CurrentSettings().honoAuto));
-        QCOMPARE(CurrentSettings().depensesTaux, 5.5f);
-        QVERIFY(WriteAllSettings());
+        Settings s;
+        LoadSettings(s);
+        QVERIFY(Settings::isOn(s.honoAuto));
+        QCOMPARE(s.depensesTaux, 5.5f);
+        QVERIFY(WriteAllSettings(s));
         const QByteArray written = pvtest::readBytes(dir.file("PV.INI"));
         QVERIFY2(written.startsWith("[Pravelle]\r\nHonoAuto=Yes\r\n"), written.constData());
         QCOMPARE(written.count("[Pravelle]"), 1);
@@ -70,11 +69,12 @@ private slots:
         pvtest::writeBytes(dir.file("PV.INI"),
                            "[Honoraires]\r\nTaux=1e39\r\n[DroitBail]\r\nPlancher=-1E400\r\n"
                            "[TVA]\r\nTaux=3.4e38\r\n");
-        LoadSettings();
-        QCOMPARE(CurrentSettings().honoTaux, 0.0f);
-        QCOMPARE(CurrentSettings().droitBailPlancher, 0.0f);
-        QCOMPARE(CurrentSettings().tvaTaux, 3.4e38f);
-        QVERIFY(WriteAllSettings());
+        Settings s;
+        LoadSettings(s);
+        QCOMPARE(s.honoTaux, 0.0f);
+        QCOMPARE(s.droitBailPlancher, 0.0f);
+        QCOMPARE(s.tvaTaux, 3.4e38f);
+        QVERIFY(WriteAllSettings(s));
         const QByteArray written = pvtest::readBytes(dir.file("PV.INI"));
         QVERIFY2(written.contains("[Honoraires]\r\nTaux=0\r\n"), written.constData());
         QVERIFY(written.contains("Plancher=0\r\n"));
@@ -101,8 +101,8 @@ private slots:
     void defaultsWithoutFile()
     {
         pvtest::TempDataDir dir;
-        LoadSettings();
-        const Settings& s = CurrentSettings();
+        Settings s;
+        LoadSettings(s);
         QCOMPARE(s.honoTvaNeg, QString("YES"));
         QCOMPARE(s.quitAuto, QString("NO"));
         QCOMPARE(s.droitBailPlancher, 1000.0f);
@@ -121,8 +121,8 @@ private slots:
                            "NumLettr=12\r\n[Honoraires]\r\nTaux=19,6\r\nProv_Charges=YES\r\n"
                            "[TVA]\r\nTaux=20.6\r\n[Sauvegarde]\r\nCommande=cp -r . /tmp/x\r\n"
                            "[Divers]\r\nD\xe9" "ductNeg=Yes\r\n");
-        LoadSettings();
-        Settings& s = CurrentSettings();
+        Settings s;
+        LoadSettings(s);
         QCOMPARE(s.quitAuto, QString("OUI"));
         QVERIFY(!Settings::isOn(s.quitAuto));
         QVERIFY(Settings::isOn(s.honoAuto));
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(s.commande, QString("cp -r . /tmp/x"));
 
         s.honoAuto = "NO";
-        QVERIFY(WriteAllSettings());
+        QVERIFY(WriteAllSettings(s));
         const QString ini = QString::fromLatin1(pvtest::readBytes(dir.file("PV.INI")));
         QVERIFY(ini.contains("Taux=19\r\n"));
         QVERIFY(ini.contains("Taux=20.6\r\n"));

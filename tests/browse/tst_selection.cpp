@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "base/Clock.h"
-#include "browse/SelectionState.h"
+#include "base/AppContext.h"
+#include "browse/PeriodFilter.h"
 #include "browse/ui/Affselect.h"
 #include "browse/ui/Selec.h"
 #include "store/Database.h"
@@ -47,11 +47,11 @@ void makeReceipts()
     QVERIFY(tr.commit(&err));
 }
 
-int countRows(const QString& query, QString* error)
+int countRows(const QString& query, const QVariantList& params, QString* error)
 {
     DbError err;
     auto db = Database::open("RECETTES.MDB", &err);
-    auto rs = db->openQuery(query, {}, &err);
+    auto rs = db->openQuery(query, params, &err);
     if (!rs) {
         *error = err.text;
         return -1;
@@ -103,42 +103,43 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, query);
         QFETCH(QString, title);
-        ApplySelection(EntryKind(kind), archive);
-        const SelectionState& s = Selection();
+        const OperationSelection s = OperationSelection::of(
+            EntryKind(kind), archive ? ArchiveMode::Archive : ArchiveMode::Live);
         QCOMPARE(s.selectedDatabase, database);
         QCOMPARE(s.archiveDatabase, archiveDatabase);
-        QCOMPARE(s.archiveMode, archive ? 1 : 0);
-        QCOMPARE(s.entryTable, table);
-        QCOMPARE(s.tableQuery, query);
+        QCOMPARE(s.isArchive(), archive);
+        QCOMPARE(s.entryTable(), table);
+        QCOMPARE(TableQuery(s.kind), query);
         QCOMPARE(s.selectionTitle, title);
     }
 
     void selecForm()
     {
         // Opening presets live receipts; the close box keeps that preset.
-        Selection() = SelectionState();
+        AppContext ctx;
         {
-            Selec dlg;
-            QCOMPARE(Selection().selectedDatabase, QString("RECETTES.MDB"));
+            Selec dlg(ctx);
+            QCOMPARE(ctx.selection.selectedDatabase, QString("RECETTES.MDB"));
             QVERIFY(dlg.findChild<QRadioButton*>("Recette")->isChecked());
             QVERIFY(!dlg.findChild<QCheckBox*>("Check1")->isChecked());
             dlg.findChild<QRadioButton*>("Charge")->click();
             QVERIFY(!dlg.findChild<QRadioButton*>("Recette")->isChecked());
             dlg.findChild<QCheckBox*>("Check1")->setChecked(true);
             pvtest::clickButton(&dlg, "s1");
-            QCOMPARE(Selection().selectedDatabase, QString("ARCCHARG.MDB"));
+            QCOMPARE(ctx.selection.selectedDatabase, QString("ARCCHARG.MDB"));
+            QCOMPARE(ctx.selection.kind, EntryKind::Charges);
         }
         {
-            Selec dlg;
+            Selec dlg(ctx);
             pvtest::clickButton(&dlg, "s2");
-            QVERIFY(Selection().selectedDatabase.isEmpty());
-            QVERIFY(Selection().selectionTitle.isEmpty());
+            QVERIFY(ctx.selection.selectedDatabase.isEmpty());
+            QVERIFY(ctx.selection.selectionTitle.isEmpty());
         }
         {
-            Selec dlg;
+            Selec dlg(ctx);
             dlg.findChild<QRadioButton*>("Elem")->click();
             dlg.close(); // close box: the opening preset stays
-            QCOMPARE(Selection().selectedDatabase, QString("RECETTES.MDB"));
+            QCOMPARE(ctx.selection.selectedDatabase, QString("RECETTES.MDB"));
         }
     }
 
@@ -168,10 +169,10 @@ private slots:
         QFETCH(int, rows);
         pvtest::TempDataDir dir;
         makeReceipts();
-        const QString q = BuildGridQuery("Recettes ", year, from, to, lot);
-        QVERIFY(q.endsWith("ORDER BY [annee], [mois], [code]"));
+        const EntryFilter::Where where = PeriodFilter(year, from, to, lot).where();
+        const QString q = "SELECT * FROM recettes WHERE " + where.text + " ORDER BY " + kEntryOrder;
         QString error;
-        QCOMPARE(countRows(q, &error), rows);
+        QCOMPARE(countRows(q, where.params, &error), rows);
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
@@ -179,12 +180,16 @@ private slots:
     {
         pvtest::TempDataDir dir;
         WriteLines(RefFile::Lots, {LotRecord{"A1", "3 rue", "", "Paris", "7"}.toLine(), "B2   court"});
-        Clock::setFixed(QDateTime(QDate(2003, 4, 9), QTime(10, 0)));
-        Selection().entryTable = "Recettes";
-        Selection().gridQuery = "old";
+        AppContext ctx;
+        ctx.clock.setFixed(QDateTime(QDate(2003, 4, 9), QTime(10, 0)));
         {
-            Affselect dlg;
-            QVERIFY(Selection().gridQuery.isEmpty());
+            // Closed without a button: the whole table.
+            Affselect dlg(ctx);
+            QVERIFY(dlg.result());
+            QVERIFY(dlg.result()->where().text.isEmpty());
+        }
+        {
+            Affselect dlg(ctx);
             QCOMPARE(dlg.findChild<QLineEdit*>("Text1")->text(), QString("2003"));
             QCOMPARE(dlg.findChild<QLineEdit*>("Text2")->text(), QString("01"));
             QCOMPARE(dlg.findChild<QLineEdit*>("Text3")->text(), QString("12"));
@@ -194,16 +199,17 @@ private slots:
             QCOMPARE(lots->itemText(2), Pad("B2   court", 100));
             lots->setCurrentIndex(2);
             pvtest::clickButton(&dlg, "Command3D1");
-            QCOMPARE(Selection().gridQuery,
-                     QString("SELECT * FROM recettes WHERE [annee] = 2003 AND [mois] BETWEEN 1 AND 12 "
-                             "AND [code] = 'B2  ' ORDER BY [annee], [mois], [code]"));
+            QVERIFY(dlg.result());
+            const EntryFilter::Where where = dlg.result()->where();
+            QCOMPARE(where.text, QString("[annee] = ? AND [mois] BETWEEN ? AND ? AND [code] = ?"));
+            QCOMPARE(where.params, QVariantList({2003, 1, 12, "B2  "}));
         }
         {
-            Affselect dlg;
+            Affselect dlg(ctx);
             pvtest::clickButton(&dlg, "Command3D2");
-            QCOMPARE(Selection().gridQuery, QString("ANNUL"));
+            QVERIFY(!dlg.result());
         }
-        Clock::reset();
+        ctx.reset();
     }
 };
 

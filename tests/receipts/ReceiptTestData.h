@@ -5,11 +5,9 @@
 
 #include "TestSupport.h"
 
-#include "base/Clock.h"
+#include "base/AppContext.h"
 #include "base/Routines.h"
-#include "base/Settings.h"
 #include "base/ui/MessageService.h"
-#include "browse/SelectionState.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 #include "store/ReferenceFiles.h"
@@ -21,7 +19,8 @@
 namespace rtest {
 
 // A fresh data directory: reference files of tests/fixtures/receipts, a
-// current RECETTES.MDB, default settings, the receipt selection, 15 May 1997.
+// current RECETTES.MDB, and a context with default settings, the receipt
+// selection and 15 May 1997.
 class ReceiptData
 {
 public:
@@ -32,15 +31,14 @@ public:
         QVERIFY2(pv::CreateEntryDatabase(QStringLiteral("RECETTES.MDB"), &error), qPrintable(error.text));
         for (const QString& step : pv::UpgradeStepLabels())
             QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
-        pv::CurrentSettings() = pv::Settings();
-        pv::Selection() = pv::SelectionState();
-        pv::Selection().selectedDatabase = QStringLiteral("RECETTES.MDB");
-        pv::Selection().entryTable = QStringLiteral("Recettes");
-        pv::Clock::setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
+        ctx.selection = pv::OperationSelection::of(pv::EntryKind::Receipts, pv::ArchiveMode::Live);
+        ctx.clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
         pv::MessageService::setUnattended(true);
         pv::MessageService::clearShown();
     }
-    ~ReceiptData() { pv::Clock::reset(); }
+    ~ReceiptData() { ctx.reset(); }
+
+    pv::AppContext ctx;
 
     QString path() const { return m_dir.path(); }
     QString file(const QString& name) const { return m_dir.file(name); }

@@ -384,8 +384,8 @@ private slots:
         ReceiptTexts t = typedReceipt(lot.isEmpty() ? QString() : lotLine(lot));
         t.comment = comment;
         auto db = data.open();
-        const ReceiptSaveResult result =
-            SaveReceipt(*db, "Recettes", std::nullopt, t, {}, ReceiptRules::from(CurrentSettings()));
+        const ReceiptSaveResult result = SaveReceipt(*db, "Recettes", std::nullopt, t, {},
+                                                     ReceiptRules::from(data.ctx.settings));
         QCOMPARE(result.status, ReceiptSaveResult::Status::Refused);
         QCOMPARE(int(result.check.refusal), refusal);
         QVERIFY(!result.check.message.isEmpty());
@@ -405,17 +405,17 @@ private slots:
         QCOMPARE(stored.remembered.month, QStringLiteral("5"));
         ReceiptTexts t = stored.texts;
         t.lotLine = lotLine("A101");
-        CurrentSettings().appelAnnulNeg = "YES";
-        const ReceiptSaveResult result =
-            SaveReceipt(*db, "Recettes", key, t, stored.remembered, ReceiptRules::from(CurrentSettings()));
+        data.ctx.settings.appelAnnulNeg = "YES";
+        const ReceiptSaveResult result = SaveReceipt(*db, "Recettes", key, t, stored.remembered,
+                                                     ReceiptRules::from(data.ctx.settings));
         QCOMPARE(result.status, ReceiptSaveResult::Status::Saved);
         QCOMPARE(result.key, key);
         QCOMPARE(data.journal(), QStringList({"P L 0 -500 A101 1997 5 |annul loyer 5/1997 DURAND Paul|",
                                               "P L 0 500 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|"}));
         QCOMPARE(data.rows("recettes").at(0)["honoraires"].toFloat(), 12.5f);
 
-        const ReceiptSaveResult gone =
-            SaveReceipt(*db, "Recettes", key + 1, t, stored.remembered, ReceiptRules::from(CurrentSettings()));
+        const ReceiptSaveResult gone = SaveReceipt(*db, "Recettes", key + 1, t, stored.remembered,
+                                                   ReceiptRules::from(data.ctx.settings));
         QCOMPARE(gone.status, ReceiptSaveResult::Status::NotFound);
         QCOMPARE(data.rows("journal").size(), 2);
         QVERIFY(!LoadStoredReceipt(*db, "Recettes", key + 1, &error).found);

@@ -122,11 +122,11 @@ private slots:
         QFETCH(QString, tvaAuto);
         QFETCH(QString, quitAuto);
         ReceiptData data;
-        CurrentSettings().droitBailAuto = droitBailAuto;
-        CurrentSettings().honoAuto = honoAuto;
-        CurrentSettings().tvaAuto = tvaAuto;
-        CurrentSettings().quitAuto = quitAuto;
-        Nouvrecette form;
+        data.ctx.settings.droitBailAuto = droitBailAuto;
+        data.ctx.settings.honoAuto = honoAuto;
+        data.ctx.settings.tvaAuto = tvaAuto;
+        data.ctx.settings.quitAuto = quitAuto;
+        Nouvrecette form(data.ctx);
         QCOMPARE(form.objectName(), QStringLiteral("nouvrecette"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Saisie des recettes"));
         for (const char* name : {"text4", "text5", "text6", "text7", "text8", "text9"})
@@ -153,7 +153,7 @@ private slots:
     void tenantFollowsLotYearAndMonth()
     {
         ReceiptData data;
-        Nouvrecette form;
+        Nouvrecette form(data.ctx);
         form.show();
         chooseLot(form, "A102");
         QCOMPARE(text(form, "Text1"), padded("MARTIN Anne"));
@@ -176,7 +176,7 @@ private slots:
     void newReceiptWritesRowAndPaymentLines()
     {
         ReceiptData data;
-        Nouvrecette form;
+        Nouvrecette form(data.ctx);
         form.show();
         type(form, "text4", "500");
         type(form, "text5", "12.5");
@@ -256,7 +256,7 @@ private slots:
         QFETCH(QString, misc);
         QFETCH(QStringList, lines);
         ReceiptData data;
-        Nouvrecette form;
+        Nouvrecette form(data.ctx);
         form.show();
         type(form, "text4", rent);
         type(form, "text7", misc);
@@ -269,7 +269,7 @@ private slots:
     void blankTenantEndsLabelWithYearAndBlank()
     {
         ReceiptData data;
-        Nouvrecette form;
+        Nouvrecette form(data.ctx);
         form.show();
         chooseLot(form, "B201");
         type(form, "text4", "300");
@@ -302,12 +302,12 @@ private slots:
         QFETCH(float, fees);
         QFETCH(float, tva);
         ReceiptData data;
-        Settings& s = CurrentSettings();
+        Settings& s = data.ctx.settings;
         s.droitBailAuto = s.honoAuto = s.tvaAuto = s.honoLoyer = "YES";
         s.droitBailTaux = 2.5f;
         s.honoTaux = 8;
         s.tvaTaux = 20.6f;
-        Nouvrecette form;
+        Nouvrecette form(data.ctx);
         form.show();
         chooseLot(form, lot);
         type(form, "text4", rent);
@@ -351,7 +351,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, value);
         ReceiptData data;
-        Nouvrecette form;
+        Nouvrecette form(data.ctx);
         form.show();
         type(form, "text4", "500");
         type(form, "text7", "-20");
@@ -386,7 +386,7 @@ private slots:
         QFETCH(QString, shown);
         ReceiptData data;
         {
-            Nouvrecette form;
+            Nouvrecette form(data.ctx);
             form.show();
             type(form, "text4", typed);
             type(form, "text6", typed);
@@ -401,8 +401,8 @@ private slots:
         QCOMPARE(lines[0]["encaissement"].toDouble(), stored);
 
         // Opened again for a change: the same text, so nothing counts as changed.
-        Selection().editedEntryKey = r["cleunik"].toString();
-        Nouvrecette form;
+        data.ctx.editedEntryKey = r["cleunik"].toLongLong();
+        Nouvrecette form(data.ctx);
         QCOMPARE(text(form, "text4"), shown);
         QCOMPARE(text(form, "text6"), shown);
         form.show();
@@ -421,7 +421,7 @@ private slots:
     {
         QFETCH(QString, switchOn);
         ReceiptData data;
-        Settings& s = CurrentSettings();
+        Settings& s = data.ctx.settings;
         if (switchOn == "droitBail") {
             s.droitBailAuto = "YES";
             s.droitBailTaux = 1000;
@@ -429,7 +429,7 @@ private slots:
             s.honoAuto = s.honoLoyer = "YES";
             s.honoTaux = std::numeric_limits<float>::max();
         }
-        Nouvrecette form;
+        Nouvrecette form(data.ctx);
         form.show();
         type(form, "text4", "999999999");
         clickOk(form);
@@ -454,7 +454,7 @@ private slots:
         QFETCH(QString, comment);
         QFETCH(QString, named);
         ReceiptData data;
-        Nouvrecette form;
+        Nouvrecette form(data.ctx);
         form.show();
         type(form, "text4", "500");
         box(form, "Text10")->clear();
@@ -492,11 +492,11 @@ private slots:
         QFETCH(QString, appelAnnulNeg);
         QFETCH(QStringList, cancellations);
         ReceiptData data;
-        CurrentSettings().appelAnnulNeg = appelAnnulNeg;
-        CurrentSettings().honoTvaNeg = "YES";
+        data.ctx.settings.appelAnnulNeg = appelAnnulNeg;
+        data.ctx.settings.honoTvaNeg = "YES";
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 12.5, 0, -20, 30, 6));
-        Selection().editedEntryKey = QString::number(key);
-        Nouvrecette form;
+        data.ctx.editedEntryKey = key;
+        Nouvrecette form(data.ctx);
         QCOMPARE(form.windowTitle(), QString::fromUtf8("Modification d'une écriture de recettes"));
         QCOMPARE(text(form, "text4"), QStringLiteral("500"));
         QCOMPARE(text(form, "text5"), QStringLiteral("12,5"));
@@ -526,11 +526,11 @@ private slots:
     void changedAmountRecomputesModification()
     {
         ReceiptData data;
-        CurrentSettings().honoAuto = CurrentSettings().honoLoyer = "YES";
-        CurrentSettings().honoTaux = 10;
+        data.ctx.settings.honoAuto = data.ctx.settings.honoLoyer = "YES";
+        data.ctx.settings.honoTaux = 10;
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0, 30, 0));
-        Selection().editedEntryKey = QString::number(key);
-        Nouvrecette form;
+        data.ctx.editedEntryKey = key;
+        Nouvrecette form(data.ctx);
         form.show();
         type(form, "text4", "600");
         clickOk(form);
@@ -548,8 +548,8 @@ private slots:
     {
         ReceiptData data;
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
-        Selection().editedEntryKey = QString::number(key);
-        Nouvrecette form;
+        data.ctx.editedEntryKey = key;
+        Nouvrecette form(data.ctx);
         form.show();
         chooseLot(form, "A102");
         QCOMPARE(text(form, "Text1"), padded("MARTIN Anne"));
@@ -577,8 +577,8 @@ private slots:
         QVariantMap fields = rtest::durandMay1997(500, 0, 0, 0);
         fields["mois"] = 13;
         const qint64 key = data.storeReceipt(fields);
-        Selection().editedEntryKey = QString::number(key);
-        Nouvrecette form;
+        data.ctx.editedEntryKey = key;
+        Nouvrecette form(data.ctx);
         QCOMPARE(text(form, "mois"), QStringLiteral("01"));
         QCOMPARE(form.findChild<QScrollBar*>("moisscroll")->value(), 1);
         form.show();
@@ -593,8 +593,8 @@ private slots:
     void missingReceiptAtOpening()
     {
         ReceiptData data;
-        Selection().editedEntryKey = QStringLiteral("999");
-        Nouvrecette form;
+        data.ctx.editedEntryKey = 999;
+        Nouvrecette form(data.ctx);
         QCOMPARE(form.exec(), int(QDialog::Rejected));
         QCOMPARE(MessageService::shown().size(), 1);
         QCOMPARE(lastMessage(), QStringLiteral("Enregistrement non concordant"));
@@ -607,8 +607,8 @@ private slots:
     {
         ReceiptData data;
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
-        Selection().editedEntryKey = QString::number(key);
-        Nouvrecette form;
+        data.ctx.editedEntryKey = key;
+        Nouvrecette form(data.ctx);
         form.show();
         {
             auto db = data.open();
@@ -630,7 +630,7 @@ private slots:
     {
         ReceiptData data;
         failJournalInsert(data.file("RECETTES.MDB"), "B");
-        Nouvrecette form;
+        Nouvrecette form(data.ctx);
         form.show();
         type(form, "text4", "500");
         type(form, "text5", "10");
@@ -649,8 +649,8 @@ private slots:
         ReceiptData data;
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
         failJournalInsert(data.file("RECETTES.MDB"), "C");
-        Selection().editedEntryKey = QString::number(key);
-        Nouvrecette form;
+        data.ctx.editedEntryKey = key;
+        Nouvrecette form(data.ctx);
         form.show();
         type(form, "text4", "450");
         type(form, "text6", "40");
@@ -664,10 +664,10 @@ private slots:
     void quittancePrintedAfterSave()
     {
         ReceiptData data;
-        CurrentSettings().quitCopies = 2;
+        data.ctx.settings.quitCopies = 2;
         ReportOutput::clearRuns();
         ReportOutput::redirectToPdf(data.file("out"));
-        Nouvrecette form;
+        Nouvrecette form(data.ctx);
         form.show();
         type(form, "text4", "500");
         clickOk(form); // not printed
@@ -711,7 +711,7 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(QString, reason);
         ReceiptData data;
-        CurrentSettings().quitAuto = "YES";
+        data.ctx.settings.quitAuto = "YES";
         if (fault == "template") {
             pvtest::writeBytes(data.file("QUITTANC.RPT"),
                                "<html><body>{{#quittances}}{{locataire}}</body></html>");
@@ -721,9 +721,8 @@ private slots:
             pvtest::writeBytes(data.file("Impressions"), "not a folder");
         }
         if (modification)
-            Selection().editedEntryKey =
-                QString::number(data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0)));
-        Nouvrecette form;
+            data.ctx.editedEntryKey = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
+        Nouvrecette form(data.ctx);
         form.show();
         type(form, "text4", "650");
         clickOk(form);
@@ -750,7 +749,7 @@ private slots:
     void cancelWritesNothing()
     {
         ReceiptData data;
-        Nouvrecette form;
+        Nouvrecette form(data.ctx);
         form.show();
         type(form, "text4", "500");
         QTest::mouseClick(form.findChild<QPushButton*>("Annule"), Qt::LeftButton);
@@ -762,8 +761,8 @@ private slots:
     {
         ReceiptData data;
         Princ w;
-        Selection().entryTable = QStringLiteral("Recettes");
-        Selection().editedEntryKey = QStringLiteral("12");
+        w.context().selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
+        w.context().editedEntryKey = 12;
         bool opened = false;
         pvtest::whenModal("nouvrecette", [&](QWidget* form) {
             opened = form->windowTitle() == QStringLiteral("Saisie des recettes");
@@ -774,7 +773,7 @@ private slots:
         action->setEnabled(true);
         action->trigger();
         QVERIFY(opened);
-        QCOMPARE(Selection().editedEntryKey, QString());
+        QVERIFY(!w.context().editedEntryKey);
     }
 };
 

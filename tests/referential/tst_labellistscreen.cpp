@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "ScreenDriver.h"
+#include "base/AppContext.h"
 
 #include "referential/ui/LabelListsDialog.h"
 #include "store/Cp1252.h"
@@ -41,13 +42,14 @@ private slots:
     {
         MessageService::clearShown();
         MessageService::setUnattended(true);
+        m_ctx.reset();
     }
 
     void closingRewritesSorted()
     {
         TempDataDir dir;
         copyFixture("referential-labels", dir.path());
-        LabelListsDialog d;
+        LabelListsDialog d(m_ctx);
         d.show();
         QCOMPARE(d.windowTitle(), QString::fromUtf8("Mise à jour des fichiers divers"));
         auto* tabs = child<QTabWidget>(&d, "onglets");
@@ -79,7 +81,7 @@ private slots:
         QFETCH(bool, refused);
         TempDataDir dir;
         copyFixture("referential-labels", dir.path());
-        LabelListsDialog d;
+        LabelListsDialog d(m_ctx);
         d.show();
         type(&d, "txtCharges", typed);
         click(&d, "cmdAjouter");
@@ -101,7 +103,7 @@ private slots:
     {
         TempDataDir dir;
         copyFixture("referential-labels", dir.path());
-        LabelListsDialog d;
+        LabelListsDialog d(m_ctx);
         d.show();
         child<QTabWidget>(&d, "onglets")->setCurrentIndex(1);
         click(&d, "cmdModifier"); // nothing selected
@@ -166,7 +168,7 @@ private slots:
         TempDataDir dir;
         copyFixture("referential-labels", dir.path());
         writeBytes(dir.file(RefFile::DeductionLabels), "21 Assurances\r\n");
-        LabelListsDialog d;
+        LabelListsDialog d(m_ctx);
         d.show();
         child<QTabWidget>(&d, "onglets")->setCurrentIndex(tab);
         const QStringList shown = labels(&d, list);
@@ -196,7 +198,7 @@ private slots:
     {
         TempDataDir dir;
         copyFixture("referential-labels", dir.path());
-        LabelListsDialog d;
+        LabelListsDialog d(m_ctx);
         d.show();
         child<QTabWidget>(&d, "onglets")->setCurrentIndex(2);
         type(&d, "txtDeductions", QString::fromUtf8("21 Frais → gestion"));
@@ -208,6 +210,9 @@ private slots:
         click(&d, "cmdFermer");
         QCOMPARE(readBytes(dir.file(RefFile::DeductionLabels)), QByteArray("21 Frais de gestion \x80\r\n"));
     }
+
+private:
+    AppContext m_ctx;
 };
 
 PV_TEST_MAIN(TestLabelListScreen)

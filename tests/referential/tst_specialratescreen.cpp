@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
 #include "ScreenDriver.h"
+#include "base/AppContext.h"
 
 #include "base/Settings.h"
-#include "referential/SharedLines.h"
 #include "referential/ui/SpecialRateDialog.h"
 #include "store/ReferenceFiles.h"
 
@@ -42,8 +42,8 @@ private slots:
     {
         MessageService::clearShown();
         MessageService::setUnattended(true);
-        CurrentSettings() = Settings();
-        RateOwnerLine = ownerLine();
+        m_ctx.reset();
+        m_ctx.rateOwnerLine = ownerLine();
     }
 
     // Without a record the general settings fill the screen; "Valider" appends the record.
@@ -51,9 +51,9 @@ private slots:
     {
         TempDataDir dir;
         writeBytes(dir.file(RefFile::SpecialRates), kOthers);
-        CurrentSettings().honoLoyer = "YES";
-        CurrentSettings().honoTaux = 8.5f;
-        SpecialRateDialog d;
+        m_ctx.settings.honoLoyer = "YES";
+        m_ctx.settings.honoTaux = 8.5f;
+        SpecialRateDialog d(m_ctx);
         d.show();
         QCOMPARE(d.objectName(), QString("FHono"));
         QCOMPARE(d.windowTitle(), QString::fromUtf8("Taux spécial d'honoraires"));
@@ -70,8 +70,8 @@ private slots:
     {
         TempDataDir dir;
         writeBytes(dir.file(RefFile::SpecialRates), "7 12,25NONON\r\n" + kOthers);
-        CurrentSettings().honoLoyer = "YES";
-        SpecialRateDialog d;
+        m_ctx.settings.honoLoyer = "YES";
+        SpecialRateDialog d(m_ctx);
         d.show();
         QCOMPARE(text(&d, "txtTaux"), QString("12,25"));
         QCOMPARE(flags(&d), QString("NONON"));
@@ -98,7 +98,7 @@ private slots:
         QFETCH(QByteArray, record);
         TempDataDir dir;
         writeBytes(dir.file(RefFile::SpecialRates), kOthers);
-        SpecialRateDialog d;
+        SpecialRateDialog d(m_ctx);
         d.show();
         type(&d, "txtTaux", typed);
         click(&d, "cmdValider");
@@ -131,7 +131,7 @@ private slots:
         QFETCH(QByteArray, after);
         TempDataDir dir;
         writeBytes(dir.file(RefFile::SpecialRates), before);
-        SpecialRateDialog d;
+        SpecialRateDialog d(m_ctx);
         d.show();
         child<QCheckBox>(&d, "chkDroitBail")->setChecked(true);
         click(&d, button);
@@ -139,6 +139,9 @@ private slots:
         QCOMPARE(readBytes(dir.file(RefFile::SpecialRates)), after);
         QVERIFY(MessageService::shown().isEmpty());
     }
+
+private:
+    AppContext m_ctx;
 };
 
 PV_TEST_MAIN(TestSpecialRateScreen)

@@ -3,13 +3,10 @@
 #include "app/LockKeys.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/Presentation.h"
-#include "base/Clock.h"
-#include "base/Settings.h"
 #include "base/Version.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/Pictures.h"
 #include "base/ui/PointerGuard.h"
-#include "browse/SelectionState.h"
 #include "browse/ui/Affselect.h"
 #include "browse/ui/Selec.h"
 #include "receipts/ui/Nouvrecette.h"
@@ -314,7 +311,7 @@ void Princ::buildStatusBar()
 
 void Princ::updateClock()
 {
-    const QDateTime now = Clock::now();
+    const QDateTime now = m_ctx.clock.now();
     m_statusDate->setText(now.date().toString(QStringLiteral("dd/MM/yyyy")));
     m_statusTime->setText(now.time().toString(QStringLiteral("HH:mm")));
     // A key known to be off is greyed; unknown state shows the plain indicator.
@@ -328,8 +325,8 @@ void Princ::StartUp()
     setWindowTitle(kProgramTitle);
     setWindowState(windowState() | Qt::WindowMaximized);
     m_report = ShowWelcome(0, m_hooks, nullptr);
-    LoadSettings();
-    Selection().selectedDatabase.clear();
+    LoadSettings(m_ctx.settings);
+    m_ctx.selection.selectedDatabase.clear();
     for (const char* name : {"MNU_SAISIE", "MNU_LIST", "MNU_EDIT", "MNU_ARCHIV"})
         findChild<QAction*>(QString::fromLatin1(name))->setEnabled(false);
     RunDataChecks();
@@ -358,14 +355,14 @@ void Princ::ShutDown()
         return;
     m_shutDownDone = true;
     QString error;
-    if (!WriteAllSettings(&error))
+    if (!WriteAllSettings(m_ctx.settings, &error))
         MessageService::exclamation(
             this, QString::fromUtf8("Les paramètres n'ont pas pu être enregistrés.\r\n\r\n") +
                       error +
                       QString::fromUtf8("\r\n\r\nPV.INI garde ses valeurs précédentes : vérifiez "
                                         "que le fichier n'est pas en lecture seule et qu'il reste "
                                         "de la place sur le disque."));
-    if (Settings::isOn(CurrentSettings().sauvAuto)) {
+    if (Settings::isOn(m_ctx.settings.sauvAuto)) {
         // Backup window: not built yet.
     }
     ShowWelcome(1, m_hooks, nullptr);
@@ -425,7 +422,7 @@ void Princ::cmdSelection()
 {
     HideOtherCaptions(nullptr);
     m_statusSelection->clear();
-    Selection().selectedDatabase.clear();
+    m_ctx.selection.selectedDatabase.clear();
     const char* buttons[] = {"saisie", "affiche", "impr", "archive"};
     const char* items[] = {"MNU_SAISIE", "MNU_LIST", "MNU_EDIT", "MNU_ARCHIV"};
     auto button = [this](const char* n) { return findChild<QToolButton*>(QString::fromLatin1(n)); };
@@ -433,11 +430,11 @@ void Princ::cmdSelection()
     for (const char* b : buttons)
         button(b)->hide();
 
-    Selec dialog(this);
+    Selec dialog(m_ctx, this);
     dialog.exec();
 
-    const SelectionState& s = Selection();
-    if (s.selectedDatabase.isEmpty()) {
+    const OperationSelection& s = m_ctx.selection;
+    if (!s.isMade()) {
         for (const char* i : items)
             item(i)->setEnabled(false);
         return;
@@ -448,14 +445,14 @@ void Princ::cmdSelection()
         item(i)->setEnabled(true);
     m_statusSelection->setText(s.selectionTitle);
     button("saisie")->setFocus();
-    if (s.archiveMode == 1) {
+    if (s.isArchive()) {
         button("saisie")->hide();
         button("archive")->hide();
         item("MNU_SAISIE")->setEnabled(false);
         item("MNU_ARCHIV")->setEnabled(false);
         button("impr")->setFocus();
     }
-    if (s.entryTable == QLatin1String("Divers")) {
+    if (s.kind == EntryKind::Miscellaneous) {
         button("impr")->hide();
         item("MNU_EDIT")->setEnabled(false);
     }
@@ -464,22 +461,23 @@ void Princ::cmdSelection()
 void Princ::cmdEntry()
 {
     PointerGuard pointer;
-    Selection().editedEntryKey.clear();
+    m_ctx.editedEntryKey.reset();
     // The other kinds of entry windows: built by later work.
-    if (Selection().entryTable == QLatin1String("Recettes")) {
-        Nouvrecette form(this);
+    if (m_ctx.selection.kind == EntryKind::Receipts) {
+        Nouvrecette form(m_ctx, this);
         pointer.release();
         form.exec();
-        Selection().editedEntryKey.clear();
+        m_ctx.editedEntryKey.reset();
     }
 }
 
 void Princ::cmdGrid()
 {
-    Affselect period(this);
+    Affselect period(m_ctx, this);
     period.exec();
-    if (Selection().gridQuery == QLatin1String("ANNUL"))
+    if (!period.result())
         return;
+    m_ctx.gridFilter = *period.result();
     PointerGuard pointer;
     // Entry grids by EntryTable: built by later work.
 }
@@ -505,27 +503,27 @@ void Princ::cmdExplorer()
 
 void Princ::cmdOwners()
 {
-    OwnersDialog dialog(this);
+    OwnersDialog dialog(m_ctx, this);
     dialog.exec();
     RunDataChecks();
 }
 
 void Princ::cmdResidences()
 {
-    ResidencesDialog dialog(this);
+    ResidencesDialog dialog(m_ctx, this);
     dialog.exec();
     RunDataChecks();
 }
 
 void Princ::cmdProviders()
 {
-    ProvidersDialog dialog(this);
+    ProvidersDialog dialog(m_ctx, this);
     dialog.exec();
 }
 
 void Princ::cmdLabels()
 {
-    LabelListsDialog dialog(this);
+    LabelListsDialog dialog(m_ctx, this);
     dialog.exec();
 }
 void Princ::cmdIncomeDeclaration() {}
@@ -536,7 +534,7 @@ void Princ::cmdAbout() {}
 
 void Princ::cmdBackup()
 {
-    const QString method = CurrentSettings().commande;
+    const QString method = m_ctx.settings.commande;
     const QString upper = method.toUpper();
     if (upper == QLatin1String("STANDARD")) {
         // Backup and restore window: built by later work.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/IntegrityCheck.h"
+#include "base/AppContext.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -35,6 +36,9 @@ public:
     // Shows the hover caption of one bar button and hides every other one.
     void HoverCaption(QToolButton* button);
     void HideOtherCaptions(QToolButton* keep = nullptr);
+
+    // What the windows of this run share; every window opened from here gets it.
+    AppContext& context() { return m_ctx; }
 
     void setDatabaseHooks(const DatabaseHooks& hooks) { m_hooks = hooks; }
     const IntegrityReport& integrityReport() const { return m_report; }
@@ -79,6 +83,7 @@ private:
     void cmdHelp();
     void cmdAbout();
 
+    AppContext m_ctx;
     DatabaseHooks m_hooks;
     IntegrityReport m_report;
     bool m_shutDownDone = false;

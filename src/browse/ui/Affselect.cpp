@@ -1,7 +1,7 @@
 #include "browse/ui/Affselect.h"
 
-#include "base/Clock.h"
-#include "browse/SelectionState.h"
+#include "base/AppContext.h"
+#include "browse/PeriodFilter.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -16,7 +16,7 @@
 
 namespace pv {
 
-Affselect::Affselect(QWidget* parent) : QDialog(parent)
+Affselect::Affselect(AppContext& ctx, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Affselect"));
     setWindowTitle(QString::fromUtf8("Affichage des écritures"));
@@ -70,11 +70,10 @@ Affselect::Affselect(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_year->setText(QString::number(Clock::today().year()));
+    m_year->setText(QString::number(ctx.clock.today().year()));
     m_fromMonth->setText(QStringLiteral("01"));
     m_toMonth->setText(QStringLiteral("12"));
-    Selection().gridQuery.clear();
-    m_lot->addItem(QStringLiteral("**** Tous les lots"));
+    m_lot->addItem(kAllLotsLine);
     for (const QString& line : ReadLines(RefFile::Lots))
         m_lot->addItem(Pad(line, LotRecord::kLength));
     m_lot->setCurrentIndex(0);
@@ -82,15 +81,14 @@ Affselect::Affselect(QWidget* parent) : QDialog(parent)
 
 void Affselect::confirm()
 {
-    Selection().gridQuery = BuildGridQuery(Selection().entryTable, m_year->text(),
-                                           m_fromMonth->text(), m_toMonth->text(),
-                                           m_lot->currentText());
+    m_result =
+        PeriodFilter(m_year->text(), m_fromMonth->text(), m_toMonth->text(), m_lot->currentText());
     accept();
 }
 
 void Affselect::cancel()
 {
-    Selection().gridQuery = QStringLiteral("ANNUL");
+    m_result.reset();
     reject();
 }
 

@@ -1,8 +1,7 @@
 #include "browse/ui/Selec.h"
 
-#include "base/Version.h"
+#include "base/AppContext.h"
 #include "base/ui/Pictures.h"
-#include "browse/SelectionState.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -15,7 +14,7 @@
 
 namespace pv {
 
-Selec::Selec(QWidget* parent) : QDialog(parent)
+Selec::Selec(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
     InitResources();
     setObjectName(QStringLiteral("selec"));
@@ -73,7 +72,7 @@ Selec::Selec(QWidget* parent) : QDialog(parent)
     // Preset: live receipts; closing by the close box keeps it.
     m_receipts->setChecked(true);
     m_archive->setChecked(false);
-    ApplySelection(EntryKind::Receipts, false);
+    m_ctx.selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
 }
 
 void Selec::choose()
@@ -85,14 +84,15 @@ void Selec::choose()
         kind = EntryKind::Miscellaneous;
     else if (m_charges->isChecked())
         kind = EntryKind::Charges;
-    ApplySelection(kind, m_archive->isChecked());
+    m_ctx.selection = OperationSelection::of(kind, m_archive->isChecked() ? ArchiveMode::Archive
+                                                                          : ArchiveMode::Live);
     accept();
 }
 
 void Selec::cancel()
 {
-    Selection().selectedDatabase.clear();
-    Selection().selectionTitle.clear();
+    m_ctx.selection.selectedDatabase.clear();
+    m_ctx.selection.selectionTitle.clear();
     reject();
 }
 

@@ -7,18 +7,22 @@ class QRadioButton;
 
 namespace pv {
 
-// "Sélection des opérations": the kind of entry, live or archive.
+struct AppContext;
+
+// "Sélection des opérations": the kind of entry, live or archive, left in the
+// context's selection.
 class Selec : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Selec(QWidget* parent = nullptr);
+    explicit Selec(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
     void choose();
     void cancel();
 
+    AppContext& m_ctx;
     QRadioButton* m_receipts = nullptr;
     QRadioButton* m_expenses = nullptr;
     QRadioButton* m_misc = nullptr;

@@ -1,10 +1,8 @@
 #include "receipts/ui/Nouvrecette.h"
 
-#include "base/Clock.h"
-#include "base/Settings.h"
+#include "base/AppContext.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
-#include "browse/SelectionState.h"
 #include "browse/ui/ReportOutput.h"
 #include "store/Database.h"
 #include "store/ReferenceFiles.h"
@@ -40,7 +38,7 @@ QLineEdit* amountBox(QWidget* parent, const char* name)
 
 } // namespace
 
-Nouvrecette::Nouvrecette(QWidget* parent) : QDialog(parent)
+Nouvrecette::Nouvrecette(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("nouvrecette"));
     setWindowTitle(QStringLiteral("Saisie des recettes"));
@@ -172,18 +170,16 @@ bool Nouvrecette::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-QString Nouvrecette::databaseName()
+QString Nouvrecette::databaseName() const
 {
-    const QString selected = Selection().selectedDatabase;
+    const QString selected = m_ctx.selection.selectedDatabase;
     return selected.isEmpty() ? QStringLiteral("RECETTES.MDB") : selected;
 }
 
 void Nouvrecette::load()
 {
     PointerGuard pointer;
-    const SelectionState& selection = Selection();
-    m_table = selection.entryTable.trimmed().isEmpty() ? QStringLiteral("Recettes")
-                                                       : selection.entryTable.trimmed();
+    m_table = m_ctx.selection.entryTable();
     DbError error;
     m_db = Database::open(databaseName(), &error); // a failure is reported when saving
 
@@ -197,32 +193,30 @@ void Nouvrecette::load()
         m_code->setCurrentIndex(-1);
     }
 
-    const Settings& settings = CurrentSettings();
+    const Settings& settings = m_ctx.settings;
     m_leaseDuty->setEnabled(!Settings::isOn(settings.droitBailAuto));
     m_fees->setEnabled(!Settings::isOn(settings.honoAuto));
     m_tva->setEnabled(!Settings::isOn(settings.tvaAuto));
     m_print->setChecked(Settings::isOn(settings.quitAuto));
 
-    bool keyOk = false;
-    const qint64 key = selection.editedEntryKey.trimmed().toLongLong(&keyOk);
-    if (selection.editedEntryKey.trimmed().isEmpty()) {
+    if (!m_ctx.editedEntryKey) {
         clearAmounts();
         m_code->setCurrentIndex(lots.isEmpty() ? -1 : 0);
-        const QDate today = Clock::today();
+        const QDate today = m_ctx.clock.today();
         m_year->setText(QString::number(today.year()));
         m_month->setText(QString::number(today.month()));
         m_monthScroll->setValue(today.month());
         return;
     }
     setWindowTitle(QString::fromUtf8("Modification d'une écriture de recettes"));
-    m_editedKey = keyOk ? key : -1;
+    m_editedKey = m_ctx.editedEntryKey;
     loadStored();
 }
 
 void Nouvrecette::loadStored()
 {
     StoredReceipt stored;
-    if (m_db && *m_editedKey >= 0) {
+    if (m_db) {
         DbError error;
         stored = LoadStoredReceipt(*m_db, m_table, *m_editedKey, &error);
     }
@@ -304,7 +298,7 @@ void Nouvrecette::save()
             return;
         }
         result = SaveReceipt(*m_db, m_table, m_editedKey, formTexts(), m_remembered,
-                             ReceiptRules::from(CurrentSettings()));
+                             ReceiptRules::from(m_ctx.settings));
     }
     switch (result.status) {
     case ReceiptSaveResult::Status::Refused:
@@ -335,7 +329,7 @@ void Nouvrecette::save()
     }
 
     if (m_print->isChecked()) {
-        const int copies = qMax(1, int(CurrentSettings().quitCopies));
+        const int copies = qMax(1, int(m_ctx.settings.quitCopies));
         const ReportResult printed = RunReport(QuittanceRequest(result.key, copies), this);
         if (!printed.ok) {
             // The no-break space keeps the colon with its word when the box wraps.

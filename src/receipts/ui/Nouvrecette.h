@@ -15,16 +15,17 @@ class QScrollBar;
 
 namespace pv {
 
+struct AppContext;
 class Database;
 
 // "Saisie des recettes": one receipt keyed by hand, or the change of a stored
-// one when EditedEntryKey holds its key.
+// one when the context's edited entry key holds its key.
 class Nouvrecette : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Nouvrecette(QWidget* parent = nullptr);
+    explicit Nouvrecette(AppContext& ctx, QWidget* parent = nullptr);
     ~Nouvrecette() override;
 
     // A modification whose receipt is missing says so and closes at once.
@@ -36,7 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static QString databaseName();
+    QString databaseName() const;
     void load();
     void loadStored();
     void lookupTenant();
@@ -45,6 +46,7 @@ private:
     ReceiptTexts formTexts() const;
     void clearAmounts();
 
+    AppContext& m_ctx;
     std::unique_ptr<Database> m_db;
     QString m_table;
     std::optional<qint64> m_editedKey;

@@ -31,7 +31,8 @@ struct TabSpec
 
 } // namespace
 
-LabelListsDialog::LabelListsDialog(QWidget* parent) : QDialog(parent)
+// The lists need nothing of the context; the window takes it like every other.
+LabelListsDialog::LabelListsDialog(AppContext& /*ctx*/, QWidget* parent) : QDialog(parent)
 {
     PointerGuard hourglass;
     setObjectName(QStringLiteral("libelupdt"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/OpenScreens.h"
 #include "referential/RecordList.h"
 #include "referential/ui/LineTableModel.h"
 
@@ -15,10 +16,13 @@ class QVBoxLayout;
 
 namespace pv {
 
+struct AppContext;
+
 // The common frame of the owners, residences, tenancy and providers screens:
 // the whole file in a sorted record list, a grid that only shows and selects,
 // entry fields receiving the selected record, "Ajouter", "Supprimer" and
 // "Modifier" acting on the list, and the file rewritten on every way of closing.
+// While it exists the screen counts as open in the context, by its form name.
 class MaintenanceDialog : public QDialog
 {
     Q_OBJECT
@@ -43,7 +47,9 @@ public:
     int currentRecord() const { return m_current; }
 
 protected:
-    MaintenanceDialog(QWidget* parent, const Setup& setup);
+    MaintenanceDialog(AppContext& ctx, QWidget* parent, const Setup& setup);
+
+    AppContext& context() const { return m_ctx; }
 
     // A labelled entry field limited to `maxLength`, showing cell `column` of
     // the selected record. Fields are added top to bottom.
@@ -79,7 +85,9 @@ private:
     // Grid redrawn with no current row, fields emptied, focus on the key field.
     void afterChange();
 
+    AppContext& m_ctx;
     Setup m_setup;
+    OpenScreens::Entry m_openEntry;
     RecordList m_records;
     LineTableModel* m_model = nullptr;
     QTableView* m_grid = nullptr;

@@ -32,7 +32,8 @@ MaintenanceDialog::Setup providersSetup()
 
 } // namespace
 
-ProvidersDialog::ProvidersDialog(QWidget* parent) : MaintenanceDialog(parent, providersSetup())
+ProvidersDialog::ProvidersDialog(AppContext& ctx, QWidget* parent)
+    : MaintenanceDialog(ctx, parent, providersSetup())
 {
     addField(QStringLiteral("Société :"), QStringLiteral("txtSociete"), 30, 0);
     addField(QStringLiteral("Adresse :"), QStringLiteral("txtAdresse"), 30, 1);
