@@ -2,7 +2,7 @@
 
 #include "app/DataDirLock.h"
 #include "app/IntegrityCheck.h"
-#include "app/ui/Presentation.h"
+#include "app/ui/WelcomeWindow.h"
 #include "base/Settings.h"
 #include "base/Timings.h"
 #include "base/ui/MessageService.h"
@@ -297,8 +297,7 @@ private slots:
         Timings::current().welcomeBeforeCheck = 30;
         Timings::current().welcomeAfterCheck = 20;
         FakeDatabases db;
-        SplashMode() = 0;
-        Presentation window(db.hooks());
+        WelcomeWindow window(WelcomeWindow::Mode::Opening, db.hooks());
         bool sawOpening = false;
         int barBeforeCheck = -1;
         QTimer::singleShot(5, &window, [&] {
@@ -316,7 +315,7 @@ private slots:
         auto* bar = window.findChild<QProgressBar*>("ProgressBar1");
         QCOMPARE(bar->maximum(), 23);
         QCOMPARE(bar->value(), 23);
-        QCOMPARE(SplashMode(), 1);
+        QCOMPARE(window.mode(), WelcomeWindow::Mode::Closing);
         QCOMPARE(window.findChild<QLabel*>("Label1")->text(), QString("Version 2.64"));
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(db.created.size(), 8);
@@ -331,7 +330,7 @@ private slots:
         db.broken.insert("CHARGES.MDB");
         MessageService::clearShown();
         MessageService::setUnattended(true);
-        const IntegrityReport r = ShowWelcome(0, db.hooks());
+        const IntegrityReport r = ShowWelcome(WelcomeWindow::Mode::Opening, db.hooks());
         MessageService::setUnattended(false);
         QCOMPARE(MessageService::shown().size(), 1);
         QVERIFY(MessageService::shown()[0].text.contains("CHARGES.MDB"));
@@ -344,8 +343,7 @@ private slots:
         pvtest::TempDataDir dir;
         Timings::current().farewell = 40;
         FakeDatabases db;
-        SplashMode() = 1;
-        Presentation window(db.hooks());
+        WelcomeWindow window(WelcomeWindow::Mode::Closing, db.hooks());
         bool sawFarewell = false;
         QTimer::singleShot(5, &window, [&] {
             sawFarewell = window.findChild<QLabel*>("Label6")->isVisible() &&

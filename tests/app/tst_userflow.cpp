@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "app/ui/Princ.h"
+#include "app/ui/MainWindow.h"
 #include "base/Clock.h"
 #include "base/Timings.h"
 #include "base/ui/MessageService.h"
@@ -48,7 +48,7 @@ private slots:
         ReportOutput::redirectToPdf(dir.file("pdf"));
         ReportOutput::clearRuns();
 
-        Princ w;
+        MainWindow w;
         w.StartUp();
         QVERIFY(!w.findChild<QLabel*>("Label12")->isHidden());
 

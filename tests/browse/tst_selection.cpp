@@ -2,8 +2,8 @@
 
 #include "base/AppContext.h"
 #include "browse/PeriodFilter.h"
-#include "browse/ui/Affselect.h"
-#include "browse/ui/Selec.h"
+#include "browse/ui/OperationSelectionDialog.h"
+#include "browse/ui/PeriodSelectionDialog.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 #include "store/ReferenceFiles.h"
@@ -118,7 +118,7 @@ private slots:
         // Opening presets live receipts; the close box keeps that preset.
         AppContext ctx;
         {
-            Selec dlg(ctx);
+            OperationSelectionDialog dlg(ctx);
             QCOMPARE(ctx.selection.selectedDatabase, QString("RECETTES.MDB"));
             QVERIFY(dlg.findChild<QRadioButton*>("Recette")->isChecked());
             QVERIFY(!dlg.findChild<QCheckBox*>("Check1")->isChecked());
@@ -130,13 +130,13 @@ private slots:
             QCOMPARE(ctx.selection.kind, EntryKind::Charges);
         }
         {
-            Selec dlg(ctx);
+            OperationSelectionDialog dlg(ctx);
             pvtest::clickButton(&dlg, "s2");
             QVERIFY(ctx.selection.selectedDatabase.isEmpty());
             QVERIFY(ctx.selection.selectionTitle.isEmpty());
         }
         {
-            Selec dlg(ctx);
+            OperationSelectionDialog dlg(ctx);
             dlg.findChild<QRadioButton*>("Elem")->click();
             dlg.close(); // close box: the opening preset stays
             QCOMPARE(ctx.selection.selectedDatabase, QString("RECETTES.MDB"));
@@ -184,12 +184,12 @@ private slots:
         ctx.clock.setFixed(QDateTime(QDate(2003, 4, 9), QTime(10, 0)));
         {
             // Closed without a button: the whole table.
-            Affselect dlg(ctx);
+            PeriodSelectionDialog dlg(ctx);
             QVERIFY(dlg.result());
             QVERIFY(dlg.result()->where().text.isEmpty());
         }
         {
-            Affselect dlg(ctx);
+            PeriodSelectionDialog dlg(ctx);
             QCOMPARE(dlg.findChild<QLineEdit*>("Text1")->text(), QString("2003"));
             QCOMPARE(dlg.findChild<QLineEdit*>("Text2")->text(), QString("01"));
             QCOMPARE(dlg.findChild<QLineEdit*>("Text3")->text(), QString("12"));
@@ -205,7 +205,7 @@ private slots:
             QCOMPARE(where.params, QVariantList({2003, 1, 12, "B2  "}));
         }
         {
-            Affselect dlg(ctx);
+            PeriodSelectionDialog dlg(ctx);
             pvtest::clickButton(&dlg, "Command3D2");
             QVERIFY(!dlg.result());
         }

@@ -11,12 +11,12 @@ struct AppContext;
 
 // "Sélection des opérations": the kind of entry, live or archive, left in the
 // context's selection.
-class Selec : public QDialog
+class OperationSelectionDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Selec(AppContext& ctx, QWidget* parent = nullptr);
+    explicit OperationSelectionDialog(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
     void choose();

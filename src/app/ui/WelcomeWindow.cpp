@@ -1,4 +1,4 @@
-#include "app/ui/Presentation.h"
+#include "app/ui/WelcomeWindow.h"
 
 #include "base/Timings.h"
 #include "base/Version.h"
@@ -16,14 +16,8 @@
 
 namespace pv {
 
-int& SplashMode()
-{
-    static int mode = 0;
-    return mode;
-}
-
-Presentation::Presentation(const DatabaseHooks& hooks, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_hooks(hooks)
+WelcomeWindow::WelcomeWindow(Mode mode, const DatabaseHooks& hooks, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_mode(mode), m_hooks(hooks)
 {
     setObjectName(QStringLiteral("Presentation"));
     setModal(true);
@@ -84,7 +78,7 @@ Presentation::Presentation(const DatabaseHooks& hooks, QWidget* parent)
     // "At least" 3, 2 and 5 seconds: a coarse timer may fire early.
     m_sequence->setTimerType(Qt::PreciseTimer);
     m_sequence->setObjectName(QStringLiteral("Timer1"));
-    connect(m_sequence, &QTimer::timeout, this, &Presentation::onSequenceTick);
+    connect(m_sequence, &QTimer::timeout, this, &WelcomeWindow::onSequenceTick);
     m_openingTimer = new QTimer(this);
     m_openingTimer->setObjectName(QStringLiteral("Timer2"));
     connect(m_openingTimer, &QTimer::timeout, this,
@@ -95,20 +89,20 @@ Presentation::Presentation(const DatabaseHooks& hooks, QWidget* parent)
             [this] { advanceAnimation(m_closingAnim, false, &m_closingStep); });
 }
 
-void Presentation::advanceAnimation(QLabel* label, bool opening, int* step)
+void WelcomeWindow::advanceAnimation(QLabel* label, bool opening, int* step)
 {
     *step = (*step + 1) % Pictures::animationFrameCount();
     label->setPixmap(Pictures::animationFrame(opening, *step, 96));
 }
 
-void Presentation::showEvent(QShowEvent* event)
+void WelcomeWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (m_started)
         return;
     m_started = true;
     const Timings& t = Timings::current();
-    const bool opening = SplashMode() == 0;
+    const bool opening = m_mode == Mode::Opening;
     m_version->setText(versionLabel());
     m_welcome->setVisible(opening);
     m_farewell->setVisible(!opening);
@@ -130,11 +124,11 @@ void Presentation::showEvent(QShowEvent* event)
     }
 }
 
-void Presentation::onSequenceTick()
+void WelcomeWindow::onSequenceTick()
 {
     m_sequence->stop();
     // Opening: the first tick runs the check, which ends the opening mode.
-    if (SplashMode() == 0) {
+    if (m_mode == Mode::Opening) {
         m_progress->setMaximum(IntegrityItemCount());
         m_report = CheckFileIntegrity(
             [this] {
@@ -142,7 +136,7 @@ void Presentation::onSequenceTick()
                 m_progress->repaint();
             },
             m_hooks);
-        SplashMode() = 1;
+        m_mode = Mode::Closing;
         if (!m_report.unusable.isEmpty()) {
             QApplication::restoreOverrideCursor();
             MessageService::exclamation(this, m_report.message());
@@ -159,7 +153,7 @@ void Presentation::onSequenceTick()
     accept();
 }
 
-void Presentation::paintEvent(QPaintEvent*)
+void WelcomeWindow::paintEvent(QPaintEvent*)
 {
     // The thick coloured border around the window.
     QPainter p(this);
@@ -170,10 +164,9 @@ void Presentation::paintEvent(QPaintEvent*)
     p.drawRoundedRect(rect().adjusted(12, 12, -12, -12), 12, 12);
 }
 
-IntegrityReport ShowWelcome(int mode, const DatabaseHooks& hooks, QWidget* parent)
+IntegrityReport ShowWelcome(WelcomeWindow::Mode mode, const DatabaseHooks& hooks, QWidget* parent)
 {
-    SplashMode() = mode;
-    Presentation window(hooks, parent);
+    WelcomeWindow window(mode, hooks, parent);
     window.exec();
     return window.report();
 }

@@ -1,4 +1,4 @@
-#include "receipts/ui/Nouvrecette.h"
+#include "receipts/ui/ReceiptEntryDialog.h"
 
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
@@ -38,7 +38,8 @@ QLineEdit* amountBox(QWidget* parent, const char* name)
 
 } // namespace
 
-Nouvrecette::Nouvrecette(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+ReceiptEntryDialog::ReceiptEntryDialog(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("nouvrecette"));
     setWindowTitle(QStringLiteral("Saisie des recettes"));
@@ -143,18 +144,18 @@ Nouvrecette::Nouvrecette(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_code, &QComboBox::currentIndexChanged, this, &Nouvrecette::lookupTenant);
-    connect(m_year, &QLineEdit::textChanged, this, &Nouvrecette::lookupTenant);
-    connect(m_monthScroll, &QScrollBar::valueChanged, this, &Nouvrecette::monthScrolled);
-    connect(m_ok, &QPushButton::clicked, this, &Nouvrecette::save);
-    connect(m_cancel, &QPushButton::clicked, this, &Nouvrecette::reject);
+    connect(m_code, &QComboBox::currentIndexChanged, this, &ReceiptEntryDialog::lookupTenant);
+    connect(m_year, &QLineEdit::textChanged, this, &ReceiptEntryDialog::lookupTenant);
+    connect(m_monthScroll, &QScrollBar::valueChanged, this, &ReceiptEntryDialog::monthScrolled);
+    connect(m_ok, &QPushButton::clicked, this, &ReceiptEntryDialog::save);
+    connect(m_cancel, &QPushButton::clicked, this, &ReceiptEntryDialog::reject);
 
     load();
 }
 
-Nouvrecette::~Nouvrecette() = default;
+ReceiptEntryDialog::~ReceiptEntryDialog() = default;
 
-int Nouvrecette::exec()
+int ReceiptEntryDialog::exec()
 {
     if (m_missing) {
         MessageService::exclamation(parentWidget(), kNotFoundMessage);
@@ -163,20 +164,20 @@ int Nouvrecette::exec()
     return QDialog::exec();
 }
 
-bool Nouvrecette::eventFilter(QObject* watched, QEvent* event)
+bool ReceiptEntryDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_code && event->type() == QEvent::FocusOut)
         lookupTenant();
     return QDialog::eventFilter(watched, event);
 }
 
-QString Nouvrecette::databaseName() const
+QString ReceiptEntryDialog::databaseName() const
 {
     const QString selected = m_ctx.selection.selectedDatabase;
     return selected.isEmpty() ? QStringLiteral("RECETTES.MDB") : selected;
 }
 
-void Nouvrecette::load()
+void ReceiptEntryDialog::load()
 {
     PointerGuard pointer;
     m_table = m_ctx.selection.entryTable();
@@ -213,7 +214,7 @@ void Nouvrecette::load()
     loadStored();
 }
 
-void Nouvrecette::loadStored()
+void ReceiptEntryDialog::loadStored()
 {
     StoredReceipt stored;
     if (m_db) {
@@ -248,18 +249,18 @@ void Nouvrecette::loadStored()
     m_remembered = stored.remembered;
 }
 
-void Nouvrecette::lookupTenant()
+void ReceiptEntryDialog::lookupTenant()
 {
     m_tenant->setText(LookupOccupant(m_code->currentText().left(4), m_year->text(), m_month->text()));
 }
 
-void Nouvrecette::monthScrolled(int value)
+void ReceiptEntryDialog::monthScrolled(int value)
 {
     m_month->setText(QString::number(value));
     lookupTenant();
 }
 
-ReceiptTexts Nouvrecette::formTexts() const
+ReceiptTexts ReceiptEntryDialog::formTexts() const
 {
     ReceiptTexts t;
     t.lotLine = m_code->currentText();
@@ -276,7 +277,7 @@ ReceiptTexts Nouvrecette::formTexts() const
     return t;
 }
 
-void Nouvrecette::clearAmounts()
+void ReceiptEntryDialog::clearAmounts()
 {
     for (QLineEdit* e : {m_rent, m_leaseDuty, m_provisions, m_misc, m_fees, m_tva})
         e->setText(QStringLiteral("0"));
@@ -284,7 +285,7 @@ void Nouvrecette::clearAmounts()
     m_tenant->clear();
 }
 
-void Nouvrecette::save()
+void ReceiptEntryDialog::save()
 {
     ReceiptSaveResult result;
     {

@@ -18,12 +18,12 @@ class HelpWindow;
 
 // The main window: button bar, menus, warnings and status bar; every command
 // of the program starts here.
-class Princ : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit Princ(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
 
     // The opening sequence, run once before the window is first shown.
     void StartUp();
@@ -57,8 +57,8 @@ private:
     void buildClientArea();
     void buildStatusBar();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
-                     void (Princ::*handler)());
-    void runButton(void (Princ::*handler)());
+                     void (MainWindow::*handler)());
+    void runButton(void (MainWindow::*handler)());
     void updateClock();
 
     // Commands.

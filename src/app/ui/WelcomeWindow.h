@@ -11,17 +11,20 @@ class QTimer;
 
 namespace pv {
 
-// 0 = opening (welcome, integrity check); 1 = closing (farewell).
-int& SplashMode();
-
 // The welcome window, shown modally at opening and at closing.
-class Presentation : public QDialog
+class WelcomeWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Presentation(const DatabaseHooks& hooks, QWidget* parent = nullptr);
+    enum class Mode {
+        Opening, // welcome and integrity check; the check turns the window to Closing
+        Closing, // farewell
+    };
 
+    WelcomeWindow(Mode mode, const DatabaseHooks& hooks, QWidget* parent = nullptr);
+
+    Mode mode() const { return m_mode; }
     const IntegrityReport& report() const { return m_report; }
 
 protected:
@@ -32,6 +35,7 @@ private:
     void onSequenceTick();
     void advanceAnimation(QLabel* label, bool opening, int* step);
 
+    Mode m_mode;
     DatabaseHooks m_hooks;
     IntegrityReport m_report;
     QLabel* m_version = nullptr;
@@ -49,7 +53,8 @@ private:
     bool m_started = false;
 };
 
-// Sets SplashMode and shows the welcome window modally; returns once it closed itself.
-IntegrityReport ShowWelcome(int mode, const DatabaseHooks& hooks, QWidget* parent = nullptr);
+// Shows the welcome window modally; returns once it closed itself.
+IntegrityReport ShowWelcome(WelcomeWindow::Mode mode, const DatabaseHooks& hooks,
+                            QWidget* parent = nullptr);
 
 } // namespace pv

@@ -1,4 +1,4 @@
-#include "browse/ui/Selec.h"
+#include "browse/ui/OperationSelectionDialog.h"
 
 #include "base/AppContext.h"
 #include "base/ui/Pictures.h"
@@ -14,7 +14,8 @@
 
 namespace pv {
 
-Selec::Selec(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+OperationSelectionDialog::OperationSelectionDialog(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx)
 {
     InitResources();
     setObjectName(QStringLiteral("selec"));
@@ -57,8 +58,8 @@ Selec::Selec(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
     select->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
     cancel->setObjectName(QStringLiteral("s2"));
-    connect(select, &QPushButton::clicked, this, &Selec::choose);
-    connect(cancel, &QPushButton::clicked, this, &Selec::cancel);
+    connect(select, &QPushButton::clicked, this, &OperationSelectionDialog::choose);
+    connect(cancel, &QPushButton::clicked, this, &OperationSelectionDialog::cancel);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -75,7 +76,7 @@ Selec::Selec(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
     m_ctx.selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
 }
 
-void Selec::choose()
+void OperationSelectionDialog::choose()
 {
     EntryKind kind = EntryKind::Receipts;
     if (m_expenses->isChecked())
@@ -89,7 +90,7 @@ void Selec::choose()
     accept();
 }
 
-void Selec::cancel()
+void OperationSelectionDialog::cancel()
 {
     m_ctx.selection.selectedDatabase.clear();
     m_ctx.selection.selectionTitle.clear();

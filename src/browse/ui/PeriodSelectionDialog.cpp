@@ -1,4 +1,4 @@
-#include "browse/ui/Affselect.h"
+#include "browse/ui/PeriodSelectionDialog.h"
 
 #include "base/AppContext.h"
 #include "browse/PeriodFilter.h"
@@ -16,7 +16,7 @@
 
 namespace pv {
 
-Affselect::Affselect(AppContext& ctx, QWidget* parent) : QDialog(parent)
+PeriodSelectionDialog::PeriodSelectionDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Affselect"));
     setWindowTitle(QString::fromUtf8("Affichage des écritures"));
@@ -57,8 +57,8 @@ Affselect::Affselect(AppContext& ctx, QWidget* parent) : QDialog(parent)
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
     cancel->setObjectName(QStringLiteral("Command3D2"));
-    connect(ok, &QPushButton::clicked, this, &Affselect::confirm);
-    connect(cancel, &QPushButton::clicked, this, &Affselect::cancel);
+    connect(ok, &QPushButton::clicked, this, &PeriodSelectionDialog::confirm);
+    connect(cancel, &QPushButton::clicked, this, &PeriodSelectionDialog::cancel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -79,14 +79,14 @@ Affselect::Affselect(AppContext& ctx, QWidget* parent) : QDialog(parent)
     m_lot->setCurrentIndex(0);
 }
 
-void Affselect::confirm()
+void PeriodSelectionDialog::confirm()
 {
     m_result =
         PeriodFilter(m_year->text(), m_fromMonth->text(), m_toMonth->text(), m_lot->currentText());
     accept();
 }
 
-void Affselect::cancel()
+void PeriodSelectionDialog::cancel()
 {
     m_result.reset();
     reject();

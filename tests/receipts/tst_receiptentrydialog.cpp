@@ -1,8 +1,8 @@
 #include "ReceiptTestData.h"
 
-#include "app/ui/Princ.h"
+#include "app/ui/MainWindow.h"
 #include "browse/ui/ReportOutput.h"
-#include "receipts/ui/Nouvrecette.h"
+#include "receipts/ui/ReceiptEntryDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,7 +100,7 @@ void failJournalInsert(const QString& dbPath, const char* letter)
 
 } // namespace
 
-class TestNouvrecette : public QObject
+class TestReceiptEntryDialog : public QObject
 {
     Q_OBJECT
 
@@ -126,7 +126,7 @@ private slots:
         data.ctx.settings.honoAuto = honoAuto;
         data.ctx.settings.tvaAuto = tvaAuto;
         data.ctx.settings.quitAuto = quitAuto;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         QCOMPARE(form.objectName(), QStringLiteral("nouvrecette"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Saisie des recettes"));
         for (const char* name : {"text4", "text5", "text6", "text7", "text8", "text9"})
@@ -153,7 +153,7 @@ private slots:
     void tenantFollowsLotYearAndMonth()
     {
         ReceiptData data;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         chooseLot(form, "A102");
         QCOMPARE(text(form, "Text1"), padded("MARTIN Anne"));
@@ -176,7 +176,7 @@ private slots:
     void newReceiptWritesRowAndPaymentLines()
     {
         ReceiptData data;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "500");
         type(form, "text5", "12.5");
@@ -256,7 +256,7 @@ private slots:
         QFETCH(QString, misc);
         QFETCH(QStringList, lines);
         ReceiptData data;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", rent);
         type(form, "text7", misc);
@@ -269,7 +269,7 @@ private slots:
     void blankTenantEndsLabelWithYearAndBlank()
     {
         ReceiptData data;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         chooseLot(form, "B201");
         type(form, "text4", "300");
@@ -307,7 +307,7 @@ private slots:
         s.droitBailTaux = 2.5f;
         s.honoTaux = 8;
         s.tvaTaux = 20.6f;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         chooseLot(form, lot);
         type(form, "text4", rent);
@@ -351,7 +351,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, value);
         ReceiptData data;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "500");
         type(form, "text7", "-20");
@@ -386,7 +386,7 @@ private slots:
         QFETCH(QString, shown);
         ReceiptData data;
         {
-            Nouvrecette form(data.ctx);
+            ReceiptEntryDialog form(data.ctx);
             form.show();
             type(form, "text4", typed);
             type(form, "text6", typed);
@@ -402,7 +402,7 @@ private slots:
 
         // Opened again for a change: the same text, so nothing counts as changed.
         data.ctx.editedEntryKey = r["cleunik"].toLongLong();
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         QCOMPARE(text(form, "text4"), shown);
         QCOMPARE(text(form, "text6"), shown);
         form.show();
@@ -429,7 +429,7 @@ private slots:
             s.honoAuto = s.honoLoyer = "YES";
             s.honoTaux = std::numeric_limits<float>::max();
         }
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "999999999");
         clickOk(form);
@@ -454,7 +454,7 @@ private slots:
         QFETCH(QString, comment);
         QFETCH(QString, named);
         ReceiptData data;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "500");
         box(form, "Text10")->clear();
@@ -496,7 +496,7 @@ private slots:
         data.ctx.settings.honoTvaNeg = "YES";
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 12.5, 0, -20, 30, 6));
         data.ctx.editedEntryKey = key;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         QCOMPARE(form.windowTitle(), QString::fromUtf8("Modification d'une écriture de recettes"));
         QCOMPARE(text(form, "text4"), QStringLiteral("500"));
         QCOMPARE(text(form, "text5"), QStringLiteral("12,5"));
@@ -530,7 +530,7 @@ private slots:
         data.ctx.settings.honoTaux = 10;
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0, 30, 0));
         data.ctx.editedEntryKey = key;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "600");
         clickOk(form);
@@ -549,7 +549,7 @@ private slots:
         ReceiptData data;
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
         data.ctx.editedEntryKey = key;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         chooseLot(form, "A102");
         QCOMPARE(text(form, "Text1"), padded("MARTIN Anne"));
@@ -578,7 +578,7 @@ private slots:
         fields["mois"] = 13;
         const qint64 key = data.storeReceipt(fields);
         data.ctx.editedEntryKey = key;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         QCOMPARE(text(form, "mois"), QStringLiteral("01"));
         QCOMPARE(form.findChild<QScrollBar*>("moisscroll")->value(), 1);
         form.show();
@@ -594,7 +594,7 @@ private slots:
     {
         ReceiptData data;
         data.ctx.editedEntryKey = 999;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         QCOMPARE(form.exec(), int(QDialog::Rejected));
         QCOMPARE(MessageService::shown().size(), 1);
         QCOMPARE(lastMessage(), QStringLiteral("Enregistrement non concordant"));
@@ -608,7 +608,7 @@ private slots:
         ReceiptData data;
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
         data.ctx.editedEntryKey = key;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         {
             auto db = data.open();
@@ -630,7 +630,7 @@ private slots:
     {
         ReceiptData data;
         failJournalInsert(data.file("RECETTES.MDB"), "B");
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "500");
         type(form, "text5", "10");
@@ -650,7 +650,7 @@ private slots:
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
         failJournalInsert(data.file("RECETTES.MDB"), "C");
         data.ctx.editedEntryKey = key;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "450");
         type(form, "text6", "40");
@@ -667,7 +667,7 @@ private slots:
         data.ctx.settings.quitCopies = 2;
         ReportOutput::clearRuns();
         ReportOutput::redirectToPdf(data.file("out"));
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "500");
         clickOk(form); // not printed
@@ -722,7 +722,7 @@ private slots:
         }
         if (modification)
             data.ctx.editedEntryKey = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "650");
         clickOk(form);
@@ -749,7 +749,7 @@ private slots:
     void cancelWritesNothing()
     {
         ReceiptData data;
-        Nouvrecette form(data.ctx);
+        ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "500");
         QTest::mouseClick(form.findChild<QPushButton*>("Annule"), Qt::LeftButton);
@@ -760,7 +760,7 @@ private slots:
     void mainWindowEntryCommandOpensTheForm()
     {
         ReceiptData data;
-        Princ w;
+        MainWindow w;
         w.context().selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
         w.context().editedEntryKey = 12;
         bool opened = false;
@@ -777,5 +777,5 @@ private slots:
     }
 };
 
-PV_TEST_MAIN(TestNouvrecette)
-#include "tst_nouvrecette.moc"
+PV_TEST_MAIN(TestReceiptEntryDialog)
+#include "tst_receiptentrydialog.moc"

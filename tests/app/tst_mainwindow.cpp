@@ -3,7 +3,7 @@
 #include "app/DataDirLock.h"
 #include "app/IntegrityCheck.h"
 #include "app/ui/HelpWindow.h"
-#include "app/ui/Princ.h"
+#include "app/ui/MainWindow.h"
 #include "base/Settings.h"
 #include "base/Timings.h"
 #include "base/ui/MessageService.h"
@@ -31,14 +31,14 @@ void shortTimers()
     Timings::current().farewell = 1;
 }
 
-bool visible(Princ& w, const char* name)
+bool visible(MainWindow& w, const char* name)
 {
     if (auto* b = w.findChild<QToolButton*>(name))
         return !b->isHidden();
     return !w.findChild<QLabel*>(name)->isHidden();
 }
 
-bool enabled(Princ& w, const char* name)
+bool enabled(MainWindow& w, const char* name)
 {
     return w.findChild<QAction*>(name)->isEnabled();
 }
@@ -59,7 +59,7 @@ void answerSelection(const QString& option, bool archive)
 
 } // namespace
 
-class TestPrinc : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 
@@ -73,7 +73,7 @@ private slots:
     void firstStartInEmptyDirectory()
     {
         pvtest::TempDataDir dir;
-        Princ w;
+        MainWindow w;
         w.StartUp();
         for (const QString& f : CheckedTextFiles())
             QCOMPARE(QFileInfo(dir.file(f)).size(), 0);
@@ -115,7 +115,7 @@ private slots:
         pvtest::TempDataDir dir;
         pvtest::writeBytes(dir.file("RESIDENC.DTA"), lots);
         pvtest::writeBytes(dir.file("LOCATAIR.DTA"), tenancies);
-        Princ w;
+        MainWindow w;
         w.StartUp();
         QCOMPARE(visible(w, "Label12"), residenceWarning);
         QCOMPARE(visible(w, "Label13"), tenantWarning);
@@ -153,7 +153,7 @@ private slots:
         QFETCH(bool, archiving);
         pvtest::TempDataDir dir;
         pvtest::writeBytes(dir.file("RESIDENC.DTA"), "A1   x\r\n");
-        Princ w;
+        MainWindow w;
         w.StartUp();
         // A valid selection first, so that a cancelled one must undo it.
         answerSelection("Recette", false);
@@ -180,7 +180,7 @@ private slots:
     void dataChecksRunAfterOwnersClose()
     {
         pvtest::TempDataDir dir;
-        Princ w;
+        MainWindow w;
         w.StartUp();
         QVERIFY(visible(w, "Label12"));
         pvtest::whenModal("propriet", [&](QWidget* dlg) {
@@ -197,7 +197,7 @@ private slots:
     {
         pvtest::TempDataDir dir;
         pvtest::writeBytes(dir.file("RESIDENC.DTA"), "A1   x\r\n");
-        Princ w;
+        MainWindow w;
         w.StartUp();
         answerSelection("Recette", false);
         w.findChild<QAction*>("MNU_OUV")->trigger();
@@ -216,7 +216,7 @@ private slots:
     void menusAsListed()
     {
         pvtest::TempDataDir dir;
-        Princ w;
+        MainWindow w;
         QStringList bar;
         for (QAction* top : w.menuBar()->actions()) {
             QString line = top->objectName().isEmpty() ? top->menu()->objectName() : top->objectName();
@@ -257,7 +257,7 @@ private slots:
     void buttonBarInOrder()
     {
         pvtest::TempDataDir dir;
-        Princ w;
+        MainWindow w;
         QStringList names;
         for (QToolButton* b : w.findChild<QWidget*>("Panel3D1")->findChildren<QToolButton*>())
             names << b->objectName();
@@ -271,7 +271,7 @@ private slots:
     void hoverCaptionsOneAtATime()
     {
         pvtest::TempDataDir dir;
-        Princ w;
+        MainWindow w;
         w.show();
         auto captions = [&] {
             QStringList shown;
@@ -339,7 +339,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, started);
         pvtest::TempDataDir dir;
-        Princ w;
+        MainWindow w;
         w.show();
         w.context().settings.commande = method;
         MessageService::setUnattended(true);
@@ -364,7 +364,7 @@ private slots:
     void helpShowsGuide()
     {
         pvtest::TempDataDir dir;
-        Princ w;
+        MainWindow w;
         w.findChild<QToolButton*>("Aide")->click();
         auto* help = w.findChild<HelpWindow*>();
         QVERIFY(help && help->isVisible());
@@ -374,11 +374,11 @@ private slots:
     void exitWritesSettings()
     {
         pvtest::TempDataDir dir;
-        Princ w;
+        MainWindow w;
         w.StartUp();
         w.context().settings.honoAuto = "YES";
         bool exited = false;
-        connect(&w, &Princ::exitRequested, this, [&] { exited = true; });
+        connect(&w, &MainWindow::exitRequested, this, [&] { exited = true; });
         w.findChild<QAction*>("MNU_QUITTER")->trigger();
         QVERIFY(exited);
         QCOMPARE(ReadSetting("Pravelle", "HonoAuto", ""), QString("Yes"));
@@ -392,7 +392,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("PV.INI"));
         MessageService::setUnattended(true);
         Timings::current().farewell = 200; // long enough to be seen
-        Princ w;
+        MainWindow w;
         int shownAtFarewell = -1;
         pvtest::whenModal("Presentation",
                           [&](QWidget*) { shownAtFarewell = MessageService::shown().size(); });
@@ -429,5 +429,5 @@ private slots:
     }
 };
 
-PV_TEST_MAIN(TestPrinc)
-#include "tst_princ.moc"
+PV_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

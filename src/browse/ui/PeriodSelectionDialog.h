@@ -14,12 +14,12 @@ namespace pv {
 struct AppContext;
 
 // "Affichage des écritures": the year, months and lot the grids show.
-class Affselect : public QDialog
+class PeriodSelectionDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Affselect(AppContext& ctx, QWidget* parent = nullptr);
+    explicit PeriodSelectionDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     // The entries chosen by "OK"; none after "Annuler" (no grid opens). Closed
     // otherwise, the window leaves the empty filter: the whole table.

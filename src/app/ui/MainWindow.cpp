@@ -1,15 +1,15 @@
-#include "app/ui/Princ.h"
+#include "app/ui/MainWindow.h"
 
 #include "app/LockKeys.h"
 #include "app/ui/HelpWindow.h"
-#include "app/ui/Presentation.h"
+#include "app/ui/WelcomeWindow.h"
 #include "base/Version.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/Pictures.h"
 #include "base/ui/PointerGuard.h"
-#include "browse/ui/Affselect.h"
-#include "browse/ui/Selec.h"
-#include "receipts/ui/Nouvrecette.h"
+#include "browse/ui/OperationSelectionDialog.h"
+#include "browse/ui/PeriodSelectionDialog.h"
+#include "receipts/ui/ReceiptEntryDialog.h"
 #include "referential/ui/LabelListsDialog.h"
 #include "referential/ui/OwnersDialog.h"
 #include "referential/ui/ProvidersDialog.h"
@@ -79,7 +79,7 @@ QLabel* warningText(QWidget* parent, const char* name, const QString& text)
 
 } // namespace
 
-Princ::Princ(QWidget* parent) : QMainWindow(parent), m_hooks(EntryDatabaseHooks())
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_hooks(EntryDatabaseHooks())
 {
     InitResources();
     setObjectName(QStringLiteral("princ"));
@@ -95,7 +95,7 @@ Princ::Princ(QWidget* parent) : QMainWindow(parent), m_hooks(EntryDatabaseHooks(
     resize(1024, 720);
 }
 
-void Princ::buildButtonBar()
+void MainWindow::buildButtonBar()
 {
     auto* frame = new QFrame(m_client);
     m_panel = frame;
@@ -115,28 +115,33 @@ void Princ::buildButtonBar()
         const char* label;
         const char* caption;
         const char* picture;
-        void (Princ::*handler)();
+        void (MainWindow::*handler)();
         bool hidden;
     };
     const Button buttons[] = {
-        {"Command3D2", "Label3", "Sortie de Pravelle 32 bits", "exit", &Princ::cmdExit, false},
-        {"Command3D1", "Label2", "Sélection des opérations", "selection", &Princ::cmdSelection, false},
-        {"saisie", "Label4", "Saisie des écritures", "entry", &Princ::cmdEntry, true},
-        {"affiche", "Label5", "Grille d'écritures", "grid", &Princ::cmdGrid, true},
-        {"impr", "Label6", "Impression des écritures", "print", &Princ::cmdPrint, true},
-        {"archive", "Label7", "Archivage", "archive", &Princ::cmdArchive, true},
-        {"quittance", "Label16", "Etats fiscaux", "fiscal", &Princ::cmdFiscal, false},
-        {"Command3D5", "Label11", "Gestion des comptes locataires", "accounts", &Princ::cmdAccounts, false},
-        {"SSCommand4", "Label10", "Explorateur Pravelle", "explorer", &Princ::cmdExplorer, false},
-        {"SSCommand2", "Label8", "Gestion des propriétaires", "owners", &Princ::cmdOwners, false},
-        {"Command3D3", "Label1", "Gestion des résidences et des locataires", "residences",
-         &Princ::cmdResidences, false},
-        {"SSCommand3", "Label14", "Gestion des prestataires de services", "providers",
-         &Princ::cmdProviders, false},
-        {"Command3D9", "Label17", "Sauvegardes/Restaurations", "backup", &Princ::cmdBackup, false},
-        {"SSCommand1", "Label18", "Paramètrage de l'applicatif", "parameters", &Princ::cmdParameters,
+        {"Command3D2", "Label3", "Sortie de Pravelle 32 bits", "exit", &MainWindow::cmdExit, false},
+        {"Command3D1", "Label2", "Sélection des opérations", "selection", &MainWindow::cmdSelection,
          false},
-        {"Aide", "Label9", "Aide", "help", &Princ::cmdHelp, false},
+        {"saisie", "Label4", "Saisie des écritures", "entry", &MainWindow::cmdEntry, true},
+        {"affiche", "Label5", "Grille d'écritures", "grid", &MainWindow::cmdGrid, true},
+        {"impr", "Label6", "Impression des écritures", "print", &MainWindow::cmdPrint, true},
+        {"archive", "Label7", "Archivage", "archive", &MainWindow::cmdArchive, true},
+        {"quittance", "Label16", "Etats fiscaux", "fiscal", &MainWindow::cmdFiscal, false},
+        {"Command3D5", "Label11", "Gestion des comptes locataires", "accounts",
+         &MainWindow::cmdAccounts, false},
+        {"SSCommand4", "Label10", "Explorateur Pravelle", "explorer", &MainWindow::cmdExplorer,
+         false},
+        {"SSCommand2", "Label8", "Gestion des propriétaires", "owners", &MainWindow::cmdOwners,
+         false},
+        {"Command3D3", "Label1", "Gestion des résidences et des locataires", "residences",
+         &MainWindow::cmdResidences, false},
+        {"SSCommand3", "Label14", "Gestion des prestataires de services", "providers",
+         &MainWindow::cmdProviders, false},
+        {"Command3D9", "Label17", "Sauvegardes/Restaurations", "backup", &MainWindow::cmdBackup,
+         false},
+        {"SSCommand1", "Label18", "Paramètrage de l'applicatif", "parameters",
+         &MainWindow::cmdParameters, false},
+        {"Aide", "Label9", "Aide", "help", &MainWindow::cmdHelp, false},
     };
     for (const Button& b : buttons) {
         auto* button = new QToolButton(m_panel);
@@ -165,8 +170,8 @@ void Princ::buildButtonBar()
     static_cast<QVBoxLayout*>(m_client->layout())->insertWidget(0, m_panel);
 }
 
-QAction* Princ::addItem(QMenu* menu, const char* name, const QString& caption,
-                        void (Princ::*handler)())
+QAction* MainWindow::addItem(QMenu* menu, const char* name, const QString& caption,
+                             void (MainWindow::*handler)())
 {
     auto* action = new QAction(caption, this);
     action->setObjectName(QString::fromLatin1(name));
@@ -176,7 +181,7 @@ QAction* Princ::addItem(QMenu* menu, const char* name, const QString& caption,
     return action;
 }
 
-void Princ::buildMenus()
+void MainWindow::buildMenus()
 {
     auto* bar = menuBar();
     auto menu = [this, bar](const char* name, const QString& caption) {
@@ -187,41 +192,44 @@ void Princ::buildMenus()
     auto u = [](const char* s) { return QString::fromUtf8(s); };
 
     QMenu* file = menu("MNU_FICHIER", u("&Fichier"));
-    addItem(file, "MNU_OUV", u("&Ouvrir"), &Princ::cmdSelection);
+    addItem(file, "MNU_OUV", u("&Ouvrir"), &MainWindow::cmdSelection);
     file->addSeparator();
-    addItem(file, "MNU_QUIT", u("&Quittances"), &Princ::cmdFiscal);
+    addItem(file, "MNU_QUIT", u("&Quittances"), &MainWindow::cmdFiscal);
     file->addSeparator();
-    addItem(file, "MNU_SAISIE", u("&Saisie"), &Princ::cmdEntry);
-    addItem(file, "MNU_LIST", u("&Liste"), &Princ::cmdGrid);
-    addItem(file, "MNU_EDIT", u("&Impression"), &Princ::cmdPrint);
-    addItem(file, "MNU_ARCHIV", u("&Archivage"), &Princ::cmdArchive);
+    addItem(file, "MNU_SAISIE", u("&Saisie"), &MainWindow::cmdEntry);
+    addItem(file, "MNU_LIST", u("&Liste"), &MainWindow::cmdGrid);
+    addItem(file, "MNU_EDIT", u("&Impression"), &MainWindow::cmdPrint);
+    addItem(file, "MNU_ARCHIV", u("&Archivage"), &MainWindow::cmdArchive);
     file->addSeparator();
-    addItem(file, "MNU_SAUVE", u("Sauvegardes/Restaurations"), &Princ::cmdBackup);
+    addItem(file, "MNU_SAUVE", u("Sauvegardes/Restaurations"), &MainWindow::cmdBackup);
     file->addSeparator();
-    addItem(file, "MNU_QUITTER", u("&Quitter"), &Princ::cmdExit);
+    addItem(file, "MNU_QUITTER", u("&Quitter"), &MainWindow::cmdExit);
 
     QMenu* reports = menu("MNu_ETAT", u("&Editions"));
-    addItem(reports, "MNU_ETAT_FONC", u("Déclaration &foncière"), &Princ::cmdIncomeDeclaration);
-    addItem(reports, "MNU_ETAT_DBTA", u("Déclaration &DB et TA"), &Princ::cmdLeaseDutyDeclaration);
+    addItem(reports, "MNU_ETAT_FONC", u("Déclaration &foncière"),
+            &MainWindow::cmdIncomeDeclaration);
+    addItem(reports, "MNU_ETAT_DBTA", u("Déclaration &DB et TA"),
+            &MainWindow::cmdLeaseDutyDeclaration);
     reports->addSeparator();
     addItem(reports, "MNU_ETAT_PARAM_FONC", u("&Param. déclarat. foncière"),
-            &Princ::cmdDeclarationParameters);
+            &MainWindow::cmdDeclarationParameters);
 
     QMenu* misc = menu("MNU_RESID", u("&Divers"));
-    addItem(misc, "MNU_EXPL", u("E&xplorateur Pravelle"), &Princ::cmdExplorer);
+    addItem(misc, "MNU_EXPL", u("E&xplorateur Pravelle"), &MainWindow::cmdExplorer);
     misc->addSeparator();
-    addItem(misc, "MNU_PROP", u("Mise à jour &propriétaires"), &Princ::cmdOwners);
-    addItem(misc, "MNU_RESID_MAJ", u("Mise à jour &résidences et locataires"), &Princ::cmdResidences);
-    addItem(misc, "MNU_MAJ_DIV", u("Mise à jour élèments &divers"), &Princ::cmdLabels);
-    addItem(misc, "MNU_PREST", u("Mise à jour pr&estataires"), &Princ::cmdProviders);
+    addItem(misc, "MNU_PROP", u("Mise à jour &propriétaires"), &MainWindow::cmdOwners);
+    addItem(misc, "MNU_RESID_MAJ", u("Mise à jour &résidences et locataires"),
+            &MainWindow::cmdResidences);
+    addItem(misc, "MNU_MAJ_DIV", u("Mise à jour élèments &divers"), &MainWindow::cmdLabels);
+    addItem(misc, "MNU_PREST", u("Mise à jour pr&estataires"), &MainWindow::cmdProviders);
 
     auto* accounts = new QAction(u("&Gestion des comptes"), this);
     accounts->setObjectName(QStringLiteral("MNU_DIVERS_CALC"));
-    connect(accounts, &QAction::triggered, this, &Princ::cmdAccounts);
+    connect(accounts, &QAction::triggered, this, &MainWindow::cmdAccounts);
     bar->addAction(accounts);
 
     QMenu* prefs = menu("MNU_PREF", u("&Préférences"));
-    addItem(prefs, "MNU_PARAM", u("&Paramètrage"), &Princ::cmdParameters);
+    addItem(prefs, "MNU_PARAM", u("&Paramètrage"), &MainWindow::cmdParameters);
     // Named settings are edited on the parameter screen; these stay hidden.
     const struct
     {
@@ -241,12 +249,12 @@ void Princ::buildMenus()
     }
 
     QMenu* info = menu("MNU_INFO", u("&?"));
-    addItem(info, "MNU_AIDE", u("&Aide"), &Princ::cmdHelp);
+    addItem(info, "MNU_AIDE", u("&Aide"), &MainWindow::cmdHelp);
     info->addSeparator();
-    addItem(info, "MNU_PROPO", u("A &propos de ..."), &Princ::cmdAbout);
+    addItem(info, "MNU_PROPO", u("A &propos de ..."), &MainWindow::cmdAbout);
 }
 
-void Princ::buildClientArea()
+void MainWindow::buildClientArea()
 {
     m_client = new ClientArea(this);
     m_client->setObjectName(QStringLiteral("clientArea"));
@@ -280,7 +288,7 @@ void Princ::buildClientArea()
     layout->addStretch(2);
 }
 
-void Princ::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
     auto* status = statusBar();
     status->setObjectName(QStringLiteral("StatusBar1"));
@@ -304,12 +312,12 @@ void Princ::buildStatusBar()
     m_statusDate = panel("Panel4", 90);
     m_statusTime = panel("Panel5", 70);
     m_clock = new QTimer(this);
-    connect(m_clock, &QTimer::timeout, this, &Princ::updateClock);
+    connect(m_clock, &QTimer::timeout, this, &MainWindow::updateClock);
     m_clock->start(1000);
     updateClock();
 }
 
-void Princ::updateClock()
+void MainWindow::updateClock()
 {
     const QDateTime now = m_ctx.clock.now();
     m_statusDate->setText(now.date().toString(QStringLiteral("dd/MM/yyyy")));
@@ -320,11 +328,11 @@ void Princ::updateClock()
     m_statusNum->setEnabled(keys.num.value_or(true));
 }
 
-void Princ::StartUp()
+void MainWindow::StartUp()
 {
     setWindowTitle(kProgramTitle);
     setWindowState(windowState() | Qt::WindowMaximized);
-    m_report = ShowWelcome(0, m_hooks, nullptr);
+    m_report = ShowWelcome(WelcomeWindow::Mode::Opening, m_hooks, nullptr);
     LoadSettings(m_ctx.settings);
     m_ctx.selection.selectedDatabase.clear();
     for (const char* name : {"MNU_SAISIE", "MNU_LIST", "MNU_EDIT", "MNU_ARCHIV"})
@@ -334,7 +342,7 @@ void Princ::StartUp()
     // ExplorerTenant is emptied by the explorer's own module once it exists.
 }
 
-void Princ::RunDataChecks()
+void MainWindow::RunDataChecks()
 {
     const bool residences = !ReadLines(RefFile::Lots).isEmpty();
     if (!residences)
@@ -349,7 +357,7 @@ void Princ::RunDataChecks()
     m_tenantWarning->setVisible(!tenants);
 }
 
-void Princ::ShutDown()
+void MainWindow::ShutDown()
 {
     if (m_shutDownDone)
         return;
@@ -365,16 +373,16 @@ void Princ::ShutDown()
     if (Settings::isOn(m_ctx.settings.sauvAuto)) {
         // Backup window: not built yet.
     }
-    ShowWelcome(1, m_hooks, nullptr);
+    ShowWelcome(WelcomeWindow::Mode::Closing, m_hooks, nullptr);
 }
 
-void Princ::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     ShutDown();
     event->accept();
 }
 
-bool Princ::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
         if (auto* button = qobject_cast<QToolButton*>(watched); button && m_captions.contains(button))
@@ -385,7 +393,7 @@ bool Princ::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Princ::HoverCaption(QToolButton* button)
+void MainWindow::HoverCaption(QToolButton* button)
 {
     HideOtherCaptions(button);
     QLabel* caption = m_captions.value(button);
@@ -398,7 +406,7 @@ void Princ::HoverCaption(QToolButton* button)
     caption->show();
 }
 
-void Princ::HideOtherCaptions(QToolButton* keep)
+void MainWindow::HideOtherCaptions(QToolButton* keep)
 {
     for (auto it = m_captions.cbegin(); it != m_captions.cend(); ++it) {
         if (it.key() != keep)
@@ -406,19 +414,19 @@ void Princ::HideOtherCaptions(QToolButton* keep)
     }
 }
 
-void Princ::runButton(void (Princ::*handler)())
+void MainWindow::runButton(void (MainWindow::*handler)())
 {
     HideOtherCaptions(nullptr);
     (this->*handler)();
 }
 
-void Princ::cmdExit()
+void MainWindow::cmdExit()
 {
     ShutDown();
     emit exitRequested();
 }
 
-void Princ::cmdSelection()
+void MainWindow::cmdSelection()
 {
     HideOtherCaptions(nullptr);
     m_statusSelection->clear();
@@ -430,7 +438,7 @@ void Princ::cmdSelection()
     for (const char* b : buttons)
         button(b)->hide();
 
-    Selec dialog(m_ctx, this);
+    OperationSelectionDialog dialog(m_ctx, this);
     dialog.exec();
 
     const OperationSelection& s = m_ctx.selection;
@@ -458,22 +466,22 @@ void Princ::cmdSelection()
     }
 }
 
-void Princ::cmdEntry()
+void MainWindow::cmdEntry()
 {
     PointerGuard pointer;
     m_ctx.editedEntryKey.reset();
     // The other kinds of entry windows: built by later work.
     if (m_ctx.selection.kind == EntryKind::Receipts) {
-        Nouvrecette form(m_ctx, this);
+        ReceiptEntryDialog form(m_ctx, this);
         pointer.release();
         form.exec();
         m_ctx.editedEntryKey.reset();
     }
 }
 
-void Princ::cmdGrid()
+void MainWindow::cmdGrid()
 {
-    Affselect period(m_ctx, this);
+    PeriodSelectionDialog period(m_ctx, this);
     period.exec();
     if (!period.result())
         return;
@@ -482,57 +490,57 @@ void Princ::cmdGrid()
     // Entry grids by EntryTable: built by later work.
 }
 
-void Princ::cmdPrint()
+void MainWindow::cmdPrint()
 {
     PointerGuard pointer;
     // Report printing windows: built by later work.
 }
 
-void Princ::cmdArchive() {}
-void Princ::cmdFiscal() {}
+void MainWindow::cmdArchive() {}
+void MainWindow::cmdFiscal() {}
 
-void Princ::cmdAccounts()
+void MainWindow::cmdAccounts()
 {
     RunDataChecks();
 }
 
-void Princ::cmdExplorer()
+void MainWindow::cmdExplorer()
 {
     RunDataChecks();
 }
 
-void Princ::cmdOwners()
+void MainWindow::cmdOwners()
 {
     OwnersDialog dialog(m_ctx, this);
     dialog.exec();
     RunDataChecks();
 }
 
-void Princ::cmdResidences()
+void MainWindow::cmdResidences()
 {
     ResidencesDialog dialog(m_ctx, this);
     dialog.exec();
     RunDataChecks();
 }
 
-void Princ::cmdProviders()
+void MainWindow::cmdProviders()
 {
     ProvidersDialog dialog(m_ctx, this);
     dialog.exec();
 }
 
-void Princ::cmdLabels()
+void MainWindow::cmdLabels()
 {
     LabelListsDialog dialog(m_ctx, this);
     dialog.exec();
 }
-void Princ::cmdIncomeDeclaration() {}
-void Princ::cmdLeaseDutyDeclaration() {}
-void Princ::cmdDeclarationParameters() {}
-void Princ::cmdParameters() {}
-void Princ::cmdAbout() {}
+void MainWindow::cmdIncomeDeclaration() {}
+void MainWindow::cmdLeaseDutyDeclaration() {}
+void MainWindow::cmdDeclarationParameters() {}
+void MainWindow::cmdParameters() {}
+void MainWindow::cmdAbout() {}
 
-void Princ::cmdBackup()
+void MainWindow::cmdBackup()
 {
     const QString method = m_ctx.settings.commande;
     const QString upper = method.toUpper();
@@ -570,7 +578,7 @@ void Princ::cmdBackup()
     MessageService::information(this, QString::fromUtf8("Aucune méthode de sauvegarde n'a été sélectionnée"));
 }
 
-void Princ::cmdHelp()
+void MainWindow::cmdHelp()
 {
     if (!m_help)
         m_help = new HelpWindow(this);

@@ -20,13 +20,13 @@ class Database;
 
 // "Saisie des recettes": one receipt keyed by hand, or the change of a stored
 // one when the context's edited entry key holds its key.
-class Nouvrecette : public QDialog
+class ReceiptEntryDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Nouvrecette(AppContext& ctx, QWidget* parent = nullptr);
-    ~Nouvrecette() override;
+    explicit ReceiptEntryDialog(AppContext& ctx, QWidget* parent = nullptr);
+    ~ReceiptEntryDialog() override;
 
     // A modification whose receipt is missing says so and closes at once.
     int exec() override;
