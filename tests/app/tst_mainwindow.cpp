@@ -254,6 +254,63 @@ private slots:
         QCOMPARE(bar, expected);
     }
 
+    // A command whose window is not built yet is disabled, on the bar and in
+    // the menus; the others can be used. A row changes when its window is built.
+    void commandsOfWindowsNotBuiltAreDisabled_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("button"); // empty: no button
+        QTest::addColumn<bool>("built");
+        QTest::newRow("exit") << "MNU_QUITTER"
+                              << "Command3D2" << true;
+        QTest::newRow("selection") << "MNU_OUV"
+                                   << "Command3D1" << true;
+        QTest::newRow("fiscal statements") << "MNU_QUIT"
+                                           << "quittance" << false;
+        QTest::newRow("tenant accounts") << "MNU_DIVERS_CALC"
+                                         << "Command3D5" << false;
+        QTest::newRow("explorer") << "MNU_EXPL"
+                                  << "SSCommand4" << false;
+        QTest::newRow("owners") << "MNU_PROP"
+                                << "SSCommand2" << true;
+        QTest::newRow("residences") << "MNU_RESID_MAJ"
+                                    << "Command3D3" << true;
+        QTest::newRow("providers") << "MNU_PREST"
+                                   << "SSCommand3" << true;
+        QTest::newRow("label lists") << "MNU_MAJ_DIV"
+                                     << "" << true;
+        QTest::newRow("backup") << "MNU_SAUVE"
+                                << "Command3D9" << true;
+        QTest::newRow("parameters") << "MNU_PARAM"
+                                    << "SSCommand1" << false;
+        QTest::newRow("help") << "MNU_AIDE"
+                              << "Aide" << true;
+        QTest::newRow("about") << "MNU_PROPO"
+                               << "" << false;
+        QTest::newRow("income declaration") << "MNU_ETAT_FONC"
+                                            << "" << false;
+        QTest::newRow("lease duty declaration") << "MNU_ETAT_DBTA"
+                                                << "" << false;
+        QTest::newRow("declaration parameters") << "MNU_ETAT_PARAM_FONC"
+                                                << "" << false;
+    }
+    void commandsOfWindowsNotBuiltAreDisabled()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, button);
+        QFETCH(bool, built);
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("RESIDENC.DTA"), "A1   x\r\n");
+        MainWindow w;
+        w.StartUp();
+        QCOMPARE(w.findChild<QAction*>(item)->isEnabled(), built);
+        if (!button.isEmpty()) {
+            auto* b = w.findChild<QToolButton*>(button);
+            QCOMPARE(b->isEnabled(), built);
+            QVERIFY(!b->isHidden());
+        }
+    }
+
     void buttonBarInOrder()
     {
         pvtest::TempDataDir dir;

@@ -1,19 +1,14 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/LockKeys.h"
+#include "app/ui/Commands.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/WelcomeWindow.h"
 #include "base/Version.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/Pictures.h"
 #include "base/ui/PointerGuard.h"
-#include "browse/ui/OperationSelectionDialog.h"
-#include "browse/ui/PeriodSelectionDialog.h"
-#include "receipts/ui/ReceiptEntryDialog.h"
-#include "referential/ui/LabelListsDialog.h"
-#include "referential/ui/OwnersDialog.h"
-#include "referential/ui/ProvidersDialog.h"
-#include "referential/ui/ResidencesDialog.h"
+#include "browse/ui/BrowseWindows.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -109,53 +104,33 @@ void MainWindow::buildButtonBar()
     bar->setContentsMargins(4, 2, 4, 2);
     bar->setSpacing(3);
 
-    struct Button
-    {
-        const char* name;
-        const char* label;
-        const char* caption;
-        const char* picture;
-        void (MainWindow::*handler)();
-        bool hidden;
-    };
-    const Button buttons[] = {
-        {"Command3D2", "Label3", "Sortie de Pravelle 32 bits", "exit", &MainWindow::cmdExit, false},
-        {"Command3D1", "Label2", "Sélection des opérations", "selection", &MainWindow::cmdSelection,
-         false},
-        {"saisie", "Label4", "Saisie des écritures", "entry", &MainWindow::cmdEntry, true},
-        {"affiche", "Label5", "Grille d'écritures", "grid", &MainWindow::cmdGrid, true},
-        {"impr", "Label6", "Impression des écritures", "print", &MainWindow::cmdPrint, true},
-        {"archive", "Label7", "Archivage", "archive", &MainWindow::cmdArchive, true},
-        {"quittance", "Label16", "Etats fiscaux", "fiscal", &MainWindow::cmdFiscal, false},
-        {"Command3D5", "Label11", "Gestion des comptes locataires", "accounts",
-         &MainWindow::cmdAccounts, false},
-        {"SSCommand4", "Label10", "Explorateur Pravelle", "explorer", &MainWindow::cmdExplorer,
-         false},
-        {"SSCommand2", "Label8", "Gestion des propriétaires", "owners", &MainWindow::cmdOwners,
-         false},
-        {"Command3D3", "Label1", "Gestion des résidences et des locataires", "residences",
-         &MainWindow::cmdResidences, false},
-        {"SSCommand3", "Label14", "Gestion des prestataires de services", "providers",
-         &MainWindow::cmdProviders, false},
-        {"Command3D9", "Label17", "Sauvegardes/Restaurations", "backup", &MainWindow::cmdBackup,
-         false},
-        {"SSCommand1", "Label18", "Paramètrage de l'applicatif", "parameters",
-         &MainWindow::cmdParameters, false},
-        {"Aide", "Label9", "Aide", "help", &MainWindow::cmdHelp, false},
-    };
-    for (const Button& b : buttons) {
+    std::vector<const Command*> buttons;
+    for (const Command& c : CommandTable())
+        if (c.button.position > 0)
+            buttons.push_back(&c);
+    std::sort(buttons.begin(), buttons.end(), [](const Command* a, const Command* b) {
+        return a->button.position < b->button.position;
+    });
+    for (const Command* c : buttons) {
+        const BarButton& b = c->button;
         auto* button = new QToolButton(m_panel);
         button->setObjectName(QString::fromLatin1(b.name));
-        button->setIcon(QIcon(QStringLiteral(":/pictures/buttons/%1.png").arg(QLatin1String(b.picture))));
+        button->setIcon(
+            QIcon(QStringLiteral(":/pictures/buttons/%1.png").arg(QLatin1String(b.picture))));
         button->setIconSize(QSize(28, 28));
         button->setFixedSize(twips(550), twips(550));
         button->setAutoRaise(false);
         button->installEventFilter(this);
         button->setAccessibleName(QString::fromUtf8(b.caption));
-        const auto handler = b.handler;
-        connect(button, &QToolButton::clicked, this, [this, handler] { runButton(handler); });
+        // The entry commands wait for a selection; a window not built yet is disabled.
+        button->setHidden(c->availability == Availability::BySelection);
+        button->setEnabled(c->handler != nullptr);
+        if (const CommandHandler handler = c->handler)
+            connect(button, &QToolButton::clicked, this, [this, handler] {
+                HideOtherCaptions(nullptr);
+                handler(*this);
+            });
         bar->addWidget(button);
-        button->setHidden(b.hidden);
 
         auto* caption = new QLabel(QString::fromUtf8(b.caption), this);
         caption->setObjectName(QString::fromLatin1(b.label));
@@ -170,88 +145,31 @@ void MainWindow::buildButtonBar()
     static_cast<QVBoxLayout*>(m_client->layout())->insertWidget(0, m_panel);
 }
 
-QAction* MainWindow::addItem(QMenu* menu, const char* name, const QString& caption,
-                             void (MainWindow::*handler)())
-{
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QString::fromLatin1(name));
-    if (handler)
-        connect(action, &QAction::triggered, this, handler);
-    menu->addAction(action);
-    return action;
-}
-
 void MainWindow::buildMenus()
 {
-    auto* bar = menuBar();
-    auto menu = [this, bar](const char* name, const QString& caption) {
-        QMenu* m = bar->addMenu(caption);
-        m->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
-    auto u = [](const char* s) { return QString::fromUtf8(s); };
-
-    QMenu* file = menu("MNU_FICHIER", u("&Fichier"));
-    addItem(file, "MNU_OUV", u("&Ouvrir"), &MainWindow::cmdSelection);
-    file->addSeparator();
-    addItem(file, "MNU_QUIT", u("&Quittances"), &MainWindow::cmdFiscal);
-    file->addSeparator();
-    addItem(file, "MNU_SAISIE", u("&Saisie"), &MainWindow::cmdEntry);
-    addItem(file, "MNU_LIST", u("&Liste"), &MainWindow::cmdGrid);
-    addItem(file, "MNU_EDIT", u("&Impression"), &MainWindow::cmdPrint);
-    addItem(file, "MNU_ARCHIV", u("&Archivage"), &MainWindow::cmdArchive);
-    file->addSeparator();
-    addItem(file, "MNU_SAUVE", u("Sauvegardes/Restaurations"), &MainWindow::cmdBackup);
-    file->addSeparator();
-    addItem(file, "MNU_QUITTER", u("&Quitter"), &MainWindow::cmdExit);
-
-    QMenu* reports = menu("MNu_ETAT", u("&Editions"));
-    addItem(reports, "MNU_ETAT_FONC", u("Déclaration &foncière"),
-            &MainWindow::cmdIncomeDeclaration);
-    addItem(reports, "MNU_ETAT_DBTA", u("Déclaration &DB et TA"),
-            &MainWindow::cmdLeaseDutyDeclaration);
-    reports->addSeparator();
-    addItem(reports, "MNU_ETAT_PARAM_FONC", u("&Param. déclarat. foncière"),
-            &MainWindow::cmdDeclarationParameters);
-
-    QMenu* misc = menu("MNU_RESID", u("&Divers"));
-    addItem(misc, "MNU_EXPL", u("E&xplorateur Pravelle"), &MainWindow::cmdExplorer);
-    misc->addSeparator();
-    addItem(misc, "MNU_PROP", u("Mise à jour &propriétaires"), &MainWindow::cmdOwners);
-    addItem(misc, "MNU_RESID_MAJ", u("Mise à jour &résidences et locataires"),
-            &MainWindow::cmdResidences);
-    addItem(misc, "MNU_MAJ_DIV", u("Mise à jour élèments &divers"), &MainWindow::cmdLabels);
-    addItem(misc, "MNU_PREST", u("Mise à jour pr&estataires"), &MainWindow::cmdProviders);
-
-    auto* accounts = new QAction(u("&Gestion des comptes"), this);
-    accounts->setObjectName(QStringLiteral("MNU_DIVERS_CALC"));
-    connect(accounts, &QAction::triggered, this, &MainWindow::cmdAccounts);
-    bar->addAction(accounts);
-
-    QMenu* prefs = menu("MNU_PREF", u("&Préférences"));
-    addItem(prefs, "MNU_PARAM", u("&Paramètrage"), &MainWindow::cmdParameters);
-    // Named settings are edited on the parameter screen; these stay hidden.
-    const struct
-    {
-        const char* name;
-        const char* caption;
-    } hidden[] = {
-        {"MNU_BAIL", "Droit de bail"},         {"MNU_DBT", "Droit de bail"},
-        {"MNU_TA", "Taxe additionnelle"},      {"MNU_NEG", "Annulations négatives"},
-        {"MNU_HONO", "Honoraires"},            {"MNU_TVA", "TVA"},
-        {"MNU_TVA_DEPENSES", "TVA dépenses"}, {"MNU_DEDUCT_NEG", "Déductions négatives"},
-        {"MNU_METHODE_SAUVE", "Méthode de sauvegarde"},
-    };
-    for (const auto& h : hidden) {
-        QAction* a = addItem(prefs, h.name, u(h.caption), nullptr);
-        a->setVisible(false);
-        a->setEnabled(false);
+    QHash<QString, QMenu*> menus;
+    for (const Command& c : CommandTable()) {
+        auto* action = new QAction(QString::fromUtf8(c.text), this);
+        action->setObjectName(QString::fromLatin1(c.item));
+        action->setEnabled(c.handler != nullptr && c.availability == Availability::Always);
+        action->setVisible(c.availability != Availability::Never);
+        if (const CommandHandler handler = c.handler)
+            connect(action, &QAction::triggered, this, [this, handler] { handler(*this); });
+        if (!c.menu) {
+            menuBar()->addAction(action);
+            continue;
+        }
+        QMenu*& menu = menus[QString::fromLatin1(c.menu)];
+        if (!menu) {
+            for (const Menu& m : MenuTable())
+                if (qstrcmp(m.name, c.menu) == 0)
+                    menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
+            menu->setObjectName(QString::fromLatin1(c.menu));
+        }
+        if (c.separatorBefore)
+            menu->addSeparator();
+        menu->addAction(action);
     }
-
-    QMenu* info = menu("MNU_INFO", u("&?"));
-    addItem(info, "MNU_AIDE", u("&Aide"), &MainWindow::cmdHelp);
-    info->addSeparator();
-    addItem(info, "MNU_PROPO", u("A &propos de ..."), &MainWindow::cmdAbout);
 }
 
 void MainWindow::buildClientArea()
@@ -335,11 +253,8 @@ void MainWindow::StartUp()
     m_report = ShowWelcome(WelcomeWindow::Mode::Opening, m_hooks, nullptr);
     LoadSettings(m_ctx.settings);
     m_ctx.selection.selectedDatabase.clear();
-    for (const char* name : {"MNU_SAISIE", "MNU_LIST", "MNU_EDIT", "MNU_ARCHIV"})
-        findChild<QAction*>(QString::fromLatin1(name))->setEnabled(false);
+    showSelectionCommands(false, false, false, false);
     RunDataChecks();
-    // Pending-task reminder and calendar: not built yet.
-    // ExplorerTenant is emptied by the explorer's own module once it exists.
 }
 
 void MainWindow::RunDataChecks()
@@ -370,9 +285,9 @@ void MainWindow::ShutDown()
                       QString::fromUtf8("\r\n\r\nPV.INI garde ses valeurs précédentes : vérifiez "
                                         "que le fichier n'est pas en lecture seule et qu'il reste "
                                         "de la place sur le disque."));
-    if (Settings::isOn(m_ctx.settings.sauvAuto)) {
-        // Backup window: not built yet.
-    }
+    if (Settings::isOn(m_ctx.settings.sauvAuto))
+        if (const WindowOpener backup = BackupWindow())
+            backup(this, m_ctx);
     ShowWelcome(WelcomeWindow::Mode::Closing, m_hooks, nullptr);
 }
 
@@ -414,138 +329,93 @@ void MainWindow::HideOtherCaptions(QToolButton* keep)
     }
 }
 
-void MainWindow::runButton(void (MainWindow::*handler)())
+void MainWindow::showSelectionCommands(bool entry, bool grid, bool print, bool archive)
 {
-    HideOtherCaptions(nullptr);
-    (this->*handler)();
+    const struct
+    {
+        const char* button;
+        const char* item;
+        bool on;
+    } commands[] = {{"saisie", "MNU_SAISIE", entry},
+                    {"affiche", "MNU_LIST", grid},
+                    {"impr", "MNU_EDIT", print},
+                    {"archive", "MNU_ARCHIV", archive}};
+    for (const auto& c : commands) {
+        findChild<QToolButton*>(QString::fromLatin1(c.button))->setVisible(c.on);
+        findChild<QAction*>(QString::fromLatin1(c.item))->setEnabled(c.on);
+    }
 }
 
-void MainWindow::cmdExit()
+void MainWindow::exitCommand()
 {
     ShutDown();
     emit exitRequested();
 }
 
-void MainWindow::cmdSelection()
+void MainWindow::selectionCommand()
 {
     HideOtherCaptions(nullptr);
     m_statusSelection->clear();
     m_ctx.selection.selectedDatabase.clear();
-    const char* buttons[] = {"saisie", "affiche", "impr", "archive"};
-    const char* items[] = {"MNU_SAISIE", "MNU_LIST", "MNU_EDIT", "MNU_ARCHIV"};
-    auto button = [this](const char* n) { return findChild<QToolButton*>(QString::fromLatin1(n)); };
-    auto item = [this](const char* n) { return findChild<QAction*>(QString::fromLatin1(n)); };
-    for (const char* b : buttons)
-        button(b)->hide();
+    for (const char* b : {"saisie", "affiche", "impr", "archive"})
+        findChild<QToolButton*>(QString::fromLatin1(b))->hide();
 
-    OperationSelectionDialog dialog(m_ctx, this);
-    dialog.exec();
+    OpenOperationSelection(this, m_ctx);
 
     const OperationSelection& s = m_ctx.selection;
     if (!s.isMade()) {
-        for (const char* i : items)
-            item(i)->setEnabled(false);
+        showSelectionCommands(false, false, false, false);
         return;
     }
-    for (const char* b : buttons)
-        button(b)->show();
-    for (const char* i : items)
-        item(i)->setEnabled(true);
+    // Archived entries are neither keyed nor archived again; miscellaneous items are not printed.
+    const bool live = !s.isArchive();
+    showSelectionCommands(live, true, s.kind != EntryKind::Miscellaneous, live);
     m_statusSelection->setText(s.selectionTitle);
-    button("saisie")->setFocus();
-    if (s.isArchive()) {
-        button("saisie")->hide();
-        button("archive")->hide();
-        item("MNU_SAISIE")->setEnabled(false);
-        item("MNU_ARCHIV")->setEnabled(false);
-        button("impr")->setFocus();
-    }
-    if (s.kind == EntryKind::Miscellaneous) {
-        button("impr")->hide();
-        item("MNU_EDIT")->setEnabled(false);
-    }
+    findChild<QToolButton*>(live ? QStringLiteral("saisie") : QStringLiteral("impr"))->setFocus();
 }
 
-void MainWindow::cmdEntry()
+void MainWindow::entryCommand()
 {
-    PointerGuard pointer;
     m_ctx.editedEntryKey.reset();
-    // The other kinds of entry windows: built by later work.
-    if (m_ctx.selection.kind == EntryKind::Receipts) {
-        ReceiptEntryDialog form(m_ctx, this);
-        pointer.release();
-        form.exec();
+    if (const WindowOpener form = EntryFormOf(m_ctx.selection.kind)) {
+        form(this, m_ctx);
         m_ctx.editedEntryKey.reset();
     }
 }
 
-void MainWindow::cmdGrid()
+void MainWindow::gridCommand()
 {
-    PeriodSelectionDialog period(m_ctx, this);
-    period.exec();
-    if (!period.result())
+    const std::optional<EntryFilter> filter = ChoosePeriod(this, m_ctx);
+    if (!filter)
         return;
-    m_ctx.gridFilter = *period.result();
-    PointerGuard pointer;
-    // Entry grids by EntryTable: built by later work.
+    m_ctx.gridFilter = *filter;
+    if (const WindowOpener grid = GridOf(m_ctx.selection.kind)) {
+        PointerGuard pointer;
+        grid(this, m_ctx);
+    }
 }
 
-void MainWindow::cmdPrint()
+void MainWindow::printCommand()
 {
-    PointerGuard pointer;
-    // Report printing windows: built by later work.
+    if (const WindowOpener form = PrintFormOf(m_ctx.selection.kind)) {
+        PointerGuard pointer;
+        form(this, m_ctx);
+    }
 }
 
-void MainWindow::cmdArchive() {}
-void MainWindow::cmdFiscal() {}
-
-void MainWindow::cmdAccounts()
+void MainWindow::archiveCommand()
 {
-    RunDataChecks();
+    if (const WindowOpener archiving = ArchivingWindow())
+        archiving(this, m_ctx);
 }
 
-void MainWindow::cmdExplorer()
-{
-    RunDataChecks();
-}
-
-void MainWindow::cmdOwners()
-{
-    OwnersDialog dialog(m_ctx, this);
-    dialog.exec();
-    RunDataChecks();
-}
-
-void MainWindow::cmdResidences()
-{
-    ResidencesDialog dialog(m_ctx, this);
-    dialog.exec();
-    RunDataChecks();
-}
-
-void MainWindow::cmdProviders()
-{
-    ProvidersDialog dialog(m_ctx, this);
-    dialog.exec();
-}
-
-void MainWindow::cmdLabels()
-{
-    LabelListsDialog dialog(m_ctx, this);
-    dialog.exec();
-}
-void MainWindow::cmdIncomeDeclaration() {}
-void MainWindow::cmdLeaseDutyDeclaration() {}
-void MainWindow::cmdDeclarationParameters() {}
-void MainWindow::cmdParameters() {}
-void MainWindow::cmdAbout() {}
-
-void MainWindow::cmdBackup()
+void MainWindow::backupCommand()
 {
     const QString method = m_ctx.settings.commande;
     const QString upper = method.toUpper();
     if (upper == QLatin1String("STANDARD")) {
-        // Backup and restore window: built by later work.
+        if (const WindowOpener backup = BackupWindow())
+            backup(this, m_ctx);
         return;
     }
     if (!upper.trimmed().isEmpty() && upper != QLatin1String("AUCUNE METHODE")) {
@@ -578,7 +448,7 @@ void MainWindow::cmdBackup()
     MessageService::information(this, QString::fromUtf8("Aucune méthode de sauvegarde n'a été sélectionnée"));
 }
 
-void MainWindow::cmdHelp()
+void MainWindow::helpCommand()
 {
     if (!m_help)
         m_help = new HelpWindow(this);

@@ -17,7 +17,8 @@ namespace pv {
 class HelpWindow;
 
 // The main window: button bar, menus, warnings and status bar; every command
-// of the program starts here.
+// of the program starts here. The bar and the menus come from the command
+// table (Commands.h).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -43,6 +44,16 @@ public:
     void setDatabaseHooks(const DatabaseHooks& hooks) { m_hooks = hooks; }
     const IntegrityReport& integrityReport() const { return m_report; }
 
+    // The main window's own commands (the command table calls them).
+    void exitCommand();
+    void selectionCommand();
+    void entryCommand();
+    void gridCommand();
+    void printCommand();
+    void archiveCommand();
+    void backupCommand();
+    void helpCommand();
+
 signals:
     // The exit command finished its sequence; the process should end.
     void exitRequested();
@@ -56,32 +67,9 @@ private:
     void buildMenus();
     void buildClientArea();
     void buildStatusBar();
-    QAction* addItem(QMenu* menu, const char* name, const QString& caption,
-                     void (MainWindow::*handler)());
-    void runButton(void (MainWindow::*handler)());
     void updateClock();
-
-    // Commands.
-    void cmdExit();
-    void cmdSelection();
-    void cmdEntry();
-    void cmdGrid();
-    void cmdPrint();
-    void cmdArchive();
-    void cmdFiscal();
-    void cmdAccounts();
-    void cmdExplorer();
-    void cmdOwners();
-    void cmdResidences();
-    void cmdProviders();
-    void cmdLabels();
-    void cmdIncomeDeclaration();
-    void cmdLeaseDutyDeclaration();
-    void cmdDeclarationParameters();
-    void cmdBackup();
-    void cmdParameters();
-    void cmdHelp();
-    void cmdAbout();
+    // The four commands the operation selection governs.
+    void showSelectionCommands(bool entry, bool grid, bool print, bool archive);
 
     AppContext m_ctx;
     DatabaseHooks m_hooks;

@@ -2,8 +2,8 @@
 
 #include "base/AppContext.h"
 #include "referential/MaintenanceRecords.h"
+#include "referential/ui/ReferentialWindows.h"
 #include "referential/ui/ResidencesDialog.h"
-#include "referential/ui/SpecialRateDialog.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -66,8 +66,7 @@ void OwnersDialog::onSpecialRate()
     if (!records().isValidIndex(currentRecord()) || !m_rateButton->isEnabled())
         return;
     context().rateOwnerLine = records().at(currentRecord());
-    SpecialRateDialog dialog(context(), this);
-    dialog.exec();
+    OpenSpecialRate(this, context());
 }
 
 void OwnersDialog::onResidences()
@@ -79,8 +78,7 @@ void OwnersDialog::onResidences()
         accept();
         return;
     }
-    ResidencesDialog dialog(context(), this);
-    dialog.exec();
+    OpenResidences(this, context());
 }
 
 } // namespace pv

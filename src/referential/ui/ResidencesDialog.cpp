@@ -3,7 +3,7 @@
 #include "base/AppContext.h"
 #include "referential/MaintenanceRecords.h"
 #include "referential/ui/OwnersDialog.h"
-#include "referential/ui/TenancyDialog.h"
+#include "referential/ui/ReferentialWindows.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -115,8 +115,7 @@ void ResidencesDialog::onTenancies()
     if (!records().isValidIndex(currentRecord()))
         return;
     context().currentLotLine = records().at(currentRecord());
-    TenancyDialog dialog(context(), this);
-    dialog.exec();
+    OpenTenancyHistory(this, context());
 }
 
 void ResidencesDialog::onOwners()
@@ -128,8 +127,7 @@ void ResidencesDialog::onOwners()
         accept();
         return;
     }
-    OwnersDialog dialog(context(), this);
-    dialog.exec();
+    OpenOwners(this, context());
 }
 
 } // namespace pv
