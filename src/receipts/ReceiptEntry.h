@@ -3,6 +3,7 @@
 // Saving a receipt keyed in the entry form: checks, preparation, computation,
 // the `recettes` row and its journal lines, all in one transaction.
 
+#include "base/SaveOutcome.h"
 #include "browse/ReportEngine.h"
 #include "receipts/Journal.h"
 #include "receipts/ReceiptComputations.h"
@@ -87,22 +88,15 @@ struct StoredReceipt
 };
 StoredReceipt LoadStoredReceipt(Database& db, const QString& table, qint64 key, DbError* error);
 
+// Nothing is written unless the outcome is a save; an engine error rolls
+// everything back.
 struct ReceiptSaveResult
 {
-    enum class Status {
-        Saved,
-        Refused,  // see `check`; nothing written
-        NotFound, // the receipt to change is gone: "Enregistrement non concordant"
-        Failed,   // engine error in `error`; everything rolled back
-    };
-    Status status = Status::Failed;
-    ReceiptCheck check;
-    DbError error;
-    qint64 key = -1; // cleunik of the stored receipt
+    SaveOutcome outcome;
+    ReceiptRefusal refusal = ReceiptRefusal::None; // the check that refused the receipt
+    qint64 key = -1;                               // cleunik of the stored receipt
     PreparedReceipt prepared;
 };
-
-inline const QString kNotFoundMessage = QStringLiteral("Enregistrement non concordant");
 
 // Saves a new receipt (no `editedKey`) or changes the stored one: for a change
 // the cancellation lines of the stored amounts come first. The receipt row and

@@ -1,10 +1,10 @@
 #include "ReceiptTestData.h"
 
+#include "base/SaveOutcome.h"
 #include "receipts/Journal.h"
 #include "receipts/OwnerFees.h"
 #include "receipts/ReceiptEntry.h"
 #include "receipts/ReceiptSettings.h"
-#include "store/SaveErrorAnswer.h"
 #include "store/TextFile.h"
 
 #include <QApplication>
@@ -238,29 +238,32 @@ private slots:
         QCOMPARE(f.tvaRate, 20.6f);
     }
 
-    void saveErrorAnswer_data()
+    // Engine errors are told apart by their texts; the others keep text and number.
+    void saveOutcomeOfEngineError_data()
     {
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("type mismatch") << int(DbErr::TypeMismatch) << int(SaveErrorAnswer::Kind::Exclamation)
-                                       << "Une des valeurs n'est pas numérique";
-        QTest::newRow("null in index") << int(DbErr::NullInIndex) << int(SaveErrorAnswer::Kind::Exclamation)
-                                       << "Choix impossible : cliquez 'Rafraichit'";
-        QTest::newRow("no current record") << int(DbErr::NoCurrentRecord) << int(SaveErrorAnswer::Kind::Silent)
-                                           << "";
-        QTest::newRow("disk full") << int(DbErr::DiskFull) << int(SaveErrorAnswer::Kind::Generic) << "";
-        QTest::newRow("field too small") << int(DbErr::FieldTooSmall) << int(SaveErrorAnswer::Kind::Generic)
-                                         << "";
+        QTest::newRow("type mismatch")
+            << int(DbErr::TypeMismatch) << int(SaveOutcome::Kind::NotNumeric);
+        QTest::newRow("null in index")
+            << int(DbErr::NullInIndex) << int(SaveOutcome::Kind::NullInIndex);
+        QTest::newRow("no current record")
+            << int(DbErr::NoCurrentRecord) << int(SaveOutcome::Kind::NoCurrentRecord);
+        QTest::newRow("disk full") << int(DbErr::DiskFull) << int(SaveOutcome::Kind::EngineError);
+        QTest::newRow("field too small")
+            << int(DbErr::FieldTooSmall) << int(SaveOutcome::Kind::EngineError);
     }
-    void saveErrorAnswer()
+    void saveOutcomeOfEngineError()
     {
         QFETCH(int, number);
         QFETCH(int, kind);
-        QFETCH(QString, text);
-        const SaveErrorAnswer answer = AnswerSaveError(dbError(number));
-        QCOMPARE(int(answer.kind), kind);
-        QCOMPARE(answer.text, text);
+        const DbError error = dbError(number);
+        const SaveOutcome outcome = SaveOutcome::fromEngineError(error);
+        QCOMPARE(int(outcome.kind), kind);
+        if (outcome.kind == SaveOutcome::Kind::EngineError) {
+            QCOMPARE(outcome.text, error.text);
+            QCOMPARE(outcome.number, error.number);
+        }
     }
 
     void amountText_data()
@@ -386,9 +389,9 @@ private slots:
         auto db = data.open();
         const ReceiptSaveResult result = SaveReceipt(*db, "Recettes", std::nullopt, t, {},
                                                      ReceiptRules::from(data.ctx.settings));
-        QCOMPARE(result.status, ReceiptSaveResult::Status::Refused);
-        QCOMPARE(int(result.check.refusal), refusal);
-        QVERIFY(!result.check.message.isEmpty());
+        QCOMPARE(result.outcome.kind, SaveOutcome::Kind::Refused);
+        QCOMPARE(int(result.refusal), refusal);
+        QVERIFY(!result.outcome.text.isEmpty());
         QCOMPARE(data.rows("recettes").size(), 0);
     }
 
@@ -408,7 +411,7 @@ private slots:
         data.ctx.settings.appelAnnulNeg = "YES";
         const ReceiptSaveResult result = SaveReceipt(*db, "Recettes", key, t, stored.remembered,
                                                      ReceiptRules::from(data.ctx.settings));
-        QCOMPARE(result.status, ReceiptSaveResult::Status::Saved);
+        QCOMPARE(result.outcome.kind, SaveOutcome::Kind::Saved);
         QCOMPARE(result.key, key);
         QCOMPARE(data.journal(), QStringList({"P L 0 -500 A101 1997 5 |annul loyer 5/1997 DURAND Paul|",
                                               "P L 0 500 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|"}));
@@ -416,7 +419,7 @@ private slots:
 
         const ReceiptSaveResult gone = SaveReceipt(*db, "Recettes", key + 1, t, stored.remembered,
                                                    ReceiptRules::from(data.ctx.settings));
-        QCOMPARE(gone.status, ReceiptSaveResult::Status::NotFound);
+        QCOMPARE(gone.outcome.kind, SaveOutcome::Kind::NotFound);
         QCOMPARE(data.rows("journal").size(), 2);
         QVERIFY(!LoadStoredReceipt(*db, "Recettes", key + 1, &error).found);
     }

@@ -3,10 +3,10 @@
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
+#include "base/ui/SaveOutcomeMessage.h"
 #include "browse/ui/ReportOutput.h"
 #include "store/Database.h"
 #include "store/ReferenceFiles.h"
-#include "store/SaveErrorAnswer.h"
 #include "store/TextFile.h"
 
 #include <QCheckBox>
@@ -158,7 +158,7 @@ ReceiptEntryDialog::~ReceiptEntryDialog() = default;
 int ReceiptEntryDialog::exec()
 {
     if (m_missing) {
-        MessageService::exclamation(parentWidget(), kNotFoundMessage);
+        ShowSaveOutcome(parentWidget(), SaveOutcome::notFound());
         return QDialog::Rejected;
     }
     return QDialog::exec();
@@ -293,41 +293,21 @@ void ReceiptEntryDialog::save()
         DbError error;
         if (!m_db)
             m_db = Database::open(databaseName(), &error);
-        if (!m_db) {
-            pointer.release();
-            ShowErrorMessage(this, error.text, error.number);
-            return;
-        }
-        result = SaveReceipt(*m_db, m_table, m_editedKey, formTexts(), m_remembered,
-                             ReceiptRules::from(m_ctx.settings));
+        if (m_db)
+            result = SaveReceipt(*m_db, m_table, m_editedKey, formTexts(), m_remembered,
+                                 ReceiptRules::from(m_ctx.settings));
+        else
+            result.outcome = SaveOutcome::fromEngineError(error);
     }
-    switch (result.status) {
-    case ReceiptSaveResult::Status::Refused:
-        if (result.check.refusal == ReceiptRefusal::NotNumeric) {
-            MessageService::exclamation(this, result.check.message);
-        } else {
-            MessageService::critical(this, result.check.message);
-            if (result.check.refusal == ReceiptRefusal::BadComment) {
-                m_comment->setFocus();
-                m_comment->selectAll();
-            }
-        }
-        return;
-    case ReceiptSaveResult::Status::NotFound:
-        MessageService::exclamation(this, kNotFoundMessage);
+    ShowSaveOutcome(this, result.outcome);
+    if (result.refusal == ReceiptRefusal::BadComment) {
+        m_comment->setFocus();
+        m_comment->selectAll();
+    }
+    if (result.outcome.kind == SaveOutcome::Kind::NotFound)
         reject();
+    if (!result.outcome.ok())
         return;
-    case ReceiptSaveResult::Status::Failed: {
-        const SaveErrorAnswer answer = AnswerSaveError(result.error);
-        if (answer.kind == SaveErrorAnswer::Kind::Exclamation)
-            MessageService::exclamation(this, answer.text);
-        else if (answer.kind == SaveErrorAnswer::Kind::Generic)
-            ShowErrorMessage(this, result.error.text, result.error.number);
-        return;
-    }
-    case ReceiptSaveResult::Status::Saved:
-        break;
-    }
 
     if (m_print->isChecked()) {
         const int copies = qMax(1, int(m_ctx.settings.quitCopies));

@@ -1,0 +1,33 @@
+#include "base/ui/SaveOutcomeMessage.h"
+
+#include "base/ui/MessageService.h"
+
+namespace pv {
+
+void ShowSaveOutcome(QWidget* parent, const SaveOutcome& outcome)
+{
+    switch (outcome.kind) {
+    case SaveOutcome::Kind::Saved:
+    case SaveOutcome::Kind::NoCurrentRecord:
+        return;
+    case SaveOutcome::Kind::NotNumeric:
+        MessageService::exclamation(parent,
+                                    QString::fromUtf8("Une des valeurs n'est pas numérique"));
+        return;
+    case SaveOutcome::Kind::NullInIndex:
+        MessageService::exclamation(parent,
+                                    QString::fromUtf8("Choix impossible : cliquez 'Rafraichit'"));
+        return;
+    case SaveOutcome::Kind::NotFound:
+        MessageService::exclamation(parent, kNotFoundMessage);
+        return;
+    case SaveOutcome::Kind::Refused:
+        MessageService::critical(parent, outcome.text);
+        return;
+    case SaveOutcome::Kind::EngineError:
+        ShowErrorMessage(parent, outcome.text, outcome.number);
+        return;
+    }
+}
+
+} // namespace pv
