@@ -226,15 +226,4 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
     return result;
 }
 
-ReportRequest QuittanceRequest(qint64 receiptKey, int copies)
-{
-    ReportRequest request;
-    request.reportFile = QStringLiteral("QUITTANC.RPT");
-    request.dataFile = QStringLiteral("RECETTES.MDB");
-    request.selectionFormula = QStringLiteral("{recettes.CLEUNIK} = ") + QString::number(receiptKey);
-    request.destination = ReportDestination::Printer;
-    request.copies = copies;
-    return request;
-}
-
 } // namespace pv

@@ -4,7 +4,6 @@
 // the `recettes` row and its journal lines, all in one transaction.
 
 #include "base/SaveOutcome.h"
-#include "browse/ReportEngine.h"
 #include "receipts/Journal.h"
 #include "receipts/ReceiptComputations.h"
 #include "store/Database.h"
@@ -104,8 +103,5 @@ struct ReceiptSaveResult
 ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<qint64> editedKey,
                               const ReceiptTexts& texts, const RememberedTexts& remembered,
                               const ReceiptRules& rules);
-
-// The rent receipt of one stored receipt, to the printer.
-ReportRequest QuittanceRequest(qint64 receiptKey, int copies);
 
 } // namespace pv

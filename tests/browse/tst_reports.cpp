@@ -7,6 +7,7 @@
 #include "browse/ReportLimits.h"
 #include "browse/ReportTemplate.h"
 #include "browse/ui/ReportOutput.h"
+#include "receipts/QuittanceReport.h"
 #include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
@@ -82,6 +83,15 @@ QVariant tokenize(const QVariant& value, QStringList* tokens)
         QStringLiteral("ZQ%1X<i>").arg(tokens->size() + 1, 3, 10, QLatin1Char('0'));
     *tokens << token;
     return token;
+}
+
+// The definitions of the delivered reports, by the subsystems that own them.
+const ReportDefinition* definitionOf(const QString& file)
+{
+    for (const ReportDefinition* def : {&QuittanceReport()})
+        if (def->fileName == file)
+            return def;
+    return nullptr;
 }
 
 // One row of each table a delivered report reads, every amount non-zero.
@@ -168,7 +178,7 @@ private slots:
         const ReportRows rows{receipt(11, "DURAND Paul", "MARTIN Anne", 1997, 5, 3000, 75, 200, 0),
                               receipt(12, "PETIT Luc", "LEROY Jean", 1997, 2, 2400.5, 0, 150, -20),
                               receipt(13, "D'ARC Jeanne", "MARTIN Anne", 1996, 12, 1000, 25, 0, 71.81)};
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", rows);
+        const PreparedReport prepared = PrepareReportFromRows(QuittanceReport(), rows);
         QVERIFY2(prepared.ok, qPrintable(prepared.error));
 
         ReportOutput::redirectToPdf(data.file("out"));
@@ -213,7 +223,7 @@ private slots:
     void emptySelectionPrintsNothing()
     {
         pvtest::TempDataDir data;
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", {});
+        const PreparedReport prepared = PrepareReportFromRows(QuittanceReport(), {});
         QVERIFY2(prepared.ok, qPrintable(prepared.error));
         ReportOutput::redirectToPdf(data.file("out"));
         const ReportResult result = ReportOutput::send(prepared.document, ReportDestination::Printer, 1, nullptr);
@@ -268,7 +278,7 @@ private slots:
         const QStringList files = delivered.entryList({"*.RPT"}, QDir::Files);
         QVERIFY(files.contains("QUITTANC.RPT"));
         for (const QString& file : files) {
-            const ReportDefinition* def = FindReportDefinition(file);
+            const ReportDefinition* def = definitionOf(file);
             QVERIFY2(def, qPrintable(file + " has no definition"));
             const ReportRows rows = sampleRows(def->table);
             QVERIFY2(!rows.isEmpty(), qPrintable(file + ": no sample rows for " + def->table));
@@ -291,7 +301,8 @@ private slots:
     {
         pvtest::TempDataDir data;
         pvtest::writeBytes(data.file("QUITTANC.RPT"), "{{#quittances}}<p>{{locatair}}</p>{{/quittances}}");
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
+        const PreparedReport prepared =
+            PrepareReportFromRows(QuittanceReport(), sampleRows("recettes"));
         QVERIFY(!prepared.ok);
         QVERIFY2(prepared.error.contains(u"locatair"), qPrintable(prepared.error));
     }
@@ -347,7 +358,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         const PreparedReport prepared =
-            PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
+            PrepareReportFromRows(QuittanceReport(), sampleRows("recettes"));
         QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!prepared.ok);
         QVERIFY2(prepared.error.startsWith(
@@ -400,7 +411,7 @@ private slots:
             rows << receipt(i, QStringLiteral("LOCATAIRE %1").arg(i), "MARTIN Anne", 1997, 5, 3000,
                             75, 200, 0);
         ReportLimits::current().outputBytes = 1 << 20;
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", rows);
+        const PreparedReport prepared = PrepareReportFromRows(QuittanceReport(), rows);
         QVERIFY2(prepared.ok, qPrintable(prepared.error));
         QCOMPARE(prepared.document.sectionCount(), 6000);
     }
@@ -492,7 +503,7 @@ private slots:
         ReportRows rows;
         for (int i = 0; i < receipts; ++i)
             rows << receipt(i, "DURAND Paul", "MARTIN Anne", 1997, 5, 3000, 0, 0, 0);
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", rows);
+        const PreparedReport prepared = PrepareReportFromRows(QuittanceReport(), rows);
         QString error = prepared.error;
         if (prepared.ok)
             QCOMPARE(WriteReportPdf(prepared.document, data.file("test.pdf"), &error), -1);
@@ -574,7 +585,7 @@ private slots:
                                "</head><body>{{#quittances}}<!--pv:page--><p>{{locataire}}</p>" +
                                markup.toUtf8() + "{{/quittances}}</body></html>");
         const PreparedReport prepared =
-            PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
+            PrepareReportFromRows(QuittanceReport(), sampleRows("recettes"));
         QVERIFY2(prepared.ok, qPrintable(prepared.error));
         QString error;
         const QString pdf = data.file("out.pdf");
@@ -604,7 +615,8 @@ private slots:
                            "{{/quittances}}</body></html>");
         QCOMPARE(QFileInfo(FindReportFile("QUITTANC.RPT")).canonicalFilePath(),
                  QFileInfo(data.file("quittanc.rpt")).canonicalFilePath());
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
+        const PreparedReport prepared =
+            PrepareReportFromRows(QuittanceReport(), sampleRows("recettes"));
         QVERIFY2(prepared.ok, qPrintable(prepared.error));
         ReportOutput::redirectToPdf(data.file("out"));
         const ReportResult result = ReportOutput::send(prepared.document, ReportDestination::Preview, 1, nullptr);
@@ -621,7 +633,8 @@ private slots:
     void previewWindow()
     {
         pvtest::TempDataDir data;
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
+        const PreparedReport prepared =
+            PrepareReportFromRows(QuittanceReport(), sampleRows("recettes"));
         QVERIFY(prepared.ok);
         QString title;
         QStringList actions;
@@ -654,7 +667,7 @@ private slots:
             data.file("QUITTANC.RPT"),
             "<html><body>{{#quittances}}<img src=\"absent.png\">{{/quittances}}</body></html>");
         const PreparedReport prepared =
-            PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
+            PrepareReportFromRows(QuittanceReport(), sampleRows("recettes"));
         QVERIFY2(prepared.ok, qPrintable(prepared.error));
         bool closedByTest = false;
         QTimer::singleShot(3000, this, [&]() {
@@ -675,7 +688,8 @@ private slots:
     void missingReportFile()
     {
         pvtest::TempDataDir data;
-        const PreparedReport prepared = PrepareReportFromRows("APPEL.RPT", {});
+        const ReportDefinition letters{"APPEL.RPT", "journal", "", &ShapeQuittances};
+        const PreparedReport prepared = PrepareReportFromRows(letters, {});
         QVERIFY(!prepared.ok);
         QVERIFY(!prepared.error.isEmpty());
     }
@@ -684,7 +698,8 @@ private slots:
     {
         pvtest::TempDataDir data;
         ReportOutput::simulateNoPrinter(true);
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
+        const PreparedReport prepared =
+            PrepareReportFromRows(QuittanceReport(), sampleRows("recettes"));
         QVERIFY(prepared.ok);
         const ReportResult first = ReportOutput::send(prepared.document, ReportDestination::Printer, 3, nullptr);
         QVERIFY2(first.ok, qPrintable(first.error));
@@ -735,7 +750,7 @@ private slots:
                        receipt(0, "D'ARC Jeanne", "MARTIN Anne", 1997, 6, 1000, 25, 0, 0)});
         ReportOutput::redirectToPdf(data.file("out"));
         ReportRequest request;
-        request.reportFile = "QUITTANC.RPT";
+        request.report = QuittanceReport();
         request.dataFile = "RECETTES.MDB";
         request.selectionFormula = formula;
         request.destination = ReportDestination::Printer;
@@ -763,7 +778,7 @@ private slots:
     {
         pvtest::TempDataDir data;
         ReportOutput::redirectToPdf(data.file("out"));
-        ReportRequest request{"QUITTANC.RPT", "RECETTES.MDB", "{recettes.CLEUNIK} = 1",
+        ReportRequest request{QuittanceReport(), "RECETTES.MDB", "{recettes.CLEUNIK} = 1",
                               ReportDestination::Printer, 1};
         const ReportResult result = RunReport(request);
         QVERIFY(!result.ok);

@@ -3,6 +3,7 @@
 #include "base/SaveOutcome.h"
 #include "receipts/Journal.h"
 #include "receipts/OwnerFees.h"
+#include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptEntry.h"
 #include "receipts/ReceiptSettings.h"
 #include "store/TextFile.h"
@@ -427,7 +428,8 @@ private slots:
     void quittanceRequest()
     {
         const ReportRequest r = QuittanceRequest(42, 3);
-        QCOMPARE(r.reportFile, QStringLiteral("QUITTANC.RPT"));
+        QCOMPARE(r.report.fileName, QStringLiteral("QUITTANC.RPT"));
+        QCOMPARE(r.report.table, QStringLiteral("recettes"));
         QCOMPARE(r.dataFile, QStringLiteral("RECETTES.MDB"));
         QCOMPARE(r.selectionFormula, QStringLiteral("{recettes.CLEUNIK} = 42"));
         QCOMPARE(r.destination, ReportDestination::Printer);

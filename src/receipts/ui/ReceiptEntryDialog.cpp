@@ -5,6 +5,7 @@
 #include "base/ui/PointerGuard.h"
 #include "base/ui/SaveOutcomeMessage.h"
 #include "browse/ui/ReportOutput.h"
+#include "receipts/QuittanceReport.h"
 #include "store/Database.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
