@@ -47,8 +47,9 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        if (m_cache.size() != size())
-            m_cache = Pictures::background(size());
+        if (m_cache.deviceIndependentSize() != QSizeF(size()) ||
+            m_cache.devicePixelRatio() != devicePixelRatioF())
+            m_cache = Pictures::background(size(), devicePixelRatioF());
         p.drawPixmap(0, 0, m_cache);
     }
 

@@ -37,7 +37,7 @@ WelcomeWindow::WelcomeWindow(Mode mode, const DatabaseHooks& hooks, QWidget* par
     auto* middle = new QHBoxLayout;
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
-    image->setPixmap(Pictures::programPicture(96));
+    image->setPixmap(Pictures::programPicture(96, devicePixelRatioF()));
     middle->addWidget(image);
 
     auto* texts = new QVBoxLayout;
@@ -92,7 +92,7 @@ WelcomeWindow::WelcomeWindow(Mode mode, const DatabaseHooks& hooks, QWidget* par
 void WelcomeWindow::advanceAnimation(QLabel* label, bool opening, int* step)
 {
     *step = (*step + 1) % Pictures::animationFrameCount();
-    label->setPixmap(Pictures::animationFrame(opening, *step, 96));
+    label->setPixmap(Pictures::animationFrame(opening, *step, 96, devicePixelRatioF()));
 }
 
 void WelcomeWindow::showEvent(QShowEvent* event)
@@ -108,8 +108,8 @@ void WelcomeWindow::showEvent(QShowEvent* event)
     m_farewell->setVisible(!opening);
     m_openingAnim->setVisible(opening);
     m_closingAnim->setVisible(!opening);
-    m_openingAnim->setPixmap(Pictures::animationFrame(true, 0, 96));
-    m_closingAnim->setPixmap(Pictures::animationFrame(false, 0, 96));
+    m_openingAnim->setPixmap(Pictures::animationFrame(true, 0, 96, devicePixelRatioF()));
+    m_closingAnim->setPixmap(Pictures::animationFrame(false, 0, 96, devicePixelRatioF()));
     m_frame->setVisible(opening);
     m_progress->setVisible(opening);
     if (opening) {

@@ -1,8 +1,11 @@
 #include "base/ui/Pictures.h"
 
-#include <QLinearGradient>
+#include <QHash>
 #include <QPainter>
-#include <QPainterPath>
+#include <QSvgRenderer>
+
+#include <cmath>
+#include <memory>
 
 namespace pv::Pictures {
 
@@ -10,40 +13,40 @@ namespace {
 
 constexpr int kFrames = 6;
 
-// A small house: roof, walls, door and four windows; `lit` windows are yellow.
-void drawHouse(QPainter& p, const QRectF& r, int lit)
+// Each picture file read once.
+QSvgRenderer& picture(const QString& name)
 {
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal w = r.width(), h = r.height();
-    QPainterPath roof;
-    roof.moveTo(r.left() + w * 0.08, r.top() + h * 0.45);
-    roof.lineTo(r.center().x(), r.top() + h * 0.08);
-    roof.lineTo(r.right() - w * 0.08, r.top() + h * 0.45);
-    roof.closeSubpath();
-    p.setPen(QPen(QColor(90, 30, 20), w * 0.02));
-    p.setBrush(QColor(178, 58, 38));
-    p.drawPath(roof);
-    const QRectF walls(r.left() + w * 0.18, r.top() + h * 0.42, w * 0.64, h * 0.5);
-    p.setBrush(QColor(238, 226, 196));
-    p.setPen(QPen(QColor(110, 90, 60), w * 0.02));
-    p.drawRect(walls);
-    p.setBrush(QColor(110, 70, 40));
-    p.drawRect(QRectF(walls.center().x() - w * 0.07, walls.bottom() - h * 0.22, w * 0.14, h * 0.22));
-    const QPointF win[4] = {{0.24, 0.50}, {0.62, 0.50}, {0.24, 0.68}, {0.62, 0.68}};
-    for (int i = 0; i < 4; ++i) {
-        p.setBrush(i < lit ? QColor(255, 214, 64) : QColor(70, 90, 110));
-        p.drawRect(QRectF(r.left() + w * win[i].x(), r.top() + h * win[i].y(), w * 0.14, h * 0.11));
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> loaded;
+    std::shared_ptr<QSvgRenderer>& r = loaded[name];
+    if (!r) {
+        InitResources();
+        r = std::make_shared<QSvgRenderer>(QStringLiteral(":/pictures/%1.svg").arg(name));
     }
+    return *r;
+}
+
+QSvgRenderer& house(int lit)
+{
+    return picture(QStringLiteral("house-lit-%1").arg(std::clamp(lit, 0, 4)));
+}
+
+// A transparent pixmap of `size` logical pixels at `dpr`.
+QPixmap blank(const QSize& size, qreal dpr)
+{
+    const qreal ratio = dpr > 0 ? dpr : 1.0;
+    QPixmap pm(QSize(std::ceil(size.width() * ratio), std::ceil(size.height() * ratio)));
+    pm.setDevicePixelRatio(ratio);
+    pm.fill(Qt::transparent);
+    return pm;
 }
 
 } // namespace
 
-QPixmap programPicture(int size)
+QPixmap programPicture(int size, qreal dpr)
 {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
+    QPixmap pm = blank(QSize(size, size), dpr);
     QPainter p(&pm);
-    drawHouse(p, QRectF(0, 0, size, size), 4);
+    house(4).render(&p, QRectF(0, 0, size, size));
     return pm;
 }
 
@@ -52,37 +55,31 @@ int animationFrameCount()
     return kFrames;
 }
 
-QPixmap animationFrame(bool opening, int step, int size)
+QPixmap animationFrame(bool opening, int step, int size, qreal dpr)
 {
     const int s = step % kFrames;
     const int lit = opening ? std::min(s, 4) : std::max(4 - s, 0);
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
+    QPixmap pm = blank(QSize(size, size), dpr);
     QPainter p(&pm);
-    drawHouse(p, QRectF(0, 0, size, size), lit);
+    house(lit).render(&p, QRectF(0, 0, size, size));
     if (!opening) {
-        // A setting moon for the farewell.
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(250, 250, 210));
         const qreal y = size * (0.05 + 0.05 * s);
-        p.drawEllipse(QRectF(size * 0.78, y, size * 0.16, size * 0.16));
+        picture(QStringLiteral("moon"))
+            .render(&p, QRectF(size * 0.78, y, size * 0.16, size * 0.16));
     }
     return pm;
 }
 
-QPixmap background(const QSize& size)
+QPixmap background(const QSize& size, qreal dpr)
 {
-    QPixmap pm(size);
+    QPixmap pm = blank(size, dpr);
     QPainter p(&pm);
-    QLinearGradient g(0, 0, 0, size.height());
-    g.setColorAt(0, QColor(0, 70, 40));
-    g.setColorAt(1, QColor(0, 40, 22));
-    p.fillRect(pm.rect(), g);
+    picture(QStringLiteral("background")).render(&p, QRectF(QPointF(0, 0), size));
     // A faint row of houses along the bottom.
     p.setOpacity(0.12);
     const int unit = std::max(60, size.height() / 6);
     for (int x = -unit / 3, i = 0; x < size.width(); x += unit, ++i)
-        drawHouse(p, QRectF(x, size.height() - unit * (i % 2 ? 1.0 : 1.25), unit, unit), 2);
+        house(2).render(&p, QRectF(x, size.height() - unit * (i % 2 ? 1.0 : 1.25), unit, unit));
     return pm;
 }
 
