@@ -41,3 +41,18 @@ QString DeliveredFile(const QString& folder, const QString& bareName)
 }
 
 } // namespace pv
+
+static void initPravelleResources()
+{
+    Q_INIT_RESOURCE(pravelle);
+}
+
+namespace pv {
+
+void InitResources()
+{
+    static const bool done = (initPravelleResources(), true);
+    (void)done;
+}
+
+} // namespace pv

@@ -14,4 +14,8 @@ QString DeliveredFile(const QString& folder, const QString& bareName);
 // The installed copies of a delivery folder, the data directory left out.
 QStringList DeliveredFolders(const QString& folder);
 
+// Registers the files compiled into the program (":/pictures/..."); safe to
+// call more than once.
+void InitResources();
+
 } // namespace pv

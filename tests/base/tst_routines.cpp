@@ -2,8 +2,6 @@
 
 #include "base/Routines.h"
 
-#include <QApplication>
-
 using namespace pv;
 
 class TestRoutines : public QObject

@@ -3,7 +3,6 @@
 #include "base/IniFile.h"
 #include "base/Settings.h"
 
-#include <QApplication>
 #include <QFile>
 
 using namespace pv;

@@ -6,7 +6,6 @@
 #include "store/EntryDatabases.h"
 
 #include <QAbstractItemModelTester>
-#include <QApplication>
 
 using namespace pv;
 

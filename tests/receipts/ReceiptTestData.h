@@ -7,7 +7,6 @@
 
 #include "base/AppContext.h"
 #include "base/Routines.h"
-#include "base/ui/MessageService.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 #include "store/ReferenceFiles.h"
@@ -19,12 +18,12 @@
 namespace rtest {
 
 // A fresh data directory: reference files of tests/fixtures/receipts, a
-// current RECETTES.MDB, and a context with default settings, the receipt
-// selection and 15 May 1997.
+// current RECETTES.MDB; the context (fresh from the test fixture) gets the
+// receipt selection and 15 May 1997.
 class ReceiptData
 {
 public:
-    ReceiptData()
+    explicit ReceiptData(pv::AppContext& context) : ctx(context)
     {
         pvtest::copyFixture(QStringLiteral("receipts"), m_dir.path());
         pv::DbError error;
@@ -33,12 +32,8 @@ public:
             QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
         ctx.selection = pv::OperationSelection::of(pv::EntryKind::Receipts, pv::ArchiveMode::Live);
         ctx.clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
-        pv::MessageService::setUnattended(true);
-        pv::MessageService::clearShown();
     }
-    ~ReceiptData() { ctx.reset(); }
-
-    pv::AppContext ctx;
+    pv::AppContext& ctx;
 
     QString path() const { return m_dir.path(); }
     QString file(const QString& name) const { return m_dir.file(name); }

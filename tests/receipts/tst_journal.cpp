@@ -8,8 +8,6 @@
 #include "receipts/ReceiptSettings.h"
 #include "store/TextFile.h"
 
-#include <QApplication>
-
 using namespace pv;
 using rtest::ReceiptData;
 
@@ -50,7 +48,7 @@ QString lotLine(const QString& code)
 
 } // namespace
 
-class TestJournal : public QObject
+class TestJournal : public pvtest::TestCase
 {
     Q_OBJECT
 
@@ -157,7 +155,7 @@ private slots:
     // Written lines hold every field; the deletion form leaves the lot fields null.
     void writeAndDeletionLines()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, -20));
         auto db = data.open();
         auto receipts = db->openTable("recettes", nullptr);
@@ -195,7 +193,7 @@ private slots:
 
     void lotOfUnknownCodeIsBlank()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         const JournalLot lot = JournalLot::fromLotCode("Z999");
         QCOMPARE(lot.address, Pad("", 30));
         QCOMPARE(lot.ownerCode, QStringLiteral("  "));
@@ -319,7 +317,7 @@ private slots:
         QFETCH(bool, computed);
         QFETCH(QString, fees);
         QFETCH(QString, tva);
-        ReceiptData data;
+        ReceiptData data(ctx());
         FeeSettings s;
         s.feesAuto = s.tvaAuto = s.feeOnRent = true;
         s.feeRate = 8;
@@ -357,7 +355,7 @@ private slots:
     {
         QFETCH(QString, owner);
         QFETCH(float, fees);
-        ReceiptData data;
+        ReceiptData data(ctx());
         FeeSettings s;
         s.feesAuto = s.feeOnRent = s.feeOnProvisions = true;
         s.feeRate = 8;
@@ -384,7 +382,7 @@ private slots:
         QFETCH(QString, lot);
         QFETCH(QString, comment);
         QFETCH(int, refusal);
-        ReceiptData data;
+        ReceiptData data(ctx());
         ReceiptTexts t = typedReceipt(lot.isEmpty() ? QString() : lotLine(lot));
         t.comment = comment;
         auto db = data.open();
@@ -398,7 +396,7 @@ private slots:
 
     void saveOfLoadedReceipt()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0, 12.5, 0));
         auto db = data.open();
         DbError error;

@@ -3,8 +3,6 @@
 #include "base/Routines.h"
 #include "receipts/ReceiptComputations.h"
 
-#include <QApplication>
-
 using namespace pv;
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "store/Database.h"
 
-#include <QApplication>
 #include <QFile>
 
 #include <sqlite3.h>

@@ -7,7 +7,6 @@
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 

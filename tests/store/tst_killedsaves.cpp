@@ -10,7 +10,6 @@
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QRandomGenerator>
 

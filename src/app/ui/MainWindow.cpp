@@ -4,6 +4,7 @@
 #include "app/ui/Commands.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/WelcomeWindow.h"
+#include "base/Resources.h"
 #include "base/Version.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/Pictures.h"

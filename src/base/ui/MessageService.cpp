@@ -142,6 +142,11 @@ QString MessageService::input(QWidget* parent, const QString& prompt, const QStr
     return answer(accepted, text);
 }
 
+void MessageService::reset()
+{
+    state() = State();
+}
+
 void MessageService::setNextAnswer(QMessageBox::StandardButton answer)
 {
     state().answers.enqueue(answer);

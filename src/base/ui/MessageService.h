@@ -46,6 +46,8 @@ public:
                          const QString& defaultText = QString(), bool* ok = nullptr);
 
     // --- test control ---
+    // No queued answer, nothing shown, real boxes again.
+    static void reset();
     static void setNextAnswer(QMessageBox::StandardButton answer);
     static void setNextInput(const QString& text); // answered with OK
     static void setNextInputCancelled();

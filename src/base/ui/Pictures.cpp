@@ -1,5 +1,7 @@
 #include "base/ui/Pictures.h"
 
+#include "base/Resources.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -84,16 +86,3 @@ QPixmap background(const QSize& size, qreal dpr)
 }
 
 } // namespace pv::Pictures
-
-static void initPravelleResources()
-{
-    Q_INIT_RESOURCE(pravelle);
-}
-
-namespace pv {
-void InitResources()
-{
-    static const bool done = (initPravelleResources(), true);
-    (void)done;
-}
-} // namespace pv

@@ -18,8 +18,3 @@ int animationFrameCount();
 QPixmap background(const QSize& size, qreal dpr);
 
 } // namespace pv::Pictures
-
-namespace pv {
-// Registers the pictures compiled into the program; safe to call more than once.
-void InitResources();
-} // namespace pv

@@ -1,7 +1,7 @@
 #include "browse/ui/OperationSelectionDialog.h"
 
 #include "base/AppContext.h"
-#include "base/ui/Pictures.h"
+#include "base/Resources.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

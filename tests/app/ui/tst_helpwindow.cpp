@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "app/ui/HelpWindow.h"
 
@@ -46,7 +46,7 @@ QString firstHeading(QTextBrowser* browser)
 
 } // namespace
 
-class TestHelpWindow : public QObject
+class TestHelpWindow : public pvtest::WindowTestCase
 {
     Q_OBJECT
 

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "base/ui/Pictures.h"
 
@@ -28,7 +28,7 @@ const QColor kMoon(250, 250, 210);
 
 } // namespace
 
-class TestPictures : public QObject
+class TestPictures : public pvtest::WindowTestCase
 {
     Q_OBJECT
 

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "base/ui/MessageService.h"
 #include "base/ui/SaveOutcomeMessage.h"
@@ -7,18 +7,11 @@ using namespace pv;
 
 Q_DECLARE_METATYPE(pv::SaveOutcome)
 
-class TestSaveOutcomeMessage : public QObject
+class TestSaveOutcomeMessage : public pvtest::WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        MessageService::setUnattended(true);
-        MessageService::clearShown();
-    }
-    void cleanup() { MessageService::setUnattended(false); }
-
     // What every entry form shows at the end of a save.
     void messageOfOutcome_data()
     {

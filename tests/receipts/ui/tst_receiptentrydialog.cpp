@@ -1,6 +1,8 @@
 #include "ReceiptTestData.h"
+#include "WindowTestSupport.h"
 
 #include "app/ui/MainWindow.h"
+#include "base/ui/MessageService.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
 
@@ -100,7 +102,7 @@ void failJournalInsert(const QString& dbPath, const char* letter)
 
 } // namespace
 
-class TestReceiptEntryDialog : public QObject
+class TestReceiptEntryDialog : public pvtest::WindowTestCase
 {
     Q_OBJECT
 
@@ -121,7 +123,7 @@ private slots:
         QFETCH(QString, honoAuto);
         QFETCH(QString, tvaAuto);
         QFETCH(QString, quitAuto);
-        ReceiptData data;
+        ReceiptData data(ctx());
         data.ctx.settings.droitBailAuto = droitBailAuto;
         data.ctx.settings.honoAuto = honoAuto;
         data.ctx.settings.tvaAuto = tvaAuto;
@@ -152,7 +154,7 @@ private slots:
     // Each event of the period or the lot looks the tenant up again.
     void tenantFollowsLotYearAndMonth()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         ReceiptEntryDialog form(data.ctx);
         form.show();
         chooseLot(form, "A102");
@@ -175,7 +177,7 @@ private slots:
 
     void newReceiptWritesRowAndPaymentLines()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "500");
@@ -255,7 +257,7 @@ private slots:
         QFETCH(QString, rent);
         QFETCH(QString, misc);
         QFETCH(QStringList, lines);
-        ReceiptData data;
+        ReceiptData data(ctx());
         ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", rent);
@@ -268,7 +270,7 @@ private slots:
 
     void blankTenantEndsLabelWithYearAndBlank()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         ReceiptEntryDialog form(data.ctx);
         form.show();
         chooseLot(form, "B201");
@@ -301,7 +303,7 @@ private slots:
         QFETCH(float, duty);
         QFETCH(float, fees);
         QFETCH(float, tva);
-        ReceiptData data;
+        ReceiptData data(ctx());
         Settings& s = data.ctx.settings;
         s.droitBailAuto = s.honoAuto = s.tvaAuto = s.honoLoyer = "YES";
         s.droitBailTaux = 2.5f;
@@ -350,7 +352,7 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, value);
-        ReceiptData data;
+        ReceiptData data(ctx());
         ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "500");
@@ -384,7 +386,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(double, stored);
         QFETCH(QString, shown);
-        ReceiptData data;
+        ReceiptData data(ctx());
         {
             ReceiptEntryDialog form(data.ctx);
             form.show();
@@ -420,7 +422,7 @@ private slots:
     void computedAmountTooLargeWritesNothing()
     {
         QFETCH(QString, switchOn);
-        ReceiptData data;
+        ReceiptData data(ctx());
         Settings& s = data.ctx.settings;
         if (switchOn == "droitBail") {
             s.droitBailAuto = "YES";
@@ -453,7 +455,7 @@ private slots:
     {
         QFETCH(QString, comment);
         QFETCH(QString, named);
-        ReceiptData data;
+        ReceiptData data(ctx());
         ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "500");
@@ -491,7 +493,7 @@ private slots:
     {
         QFETCH(QString, appelAnnulNeg);
         QFETCH(QStringList, cancellations);
-        ReceiptData data;
+        ReceiptData data(ctx());
         data.ctx.settings.appelAnnulNeg = appelAnnulNeg;
         data.ctx.settings.honoTvaNeg = "YES";
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 12.5, 0, -20, 30, 6));
@@ -525,7 +527,7 @@ private slots:
 
     void changedAmountRecomputesModification()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         data.ctx.settings.honoAuto = data.ctx.settings.honoLoyer = "YES";
         data.ctx.settings.honoTaux = 10;
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0, 30, 0));
@@ -546,7 +548,7 @@ private slots:
     // addresses and owner of the newly chosen lot.
     void changingTheLot()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
         data.ctx.editedEntryKey = key;
         ReceiptEntryDialog form(data.ctx);
@@ -573,7 +575,7 @@ private slots:
 
     void monthThirteenShownAsOneSavedAsOne()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         QVariantMap fields = rtest::durandMay1997(500, 0, 0, 0);
         fields["mois"] = 13;
         const qint64 key = data.storeReceipt(fields);
@@ -592,7 +594,7 @@ private slots:
 
     void missingReceiptAtOpening()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         data.ctx.editedEntryKey = 999;
         ReceiptEntryDialog form(data.ctx);
         QCOMPARE(form.exec(), int(QDialog::Rejected));
@@ -605,7 +607,7 @@ private slots:
 
     void receiptDeletedWhileOpen()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
         data.ctx.editedEntryKey = key;
         ReceiptEntryDialog form(data.ctx);
@@ -628,7 +630,7 @@ private slots:
     // stored: nothing of the save remains.
     void failureMidwayLeavesNothing()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         failJournalInsert(data.file("RECETTES.MDB"), "B");
         ReceiptEntryDialog form(data.ctx);
         form.show();
@@ -646,7 +648,7 @@ private slots:
 
     void failedModificationKeepsStoredReceipt()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
         failJournalInsert(data.file("RECETTES.MDB"), "C");
         data.ctx.editedEntryKey = key;
@@ -663,7 +665,7 @@ private slots:
 
     void quittancePrintedAfterSave()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         data.ctx.settings.quitCopies = 2;
         ReportOutput::clearRuns();
         ReportOutput::redirectToPdf(data.file("out"));
@@ -710,7 +712,7 @@ private slots:
         QFETCH(bool, modification);
         QFETCH(QString, fault);
         QFETCH(QString, reason);
-        ReceiptData data;
+        ReceiptData data(ctx());
         data.ctx.settings.quitAuto = "YES";
         if (fault == "template") {
             pvtest::writeBytes(data.file("QUITTANC.RPT"),
@@ -748,7 +750,7 @@ private slots:
 
     void cancelWritesNothing()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "500");
@@ -759,7 +761,7 @@ private slots:
 
     void mainWindowEntryCommandOpensTheForm()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         MainWindow w;
         w.context().selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
         w.context().editedEntryKey = 12;

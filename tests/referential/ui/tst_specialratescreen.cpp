@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "ScreenDriver.h"
 #include "base/AppContext.h"
@@ -33,27 +33,22 @@ QString flags(QWidget* d)
 
 } // namespace
 
-class TestSpecialRateScreen : public QObject
+class TestSpecialRateScreen : public pvtest::WindowTestCase
 {
     Q_OBJECT
 
-private slots:
-    void init()
-    {
-        MessageService::clearShown();
-        MessageService::setUnattended(true);
-        m_ctx.reset();
-        m_ctx.rateOwnerLine = ownerLine();
-    }
+protected:
+    void setUp() override { ctx().rateOwnerLine = ownerLine(); }
 
+private slots:
     // Without a record the general settings fill the screen; "Valider" appends the record.
     void ownerWithoutRecord()
     {
         TempDataDir dir;
         writeBytes(dir.file(RefFile::SpecialRates), kOthers);
-        m_ctx.settings.honoLoyer = "YES";
-        m_ctx.settings.honoTaux = 8.5f;
-        SpecialRateDialog d(m_ctx);
+        ctx().settings.honoLoyer = "YES";
+        ctx().settings.honoTaux = 8.5f;
+        SpecialRateDialog d(ctx());
         d.show();
         QCOMPARE(d.objectName(), QString("FHono"));
         QCOMPARE(d.windowTitle(), QString::fromUtf8("Taux spécial d'honoraires"));
@@ -70,8 +65,8 @@ private slots:
     {
         TempDataDir dir;
         writeBytes(dir.file(RefFile::SpecialRates), "7 12,25NONON\r\n" + kOthers);
-        m_ctx.settings.honoLoyer = "YES";
-        SpecialRateDialog d(m_ctx);
+        ctx().settings.honoLoyer = "YES";
+        SpecialRateDialog d(ctx());
         d.show();
         QCOMPARE(text(&d, "txtTaux"), QString("12,25"));
         QCOMPARE(flags(&d), QString("NONON"));
@@ -98,7 +93,7 @@ private slots:
         QFETCH(QByteArray, record);
         TempDataDir dir;
         writeBytes(dir.file(RefFile::SpecialRates), kOthers);
-        SpecialRateDialog d(m_ctx);
+        SpecialRateDialog d(ctx());
         d.show();
         type(&d, "txtTaux", typed);
         click(&d, "cmdValider");
@@ -131,7 +126,7 @@ private slots:
         QFETCH(QByteArray, after);
         TempDataDir dir;
         writeBytes(dir.file(RefFile::SpecialRates), before);
-        SpecialRateDialog d(m_ctx);
+        SpecialRateDialog d(ctx());
         d.show();
         child<QCheckBox>(&d, "chkDroitBail")->setChecked(true);
         click(&d, button);
@@ -139,9 +134,6 @@ private slots:
         QCOMPARE(readBytes(dir.file(RefFile::SpecialRates)), after);
         QVERIFY(MessageService::shown().isEmpty());
     }
-
-private:
-    AppContext m_ctx;
 };
 
 PV_TEST_MAIN(TestSpecialRateScreen)

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "app/ui/MainWindow.h"
 #include "base/Clock.h"
@@ -33,7 +33,7 @@ void fill(QWidget* w, const char* field, const QString& text)
 
 // A first day with the program, through the real windows: an owner, a lot and
 // its tenant, then the month's receipt with its printed quittance.
-class TestUserFlow : public QObject
+class TestUserFlow : public pvtest::WindowTestCase
 {
     Q_OBJECT
 

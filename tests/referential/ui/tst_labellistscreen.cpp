@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "ScreenDriver.h"
 #include "base/AppContext.h"
@@ -33,23 +33,16 @@ void selectLabel(QWidget* d, const QString& list, int row)
 
 } // namespace
 
-class TestLabelListScreen : public QObject
+class TestLabelListScreen : public pvtest::WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        MessageService::clearShown();
-        MessageService::setUnattended(true);
-        m_ctx.reset();
-    }
-
     void closingRewritesSorted()
     {
         TempDataDir dir;
         copyFixture("referential-labels", dir.path());
-        LabelListsDialog d(m_ctx);
+        LabelListsDialog d(ctx());
         d.show();
         QCOMPARE(d.windowTitle(), QString::fromUtf8("Mise à jour des fichiers divers"));
         auto* tabs = child<QTabWidget>(&d, "onglets");
@@ -81,7 +74,7 @@ private slots:
         QFETCH(bool, refused);
         TempDataDir dir;
         copyFixture("referential-labels", dir.path());
-        LabelListsDialog d(m_ctx);
+        LabelListsDialog d(ctx());
         d.show();
         type(&d, "txtCharges", typed);
         click(&d, "cmdAjouter");
@@ -103,7 +96,7 @@ private slots:
     {
         TempDataDir dir;
         copyFixture("referential-labels", dir.path());
-        LabelListsDialog d(m_ctx);
+        LabelListsDialog d(ctx());
         d.show();
         child<QTabWidget>(&d, "onglets")->setCurrentIndex(1);
         click(&d, "cmdModifier"); // nothing selected
@@ -168,7 +161,7 @@ private slots:
         TempDataDir dir;
         copyFixture("referential-labels", dir.path());
         writeBytes(dir.file(RefFile::DeductionLabels), "21 Assurances\r\n");
-        LabelListsDialog d(m_ctx);
+        LabelListsDialog d(ctx());
         d.show();
         child<QTabWidget>(&d, "onglets")->setCurrentIndex(tab);
         const QStringList shown = labels(&d, list);
@@ -198,7 +191,7 @@ private slots:
     {
         TempDataDir dir;
         copyFixture("referential-labels", dir.path());
-        LabelListsDialog d(m_ctx);
+        LabelListsDialog d(ctx());
         d.show();
         child<QTabWidget>(&d, "onglets")->setCurrentIndex(2);
         type(&d, "txtDeductions", QString::fromUtf8("21 Frais → gestion"));
@@ -210,9 +203,6 @@ private slots:
         click(&d, "cmdFermer");
         QCOMPARE(readBytes(dir.file(RefFile::DeductionLabels)), QByteArray("21 Frais de gestion \x80\r\n"));
     }
-
-private:
-    AppContext m_ctx;
 };
 
 PV_TEST_MAIN(TestLabelListScreen)

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "ScreenDriver.h"
 #include "base/AppContext.h"
@@ -45,18 +45,11 @@ int visibleWindows(const QString& name)
 
 } // namespace
 
-class TestMaintenanceScreens : public QObject
+class TestMaintenanceScreens : public pvtest::WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        MessageService::clearShown();
-        MessageService::setUnattended(true);
-        m_ctx.reset();
-    }
-
     // The code typed, trimmed, against every stored code, trimmed; case counts.
     void ownerDuplicateRefused_data()
     {
@@ -71,7 +64,7 @@ private slots:
         QFETCH(QString, code);
         TempDataDir dir;
         copyFixture("referential-owners", dir.path());
-        OwnersDialog owners(m_ctx);
+        OwnersDialog owners(ctx());
         owners.show();
         type(&owners, "txtCode", code);
         type(&owners, "txtNom", "Autre, Personne");
@@ -88,7 +81,7 @@ private slots:
     {
         TempDataDir dir;
         copyFixture("referential-owners", dir.path());
-        OwnersDialog owners(m_ctx);
+        OwnersDialog owners(ctx());
         owners.show();
         QCOMPARE(owners.windowTitle(), QString::fromUtf8("Mise à jour des propriétaires"));
         type(&owners, "txtCode", "3");
@@ -114,7 +107,7 @@ private slots:
     {
         TempDataDir dir;
         copyFixture("referential-owners", dir.path());
-        OwnersDialog owners(m_ctx);
+        OwnersDialog owners(ctx());
         owners.show();
         selectRow(&owners, 1);
         QCOMPARE(text(&owners, "txtCode"), QString("7"));
@@ -151,7 +144,7 @@ private slots:
     {
         TempDataDir dir;
         copyFixture("referential-owners", dir.path());
-        OwnersDialog owners(m_ctx);
+        OwnersDialog owners(ctx());
         owners.show();
         selectRow(&owners, 0);
         MessageService::setNextAnswer(QMessageBox::No);
@@ -183,16 +176,16 @@ private slots:
         QFETCH(bool, opens);
         TempDataDir dir;
         copyFixture("referential-owners", dir.path());
-        m_ctx.settings.honoAuto = honoAuto;
-        m_ctx.rateOwnerLine.clear();
-        OwnersDialog owners(m_ctx);
+        ctx().settings.honoAuto = honoAuto;
+        ctx().rateOwnerLine.clear();
+        OwnersDialog owners(ctx());
         owners.show();
         QCOMPARE(child<QPushButton>(&owners, "cmdTauxSpecial")->isEnabled(), opens);
         if (!opens)
             return;
         // No current record: nothing opens.
         click(&owners, "cmdTauxSpecial");
-        QVERIFY(m_ctx.rateOwnerLine.isEmpty());
+        QVERIFY(ctx().rateOwnerLine.isEmpty());
         selectRow(&owners, 1);
         QString panel;
         auto ran = whenModal("FHono", [&](QWidget* d) {
@@ -202,7 +195,7 @@ private slots:
         click(&owners, "cmdTauxSpecial");
         QVERIFY(*ran);
         const QString line = ReadLines(RefFile::Owners).at(1);
-        QCOMPARE(m_ctx.rateOwnerLine, line);
+        QCOMPARE(ctx().rateOwnerLine, line);
         QCOMPARE(panel, line);
     }
 
@@ -210,7 +203,7 @@ private slots:
     {
         TempDataDir dir;
         copyFixture("referential-lots", dir.path());
-        ResidencesDialog resid(m_ctx);
+        ResidencesDialog resid(ctx());
         resid.show();
         auto* owners = child<QComboBox>(&resid, "cboProprietaire");
         QStringList sorted = ReadLines(RefFile::Owners);
@@ -243,7 +236,7 @@ private slots:
     {
         TempDataDir dir;
         copyFixture("referential-lots", dir.path());
-        ResidencesDialog resid(m_ctx);
+        ResidencesDialog resid(ctx());
         resid.show();
         type(&resid, "txtCode", "AB03");
         type(&resid, "txtAdresse", "7 rue Basse");
@@ -265,7 +258,7 @@ private slots:
                                   QStringLiteral("Lot %1").arg(i), "", "", ""}
                             .toLine());
         QVERIFY(WriteLines(RefFile::Lots, lots));
-        ResidencesDialog resid(m_ctx);
+        ResidencesDialog resid(ctx());
         resid.show();
         QCOMPARE(grid(&resid)->model()->rowCount(), 250);
         QCOMPARE(cell(&resid, 249, 0), QString("R249"));
@@ -286,7 +279,7 @@ private slots:
     {
         TempDataDir dir;
         copyFixture("referential-tenancies", dir.path());
-        ResidencesDialog resid(m_ctx);
+        ResidencesDialog resid(ctx());
         resid.show();
         click(&resid, "cmdMajLocataires"); // no current lot: nothing opens
         QCOMPARE(visibleWindows("locat"), 0);
@@ -323,7 +316,7 @@ private slots:
         click(&resid, "cmdMajLocataires");
         QVERIFY(*ran);
         QCOMPARE(caption, ReadLines(RefFile::Lots).at(0));
-        QCOMPARE(m_ctx.currentLotLine, caption);
+        QCOMPARE(ctx().currentLotLine, caption);
         QCOMPARE(grid0, QStringList({"1995/03|1995/12|BERNARD", "1996/01|1997/06|MARTIN",
                                      "1997/07|1997/09|VACANT"}));
         const QString dup = QString::fromUtf8("Le locataire est déjà existant");
@@ -337,8 +330,8 @@ private slots:
     {
         TempDataDir dir;
         copyFixture("referential-tenancies", dir.path());
-        m_ctx.currentLotLine = QStringLiteral("AB01 5 rue Haute");
-        TenancyDialog locat(m_ctx);
+        ctx().currentLotLine = QStringLiteral("AB01 5 rue Haute");
+        TenancyDialog locat(ctx());
         locat.show();
         selectRow(&locat, 2); // VACANT
         QCOMPARE(text(&locat, "txtNom"), QString("VACANT"));
@@ -365,7 +358,7 @@ private slots:
     {
         TempDataDir dir;
         QVERIFY(WriteLines(RefFile::Providers, {}));
-        ProvidersDialog prestat(m_ctx);
+        ProvidersDialog prestat(ctx());
         prestat.show();
         QCOMPARE(grid(&prestat)->model()->rowCount(), 0);
         type(&prestat, "txtSociete", "Plomberie Durand");
@@ -431,20 +424,20 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, named);
         TempDataDir dir;
-        m_ctx.currentLotLine = QStringLiteral("AB01 5 rue Haute");
+        ctx().currentLotLine = QStringLiteral("AB01 5 rue Haute");
         std::unique_ptr<MaintenanceDialog> d;
         QString file;
         if (screen == "propriet") {
-            d = std::make_unique<OwnersDialog>(m_ctx);
+            d = std::make_unique<OwnersDialog>(ctx());
             file = RefFile::Owners;
         } else if (screen == "resid") {
-            d = std::make_unique<ResidencesDialog>(m_ctx);
+            d = std::make_unique<ResidencesDialog>(ctx());
             file = RefFile::Lots;
         } else if (screen == "fprestat") {
-            d = std::make_unique<ProvidersDialog>(m_ctx);
+            d = std::make_unique<ProvidersDialog>(ctx());
             file = RefFile::Providers;
         } else {
-            d = std::make_unique<TenancyDialog>(m_ctx);
+            d = std::make_unique<TenancyDialog>(ctx());
             file = RefFile::Tenancies;
         }
         d->show();
@@ -475,7 +468,7 @@ private slots:
         TempDataDir dir;
         copyFixture("referential-owners", dir.path());
         const QByteArray before = readBytes(dir.file(RefFile::Owners));
-        OwnersDialog owners(m_ctx);
+        OwnersDialog owners(ctx());
         owners.show();
         selectRow(&owners, 0);
         auto* address = child<QLineEdit>(&owners, "txtAdresse");
@@ -495,7 +488,7 @@ private slots:
     {
         TempDataDir dir;
         copyFixture("referential-lots", dir.path());
-        OwnersDialog owners(m_ctx);
+        OwnersDialog owners(ctx());
         owners.show();
         type(&owners, "txtCode", "3");
         type(&owners, "txtNom", "Moreau, Lucie");
@@ -528,7 +521,7 @@ private slots:
     {
         TempDataDir dir;
         copyFixture("referential-lots", dir.path());
-        ResidencesDialog resid(m_ctx);
+        ResidencesDialog resid(ctx());
         resid.show();
         selectRow(&resid, 0);
         MessageService::setNextAnswer(QMessageBox::Yes);
@@ -565,7 +558,7 @@ private slots:
         QFETCH(bool, giveUp);
         TempDataDir dir;
         copyFixture("referential-owners", dir.path());
-        OwnersDialog owners(m_ctx);
+        OwnersDialog owners(ctx());
         owners.show();
         type(&owners, "txtCode", "3");
         type(&owners, "txtNom", "Moreau, Lucie");
@@ -590,7 +583,7 @@ private slots:
     {
         TempDataDir dir;
         copyFixture("referential-owners", dir.path());
-        OwnersDialog owners(m_ctx);
+        OwnersDialog owners(ctx());
         owners.show();
         QVERIFY(QFile::remove(dir.file(RefFile::Owners)));
         QVERIFY(QDir(dir.path()).mkdir(RefFile::Owners));
@@ -616,7 +609,7 @@ private slots:
         TempDataDir dir;
         copyFixture("referential-owners", dir.path());
         const QByteArray before = readBytes(dir.file(RefFile::Owners));
-        OwnersDialog owners(m_ctx);
+        OwnersDialog owners(ctx());
         owners.show();
         type(&owners, "txtCode", "3");
         type(&owners, "txtNom", "Moreau, Lucie");
@@ -635,9 +628,6 @@ private slots:
         QVERIFY(!owners.isVisible());
         QCOMPARE(ReadLines(RefFile::Owners).size(), 4);
     }
-
-private:
-    AppContext m_ctx;
 };
 
 PV_TEST_MAIN(TestMaintenanceScreens)

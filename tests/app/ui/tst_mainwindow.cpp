@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "app/DataDirLock.h"
 #include "app/IntegrityCheck.h"
@@ -59,17 +59,14 @@ void answerSelection(const QString& option, bool archive)
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public pvtest::WindowTestCase
 {
     Q_OBJECT
 
-private slots:
-    void init()
-    {
-        shortTimers();
-        MessageService::clearShown();
-    }
+protected:
+    void setUp() override { shortTimers(); }
 
+private slots:
     void firstStartInEmptyDirectory()
     {
         pvtest::TempDataDir dir;
