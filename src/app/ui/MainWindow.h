@@ -41,7 +41,6 @@ public:
     // What the windows of this run share; every window opened from here gets it.
     AppContext& context() { return m_ctx; }
 
-    void setDatabaseHooks(const DatabaseHooks& hooks) { m_hooks = hooks; }
     const IntegrityReport& integrityReport() const { return m_report; }
 
     // The main window's own commands (the command table calls them).

@@ -179,11 +179,6 @@ void MessageService::clearShown()
     state().inputs.clear();
 }
 
-int MessageService::pendingAnswers()
-{
-    return state().answers.size() + state().inputs.size();
-}
-
 void ShowErrorMessage(QWidget* parent, const QString& description, int number)
 {
     const QString text = QStringLiteral("The following Error occurred:\r\n\r\n") + description +

@@ -56,7 +56,6 @@ public:
     static void setUnattended(bool on);
     static const QList<Shown>& shown();
     static void clearShown();
-    static int pendingAnswers();
 };
 
 // The generic engine-error box: "The following Error occurred:" ... "Number: ".

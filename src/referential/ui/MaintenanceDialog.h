@@ -53,16 +53,13 @@ protected:
 
     // A labelled entry field limited to `maxLength`, showing cell `column` of
     // the selected record. Fields are added top to bottom.
-    QLineEdit* addField(const QString& label, const QString& objectName, int maxLength,
-                        int column);
-    QFormLayout* entryForm() const { return m_form; }
+    QLineEdit* addField(const QString& label, const QString& objectName, int maxLength, int column);
     QVBoxLayout* leftColumn() const { return m_left; }
     // A button of the right-hand column; "Ajouter", "Supprimer", "Modifier"
     // are there already. Call finishButtons() after the last one.
     QPushButton* addButton(const QString& objectName, const QString& caption);
     void finishButtons();
     void loadLines(QStringList lines);
-    RecordList& recordList() { return m_records; }
     const QList<QLineEdit*>& fields() const { return m_fields; }
 
     // The key field is not empty (add and modify need it).
