@@ -1,6 +1,7 @@
 #include "Bench.h"
 
 #include "browse/ReportEngine.h"
+#include "receipts/QuittanceReport.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -40,8 +41,7 @@ void benchQuittances()
     QTemporaryDir dir;
     QElapsedTimer timer;
     timer.start();
-    const pv::PreparedReport prepared =
-        pv::PrepareReportFromRows(QStringLiteral("QUITTANC.RPT"), rows);
+    const pv::PreparedReport prepared = pv::PrepareReportFromRows(pv::QuittanceReport(), rows);
     QString error;
     const int pages =
         prepared.ok ? pv::WriteReportPdf(prepared.document, dir.filePath("quittances.pdf"), &error)

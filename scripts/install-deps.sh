@@ -2,7 +2,7 @@
 # Installs everything needed to build, run and test Pravelle on Debian 12.
 set -e
 PKGS="build-essential cmake ninja-build pkg-config \
- qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev \
+ qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6opengl6-dev \
  qt6-translations-l10n qt6-l10n-tools libkainjow-mustache-dev libsqlite3-dev \
  poppler-utils xvfb xauth fonts-dejavu-core"
 missing=""

@@ -1,7 +1,7 @@
 #include "app/IntegrityCheck.h"
 
-#include "app/IniFile.h"
-#include "app/Settings.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
 #include "store/DataDir.h"
 #include "store/DiskFiles.h"
 #include "store/ReferenceFiles.h"

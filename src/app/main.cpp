@@ -1,5 +1,5 @@
-#include "app/Localization.h"
 #include "app/ui/Application.h"
+#include "base/Localization.h"
 
 #include <QApplication>
 

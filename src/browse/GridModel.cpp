@@ -1,6 +1,6 @@
 #include "browse/GridModel.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 
 #include <algorithm>
 #include <charconv>

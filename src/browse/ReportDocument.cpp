@@ -1,6 +1,6 @@
 #include "browse/ReportDocument.h"
 
-#include "app/Version.h"
+#include "base/Version.h"
 #include "browse/ReportHtmlCheck.h"
 #include "browse/ReportLimits.h"
 #include "browse/ReportResources.h"

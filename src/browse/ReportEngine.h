@@ -1,29 +1,47 @@
 #pragma once
 
-#include "browse/ReportCatalog.h"
+// The report engine, generic: the caller hands it the definition of its
+// report (each subsystem keeps those of the reports on its data) and, for a
+// run from a database, the file and the selection formula.
+
 #include "browse/ReportDocument.h"
 
+#include <QList>
 #include <QString>
+#include <QVariantMap>
 
 namespace pv {
 
-enum class ReportDestination { Preview = 0, Printer = 1 };
+using ReportRows = QList<QVariantMap>;
+
+// What the program knows of a report besides its template: the table it reads,
+// the order of its rows and the function that shapes the rows into the data
+// the template lays out (texts already formatted the French way).
+struct ReportDefinition
+{
+    QString fileName; // bare name of the template, upper case
+    QString table;
+    QString orderBy; // field list, empty for the table's order
+    QVariantMap (*shape)(const ReportRows& rows) = nullptr;
+};
+
+enum class ReportDestination { Preview, Printer };
 
 // One run of a report, as a printing form sets it up.
 struct ReportRequest
 {
-    QString reportFile;       // bare name, "QUITTANC.RPT"
+    ReportDefinition report;
     QString dataFile;         // bare database name, "RECETTES.MDB"
     QString selectionFormula; // empty: every row of the report's table
     ReportDestination destination = ReportDestination::Preview;
-    int copies = 1;           // printer only; below 1 counts as 1
+    int copies = 1; // printer only; below 1 counts as 1
 };
 
 // What a run gives back to its caller.
 struct ReportResult
 {
     bool ok = false;
-    QString error;      // French text when !ok
+    QString error; // French text when !ok
     int pages = 0;
     QString outputFile; // PDF written instead of printing (no printer, tests)
 };
@@ -35,13 +53,8 @@ struct PreparedReport
     ReportDocument document;
 };
 
-// Data-fetch step: the formula made a WHERE with bound values, then
-// SELECT * FROM table WHERE ... ORDER BY ... on the database file.
-bool FetchReportRows(const QString& dataFile, const QString& table, const QString& formula,
-                     const QString& orderBy, ReportRows* rows, QString* error);
-
 // Shaping and rendering of rows already fetched.
-PreparedReport PrepareReportFromRows(const QString& reportFile, const ReportRows& rows);
+PreparedReport PrepareReportFromRows(const ReportDefinition& report, const ReportRows& rows);
 
 // Fetch, shape and render.
 PreparedReport PrepareReport(const ReportRequest& request);

@@ -1,4 +1,4 @@
-#include "browse/ReportEngine.h"
+#include "browse/ReportFetch.h"
 
 #include "browse/SelectionFormula.h"
 #include "store/Database.h"

@@ -1,7 +1,7 @@
 #include "browse/ReportResources.h"
 
+#include "base/Resources.h"
 #include "store/DataDir.h"
-#include "app/Resources.h"
 
 #include <QBuffer>
 #include <QDir>

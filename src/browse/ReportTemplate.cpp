@@ -1,6 +1,6 @@
 #include "browse/ReportTemplate.h"
 
-#include "app/Resources.h"
+#include "base/Resources.h"
 #include "browse/ReportLimits.h"
 
 #include <QElapsedTimer>

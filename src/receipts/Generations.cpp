@@ -1,6 +1,8 @@
 #include "receipts/Generations.h"
 
-#include "app/Routines.h"
+#include "receipts/QuittanceReport.h"
+
+#include "base/Routines.h"
 #include "receipts/GenerationWalk.h"
 #include "receipts/RowWrites.h"
 
@@ -348,10 +350,10 @@ GenerationResult GenerateReceipts(Database& db, const QString& month, const QStr
 
 namespace {
 
-ReportRequest printerRequest(const QString& report, const QString& formula, int copies)
+ReportRequest printerRequest(const ReportDefinition& report, const QString& formula, int copies)
 {
     ReportRequest request;
-    request.reportFile = report;
+    request.report = report;
     request.dataFile = QStringLiteral("RECETTES.MDB");
     request.selectionFormula = formula;
     request.destination = ReportDestination::Printer;
@@ -361,9 +363,10 @@ ReportRequest printerRequest(const QString& report, const QString& formula, int 
 
 } // namespace
 
-ReportRequest ForecastLettersRequest(const QString& month, const QString& year, int copies)
+ReportRequest ForecastLettersRequest(const ReportDefinition& letters, const QString& month,
+                                     const QString& year, int copies)
 {
-    return printerRequest(QStringLiteral("APPEL.RPT"),
+    return printerRequest(letters,
                           QStringLiteral("{journal.mois} = ") + month +
                               QStringLiteral(" and {journal.annee} = ") + year +
                               QStringLiteral(" and {journal.type1} = 'A'"),
@@ -372,7 +375,7 @@ ReportRequest ForecastLettersRequest(const QString& month, const QString& year, 
 
 ReportRequest MonthQuittancesRequest(const QString& month, const QString& year, int copies)
 {
-    return printerRequest(QStringLiteral("QUITTANC.RPT"),
+    return printerRequest(QuittanceReport(),
                           QStringLiteral("{recettes.mois} = ") + month +
                               QStringLiteral(" and {recettes.annee} = ") + year,
                           copies);

@@ -78,7 +78,9 @@ GenerationResult GenerateReceipts(Database& db, const QString& month, const QStr
 
 // The letters of the month's forecasts ("APPEL.RPT") and the rent receipts of
 // the month ("QUITTANC.RPT"), to the printer.
-ReportRequest ForecastLettersRequest(const QString& month, const QString& year, int copies);
+// The letters of the month (the caller gives the letter's report definition).
+ReportRequest ForecastLettersRequest(const ReportDefinition& letters, const QString& month,
+                                     const QString& year, int copies);
 ReportRequest MonthQuittancesRequest(const QString& month, const QString& year, int copies);
 // Copies typed in the form; a negative number gives the setting's copies.
 int GenerationCopies(const QString& typed, float settingCopies);

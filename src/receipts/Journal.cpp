@@ -1,7 +1,7 @@
 #include "receipts/Journal.h"
 
-#include "app/Clock.h"
-#include "app/Settings.h"
+#include "base/Clock.h"
+#include "base/Settings.h"
 #include "store/ReferenceFiles.h"
 
 namespace pv {

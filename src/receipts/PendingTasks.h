@@ -3,7 +3,7 @@
 // The start-up reminder: from the configured day of the month on, the
 // generations whose mark of the current month is missing.
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "receipts/Generations.h"
 
 #include <QDate>

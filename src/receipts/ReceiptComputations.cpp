@@ -1,6 +1,6 @@
 #include "receipts/ReceiptComputations.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 
 namespace pv {
 

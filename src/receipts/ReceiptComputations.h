@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 
 #include <QString>
 

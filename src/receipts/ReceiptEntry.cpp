@@ -1,8 +1,8 @@
 #include "receipts/ReceiptEntry.h"
 
-#include "app/Routines.h"
-#include "app/Settings.h"
-#include "app/TypedText.h"
+#include "base/Routines.h"
+#include "base/Settings.h"
+#include "base/TypedText.h"
 #include "receipts/OwnerFees.h"
 #include "receipts/ReceiptSettings.h"
 #include "store/ReferenceFiles.h"
@@ -53,8 +53,16 @@ bool setFields(Recordset& rs, const PreparedReceipt& p, DbError* error)
 ReceiptSaveResult failed(const DbError& error)
 {
     ReceiptSaveResult r;
-    r.status = ReceiptSaveResult::Status::Failed;
-    r.error = error;
+    r.outcome = SaveOutcome::fromEngineError(error);
+    return r;
+}
+
+ReceiptSaveResult refused(const ReceiptCheck& check)
+{
+    ReceiptSaveResult r;
+    r.refusal = check.refusal;
+    r.outcome = check.refusal == ReceiptRefusal::NotNumeric ? SaveOutcome::notNumeric()
+                                                            : SaveOutcome::refused(check.message);
     return r;
 }
 
@@ -157,12 +165,8 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
                               const ReceiptTexts& texts, const RememberedTexts& remembered,
                               const ReceiptRules& rules)
 {
-    ReceiptSaveResult result;
-    result.check = CheckReceiptTexts(texts);
-    if (!result.check.ok()) {
-        result.status = ReceiptSaveResult::Status::Refused;
-        return result;
-    }
+    if (const ReceiptCheck check = CheckReceiptTexts(texts); !check.ok())
+        return refused(check);
 
     DbError error;
     Database::Transaction transaction(db);
@@ -180,22 +184,20 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
     if (editedKey) {
         receipts->setIndex(QStringLiteral("Icleunik"));
         if (!receipts->seek(QStringLiteral("="), {*editedKey})) {
-            result.status = ReceiptSaveResult::Status::NotFound;
-            return result;
+            ReceiptSaveResult gone;
+            gone.outcome = SaveOutcome::notFound();
+            return gone;
         }
         storedHeader = StoredReceiptHeader(*receipts);
         storedAmounts = StoredReceiptAmounts(*receipts);
     }
 
+    ReceiptSaveResult result;
     result.prepared = PrepareReceipt(texts, remembered, rules.fees);
     const PreparedReceipt& p = result.prepared;
     // A computed amount may be out of reach too (an extreme rate): refused like a typed one.
-    const ReceiptCheck computed = CheckReceiptTexts(p.texts);
-    if (!computed.ok()) {
-        result.check = computed;
-        result.status = ReceiptSaveResult::Status::Refused;
-        return result;
-    }
+    if (const ReceiptCheck computed = CheckReceiptTexts(p.texts); !computed.ok())
+        return refused(computed);
 
     if (editedKey) {
         const QList<JournalLine> reversal =
@@ -219,20 +221,9 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
     if (!transaction.commit(&error))
         return failed(error);
 
-    result.status = ReceiptSaveResult::Status::Saved;
+    result.outcome = SaveOutcome::saved();
     result.key = key;
     return result;
-}
-
-ReportRequest QuittanceRequest(qint64 receiptKey, int copies)
-{
-    ReportRequest request;
-    request.reportFile = QStringLiteral("QUITTANC.RPT");
-    request.dataFile = QStringLiteral("RECETTES.MDB");
-    request.selectionFormula = QStringLiteral("{recettes.CLEUNIK} = ") + QString::number(receiptKey);
-    request.destination = ReportDestination::Printer;
-    request.copies = copies;
-    return request;
 }
 
 } // namespace pv

@@ -3,7 +3,7 @@
 // Saving a receipt keyed in the entry form: checks, preparation, computation,
 // the `recettes` row and its journal lines, all in one transaction.
 
-#include "browse/ReportEngine.h"
+#include "base/SaveOutcome.h"
 #include "receipts/Journal.h"
 #include "receipts/ReceiptComputations.h"
 #include "store/Database.h"
@@ -87,22 +87,15 @@ struct StoredReceipt
 };
 StoredReceipt LoadStoredReceipt(Database& db, const QString& table, qint64 key, DbError* error);
 
+// Nothing is written unless the outcome is a save; an engine error rolls
+// everything back.
 struct ReceiptSaveResult
 {
-    enum class Status {
-        Saved,
-        Refused,  // see `check`; nothing written
-        NotFound, // the receipt to change is gone: "Enregistrement non concordant"
-        Failed,   // engine error in `error`; everything rolled back
-    };
-    Status status = Status::Failed;
-    ReceiptCheck check;
-    DbError error;
-    qint64 key = -1; // cleunik of the stored receipt
+    SaveOutcome outcome;
+    ReceiptRefusal refusal = ReceiptRefusal::None; // the check that refused the receipt
+    qint64 key = -1;                               // cleunik of the stored receipt
     PreparedReceipt prepared;
 };
-
-inline const QString kNotFoundMessage = QStringLiteral("Enregistrement non concordant");
 
 // Saves a new receipt (no `editedKey`) or changes the stored one: for a change
 // the cancellation lines of the stored amounts come first. The receipt row and
@@ -110,8 +103,5 @@ inline const QString kNotFoundMessage = QStringLiteral("Enregistrement non conco
 ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<qint64> editedKey,
                               const ReceiptTexts& texts, const RememberedTexts& remembered,
                               const ReceiptRules& rules);
-
-// The rent receipt of one stored receipt, to the printer.
-ReportRequest QuittanceRequest(qint64 receiptKey, int copies);
 
 } // namespace pv

@@ -1,6 +1,6 @@
 #include "receipts/RentHistory.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 #include "receipts/GenerationWalk.h"
 #include "receipts/Journal.h"
 #include "store/ReferenceFiles.h"

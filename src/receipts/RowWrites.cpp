@@ -2,7 +2,7 @@
 
 #include "receipts/ReceiptEntry.h"
 #include "store/EntryDatabases.h"
-#include "store/SaveErrorAnswer.h"
+#include "base/SaveOutcome.h"
 
 namespace pv {
 
@@ -41,9 +41,9 @@ RowOutcome RowOutcome::failed(const DbError& error)
 
 QString WriteFailureReason(const DbError& error)
 {
-    const SaveErrorAnswer answer = AnswerSaveError(error);
-    if (answer.kind == SaveErrorAnswer::Kind::Exclamation)
-        return answer.text;
+    const QString exclamation = SaveOutcome::fromEngineError(error).exclamationText();
+    if (!exclamation.isEmpty())
+        return exclamation;
     return DbErrorReason(error);
 }
 

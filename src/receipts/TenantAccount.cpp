@@ -1,8 +1,8 @@
 #include "receipts/TenantAccount.h"
 
-#include "app/Routines.h"
-#include "app/Settings.h"
-#include "app/TypedText.h"
+#include "base/Routines.h"
+#include "base/Settings.h"
+#include "base/TypedText.h"
 #include "browse/SelectionFormula.h"
 #include "receipts/RentHistory.h"
 

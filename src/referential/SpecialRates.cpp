@@ -1,6 +1,6 @@
 #include "referential/SpecialRates.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 #include "store/ReferenceFiles.h"
 
 namespace pv {

@@ -1,7 +1,9 @@
 #include "tax/LeaseDuty.h"
 
-#include "app/IniFile.h"
-#include "app/Routines.h"
+#include "tax/TaxReports.h"
+
+#include "base/IniFile.h"
+#include "base/Routines.h"
 #include "store/Database.h"
 #include "tax/PropertyIncome.h"
 #include "tax/TaxEntries.h"
@@ -147,7 +149,7 @@ bool LeaseDutyDetailRequest(const LeaseDutyStatement& statement, ReportRequest* 
     const QString formula = LeaseDutyDetailFormula(statement.period, statement.residenceKey);
     if (formula.isEmpty())
         return false;
-    request->reportFile = QStringLiteral("DBTA.RPT");
+    request->report = *FindTaxReportDefinition(QStringLiteral("DBTA.RPT"));
     request->dataFile = QStringLiteral("RECETTES.MDB");
     request->selectionFormula = formula;
     request->destination = ReportDestination::Printer;

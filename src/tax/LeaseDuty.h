@@ -4,7 +4,7 @@
 // one residence over a period of months, the amounts it stores for the
 // property-income declaration, and the selection of its detail report.
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "browse/ReportEngine.h"
 #include "tax/DeclarationHeader.h"
 

@@ -1,8 +1,8 @@
 #include "tax/PropertyIncome.h"
 
-#include "app/IniFile.h"
-#include "app/Routines.h"
-#include "app/Settings.h"
+#include "base/IniFile.h"
+#include "base/Routines.h"
+#include "base/Settings.h"
 #include "store/Database.h"
 #include "tax/TaxEntries.h"
 

@@ -1,6 +1,6 @@
 #include "tax/RubricFile.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 #include "store/Cp1252.h"
 #include "store/DataDir.h"
 #include "store/DiskFiles.h"

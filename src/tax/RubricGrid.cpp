@@ -1,6 +1,6 @@
 #include "tax/RubricGrid.h"
 
-#include "app/Resources.h"
+#include "base/Resources.h"
 #include "store/DataDir.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"

@@ -1,6 +1,6 @@
 #include "tax/TaxEntries.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 

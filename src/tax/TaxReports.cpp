@@ -1,6 +1,6 @@
 #include "tax/TaxReports.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 #include "tax/TaxEntries.h"
 
 namespace pv {

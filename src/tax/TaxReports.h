@@ -5,7 +5,7 @@
 // (lease duty and additional tax) and DBTA.RPT (the receipts behind the
 // latter).
 
-#include "browse/ReportCatalog.h"
+#include "browse/ReportEngine.h"
 #include "tax/LeaseDuty.h"
 #include "tax/PropertyIncome.h"
 

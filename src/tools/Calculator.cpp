@@ -1,6 +1,6 @@
 #include "tools/Calculator.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 
 #include <qnamespace.h>
 

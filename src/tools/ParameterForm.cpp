@@ -1,6 +1,6 @@
 #include "tools/ParameterForm.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 
 #include <cmath>
 #include <limits>

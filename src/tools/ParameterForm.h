@@ -4,7 +4,7 @@
 // controls, filled from the settings and turned back into settings by
 // "Valider".
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 
 #include <QString>
 

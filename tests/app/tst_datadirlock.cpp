@@ -1,10 +1,8 @@
+#include "LockFiles.h"
 #include "TestSupport.h"
 
 #include "app/DataDirLock.h"
-#include "app/ui/Application.h"
-#include "app/ui/MessageService.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -14,46 +12,9 @@
 #include <thread>
 
 using namespace pv;
+using namespace pvtest;
 
 namespace {
-
-const QString kLock = QStringLiteral("PV.LCK");
-
-// A lock file as another run left it, last written an hour ago.
-void writeOldLock(const QString& path, const QByteArray& content)
-{
-    pvtest::writeBytes(path, content);
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                          QFileDevice::FileModificationTime));
-}
-
-// As Qt writes it; the fourth line identifies the machine, another one's for another host.
-QByteArray lockText(qint64 pid, const QString& app, const QString& host)
-{
-    const QByteArray machine = host == QSysInfo::machineHostName()
-                                   ? QSysInfo::machineUniqueId()
-                                   : QByteArray("0123456789abcdef0123456789abcdef");
-    return QByteArray::number(pid) + '\n' + app.toUtf8() + '\n' + host.toUtf8() + '\n' + machine +
-           '\n';
-}
-
-// The process and computer the lock file names now.
-QString holder(const QString& path)
-{
-    QLockFile reader(path);
-    qint64 pid = 0;
-    QString host, app;
-    if (!reader.getLockInfo(&pid, &host, &app))
-        return QStringLiteral("<unreadable>");
-    return QString::number(pid) + u'@' + host;
-}
-
-QString ours()
-{
-    return QString::number(QCoreApplication::applicationPid()) + u'@' + QSysInfo::machineHostName();
-}
 
 qint64 finishedProcessId()
 {
@@ -72,12 +33,6 @@ class TestDataDirLock : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        MessageService::clearShown();
-        MessageService::setUnattended(true);
-    }
-
     // No running copy can hold a lock that cannot be read: it is replaced.
     void staleLockReplaced_data()
     {
@@ -167,47 +122,6 @@ private slots:
         QCOMPARE(lock.acquire(&message), DataDirLock::Outcome::Unusable);
         QVERIFY2(message.contains(kLock), qPrintable(message));
         QVERIFY(QDir(dir.file(kLock + "/notes")).exists());
-    }
-
-    // Start-up asks before taking the folder over; the answer defaults to No.
-    void startUpAsksBeforeTakingOver_data()
-    {
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("goesOn");
-        QTest::newRow("yes") << int(QMessageBox::Yes) << true;
-        QTest::newRow("no") << int(QMessageBox::No) << false;
-    }
-    void startUpAsksBeforeTakingOver()
-    {
-        QFETCH(int, answer);
-        QFETCH(bool, goesOn);
-        pvtest::TempDataDir dir;
-        const QByteArray foreign = lockText(4242, "pravelle", "portable-salon");
-        writeOldLock(dir.file(kLock), foreign);
-        MessageService::setNextAnswer(QMessageBox::StandardButton(answer));
-        DataDirLock lock;
-        QCOMPARE(AcquireDataDir(lock), goesOn);
-        QCOMPARE(MessageService::shown().size(), 1);
-        const MessageService::Shown& asked = MessageService::shown().first();
-        QCOMPARE(asked.icon, MessageService::Icon::Question);
-        QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(asked.defaultButton, QMessageBox::No);
-        if (goesOn)
-            QCOMPARE(holder(dir.file(kLock)), ours());
-        else
-            QCOMPARE(pvtest::readBytes(dir.file(kLock)), foreign);
-    }
-
-    void startUpRefusedWhileAnotherCopyRuns()
-    {
-        pvtest::TempDataDir dir;
-        DataDirLock first;
-        QVERIFY(AcquireDataDir(first));
-        DataDirLock second;
-        QVERIFY(!AcquireDataDir(second));
-        QCOMPARE(MessageService::shown().size(), 1);
-        QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Critical);
-        QVERIFY(MessageService::shown().first().text.contains(QString::fromUtf8("déjà ouvert")));
     }
 };
 

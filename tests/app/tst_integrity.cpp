@@ -1,60 +1,16 @@
+#include "FakeDatabases.h"
 #include "TestSupport.h"
 
 #include "app/DataDirLock.h"
 #include "app/IntegrityCheck.h"
-#include "app/Settings.h"
-#include "app/Timings.h"
-#include "app/ui/MessageService.h"
-#include "app/ui/Presentation.h"
+#include "base/Settings.h"
+#include "base/Timings.h"
 #include "store/EntryDatabases.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QGroupBox>
-#include <QLabel>
-#include <QProgressBar>
-#include <QTimer>
 
 using namespace pv;
-
-namespace {
-
-// A database layer that keeps its files as plain markers, to watch the order of work.
-struct FakeDatabases
-{
-    QStringList created, steps;
-    int reconciled = 0;
-    QSet<QString> broken;
-
-    DatabaseHooks hooks()
-    {
-        DatabaseHooks h;
-        h.check = [this](const std::function<void()>& advance) {
-            DbCheckResult result;
-            for (const QString& name : EntryDatabaseFiles()) {
-                if (broken.contains(name)) {
-                    result.unusable << name + " : endommagé";
-                } else {
-                    if (!QFile::exists(name)) {
-                        created << name;
-                        pvtest::writeBytes(name, "db");
-                    }
-                    result.usable << name;
-                }
-                advance();
-            }
-            return result;
-        };
-        h.runStep = [this](const QString& label) { steps << label; };
-        h.reconcile = [this](const QStringList&) {
-            ++reconciled;
-            return QStringList();
-        };
-        return h;
-    }
-};
-
-} // namespace
+using pvtest::FakeDatabases;
 
 class TestIntegrity : public QObject
 {
@@ -289,78 +245,6 @@ private slots:
         }
         QStringList files = QDir(disk.path()).entryList(QDir::Files);
         QVERIFY2(files.filter("pvtmp").isEmpty(), qPrintable(files.join(' ')));
-    }
-
-    void welcomeSequence()
-    {
-        pvtest::TempDataDir dir;
-        Timings::current().welcomeBeforeCheck = 30;
-        Timings::current().welcomeAfterCheck = 20;
-        FakeDatabases db;
-        SplashMode() = 0;
-        Presentation window(db.hooks());
-        bool sawOpening = false;
-        int barBeforeCheck = -1;
-        QTimer::singleShot(5, &window, [&] {
-            sawOpening = window.findChild<QLabel*>("Label7")->isVisible() &&
-                         !window.findChild<QLabel*>("Label6")->isVisible() &&
-                         window.findChild<QGroupBox*>("Frame2")->isVisible();
-            barBeforeCheck = window.findChild<QProgressBar*>("ProgressBar1")->value();
-        });
-        QElapsedTimer t;
-        t.start();
-        window.exec();
-        QVERIFY(t.elapsed() >= 50);
-        QVERIFY(sawOpening);
-        QCOMPARE(barBeforeCheck, 0);
-        auto* bar = window.findChild<QProgressBar*>("ProgressBar1");
-        QCOMPARE(bar->maximum(), 23);
-        QCOMPARE(bar->value(), 23);
-        QCOMPARE(SplashMode(), 1);
-        QCOMPARE(window.findChild<QLabel*>("Label1")->text(), QString("Version 2.64"));
-        QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(db.created.size(), 8);
-    }
-
-    void welcomeShowsUnusableFiles()
-    {
-        pvtest::TempDataDir dir;
-        Timings::current().welcomeBeforeCheck = 1;
-        Timings::current().welcomeAfterCheck = 1;
-        FakeDatabases db;
-        db.broken.insert("CHARGES.MDB");
-        MessageService::clearShown();
-        MessageService::setUnattended(true);
-        const IntegrityReport r = ShowWelcome(0, db.hooks());
-        MessageService::setUnattended(false);
-        QCOMPARE(MessageService::shown().size(), 1);
-        QVERIFY(MessageService::shown()[0].text.contains("CHARGES.MDB"));
-        QCOMPARE(MessageService::shown()[0].icon, MessageService::Icon::Exclamation);
-        QCOMPARE(r.unusable.size(), 1);
-    }
-
-    void farewell()
-    {
-        pvtest::TempDataDir dir;
-        Timings::current().farewell = 40;
-        FakeDatabases db;
-        SplashMode() = 1;
-        Presentation window(db.hooks());
-        bool sawFarewell = false;
-        QTimer::singleShot(5, &window, [&] {
-            sawFarewell = window.findChild<QLabel*>("Label6")->isVisible() &&
-                          !window.findChild<QLabel*>("Label7")->isVisible() &&
-                          !window.findChild<QGroupBox*>("Frame2")->isVisible() &&
-                          window.findChild<QLabel*>("AniButton2")->isVisible() &&
-                          !window.findChild<QLabel*>("AniButton1")->isVisible();
-        });
-        QElapsedTimer t;
-        t.start();
-        window.exec();
-        QVERIFY(t.elapsed() >= 40);
-        QVERIFY(sawFarewell);
-        QVERIFY(db.created.isEmpty()); // no check at closing
-        QVERIFY(!QFile::exists(dir.file("PV.INI")));
     }
 
     void productionDurations()

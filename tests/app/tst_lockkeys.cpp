@@ -2,7 +2,6 @@
 
 #include "app/LockKeys.h"
 
-#include <QApplication>
 #include <QDir>
 
 using namespace pv;

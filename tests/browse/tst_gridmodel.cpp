@@ -1,12 +1,11 @@
 #include "TestSupport.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 #include "browse/GridModel.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 
 #include <QAbstractItemModelTester>
-#include <QApplication>
 
 using namespace pv;
 

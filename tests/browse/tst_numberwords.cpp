@@ -2,8 +2,6 @@
 
 #include "browse/NumberWords.h"
 
-#include <QApplication>
-
 using namespace pv;
 
 class TestNumberWords : public QObject

@@ -1,237 +1,29 @@
+#include "ReportTestData.h"
 #include "TestSupport.h"
 
-#include "app/Clock.h"
-#include "app/ui/MessageService.h"
-#include "app/ui/Pictures.h"
+#include "base/Resources.h"
 #include "browse/ReportEngine.h"
 #include "browse/ReportLimits.h"
 #include "browse/ReportTemplate.h"
-#include "browse/ui/ReportOutput.h"
-#include "store/DataDir.h"
-#include "store/Database.h"
-#include "store/EntryDatabases.h"
-#include "tax/TaxReports.h"
+#include "receipts/QuittanceReport.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPrintPreviewDialog>
-#include <QProcess>
 #include <QTextDocument>
-#include <QTimer>
-#include <QToolBar>
 
 using namespace pv;
+using namespace rtest;
 
-namespace {
-
-QVariantMap receipt(int key, const QString& tenant, const QString& owner, int year, int month, double rent,
-                    double duty, double provisions, double misc)
-{
-    return QVariantMap{
-        {"cleunik", key},          {"code", "AB01"},
-        {"annee", year},           {"mois", month},
-        {"occupant", tenant},      {"loyer", rent},
-        {"droit_bail", duty},      {"prov_charges", provisions},
-        {"divers", misc},          {"honoraires", -777.77},
-        {"tva", -155.55},          {"comment", " "},
-        {"adr1", "12 rue des Lilas"}, {"adr2", "Bâtiment B"},
-        {"ville", "69003 LYON"},   {"prop_num", "07"},
-        {"prop_nom", owner},       {"prop_adr1", "3 place Bellecour"},
-        {"prop_adr2", " "},        {"prop_ville", "69002 LYON"},
-    };
-}
-
-// pdftotext keeps no-break spaces and wraps long sentences.
-QString flat(const QString& text)
-{
-    QString t = text;
-    t.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
-    return t.simplified();
-}
-
-QStringList pdfPages(const QString& path)
-{
-    QStringList pages = pvtest::pdfText(path).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
-// Replaces every text of the shaped data by a distinct token and sets every
-// flag, so that each value has to show up in the output, escaped.
-QVariant tokenize(const QVariant& value, QStringList* tokens)
-{
-    if (value.typeId() == QMetaType::QVariantMap) {
-        QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            it.value() = tokenize(it.value(), tokens);
-        return map;
-    }
-    if (value.typeId() == QMetaType::QVariantList) {
-        QVariantList list = value.toList();
-        for (QVariant& item : list)
-            item = tokenize(item, tokens);
-        return list;
-    }
-    if (value.typeId() == QMetaType::Bool)
-        return true;
-    // Markup in every value: a value left unescaped would turn into a tag.
-    const QString token =
-        QStringLiteral("ZQ%1X<i>").arg(tokens->size() + 1, 3, 10, QLatin1Char('0'));
-    *tokens << token;
-    return token;
-}
-
-// One row of each table a delivered report reads, every amount non-zero.
-ReportRows sampleRows(const QString& table)
-{
-    if (table == u"recettes")
-        return {receipt(1, "DURAND Paul", "MARTIN Anne", 1997, 5, 3000, 75, 200, 15),
-                receipt(2, "PETIT Luc", "MARTIN Anne", 1997, 5, 2000, 50, 100, -10)};
-    if (table.isEmpty()) { // a statement the program computes: its rows are its lines
-        using Kind = StatementLine::Kind;
-        const StatementLine title{Kind::Heading, {}, "Revenus fonciers 1997", {}, true};
-        const StatementLine owner{Kind::Heading, {}, "MARTIN Anne", {}, false};
-        const StatementLine rubric{Kind::Amount, "11", "Loyers", "1 000,00 €", false};
-        return StatementRows({title, owner, {}, rubric, rubric});
-    }
-    return {};
-}
-
-// `open` repeated `depth` times, then `close` as often.
-QByteArray nested(const QByteArray& open, const QByteArray& close, int depth,
-                  const QByteArray& inner = "x")
-{
-    return open.repeated(depth) + inner + close.repeated(depth);
-}
-
-// Images that pdfimages lists in the file, their transparency masks left out.
-int pdfImageCount(const QString& path)
-{
-    QProcess p;
-    p.start("pdfimages", {"-list", path});
-    if (!p.waitForFinished(60000))
-        return -1;
-    int count = 0;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
-        const QStringList columns = line.simplified().split(u' ');
-        count += columns.size() > 2 && columns[2] == u"image";
-    }
-    return count;
-}
-
-void createReceiptsDatabase()
-{
-    DbError err;
-    QVERIFY2(CreateEntryDatabase("RECETTES.MDB", &err), qPrintable(err.text));
-    for (const QString& step : UpgradeStepLabels())
-        QVERIFY2(RunUpgradeStep(step, &err), qPrintable(err.text));
-}
-
-void storeReceipts(const ReportRows& rows)
-{
-    DbError err;
-    auto db = Database::open("RECETTES.MDB", &err);
-    QVERIFY2(db, qPrintable(err.text));
-    auto rs = db->openTable("recettes", &err);
-    QVERIFY2(rs, qPrintable(err.text));
-    for (const QVariantMap& row : rows) {
-        QVERIFY(rs->addNew(&err));
-        for (auto it = row.cbegin(); it != row.cend(); ++it) {
-            if (it.key() != u"cleunik")
-                QVERIFY2(rs->setValue(it.key(), it.value(), &err), qPrintable(err.text));
-        }
-        QVERIFY2(rs->update(&err), qPrintable(err.text));
-    }
-}
-
-} // namespace
-
-class TestReports : public QObject
+// The report engine: templates, their limits and resources, shaping and layout.
+class TestReports : public pvtest::TestCase
 {
     Q_OBJECT
 
+protected:
+    void setUp() override { ctx().clock.setFixed(QDateTime(QDate(2024, 3, 12), QTime(10, 0))); }
+
 private slots:
-    void init()
-    {
-        Clock::setFixed(QDateTime(QDate(2024, 3, 12), QTime(10, 0)));
-        MessageService::setUnattended(true);
-        MessageService::clearShown();
-        ReportOutput::simulateNoPrinter(false);
-    }
-    void cleanup()
-    {
-        ReportLimits::restoreDefaults();
-        ReportOutput::endRedirect();
-        ReportOutput::simulateNoPrinter(false);
-        Clock::reset();
-    }
-
-    void quittancesToPdf()
-    {
-        pvtest::TempDataDir data;
-        const ReportRows rows{receipt(11, "DURAND Paul", "MARTIN Anne", 1997, 5, 3000, 75, 200, 0),
-                              receipt(12, "PETIT Luc", "LEROY Jean", 1997, 2, 2400.5, 0, 150, -20),
-                              receipt(13, "D'ARC Jeanne", "MARTIN Anne", 1996, 12, 1000, 25, 0, 71.81)};
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", rows);
-        QVERIFY2(prepared.ok, qPrintable(prepared.error));
-
-        ReportOutput::redirectToPdf(data.file("out"));
-        const ReportResult result = ReportOutput::send(prepared.document, ReportDestination::Printer, 2, nullptr);
-        QVERIFY2(result.ok, qPrintable(result.error));
-        QCOMPARE(result.pages, 3);
-        QCOMPARE(ReportOutput::runs().size(), 1);
-        const ReportOutput::Run run = ReportOutput::runs().first();
-        QCOMPARE(run.destination, ReportDestination::Printer);
-        QCOMPARE(run.copies, 2);
-        QCOMPARE(run.report, QStringLiteral("QUITTANC.RPT"));
-        QCOMPARE(run.filePath, result.outputFile);
-        QCOMPARE(pvtest::pdfPageCount(result.outputFile), 3);
-
-        const QStringList pages = pdfPages(result.outputFile);
-        QCOMPARE(pages.size(), 3);
-        const QString p1 = flat(pages[0]), p2 = flat(pages[1]), p3 = flat(pages[2]);
-        for (const char* expected : {"QUITTANCE DE LOYER", "DURAND Paul", "MARTIN Anne", "3 place Bellecour",
-                                     "69002 LYON", "12 rue des Lilas", "Bâtiment B", "69003 LYON",
-                                     "du 1er au 31 mai 1997", "3 000,00 €", "75,00 €", "200,00 €",
-                                     "Total reçu 3 275,00 €", "trois mille deux cent soixante-quinze euros",
-                                     "Fait le 12 mars 2024", "Signature du bailleur"})
-            QVERIFY2(p1.contains(QString::fromUtf8(expected)), expected);
-        QVERIFY(p1.contains(u"Droit de bail"));
-        // No lease duty on the second receipt: no line for it.
-        for (const char* expected : {"PETIT Luc", "LEROY Jean", "du 1er au 28 février 1997", "2 400,50 €",
-                                     "150,00 €", "-20,00 €", "2 530,50 €",
-                                     "deux mille cinq cent trente euros et cinquante centimes"})
-            QVERIFY2(p2.contains(QString::fromUtf8(expected)), expected);
-        QVERIFY(!p2.contains(u"Droit de bail"));
-        for (const char* expected : {"D'ARC Jeanne", "du 1er au 31 décembre 1996", "71,81 €", "1 096,81 €",
-                                     "mille quatre-vingt-seize euros et quatre-vingt-un centimes"})
-            QVERIFY2(p3.contains(QString::fromUtf8(expected)), expected);
-        // The agent's fees and their TVA are not the tenant's business.
-        for (const QString& page : {p1, p2, p3}) {
-            QVERIFY(!page.contains(u"777"));
-            QVERIFY(!page.contains(u"155,55"));
-            QVERIFY(!page.contains(u"Page 1"));
-        }
-    }
-
-    void emptySelectionPrintsNothing()
-    {
-        pvtest::TempDataDir data;
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", {});
-        QVERIFY2(prepared.ok, qPrintable(prepared.error));
-        ReportOutput::redirectToPdf(data.file("out"));
-        const ReportResult result = ReportOutput::send(prepared.document, ReportDestination::Printer, 1, nullptr);
-        QVERIFY(result.ok);
-        QCOMPARE(result.pages, 0);
-        QVERIFY(result.outputFile.isEmpty());
-        QCOMPARE(ReportOutput::runs().size(), 1);
-        QVERIFY(QDir(data.file("out")).entryList(QDir::Files).isEmpty());
-    }
-
     void pageHeaderFooterAndRepeatedTableHeader()
     {
         pvtest::TempDataDir data;
@@ -276,7 +68,7 @@ private slots:
         const QStringList files = delivered.entryList({"*.RPT"}, QDir::Files);
         QVERIFY(files.contains("QUITTANC.RPT"));
         for (const QString& file : files) {
-            const ReportDefinition* def = FindReportDefinition(file);
+            const ReportDefinition* def = definitionOf(file);
             QVERIFY2(def, qPrintable(file + " has no definition"));
             const ReportRows rows = sampleRows(def->table);
             QVERIFY2(!rows.isEmpty(), qPrintable(file + ": no sample rows for " + def->table));
@@ -299,7 +91,8 @@ private slots:
     {
         pvtest::TempDataDir data;
         pvtest::writeBytes(data.file("QUITTANC.RPT"), "{{#quittances}}<p>{{locatair}}</p>{{/quittances}}");
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
+        const PreparedReport prepared =
+            PrepareReportFromRows(QuittanceReport(), sampleRows("recettes"));
         QVERIFY(!prepared.ok);
         QVERIFY2(prepared.error.contains(u"locatair"), qPrintable(prepared.error));
     }
@@ -355,7 +148,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         const PreparedReport prepared =
-            PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
+            PrepareReportFromRows(QuittanceReport(), sampleRows("recettes"));
         QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!prepared.ok);
         QVERIFY2(prepared.error.startsWith(
@@ -408,7 +201,7 @@ private slots:
             rows << receipt(i, QStringLiteral("LOCATAIRE %1").arg(i), "MARTIN Anne", 1997, 5, 3000,
                             75, 200, 0);
         ReportLimits::current().outputBytes = 1 << 20;
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", rows);
+        const PreparedReport prepared = PrepareReportFromRows(QuittanceReport(), rows);
         QVERIFY2(prepared.ok, qPrintable(prepared.error));
         QCOMPARE(prepared.document.sectionCount(), 6000);
     }
@@ -500,7 +293,7 @@ private slots:
         ReportRows rows;
         for (int i = 0; i < receipts; ++i)
             rows << receipt(i, "DURAND Paul", "MARTIN Anne", 1997, 5, 3000, 0, 0, 0);
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", rows);
+        const PreparedReport prepared = PrepareReportFromRows(QuittanceReport(), rows);
         QString error = prepared.error;
         if (prepared.ok)
             QCOMPARE(WriteReportPdf(prepared.document, data.file("test.pdf"), &error), -1);
@@ -582,7 +375,7 @@ private slots:
                                "</head><body>{{#quittances}}<!--pv:page--><p>{{locataire}}</p>" +
                                markup.toUtf8() + "{{/quittances}}</body></html>");
         const PreparedReport prepared =
-            PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
+            PrepareReportFromRows(QuittanceReport(), sampleRows("recettes"));
         QVERIFY2(prepared.ok, qPrintable(prepared.error));
         QString error;
         const QString pdf = data.file("out.pdf");
@@ -600,183 +393,13 @@ private slots:
         QVERIFY(!QFile::exists(pdf));
     }
 
-    void customisedCopyWins()
-    {
-        pvtest::TempDataDir data;
-        const QString installed = FindReportFile("QUITTANC.RPT");
-        QVERIFY(installed.endsWith("/reports/QUITTANC.RPT"));
-        QVERIFY(!installed.startsWith(QDir(data.path()).canonicalPath()));
-
-        pvtest::writeBytes(data.file("quittanc.rpt"),
-                           "<html><body>{{#quittances}}<!--pv:page--><p>Ma quittance pour {{locataire}}</p>"
-                           "{{/quittances}}</body></html>");
-        QCOMPARE(QFileInfo(FindReportFile("QUITTANC.RPT")).canonicalFilePath(),
-                 QFileInfo(data.file("quittanc.rpt")).canonicalFilePath());
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
-        QVERIFY2(prepared.ok, qPrintable(prepared.error));
-        ReportOutput::redirectToPdf(data.file("out"));
-        const ReportResult result = ReportOutput::send(prepared.document, ReportDestination::Preview, 1, nullptr);
-        QVERIFY2(result.ok, qPrintable(result.error));
-        QCOMPARE(result.pages, 2);
-        const QString text = flat(pvtest::pdfText(result.outputFile));
-        QVERIFY(text.contains(u"Ma quittance pour DURAND Paul"));
-        QVERIFY(!text.contains(u"QUITTANCE DE LOYER"));
-        QCOMPARE(ReportOutput::runs().first().destination, ReportDestination::Preview);
-    }
-
-    // The real preview window: painted through our page loop, French title,
-    // a PDF save button; closed here as the user would.
-    void previewWindow()
-    {
-        pvtest::TempDataDir data;
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
-        QVERIFY(prepared.ok);
-        QString title;
-        QStringList actions;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&]() {
-            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            title = dialog->windowTitle();
-            for (QAction* a : dialog->findChild<QToolBar*>()->actions())
-                actions << a->text();
-            poll.stop();
-            dialog->reject();
-        });
-        poll.start();
-        const ReportResult result = ReportOutput::send(prepared.document, ReportDestination::Preview, 1, nullptr);
-        QVERIFY2(result.ok, qPrintable(result.error));
-        QCOMPARE(result.pages, 2);
-        QVERIFY(result.outputFile.isEmpty());
-        QCOMPARE(title, QStringLiteral("Aperçu avant impression - QUITTANC.RPT"));
-        QVERIFY(actions.contains(QStringLiteral("Enregistrer en PDF...")));
-    }
-
-    // A report that cannot be laid out closes its preview window at once.
-    void previewOfAFaultyReportCloses()
-    {
-        pvtest::TempDataDir data;
-        pvtest::writeBytes(
-            data.file("QUITTANC.RPT"),
-            "<html><body>{{#quittances}}<img src=\"absent.png\">{{/quittances}}</body></html>");
-        const PreparedReport prepared =
-            PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
-        QVERIFY2(prepared.ok, qPrintable(prepared.error));
-        bool closedByTest = false;
-        QTimer::singleShot(3000, this, [&]() {
-            if (QWidget* dialog = QApplication::activeModalWidget()) {
-                closedByTest = true;
-                dialog->close();
-            }
-        });
-        const ReportResult result =
-            ReportOutput::send(prepared.document, ReportDestination::Preview, 1, nullptr);
-        QVERIFY(!closedByTest);
-        QVERIFY(!result.ok);
-        QCOMPARE(result.error,
-                 QString::fromUtf8("Erreur d'aperçu : Fichier d'état incorrect : QUITTANC.RPT\n"
-                                   "La ressource « absent.png » est introuvable."));
-    }
-
     void missingReportFile()
     {
         pvtest::TempDataDir data;
-        const PreparedReport prepared = PrepareReportFromRows("APPEL.RPT", {});
+        const ReportDefinition letters{"APPEL.RPT", "journal", "", &ShapeQuittances};
+        const PreparedReport prepared = PrepareReportFromRows(letters, {});
         QVERIFY(!prepared.ok);
         QVERIFY(!prepared.error.isEmpty());
-    }
-
-    void noPrinterWritesIntoImpressions()
-    {
-        pvtest::TempDataDir data;
-        ReportOutput::simulateNoPrinter(true);
-        const PreparedReport prepared = PrepareReportFromRows("QUITTANC.RPT", sampleRows("recettes"));
-        QVERIFY(prepared.ok);
-        const ReportResult first = ReportOutput::send(prepared.document, ReportDestination::Printer, 3, nullptr);
-        QVERIFY2(first.ok, qPrintable(first.error));
-        QCOMPARE(first.pages, 2);
-        QCOMPARE(QFileInfo(first.outputFile).absolutePath(), QDir(DataDir::file("Impressions")).absolutePath());
-        QCOMPARE(pvtest::pdfPageCount(first.outputFile), 2);
-        QCOMPARE(MessageService::shown().size(), 1);
-        QVERIFY(MessageService::shown().first().text.contains(QDir::toNativeSeparators(first.outputFile)));
-        QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Information);
-        // A second print in the same second does not overwrite the first.
-        const ReportResult second = ReportOutput::send(prepared.document, ReportDestination::Printer, 1, nullptr);
-        QVERIFY(second.ok);
-        QVERIFY(second.outputFile != first.outputFile);
-        QVERIFY(QFileInfo::exists(first.outputFile));
-    }
-
-    // The whole run on a real database: formula, fetch, shaping, output.
-    void runFromDatabase_data()
-    {
-        QTest::addColumn<QString>("formula");
-        QTest::addColumn<QStringList>("tenants"); // in printed order; empty list = error expected
-        QTest::addColumn<QString>("error");
-        QTest::newRow("month of receipts")
-            << "{recettes.ANNEE} = 1997 And {recettes.MOIS} = 5" << QStringList{"DURAND Paul", "PETIT Luc"} << "";
-        QTest::newRow("lower case, mois first")
-            << "{recettes.mois} = 6 and {recettes.annee} = 1997" << QStringList{"D'ARC Jeanne"} << "";
-        QTest::newRow("one key") << "{recettes.CLEUNIK} = 2" << QStringList{"PETIT Luc"} << "";
-        QTest::newRow("lot range and period key")
-            << "{recettes.CODE} in 'AB00' to 'AB99' and {recettes.ANNEE} * 100 + {recettes.MOIS} in 199706 to 199712"
-            << QStringList{"D'ARC Jeanne"} << "";
-        QTest::newRow("every row") << "" << QStringList{"DURAND Paul", "PETIT Luc", "D'ARC Jeanne"} << "";
-        QTest::newRow("nothing selected") << "{recettes.ANNEE} = 2001" << QStringList{} << "";
-        QTest::newRow("invalid period key")
-            << "{recettes.ANNEE} * 100 + {recettes.MOIS} in 19961o to 199709" << QStringList{}
-            << "Formule de sélection incorrecte";
-        QTest::newRow("other table") << "{journal.POINTAGE} = 0" << QStringList{} << "journal";
-        QTest::newRow("unknown field") << "{recettes.NOPE} = 1" << QStringList{} << "nope";
-    }
-    void runFromDatabase()
-    {
-        QFETCH(QString, formula);
-        QFETCH(QStringList, tenants);
-        QFETCH(QString, error);
-        pvtest::TempDataDir data;
-        createReceiptsDatabase();
-        storeReceipts({receipt(0, "DURAND Paul", "MARTIN Anne", 1997, 5, 3000, 75, 200, 0),
-                       receipt(0, "PETIT Luc", "LEROY Jean", 1997, 5, 2400, 0, 150, 0),
-                       receipt(0, "D'ARC Jeanne", "MARTIN Anne", 1997, 6, 1000, 25, 0, 0)});
-        ReportOutput::redirectToPdf(data.file("out"));
-        ReportRequest request;
-        request.reportFile = "QUITTANC.RPT";
-        request.dataFile = "RECETTES.MDB";
-        request.selectionFormula = formula;
-        request.destination = ReportDestination::Printer;
-        request.copies = 0;
-        const ReportResult result = RunReport(request);
-        if (!error.isEmpty()) {
-            QVERIFY(!result.ok);
-            QVERIFY2(result.error.contains(error, Qt::CaseInsensitive), qPrintable(result.error));
-            QVERIFY(ReportOutput::runs().isEmpty());
-            return;
-        }
-        QVERIFY2(result.ok, qPrintable(result.error));
-        QCOMPARE(result.pages, tenants.size());
-        QCOMPARE(ReportOutput::runs().size(), 1);
-        QCOMPARE(ReportOutput::runs().first().copies, 1);
-        if (tenants.isEmpty())
-            return;
-        const QStringList pages = pdfPages(result.outputFile);
-        QCOMPARE(pages.size(), tenants.size());
-        for (int i = 0; i < tenants.size(); ++i)
-            QVERIFY2(flat(pages[i]).contains(tenants[i]), qPrintable(tenants[i]));
-    }
-
-    void missingDatabaseIsAnError()
-    {
-        pvtest::TempDataDir data;
-        ReportOutput::redirectToPdf(data.file("out"));
-        ReportRequest request{"QUITTANC.RPT", "RECETTES.MDB", "{recettes.CLEUNIK} = 1",
-                              ReportDestination::Printer, 1};
-        const ReportResult result = RunReport(request);
-        QVERIFY(!result.ok);
-        QVERIFY(!result.error.isEmpty());
-        QVERIFY(ReportOutput::runs().isEmpty());
     }
 };
 

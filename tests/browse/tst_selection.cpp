@@ -1,19 +1,11 @@
 #include "TestSupport.h"
 
-#include "app/Clock.h"
-#include "browse/SelectionState.h"
-#include "browse/ui/Affselect.h"
-#include "browse/ui/Selec.h"
+#include "base/OperationSelection.h"
+#include "browse/PeriodFilter.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QRadioButton>
 
 using namespace pv;
 
@@ -47,11 +39,11 @@ void makeReceipts()
     QVERIFY(tr.commit(&err));
 }
 
-int countRows(const QString& query, QString* error)
+int countRows(const QString& query, const QVariantList& params, QString* error)
 {
     DbError err;
     auto db = Database::open("RECETTES.MDB", &err);
-    auto rs = db->openQuery(query, {}, &err);
+    auto rs = db->openQuery(query, params, &err);
     if (!rs) {
         *error = err.text;
         return -1;
@@ -64,7 +56,7 @@ int countRows(const QString& query, QString* error)
 
 } // namespace
 
-class TestSelection : public QObject
+class TestSelection : public pvtest::TestCase
 {
     Q_OBJECT
 
@@ -103,43 +95,14 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, query);
         QFETCH(QString, title);
-        ApplySelection(EntryKind(kind), archive);
-        const SelectionState& s = Selection();
+        const OperationSelection s = OperationSelection::of(
+            EntryKind(kind), archive ? ArchiveMode::Archive : ArchiveMode::Live);
         QCOMPARE(s.selectedDatabase, database);
         QCOMPARE(s.archiveDatabase, archiveDatabase);
-        QCOMPARE(s.archiveMode, archive ? 1 : 0);
-        QCOMPARE(s.entryTable, table);
-        QCOMPARE(s.tableQuery, query);
+        QCOMPARE(s.isArchive(), archive);
+        QCOMPARE(s.entryTable(), table);
+        QCOMPARE(TableQuery(s.kind), query);
         QCOMPARE(s.selectionTitle, title);
-    }
-
-    void selecForm()
-    {
-        // Opening presets live receipts; the close box keeps that preset.
-        Selection() = SelectionState();
-        {
-            Selec dlg;
-            QCOMPARE(Selection().selectedDatabase, QString("RECETTES.MDB"));
-            QVERIFY(dlg.findChild<QRadioButton*>("Recette")->isChecked());
-            QVERIFY(!dlg.findChild<QCheckBox*>("Check1")->isChecked());
-            dlg.findChild<QRadioButton*>("Charge")->click();
-            QVERIFY(!dlg.findChild<QRadioButton*>("Recette")->isChecked());
-            dlg.findChild<QCheckBox*>("Check1")->setChecked(true);
-            pvtest::clickButton(&dlg, "s1");
-            QCOMPARE(Selection().selectedDatabase, QString("ARCCHARG.MDB"));
-        }
-        {
-            Selec dlg;
-            pvtest::clickButton(&dlg, "s2");
-            QVERIFY(Selection().selectedDatabase.isEmpty());
-            QVERIFY(Selection().selectionTitle.isEmpty());
-        }
-        {
-            Selec dlg;
-            dlg.findChild<QRadioButton*>("Elem")->click();
-            dlg.close(); // close box: the opening preset stays
-            QCOMPARE(Selection().selectedDatabase, QString("RECETTES.MDB"));
-        }
     }
 
     void gridQuery_data()
@@ -168,42 +131,11 @@ private slots:
         QFETCH(int, rows);
         pvtest::TempDataDir dir;
         makeReceipts();
-        const QString q = BuildGridQuery("Recettes ", year, from, to, lot);
-        QVERIFY(q.endsWith("ORDER BY [annee], [mois], [code]"));
+        const EntryFilter::Where where = PeriodFilter(year, from, to, lot).where();
+        const QString q = "SELECT * FROM recettes WHERE " + where.text + " ORDER BY " + kEntryOrder;
         QString error;
-        QCOMPARE(countRows(q, &error), rows);
+        QCOMPARE(countRows(q, where.params, &error), rows);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
-
-    void affselectForm()
-    {
-        pvtest::TempDataDir dir;
-        WriteLines(RefFile::Lots, {LotRecord{"A1", "3 rue", "", "Paris", "7"}.toLine(), "B2   court"});
-        Clock::setFixed(QDateTime(QDate(2003, 4, 9), QTime(10, 0)));
-        Selection().entryTable = "Recettes";
-        Selection().gridQuery = "old";
-        {
-            Affselect dlg;
-            QVERIFY(Selection().gridQuery.isEmpty());
-            QCOMPARE(dlg.findChild<QLineEdit*>("Text1")->text(), QString("2003"));
-            QCOMPARE(dlg.findChild<QLineEdit*>("Text2")->text(), QString("01"));
-            QCOMPARE(dlg.findChild<QLineEdit*>("Text3")->text(), QString("12"));
-            auto* lots = dlg.findChild<QComboBox*>("code");
-            QCOMPARE(lots->count(), 3);
-            QCOMPARE(lots->currentText(), QString("**** Tous les lots"));
-            QCOMPARE(lots->itemText(2), Pad("B2   court", 100));
-            lots->setCurrentIndex(2);
-            pvtest::clickButton(&dlg, "Command3D1");
-            QCOMPARE(Selection().gridQuery,
-                     QString("SELECT * FROM recettes WHERE [annee] = 2003 AND [mois] BETWEEN 1 AND 12 "
-                             "AND [code] = 'B2  ' ORDER BY [annee], [mois], [code]"));
-        }
-        {
-            Affselect dlg;
-            pvtest::clickButton(&dlg, "Command3D2");
-            QCOMPARE(Selection().gridQuery, QString("ANNUL"));
-        }
-        Clock::reset();
     }
 };
 

@@ -4,8 +4,6 @@
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 
-#include <QApplication>
-
 using namespace pv;
 
 namespace {

@@ -5,11 +5,8 @@
 
 #include "TestSupport.h"
 
-#include "app/Clock.h"
-#include "app/Routines.h"
-#include "app/Settings.h"
-#include "app/ui/MessageService.h"
-#include "browse/SelectionState.h"
+#include "base/AppContext.h"
+#include "base/Routines.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 #include "store/ReferenceFiles.h"
@@ -21,26 +18,22 @@
 namespace rtest {
 
 // A fresh data directory: reference files of tests/fixtures/receipts, a
-// current RECETTES.MDB, default settings, the receipt selection, 15 May 1997.
+// current RECETTES.MDB; the context (fresh from the test fixture) gets the
+// receipt selection and 15 May 1997.
 class ReceiptData
 {
 public:
-    ReceiptData()
+    explicit ReceiptData(pv::AppContext& context) : ctx(context)
     {
         pvtest::copyFixture(QStringLiteral("receipts"), m_dir.path());
         pv::DbError error;
         QVERIFY2(pv::CreateEntryDatabase(QStringLiteral("RECETTES.MDB"), &error), qPrintable(error.text));
         for (const QString& step : pv::UpgradeStepLabels())
             QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
-        pv::CurrentSettings() = pv::Settings();
-        pv::Selection() = pv::SelectionState();
-        pv::Selection().selectedDatabase = QStringLiteral("RECETTES.MDB");
-        pv::Selection().entryTable = QStringLiteral("Recettes");
-        pv::Clock::setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
-        pv::MessageService::setUnattended(true);
-        pv::MessageService::clearShown();
+        ctx.selection = pv::OperationSelection::of(pv::EntryKind::Receipts, pv::ArchiveMode::Live);
+        ctx.clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
     }
-    ~ReceiptData() { pv::Clock::reset(); }
+    pv::AppContext& ctx;
 
     QString path() const { return m_dir.path(); }
     QString file(const QString& name) const { return m_dir.file(name); }

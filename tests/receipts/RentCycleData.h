@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 #include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"

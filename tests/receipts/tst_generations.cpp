@@ -2,10 +2,10 @@
 
 #include "receipts/GenerationWalk.h"
 #include "receipts/Generations.h"
+#include "receipts/QuittanceReport.h"
 #include "receipts/RentLookups.h"
 #include "store/TextFile.h"
 
-#include <QApplication>
 
 using namespace pv;
 using rctest::RentCycleData;
@@ -487,12 +487,17 @@ private slots:
 
     void printing()
     {
-        QCOMPARE(
-            ForecastLettersRequest("05", "1997", 2).selectionFormula,
-            QString("{journal.mois} = 05 and {journal.annee} = 1997 and {journal.type1} = 'A'"));
-        QCOMPARE(ForecastLettersRequest("05", "1997", 2).reportFile, QString("APPEL.RPT"));
-        QCOMPARE(MonthQuittancesRequest("05", "1997", 1).selectionFormula,
+        ReportDefinition letters;
+        letters.fileName = "APPEL.RPT";
+        const ReportRequest lettersRun = ForecastLettersRequest(letters, "05", "1997", 2);
+        QCOMPARE(lettersRun.selectionFormula,
+                 QString("{journal.mois} = 05 and {journal.annee} = 1997 and {journal.type1} = 'A'"));
+        QCOMPARE(lettersRun.report.fileName, QString("APPEL.RPT"));
+        QCOMPARE(lettersRun.copies, 2);
+        const ReportRequest quittances = MonthQuittancesRequest("05", "1997", 1);
+        QCOMPARE(quittances.selectionFormula,
                  QString("{recettes.mois} = 05 and {recettes.annee} = 1997"));
+        QCOMPARE(quittances.report.fileName, QuittanceReport().fileName);
         QCOMPARE(GenerationCopies("3", 1), 3);
         QCOMPARE(GenerationCopies("-2", 4), 4);
         QCOMPARE(GenerationCopies("1e12", 2), 2);

@@ -1,10 +1,9 @@
 #include "TestSupport.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 #include "receipts/GenerationWalk.h"
 #include "receipts/RentLookups.h"
 
-#include <QApplication>
 
 using namespace pv;
 

@@ -1,13 +1,12 @@
 #include "ReceiptTestData.h"
 
+#include "base/SaveOutcome.h"
 #include "receipts/Journal.h"
 #include "receipts/OwnerFees.h"
+#include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptEntry.h"
 #include "receipts/ReceiptSettings.h"
-#include "store/SaveErrorAnswer.h"
 #include "store/TextFile.h"
-
-#include <QApplication>
 
 using namespace pv;
 using rtest::ReceiptData;
@@ -49,7 +48,7 @@ QString lotLine(const QString& code)
 
 } // namespace
 
-class TestJournal : public QObject
+class TestJournal : public pvtest::TestCase
 {
     Q_OBJECT
 
@@ -156,7 +155,7 @@ private slots:
     // Written lines hold every field; the deletion form leaves the lot fields null.
     void writeAndDeletionLines()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, -20));
         auto db = data.open();
         auto receipts = db->openTable("recettes", nullptr);
@@ -194,7 +193,7 @@ private slots:
 
     void lotOfUnknownCodeIsBlank()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         const JournalLot lot = JournalLot::fromLotCode("Z999");
         QCOMPARE(lot.address, Pad("", 30));
         QCOMPARE(lot.ownerCode, QStringLiteral("  "));
@@ -238,29 +237,32 @@ private slots:
         QCOMPARE(f.tvaRate, 20.6f);
     }
 
-    void saveErrorAnswer_data()
+    // Engine errors are told apart by their texts; the others keep text and number.
+    void saveOutcomeOfEngineError_data()
     {
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("type mismatch") << int(DbErr::TypeMismatch) << int(SaveErrorAnswer::Kind::Exclamation)
-                                       << "Une des valeurs n'est pas numérique";
-        QTest::newRow("null in index") << int(DbErr::NullInIndex) << int(SaveErrorAnswer::Kind::Exclamation)
-                                       << "Choix impossible : cliquez 'Rafraichit'";
-        QTest::newRow("no current record") << int(DbErr::NoCurrentRecord) << int(SaveErrorAnswer::Kind::Silent)
-                                           << "";
-        QTest::newRow("disk full") << int(DbErr::DiskFull) << int(SaveErrorAnswer::Kind::Generic) << "";
-        QTest::newRow("field too small") << int(DbErr::FieldTooSmall) << int(SaveErrorAnswer::Kind::Generic)
-                                         << "";
+        QTest::newRow("type mismatch")
+            << int(DbErr::TypeMismatch) << int(SaveOutcome::Kind::NotNumeric);
+        QTest::newRow("null in index")
+            << int(DbErr::NullInIndex) << int(SaveOutcome::Kind::NullInIndex);
+        QTest::newRow("no current record")
+            << int(DbErr::NoCurrentRecord) << int(SaveOutcome::Kind::NoCurrentRecord);
+        QTest::newRow("disk full") << int(DbErr::DiskFull) << int(SaveOutcome::Kind::EngineError);
+        QTest::newRow("field too small")
+            << int(DbErr::FieldTooSmall) << int(SaveOutcome::Kind::EngineError);
     }
-    void saveErrorAnswer()
+    void saveOutcomeOfEngineError()
     {
         QFETCH(int, number);
         QFETCH(int, kind);
-        QFETCH(QString, text);
-        const SaveErrorAnswer answer = AnswerSaveError(dbError(number));
-        QCOMPARE(int(answer.kind), kind);
-        QCOMPARE(answer.text, text);
+        const DbError error = dbError(number);
+        const SaveOutcome outcome = SaveOutcome::fromEngineError(error);
+        QCOMPARE(int(outcome.kind), kind);
+        if (outcome.kind == SaveOutcome::Kind::EngineError) {
+            QCOMPARE(outcome.text, error.text);
+            QCOMPARE(outcome.number, error.number);
+        }
     }
 
     void amountText_data()
@@ -315,7 +317,7 @@ private slots:
         QFETCH(bool, computed);
         QFETCH(QString, fees);
         QFETCH(QString, tva);
-        ReceiptData data;
+        ReceiptData data(ctx());
         FeeSettings s;
         s.feesAuto = s.tvaAuto = s.feeOnRent = true;
         s.feeRate = 8;
@@ -353,7 +355,7 @@ private slots:
     {
         QFETCH(QString, owner);
         QFETCH(float, fees);
-        ReceiptData data;
+        ReceiptData data(ctx());
         FeeSettings s;
         s.feesAuto = s.feeOnRent = s.feeOnProvisions = true;
         s.feeRate = 8;
@@ -380,21 +382,21 @@ private slots:
         QFETCH(QString, lot);
         QFETCH(QString, comment);
         QFETCH(int, refusal);
-        ReceiptData data;
+        ReceiptData data(ctx());
         ReceiptTexts t = typedReceipt(lot.isEmpty() ? QString() : lotLine(lot));
         t.comment = comment;
         auto db = data.open();
-        const ReceiptSaveResult result =
-            SaveReceipt(*db, "Recettes", std::nullopt, t, {}, ReceiptRules::from(CurrentSettings()));
-        QCOMPARE(result.status, ReceiptSaveResult::Status::Refused);
-        QCOMPARE(int(result.check.refusal), refusal);
-        QVERIFY(!result.check.message.isEmpty());
+        const ReceiptSaveResult result = SaveReceipt(*db, "Recettes", std::nullopt, t, {},
+                                                     ReceiptRules::from(data.ctx.settings));
+        QCOMPARE(result.outcome.kind, SaveOutcome::Kind::Refused);
+        QCOMPARE(int(result.refusal), refusal);
+        QVERIFY(!result.outcome.text.isEmpty());
         QCOMPARE(data.rows("recettes").size(), 0);
     }
 
     void saveOfLoadedReceipt()
     {
-        ReceiptData data;
+        ReceiptData data(ctx());
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0, 12.5, 0));
         auto db = data.open();
         DbError error;
@@ -405,18 +407,18 @@ private slots:
         QCOMPARE(stored.remembered.month, QStringLiteral("5"));
         ReceiptTexts t = stored.texts;
         t.lotLine = lotLine("A101");
-        CurrentSettings().appelAnnulNeg = "YES";
-        const ReceiptSaveResult result =
-            SaveReceipt(*db, "Recettes", key, t, stored.remembered, ReceiptRules::from(CurrentSettings()));
-        QCOMPARE(result.status, ReceiptSaveResult::Status::Saved);
+        data.ctx.settings.appelAnnulNeg = "YES";
+        const ReceiptSaveResult result = SaveReceipt(*db, "Recettes", key, t, stored.remembered,
+                                                     ReceiptRules::from(data.ctx.settings));
+        QCOMPARE(result.outcome.kind, SaveOutcome::Kind::Saved);
         QCOMPARE(result.key, key);
         QCOMPARE(data.journal(), QStringList({"P L 0 -500 A101 1997 5 |annul loyer 5/1997 DURAND Paul|",
                                               "P L 0 500 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|"}));
         QCOMPARE(data.rows("recettes").at(0)["honoraires"].toFloat(), 12.5f);
 
-        const ReceiptSaveResult gone =
-            SaveReceipt(*db, "Recettes", key + 1, t, stored.remembered, ReceiptRules::from(CurrentSettings()));
-        QCOMPARE(gone.status, ReceiptSaveResult::Status::NotFound);
+        const ReceiptSaveResult gone = SaveReceipt(*db, "Recettes", key + 1, t, stored.remembered,
+                                                   ReceiptRules::from(data.ctx.settings));
+        QCOMPARE(gone.outcome.kind, SaveOutcome::Kind::NotFound);
         QCOMPARE(data.rows("journal").size(), 2);
         QVERIFY(!LoadStoredReceipt(*db, "Recettes", key + 1, &error).found);
     }
@@ -424,7 +426,8 @@ private slots:
     void quittanceRequest()
     {
         const ReportRequest r = QuittanceRequest(42, 3);
-        QCOMPARE(r.reportFile, QStringLiteral("QUITTANC.RPT"));
+        QCOMPARE(r.report.fileName, QStringLiteral("QUITTANC.RPT"));
+        QCOMPARE(r.report.table, QStringLiteral("recettes"));
         QCOMPARE(r.dataFile, QStringLiteral("RECETTES.MDB"));
         QCOMPARE(r.selectionFormula, QStringLiteral("{recettes.CLEUNIK} = 42"));
         QCOMPARE(r.destination, ReportDestination::Printer);

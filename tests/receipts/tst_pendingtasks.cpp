@@ -2,7 +2,6 @@
 
 #include "receipts/PendingTasks.h"
 
-#include <QApplication>
 
 using namespace pv;
 using rctest::RentCycleData;

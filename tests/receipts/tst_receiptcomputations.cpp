@@ -1,9 +1,7 @@
 #include "TestSupport.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 #include "receipts/ReceiptComputations.h"
-
-#include <QApplication>
 
 using namespace pv;
 

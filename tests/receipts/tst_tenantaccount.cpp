@@ -1,12 +1,11 @@
 #include "RentCycleData.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "receipts/RentHistory.h"
 #include "receipts/RentLookups.h"
 #include "receipts/TenantAccount.h"
 #include "store/TextFile.h"
 
-#include <QApplication>
 
 using namespace pv;
 using rctest::RentCycleData;

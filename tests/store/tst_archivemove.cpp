@@ -5,7 +5,6 @@
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 
-#include <QApplication>
 #include <QDir>
 
 #include <sqlite3.h>

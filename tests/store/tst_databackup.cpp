@@ -6,7 +6,6 @@
 #include "store/DiskFiles.h"
 #include "store/EntryDatabases.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 

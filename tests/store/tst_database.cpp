@@ -2,7 +2,6 @@
 
 #include "store/Database.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,13 +1,12 @@
 #include "TestSupport.h"
 
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 #include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/DiskFiles.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 

@@ -4,7 +4,6 @@
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QMap>
 

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "app/IniFile.h"
 #include "app/IntegrityCheck.h"
-#include "app/Settings.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
 #include "receipts/ReceiptEntry.h"
 #include "store/DataDir.h"
 #include "store/DiskFiles.h"
@@ -10,7 +10,6 @@
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QRandomGenerator>
 
@@ -77,7 +76,7 @@ int wholeGeneration(const QString& file, const QString& code)
             auto db = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
             if (!db ||
                 SaveReceipt(*db, QStringLiteral("recettes"), std::nullopt, receipt(i), {}, rules)
-                        .status != ReceiptSaveResult::Status::Saved)
+                        .outcome.kind != SaveOutcome::Kind::Saved)
                 ::_exit(2);
             break;
         }
@@ -125,7 +124,7 @@ private slots:
             auto db = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
             const ReceiptSaveResult first =
                 SaveReceipt(*db, QStringLiteral("recettes"), std::nullopt, receipt(0), {}, {});
-            QCOMPARE(first.status, ReceiptSaveResult::Status::Saved);
+            QCOMPARE(first.outcome.kind, SaveOutcome::Kind::Saved);
             auto lines = db->openQuery(QStringLiteral("SELECT * FROM journal"), {}, nullptr);
             linesPerReceipt = lines->recordCount();
         }

@@ -4,7 +4,6 @@
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
-#include <QApplication>
 #include <QFile>
 
 using namespace pv;

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
-#include "app/Localization.h"
+#include "base/Localization.h"
+#include "base/Timings.h"
+#include "browse/ReportLimits.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -59,6 +61,25 @@ void copyFixture(const QString& name, const QString& dest)
     }
 }
 
+void TestCase::resetShared()
+{
+    m_ctx.reset();
+    pv::Timings::restoreDefaults();
+    pv::ReportLimits::restoreDefaults();
+}
+
+void TestCase::init()
+{
+    resetShared();
+    setUp();
+}
+
+void TestCase::cleanup()
+{
+    tearDown();
+    resetShared();
+}
+
 void initTestApplication(QCoreApplication& app)
 {
     if (!pv::InstallFrench(app)) {
@@ -85,56 +106,6 @@ int pdfPageCount(const QString& pdfPath)
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-} // namespace pvtest
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
-
-namespace pvtest {
-
-std::shared_ptr<bool> whenModal(const QString& objectName, std::function<void(QWidget*)> action,
-                                int timeoutMs)
-{
-    auto ran = std::make_shared<bool>(false);
-    auto* timer = new QTimer(qApp);
-    auto elapsed = std::make_shared<QElapsedTimer>();
-    elapsed->start();
-    QObject::connect(timer, &QTimer::timeout, qApp, [=] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->objectName() == objectName && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            *ran = true;
-            action(w);
-            return;
-        }
-        if (elapsed->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-            qWarning("whenModal: no modal window '%s' appeared", qPrintable(objectName));
-            if (auto* dialog = qobject_cast<QDialog*>(w))
-                dialog->reject(); // unblock the test; the caller's checks then fail
-            else if (w)
-                w->close();
-        }
-    });
-    timer->start(10);
-    return ran;
-}
-
-void clickButton(QWidget* window, const QString& objectName)
-{
-    auto* b = window->findChild<QAbstractButton*>(objectName);
-    if (!b) {
-        qWarning("clickButton: no button '%s' in '%s'", qPrintable(objectName),
-                 qPrintable(window->objectName()));
-        return;
-    }
-    b->click();
 }
 
 } // namespace pvtest

@@ -1,13 +1,22 @@
 #pragma once
 
+// What every test program shares. Tests of windows (tests/<subsystem>/ui/)
+// also have WindowTestSupport.h; the others link the core library only.
+
+#include "base/AppContext.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <QWidget>
 
-#include <functional>
-#include <memory>
+#ifdef PV_WINDOW_TEST
+#include <QApplication>
+#define PV_TEST_APPLICATION QApplication
+#else
+#include <QGuiApplication>
+#define PV_TEST_APPLICATION QGuiApplication
+#endif
 
 namespace pvtest {
 
@@ -44,7 +53,7 @@ int pdfPageCount(const QString& pdfPath);
 #define PV_TEST_MAIN(TestObject)                                                                   \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
-        QApplication app(argc, argv);                                                              \
+        PV_TEST_APPLICATION app(argc, argv);                                                       \
         pvtest::initTestApplication(app);                                                          \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
@@ -53,14 +62,27 @@ int pdfPageCount(const QString& pdfPath);
 
 namespace pvtest {
 
-// Runs `action` on the first modal window named `objectName` once it is shown
-// (the caller then opens it with exec()). The flag turns true when it ran; after
-// `timeoutMs` whatever modal window is on top is closed so a test never hangs.
-std::shared_ptr<bool> whenModal(const QString& objectName, std::function<void(QWidget*)> action,
-                                int timeoutMs = 5000);
+// The base of a test class: before and after each test function the clock,
+// the timings, the report limits and the context `ctx()` are back to those of
+// a fresh start, whatever the test did. A test class adds its own steps in
+// setUp() and tearDown(), never in slots named init or cleanup.
+class TestCase : public QObject
+{
+    Q_OBJECT
 
-// Clicks the named button of `window`.
-void clickButton(QWidget* window, const QString& objectName);
+protected:
+    pv::AppContext& ctx() { return m_ctx; }
+    virtual void setUp() {}
+    virtual void tearDown() {}
+    virtual void resetShared();
+
+private slots:
+    void init();
+    void cleanup();
+
+private:
+    pv::AppContext m_ctx;
+};
 
 } // namespace pvtest
 

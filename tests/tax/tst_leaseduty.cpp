@@ -1,13 +1,13 @@
 #include "TaxTestData.h"
 
-#include "app/IniFile.h"
-#include "app/Settings.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
 #include "browse/ReportEngine.h"
 #include "browse/SelectionFormula.h"
 #include "tax/LeaseDuty.h"
+#include "browse/ReportFetch.h"
 #include "tax/PropertyIncome.h"
 
-#include <QApplication>
 #include <QFile>
 
 using namespace pv;
@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(request.selectionFormula,
                  QStringLiteral("{recettes.CODE} in 'AB  ' to 'AB99' And {recettes.ANNEE} * 100 + "
                                 "{recettes.MOIS} in 199610 to 199709"));
-        QCOMPARE(request.reportFile, QStringLiteral("DBTA.RPT"));
+        QCOMPARE(request.report.fileName, QStringLiteral("DBTA.RPT"));
         QCOMPARE(request.dataFile, QStringLiteral("RECETTES.MDB"));
         QCOMPARE(request.destination, ReportDestination::Printer);
         QCOMPARE(request.copies, 1);

@@ -1,10 +1,9 @@
 #include "TaxTestData.h"
 
-#include "app/IniFile.h"
-#include "app/Settings.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
 #include "tax/PropertyIncome.h"
 
-#include <QApplication>
 #include <QFile>
 
 using namespace pv;

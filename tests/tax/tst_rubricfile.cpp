@@ -2,7 +2,6 @@
 
 #include "tax/RubricFile.h"
 
-#include <QApplication>
 #include <QFile>
 
 #include <cmath>

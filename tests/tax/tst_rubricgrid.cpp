@@ -1,13 +1,12 @@
 #include "TaxTestData.h"
 
-#include "app/IniFile.h"
-#include "app/Settings.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
 #include "browse/ReportEngine.h"
 #include "tax/PropertyIncome.h"
 #include "tax/RubricGrid.h"
 #include "tax/TaxReports.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -174,7 +173,7 @@ private slots:
         QCOMPARE(valueOf(d, 61), 528.4); // 3900 - 2171.6 - 1200
 
         const PreparedReport prepared =
-            PrepareReportFromRows("DECLFONC.RPT", StatementRows(PropertyIncomeStatementLines(d)));
+            PrepareReportFromRows(*FindTaxReportDefinition("DECLFONC.RPT"), StatementRows(PropertyIncomeStatementLines(d)));
         QVERIFY2(prepared.ok, qPrintable(prepared.error));
         QVERIFY(WriteReportPdf(prepared.document, data.file("d.pdf"), &error) == 1);
         QString text = pvtest::pdfText(data.file("d.pdf"));

@@ -3,7 +3,6 @@
 #include "browse/ReportEngine.h"
 #include "tax/TaxReports.h"
 
-#include <QApplication>
 
 using namespace pv;
 
@@ -67,7 +66,7 @@ QStringList pdfPages(const QString& path)
 // Renders a delivered report through the engine into `pdf`; its page count.
 int render(const QString& report, const ReportRows& rows, const QString& pdf)
 {
-    const PreparedReport prepared = PrepareReportFromRows(report, rows);
+    const PreparedReport prepared = PrepareReportFromRows(*FindTaxReportDefinition(report), rows);
     if (!prepared.ok) {
         qWarning("%s: %s", qPrintable(report), qPrintable(prepared.error));
         return -1;

@@ -2,7 +2,6 @@
 
 #include "tools/Calculator.h"
 
-#include <QApplication>
 
 using namespace pv;
 

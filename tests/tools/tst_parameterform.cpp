@@ -1,9 +1,8 @@
 #include "TestSupport.h"
 
-#include "app/Routines.h"
+#include "base/Routines.h"
 #include "tools/ParameterForm.h"
 
-#include <QApplication>
 
 using namespace pv;
 

@@ -2,7 +2,6 @@
 
 #include "tools/SystemInfo.h"
 
-#include <QApplication>
 #include <QScreen>
 
 using namespace pv;

@@ -1,8 +1,8 @@
 #include "app/ui/Application.h"
 
 #include "app/DataDirLock.h"
-#include "app/ui/MessageService.h"
-#include "app/ui/Princ.h"
+#include "app/ui/MainWindow.h"
+#include "base/ui/MessageService.h"
 
 #include <QApplication>
 
@@ -36,8 +36,8 @@ int RunApplication(QApplication& app)
     if (!AcquireDataDir(lock))
         return 1;
 
-    Princ window;
-    QObject::connect(&window, &Princ::exitRequested, &app, &QApplication::quit);
+    MainWindow window;
+    QObject::connect(&window, &MainWindow::exitRequested, &app, &QApplication::quit);
     window.StartUp();
     window.showMaximized();
     const int rc = app.exec();

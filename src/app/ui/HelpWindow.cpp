@@ -1,12 +1,38 @@
 #include "app/ui/HelpWindow.h"
 
-#include "app/Resources.h"
+#include "base/Resources.h"
 
 #include <QFile>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace pv {
+
+namespace {
+
+// Pages are looked up by bare name among the delivered help files.
+class HelpBrowser : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type != QTextDocument::HtmlResource || !name.scheme().isEmpty())
+            return QTextBrowser::loadResource(type, name);
+        const QString page = name.fileName();
+        const QString path = DeliveredFile(QStringLiteral("help"), page);
+        QFile f(path);
+        if (!path.isEmpty() && f.open(QIODevice::ReadOnly))
+            return QString::fromUtf8(f.readAll());
+        return QStringLiteral("<p>Le fichier d'aide %1 est introuvable.</p>")
+            .arg(page.toHtmlEscaped());
+    }
+};
+
+} // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent)
 {
@@ -14,23 +40,36 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Aide de Pravelle"));
     setModal(false);
     resize(760, 620);
-    m_browser = new QTextBrowser(this);
+    m_browser = new HelpBrowser(this);
     m_browser->setObjectName(QStringLiteral("helpText"));
     m_browser->setOpenLinks(true);
+
+    auto* back = new QPushButton(QStringLiteral("Précédent"), this);
+    back->setObjectName(QStringLiteral("helpBack"));
+    back->setEnabled(false);
+    auto* contents = new QPushButton(QStringLiteral("Sommaire"), this);
+    contents->setObjectName(QStringLiteral("helpContents"));
+    for (QPushButton* b : {back, contents})
+        b->setAutoDefault(false);
+    connect(back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(m_browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+    connect(contents, &QPushButton::clicked, this,
+            [this] { m_browser->setSource(QUrl(kContents)); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(6, 6, 6, 0);
+    buttons->addWidget(back);
+    buttons->addWidget(contents);
+    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(buttons);
     layout->addWidget(m_browser);
 }
 
 void HelpWindow::showContents()
 {
-    const QString path = DeliveredFile(QStringLiteral("help"), QStringLiteral("PV.HLP"));
-    QFile f(path);
-    if (!path.isEmpty() && f.open(QIODevice::ReadOnly))
-        m_browser->setHtml(QString::fromUtf8(f.readAll()));
-    else
-        m_browser->setHtml(QStringLiteral("<p>Le fichier d'aide PV.HLP est introuvable.</p>"));
-    m_browser->scrollToAnchor(QStringLiteral("sommaire"));
+    m_browser->setSource(QUrl(kContents));
     show();
     raise();
     activateWindow();
@@ -39,6 +78,11 @@ void HelpWindow::showContents()
 QString HelpWindow::text() const
 {
     return m_browser->toPlainText();
+}
+
+QString HelpWindow::page() const
+{
+    return m_browser->source().fileName();
 }
 
 } // namespace pv

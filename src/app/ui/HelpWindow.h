@@ -6,15 +6,22 @@ class QTextBrowser;
 
 namespace pv {
 
-// The user guide "PV.HLP", shown beside the main window.
+// The user guide, shown beside the main window: the contents page "PV.HLP"
+// and one file a chapter (resources/help/<chapter>.html), each found like
+// every delivered file (a copy in the data directory wins). Links between them
+// are followed; "Précédent" goes back, "Sommaire" to the contents.
 class HelpWindow : public QDialog
 {
     Q_OBJECT
 
 public:
+    static inline const QString kContents = QStringLiteral("PV.HLP");
+
     explicit HelpWindow(QWidget* parent = nullptr);
     void showContents();
     QString text() const;
+    // The bare name of the page shown.
+    QString page() const;
 
 private:
     QTextBrowser* m_browser = nullptr;

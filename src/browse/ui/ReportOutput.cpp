@@ -1,7 +1,7 @@
 #include "browse/ui/ReportOutput.h"
 
-#include "app/Clock.h"
-#include "app/ui/MessageService.h"
+#include "base/Clock.h"
+#include "base/ui/MessageService.h"
 #include "store/DataDir.h"
 
 #include <QAction>

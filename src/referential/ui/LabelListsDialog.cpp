@@ -1,8 +1,8 @@
 #include "referential/ui/LabelListsDialog.h"
 
-#include "app/ui/MessageService.h"
-#include "app/ui/PointerGuard.h"
-#include "referential/ui/EntryChecks.h"
+#include "base/ui/EntryChecks.h"
+#include "base/ui/MessageService.h"
+#include "base/ui/PointerGuard.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -31,7 +31,8 @@ struct TabSpec
 
 } // namespace
 
-LabelListsDialog::LabelListsDialog(QWidget* parent) : QDialog(parent)
+// The lists need nothing of the context; the window takes it like every other.
+LabelListsDialog::LabelListsDialog(AppContext& /*ctx*/, QWidget* parent) : QDialog(parent)
 {
     PointerGuard hourglass;
     setObjectName(QStringLiteral("libelupdt"));

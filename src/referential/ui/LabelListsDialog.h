@@ -13,13 +13,15 @@ class QTabWidget;
 
 namespace pv {
 
+struct AppContext;
+
 // Form `libelupdt`: the three label lists CHARGES.TXT, FONCRECE.TXT, FONCDEDU.TXT.
 class LabelListsDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit LabelListsDialog(QWidget* parent = nullptr);
+    explicit LabelListsDialog(AppContext& ctx, QWidget* parent = nullptr);
 
 protected:
     // Every way of closing rewrites the three files.

@@ -1,7 +1,8 @@
 #include "referential/ui/MaintenanceDialog.h"
 
-#include "app/ui/MessageService.h"
-#include "referential/ui/EntryChecks.h"
+#include "base/AppContext.h"
+#include "base/ui/EntryChecks.h"
+#include "base/ui/MessageService.h"
 #include "store/TextFile.h"
 
 #include <QFormLayout>
@@ -15,8 +16,9 @@
 
 namespace pv {
 
-MaintenanceDialog::MaintenanceDialog(QWidget* parent, const Setup& setup)
-    : QDialog(parent), m_setup(setup), m_records(setup.key)
+MaintenanceDialog::MaintenanceDialog(AppContext& ctx, QWidget* parent, const Setup& setup)
+    : QDialog(parent), m_ctx(ctx), m_setup(setup), m_openEntry(ctx.openScreens, setup.formName),
+      m_records(setup.key)
 {
     setObjectName(setup.formName);
     setWindowTitle(setup.title);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/OpenScreens.h"
 #include "referential/RecordList.h"
 #include "referential/ui/LineTableModel.h"
 
@@ -15,10 +16,13 @@ class QVBoxLayout;
 
 namespace pv {
 
+struct AppContext;
+
 // The common frame of the owners, residences, tenancy and providers screens:
 // the whole file in a sorted record list, a grid that only shows and selects,
 // entry fields receiving the selected record, "Ajouter", "Supprimer" and
 // "Modifier" acting on the list, and the file rewritten on every way of closing.
+// While it exists the screen counts as open in the context, by its form name.
 class MaintenanceDialog : public QDialog
 {
     Q_OBJECT
@@ -43,20 +47,19 @@ public:
     int currentRecord() const { return m_current; }
 
 protected:
-    MaintenanceDialog(QWidget* parent, const Setup& setup);
+    MaintenanceDialog(AppContext& ctx, QWidget* parent, const Setup& setup);
+
+    AppContext& context() const { return m_ctx; }
 
     // A labelled entry field limited to `maxLength`, showing cell `column` of
     // the selected record. Fields are added top to bottom.
-    QLineEdit* addField(const QString& label, const QString& objectName, int maxLength,
-                        int column);
-    QFormLayout* entryForm() const { return m_form; }
+    QLineEdit* addField(const QString& label, const QString& objectName, int maxLength, int column);
     QVBoxLayout* leftColumn() const { return m_left; }
     // A button of the right-hand column; "Ajouter", "Supprimer", "Modifier"
     // are there already. Call finishButtons() after the last one.
     QPushButton* addButton(const QString& objectName, const QString& caption);
     void finishButtons();
     void loadLines(QStringList lines);
-    RecordList& recordList() { return m_records; }
     const QList<QLineEdit*>& fields() const { return m_fields; }
 
     // The key field is not empty (add and modify need it).
@@ -79,7 +82,9 @@ private:
     // Grid redrawn with no current row, fields emptied, focus on the key field.
     void afterChange();
 
+    AppContext& m_ctx;
     Setup m_setup;
+    OpenScreens::Entry m_openEntry;
     RecordList m_records;
     LineTableModel* m_model = nullptr;
     QTableView* m_grid = nullptr;

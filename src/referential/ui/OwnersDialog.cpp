@@ -1,10 +1,9 @@
 #include "referential/ui/OwnersDialog.h"
 
-#include "app/Settings.h"
+#include "base/AppContext.h"
 #include "referential/MaintenanceRecords.h"
-#include "referential/SharedLines.h"
+#include "referential/ui/ReferentialWindows.h"
 #include "referential/ui/ResidencesDialog.h"
-#include "referential/ui/SpecialRateDialog.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -13,14 +12,12 @@
 
 namespace pv {
 
-int OwnersDialog::s_open = 0;
-
 namespace {
 
 MaintenanceDialog::Setup ownersSetup()
 {
     MaintenanceDialog::Setup s;
-    s.formName = QStringLiteral("propriet");
+    s.formName = OwnersDialog::kFormName;
     s.title = QStringLiteral("Mise à jour des propriétaires");
     s.fileName = RefFile::Owners;
     s.headers = {QStringLiteral("Code"), QStringLiteral("Nom & prénom"), QStringLiteral("Adresse"),
@@ -38,9 +35,9 @@ MaintenanceDialog::Setup ownersSetup()
 
 } // namespace
 
-OwnersDialog::OwnersDialog(QWidget* parent) : MaintenanceDialog(parent, ownersSetup())
+OwnersDialog::OwnersDialog(AppContext& ctx, QWidget* parent)
+    : MaintenanceDialog(ctx, parent, ownersSetup())
 {
-    ++s_open;
     addField(QStringLiteral("Code :"), QStringLiteral("txtCode"), 2, 0);
     addField(QStringLiteral("Nom, Prénom :"), QStringLiteral("txtNom"), 30, 1);
     addField(QStringLiteral("Adresse :"), QStringLiteral("txtAdresse"), 30, 2);
@@ -48,18 +45,13 @@ OwnersDialog::OwnersDialog(QWidget* parent) : MaintenanceDialog(parent, ownersSe
     addField(QStringLiteral("Ville :"), QStringLiteral("txtVille"), 30, 4);
 
     m_rateButton = addButton(QStringLiteral("cmdTauxSpecial"), QStringLiteral("Taux spécial"));
-    m_rateButton->setEnabled(Settings::isOn(CurrentSettings().honoAuto));
+    m_rateButton->setEnabled(Settings::isOn(ctx.settings.honoAuto));
     connect(m_rateButton, &QPushButton::clicked, this, &OwnersDialog::onSpecialRate);
     connect(addButton(QStringLiteral("cmdMajResidences"), QStringLiteral("MAJ résidences")),
             &QPushButton::clicked, this, &OwnersDialog::onResidences);
     finishButtons();
 
     loadLines(ReadLines(RefFile::Owners));
-}
-
-OwnersDialog::~OwnersDialog()
-{
-    --s_open;
 }
 
 QString OwnersDialog::lineFromFields() const
@@ -73,22 +65,20 @@ void OwnersDialog::onSpecialRate()
 {
     if (!records().isValidIndex(currentRecord()) || !m_rateButton->isEnabled())
         return;
-    RateOwnerLine = records().at(currentRecord());
-    SpecialRateDialog dialog(this);
-    dialog.exec();
+    context().rateOwnerLine = records().at(currentRecord());
+    OpenSpecialRate(this, context());
 }
 
 void OwnersDialog::onResidences()
 {
     if (!writeNow())
         return;
-    if (ResidencesDialog::isOpen()) {
+    if (context().openScreens.isOpen(ResidencesDialog::kFormName)) {
         // Opened from the residences screen: go back to it.
         accept();
         return;
     }
-    ResidencesDialog dialog(this);
-    dialog.exec();
+    OpenResidences(this, context());
 }
 
 } // namespace pv

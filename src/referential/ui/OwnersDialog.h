@@ -12,11 +12,11 @@ class OwnersDialog : public MaintenanceDialog
     Q_OBJECT
 
 public:
-    explicit OwnersDialog(QWidget* parent = nullptr);
-    ~OwnersDialog() override;
+    // An owners screen that is open makes the residences screen go back to it
+    // instead of opening another.
+    static inline const QString kFormName = QStringLiteral("propriet");
 
-    // An owners screen exists (the residences screen returns to it instead of opening another).
-    static bool isOpen() { return s_open > 0; }
+    explicit OwnersDialog(AppContext& ctx, QWidget* parent = nullptr);
 
 protected:
     QString lineFromFields() const override;
@@ -26,7 +26,6 @@ private:
     void onResidences();
 
     QPushButton* m_rateButton = nullptr;
-    static int s_open;
 };
 
 } // namespace pv

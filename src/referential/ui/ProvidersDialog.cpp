@@ -1,6 +1,6 @@
 #include "referential/ui/ProvidersDialog.h"
 
-#include "app/ui/PointerGuard.h"
+#include "base/ui/PointerGuard.h"
 #include "referential/MaintenanceRecords.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
@@ -32,7 +32,8 @@ MaintenanceDialog::Setup providersSetup()
 
 } // namespace
 
-ProvidersDialog::ProvidersDialog(QWidget* parent) : MaintenanceDialog(parent, providersSetup())
+ProvidersDialog::ProvidersDialog(AppContext& ctx, QWidget* parent)
+    : MaintenanceDialog(ctx, parent, providersSetup())
 {
     addField(QStringLiteral("Société :"), QStringLiteral("txtSociete"), 30, 0);
     addField(QStringLiteral("Adresse :"), QStringLiteral("txtAdresse"), 30, 1);

@@ -10,7 +10,7 @@ class ProvidersDialog : public MaintenanceDialog
     Q_OBJECT
 
 public:
-    explicit ProvidersDialog(QWidget* parent = nullptr);
+    explicit ProvidersDialog(AppContext& ctx, QWidget* parent = nullptr);
 
 protected:
     QString lineFromFields() const override;

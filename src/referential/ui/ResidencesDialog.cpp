@@ -1,9 +1,9 @@
 #include "referential/ui/ResidencesDialog.h"
 
+#include "base/AppContext.h"
 #include "referential/MaintenanceRecords.h"
-#include "referential/SharedLines.h"
 #include "referential/ui/OwnersDialog.h"
-#include "referential/ui/TenancyDialog.h"
+#include "referential/ui/ReferentialWindows.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -18,14 +18,12 @@
 
 namespace pv {
 
-int ResidencesDialog::s_open = 0;
-
 namespace {
 
 MaintenanceDialog::Setup residencesSetup()
 {
     MaintenanceDialog::Setup s;
-    s.formName = QStringLiteral("resid");
+    s.formName = ResidencesDialog::kFormName;
     s.title = QStringLiteral("Mise à jour des résidences");
     s.fileName = RefFile::Lots;
     s.headers = {QStringLiteral("Code"), QStringLiteral("Adresse"),
@@ -46,9 +44,9 @@ MaintenanceDialog::Setup residencesSetup()
 
 } // namespace
 
-ResidencesDialog::ResidencesDialog(QWidget* parent) : MaintenanceDialog(parent, residencesSetup())
+ResidencesDialog::ResidencesDialog(AppContext& ctx, QWidget* parent)
+    : MaintenanceDialog(ctx, parent, residencesSetup())
 {
-    ++s_open;
     addField(QStringLiteral("Code :"), QStringLiteral("txtCode"), 4, 0);
     addField(QStringLiteral("Adresse :"), QStringLiteral("txtAdresse"), 30, 1);
     addField(QString(), QStringLiteral("txtComplement"), 30, 2);
@@ -84,11 +82,6 @@ ResidencesDialog::ResidencesDialog(QWidget* parent) : MaintenanceDialog(parent, 
     loadLines(std::move(lots));
 }
 
-ResidencesDialog::~ResidencesDialog()
-{
-    --s_open;
-}
-
 QString ResidencesDialog::lineFromFields() const
 {
     const auto& f = fields();
@@ -121,22 +114,20 @@ void ResidencesDialog::onTenancies()
 {
     if (!records().isValidIndex(currentRecord()))
         return;
-    CurrentLotLine = records().at(currentRecord());
-    TenancyDialog dialog(this);
-    dialog.exec();
+    context().currentLotLine = records().at(currentRecord());
+    OpenTenancyHistory(this, context());
 }
 
 void ResidencesDialog::onOwners()
 {
     if (!writeNow())
         return;
-    if (OwnersDialog::isOpen()) {
+    if (context().openScreens.isOpen(OwnersDialog::kFormName)) {
         // Opened from the owners screen: go back to it.
         accept();
         return;
     }
-    OwnersDialog dialog(this);
-    dialog.exec();
+    OpenOwners(this, context());
 }
 
 } // namespace pv

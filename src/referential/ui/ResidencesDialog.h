@@ -12,11 +12,11 @@ class ResidencesDialog : public MaintenanceDialog
     Q_OBJECT
 
 public:
-    explicit ResidencesDialog(QWidget* parent = nullptr);
-    ~ResidencesDialog() override;
+    // A residences screen that is open makes the owners screen go back to it
+    // instead of opening another.
+    static inline const QString kFormName = QStringLiteral("resid");
 
-    // A residences screen exists (the owners screen returns to it instead of opening another).
-    static bool isOpen() { return s_open > 0; }
+    explicit ResidencesDialog(AppContext& ctx, QWidget* parent = nullptr);
 
 protected:
     QString lineFromFields() const override;
@@ -28,7 +28,6 @@ private:
     void onOwners();
 
     QComboBox* m_owners = nullptr;
-    static int s_open;
 };
 
 } // namespace pv

@@ -1,9 +1,8 @@
 #include "referential/ui/SpecialRateDialog.h"
 
-#include "app/Routines.h"
-#include "app/Settings.h"
-#include "app/ui/MessageService.h"
-#include "referential/SharedLines.h"
+#include "base/AppContext.h"
+#include "base/Routines.h"
+#include "base/ui/MessageService.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -18,7 +17,7 @@
 
 namespace pv {
 
-SpecialRateDialog::SpecialRateDialog(QWidget* parent) : QDialog(parent)
+SpecialRateDialog::SpecialRateDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FHono"));
     setWindowTitle(QStringLiteral("Taux spécial d'honoraires"));
@@ -67,14 +66,14 @@ SpecialRateDialog::SpecialRateDialog(QWidget* parent) : QDialog(parent)
             &QPushButton::clicked, this, &SpecialRateDialog::onDelete);
     layout->addLayout(buttons);
 
-    auto* owner = new QLabel(RateOwnerLine, this);
+    auto* owner = new QLabel(ctx.rateOwnerLine, this);
     owner->setObjectName(QStringLiteral("pnlProprietaire"));
     owner->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     owner->setTextFormat(Qt::PlainText);
     owner->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(owner);
 
-    m_ownerCode = Pad(RateOwnerLine.left(2), 2);
+    m_ownerCode = Pad(ctx.rateOwnerLine.left(2), 2);
     m_file = SpecialRateFile::split(ReadLines(RefFile::SpecialRates), m_ownerCode);
     if (m_file.hasOwn) {
         const QString own = Pad(m_file.own, SpecialRateRecord::kLength);
@@ -85,7 +84,7 @@ SpecialRateDialog::SpecialRateDialog(QWidget* parent) : QDialog(parent)
         m_leaseDuty->setChecked(own[11] == u'O');
         m_rate->setText(Columns(m_file.own, 3, 5));
     } else {
-        const Settings& s = CurrentSettings();
+        const Settings& s = ctx.settings;
         m_rents->setChecked(Settings::isOn(s.honoLoyer));
         m_provisions->setChecked(Settings::isOn(s.honoProvCharges));
         m_positiveMisc->setChecked(Settings::isOn(s.honoDivers));

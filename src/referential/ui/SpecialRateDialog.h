@@ -9,13 +9,16 @@ class QLineEdit;
 
 namespace pv {
 
-// Form `FHono`: the special fee rate of the owner in RateOwnerLine (TAUX.DTA).
+struct AppContext;
+
+// Form `FHono`: the special fee rate (TAUX.DTA) of the owner of the context's
+// rate owner line.
 class SpecialRateDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit SpecialRateDialog(QWidget* parent = nullptr);
+    explicit SpecialRateDialog(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
     void onValidate();

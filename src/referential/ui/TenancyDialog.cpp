@@ -1,7 +1,7 @@
 #include "referential/ui/TenancyDialog.h"
 
+#include "base/AppContext.h"
 #include "referential/MaintenanceRecords.h"
-#include "referential/SharedLines.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -35,12 +35,13 @@ MaintenanceDialog::Setup tenancySetup()
 
 } // namespace
 
-TenancyDialog::TenancyDialog(QWidget* parent) : MaintenanceDialog(parent, tenancySetup())
+TenancyDialog::TenancyDialog(AppContext& ctx, QWidget* parent)
+    : MaintenanceDialog(ctx, parent, tenancySetup())
 {
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("fraLot"));
     auto* frameLayout = new QVBoxLayout(frame);
-    auto* lot = new QLabel(CurrentLotLine, frame);
+    auto* lot = new QLabel(ctx.currentLotLine, frame);
     lot->setObjectName(QStringLiteral("lblLot"));
     lot->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     lot->setTextFormat(Qt::PlainText);
@@ -52,7 +53,7 @@ TenancyDialog::TenancyDialog(QWidget* parent) : MaintenanceDialog(parent, tenanc
     addField(QStringLiteral("Sortie :"), QStringLiteral("txtSortie"), 7, 1);
     finishButtons();
 
-    TenancySplit split = SplitTenancies(ReadLines(RefFile::Tenancies), CurrentLotLine);
+    TenancySplit split = SplitTenancies(ReadLines(RefFile::Tenancies), ctx.currentLotLine);
     m_lotCode = split.lotCode;
     m_otherItems = std::move(split.otherItems);
     loadLines(std::move(split.lotItems));

@@ -4,13 +4,13 @@
 
 namespace pv {
 
-// Form `locat`: the tenancy history of the lot in CurrentLotLine.
+// Form `locat`: the tenancy history of the lot of the context's current lot line.
 class TenancyDialog : public MaintenanceDialog
 {
     Q_OBJECT
 
 public:
-    explicit TenancyDialog(QWidget* parent = nullptr);
+    explicit TenancyDialog(AppContext& ctx, QWidget* parent = nullptr);
 
 protected:
     bool fieldsReady() const override;

@@ -1,0 +1,460 @@
+#include "app/ui/MainWindow.h"
+
+#include "app/LockKeys.h"
+#include "app/ui/Commands.h"
+#include "app/ui/HelpWindow.h"
+#include "app/ui/WelcomeWindow.h"
+#include "base/Resources.h"
+#include "base/Version.h"
+#include "base/ui/MessageService.h"
+#include "base/ui/Pictures.h"
+#include "base/ui/PointerGuard.h"
+#include "browse/ui/BrowseWindows.h"
+#include "store/ReferenceFiles.h"
+#include "store/TextFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProcess>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace pv {
+
+namespace {
+
+// 1 twip = 1/1440 inch; at 96 dpi, 15 twips a pixel.
+constexpr int twips(int t)
+{
+    return t / 15;
+}
+
+// The client area: dark green with a background picture.
+class ClientArea : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        if (m_cache.deviceIndependentSize() != QSizeF(size()) ||
+            m_cache.devicePixelRatio() != devicePixelRatioF())
+            m_cache = Pictures::background(size(), devicePixelRatioF());
+        p.drawPixmap(0, 0, m_cache);
+    }
+
+private:
+    QPixmap m_cache;
+};
+
+QLabel* warningPicture(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setPixmap(parent->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    return l;
+}
+
+QLabel* warningText(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setStyleSheet(QStringLiteral("color: #ffe070; font: bold 12pt;"));
+    return l;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_hooks(EntryDatabaseHooks())
+{
+    InitResources();
+    setObjectName(QStringLiteral("princ"));
+    setWindowTitle(kProgramTitle);
+    QFont f = font();
+    f.setBold(true);
+    f.setPointSizeF(8.25);
+    setFont(f);
+    buildClientArea();
+    buildButtonBar();
+    buildMenus();
+    buildStatusBar();
+    resize(1024, 720);
+}
+
+void MainWindow::buildButtonBar()
+{
+    auto* frame = new QFrame(m_client);
+    m_panel = frame;
+    m_panel->setObjectName(QStringLiteral("Panel3D1"));
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_panel->setAutoFillBackground(true);
+    m_panel->setFixedHeight(twips(735));
+    m_panel->setMouseTracking(true);
+    m_panel->installEventFilter(this);
+    auto* bar = new QHBoxLayout(m_panel);
+    bar->setContentsMargins(4, 2, 4, 2);
+    bar->setSpacing(3);
+
+    std::vector<const Command*> buttons;
+    for (const Command& c : CommandTable())
+        if (c.button.position > 0)
+            buttons.push_back(&c);
+    std::sort(buttons.begin(), buttons.end(), [](const Command* a, const Command* b) {
+        return a->button.position < b->button.position;
+    });
+    for (const Command* c : buttons) {
+        const BarButton& b = c->button;
+        auto* button = new QToolButton(m_panel);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setIcon(
+            QIcon(QStringLiteral(":/pictures/buttons/%1.png").arg(QLatin1String(b.picture))));
+        button->setIconSize(QSize(28, 28));
+        button->setFixedSize(twips(550), twips(550));
+        button->setAutoRaise(false);
+        button->installEventFilter(this);
+        button->setAccessibleName(QString::fromUtf8(b.caption));
+        // The entry commands wait for a selection; a window not built yet is disabled.
+        button->setHidden(c->availability == Availability::BySelection);
+        button->setEnabled(c->handler != nullptr);
+        if (const CommandHandler handler = c->handler)
+            connect(button, &QToolButton::clicked, this, [this, handler] {
+                HideOtherCaptions(nullptr);
+                handler(*this);
+            });
+        bar->addWidget(button);
+
+        auto* caption = new QLabel(QString::fromUtf8(b.caption), this);
+        caption->setObjectName(QString::fromLatin1(b.label));
+        caption->setStyleSheet(QStringLiteral(
+            "background: #ffffe1; color: black; border: 1px solid black; padding: 1px 3px;"
+            "font-weight: normal;"));
+        caption->adjustSize();
+        caption->hide();
+        m_captions.insert(button, caption);
+    }
+    bar->addStretch();
+    static_cast<QVBoxLayout*>(m_client->layout())->insertWidget(0, m_panel);
+}
+
+void MainWindow::buildMenus()
+{
+    QHash<QString, QMenu*> menus;
+    for (const Command& c : CommandTable()) {
+        auto* action = new QAction(QString::fromUtf8(c.text), this);
+        action->setObjectName(QString::fromLatin1(c.item));
+        action->setEnabled(c.handler != nullptr && c.availability == Availability::Always);
+        action->setVisible(c.availability != Availability::Never);
+        if (const CommandHandler handler = c.handler)
+            connect(action, &QAction::triggered, this, [this, handler] { handler(*this); });
+        if (!c.menu) {
+            menuBar()->addAction(action);
+            continue;
+        }
+        QMenu*& menu = menus[QString::fromLatin1(c.menu)];
+        if (!menu) {
+            for (const Menu& m : MenuTable())
+                if (qstrcmp(m.name, c.menu) == 0)
+                    menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
+            menu->setObjectName(QString::fromLatin1(c.menu));
+        }
+        if (c.separatorBefore)
+            menu->addSeparator();
+        menu->addAction(action);
+    }
+}
+
+void MainWindow::buildClientArea()
+{
+    m_client = new ClientArea(this);
+    m_client->setObjectName(QStringLiteral("clientArea"));
+    m_client->setMouseTracking(true);
+    m_client->installEventFilter(this);
+    setCentralWidget(m_client);
+    auto* layout = new QVBoxLayout(m_client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The button bar goes first: buildButtonBar inserts it.
+
+    auto* warnings = new QWidget(m_client);
+    // Pointer moves over the warnings belong to the client area (hover captions).
+    warnings->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* grid = new QVBoxLayout(warnings);
+    m_residenceWarningPicture = warningPicture(warnings, "Picture1");
+    m_residenceWarning = warningText(warnings, "Label12", QString::fromUtf8("Aucune résidence n'a été créée"));
+    m_tenantWarningPicture = warningPicture(warnings, "Picture2");
+    m_tenantWarning = warningText(warnings, "Label13", QString::fromUtf8("Aucun locataire n'a été créé"));
+    for (auto [pic, text] : {std::pair{m_residenceWarningPicture, m_residenceWarning},
+                             std::pair{m_tenantWarningPicture, m_tenantWarning}}) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(pic);
+        row->addWidget(text);
+        row->addStretch();
+        grid->addLayout(row);
+        pic->hide();
+        text->hide();
+    }
+    layout->addStretch(1);
+    layout->addWidget(warnings);
+    layout->addStretch(2);
+}
+
+void MainWindow::buildStatusBar()
+{
+    auto* status = statusBar();
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setSizeGripEnabled(false);
+    auto panel = [status](const char* name, int width) {
+        auto* l = new QLabel(status);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setMinimumWidth(width);
+        l->setStyleSheet(QStringLiteral("font-weight: normal; padding: 0 4px;"));
+        status->addPermanentWidget(l, name[5] == '1' ? 1 : 0);
+        return l;
+    };
+    m_statusSelection = panel("Panel1", twips(8819));
+    m_statusCaps = panel("Panel2", 50);
+    m_statusCaps->setText(QStringLiteral("CAPS"));
+    m_statusCaps->setAlignment(Qt::AlignCenter);
+    m_statusNum = panel("Panel3", 50);
+    m_statusNum->setText(QStringLiteral("NUM"));
+    m_statusNum->setAlignment(Qt::AlignCenter);
+    m_statusDate = panel("Panel4", 90);
+    m_statusTime = panel("Panel5", 70);
+    m_clock = new QTimer(this);
+    connect(m_clock, &QTimer::timeout, this, &MainWindow::updateClock);
+    m_clock->start(1000);
+    updateClock();
+}
+
+void MainWindow::updateClock()
+{
+    const QDateTime now = m_ctx.clock.now();
+    m_statusDate->setText(now.date().toString(QStringLiteral("dd/MM/yyyy")));
+    m_statusTime->setText(now.time().toString(QStringLiteral("HH:mm")));
+    // A key known to be off is greyed; unknown state shows the plain indicator.
+    const LockKeys keys = ReadLockKeys();
+    m_statusCaps->setEnabled(keys.caps.value_or(true));
+    m_statusNum->setEnabled(keys.num.value_or(true));
+}
+
+void MainWindow::StartUp()
+{
+    setWindowTitle(kProgramTitle);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    m_report = ShowWelcome(WelcomeWindow::Mode::Opening, m_hooks, nullptr);
+    LoadSettings(m_ctx.settings);
+    m_ctx.selection.selectedDatabase.clear();
+    showSelectionCommands(false, false, false, false);
+    RunDataChecks();
+}
+
+void MainWindow::RunDataChecks()
+{
+    const bool residences = !ReadLines(RefFile::Lots).isEmpty();
+    if (!residences)
+        QApplication::beep();
+    m_residenceWarningPicture->setVisible(!residences);
+    m_residenceWarning->setVisible(!residences);
+    findChild<QAction*>(QStringLiteral("MNU_OUV"))->setEnabled(residences);
+    findChild<QToolButton*>(QStringLiteral("Command3D1"))->setVisible(residences);
+
+    const bool tenants = !ReadLines(RefFile::Tenancies).isEmpty();
+    m_tenantWarningPicture->setVisible(!tenants);
+    m_tenantWarning->setVisible(!tenants);
+}
+
+void MainWindow::ShutDown()
+{
+    if (m_shutDownDone)
+        return;
+    m_shutDownDone = true;
+    QString error;
+    if (!WriteAllSettings(m_ctx.settings, &error))
+        MessageService::exclamation(
+            this, QString::fromUtf8("Les paramètres n'ont pas pu être enregistrés.\r\n\r\n") +
+                      error +
+                      QString::fromUtf8("\r\n\r\nPV.INI garde ses valeurs précédentes : vérifiez "
+                                        "que le fichier n'est pas en lecture seule et qu'il reste "
+                                        "de la place sur le disque."));
+    if (Settings::isOn(m_ctx.settings.sauvAuto))
+        if (const WindowOpener backup = BackupWindow())
+            backup(this, m_ctx);
+    ShowWelcome(WelcomeWindow::Mode::Closing, m_hooks, nullptr);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    ShutDown();
+    event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+        if (auto* button = qobject_cast<QToolButton*>(watched); button && m_captions.contains(button))
+            HoverCaption(button);
+        else if (watched == m_panel || watched == m_client)
+            HideOtherCaptions(nullptr);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::HoverCaption(QToolButton* button)
+{
+    HideOtherCaptions(button);
+    QLabel* caption = m_captions.value(button);
+    if (!caption)
+        return;
+    const QPoint below = button->mapTo(this, QPoint(button->width() / 2, button->height() + 4));
+    const int x = std::clamp(below.x() - 8, 0, std::max(0, width() - caption->width()));
+    caption->move(x, below.y());
+    caption->raise();
+    caption->show();
+}
+
+void MainWindow::HideOtherCaptions(QToolButton* keep)
+{
+    for (auto it = m_captions.cbegin(); it != m_captions.cend(); ++it) {
+        if (it.key() != keep)
+            it.value()->hide();
+    }
+}
+
+void MainWindow::showSelectionCommands(bool entry, bool grid, bool print, bool archive)
+{
+    const struct
+    {
+        const char* button;
+        const char* item;
+        bool on;
+    } commands[] = {{"saisie", "MNU_SAISIE", entry},
+                    {"affiche", "MNU_LIST", grid},
+                    {"impr", "MNU_EDIT", print},
+                    {"archive", "MNU_ARCHIV", archive}};
+    for (const auto& c : commands) {
+        findChild<QToolButton*>(QString::fromLatin1(c.button))->setVisible(c.on);
+        findChild<QAction*>(QString::fromLatin1(c.item))->setEnabled(c.on);
+    }
+}
+
+void MainWindow::exitCommand()
+{
+    ShutDown();
+    emit exitRequested();
+}
+
+void MainWindow::selectionCommand()
+{
+    HideOtherCaptions(nullptr);
+    m_statusSelection->clear();
+    m_ctx.selection.selectedDatabase.clear();
+    for (const char* b : {"saisie", "affiche", "impr", "archive"})
+        findChild<QToolButton*>(QString::fromLatin1(b))->hide();
+
+    OpenOperationSelection(this, m_ctx);
+
+    const OperationSelection& s = m_ctx.selection;
+    if (!s.isMade()) {
+        showSelectionCommands(false, false, false, false);
+        return;
+    }
+    // Archived entries are neither keyed nor archived again; miscellaneous items are not printed.
+    const bool live = !s.isArchive();
+    showSelectionCommands(live, true, s.kind != EntryKind::Miscellaneous, live);
+    m_statusSelection->setText(s.selectionTitle);
+    findChild<QToolButton*>(live ? QStringLiteral("saisie") : QStringLiteral("impr"))->setFocus();
+}
+
+void MainWindow::entryCommand()
+{
+    m_ctx.editedEntryKey.reset();
+    if (const WindowOpener form = EntryFormOf(m_ctx.selection.kind)) {
+        form(this, m_ctx);
+        m_ctx.editedEntryKey.reset();
+    }
+}
+
+void MainWindow::gridCommand()
+{
+    const std::optional<EntryFilter> filter = ChoosePeriod(this, m_ctx);
+    if (!filter)
+        return;
+    m_ctx.gridFilter = *filter;
+    if (const WindowOpener grid = GridOf(m_ctx.selection.kind)) {
+        PointerGuard pointer;
+        grid(this, m_ctx);
+    }
+}
+
+void MainWindow::printCommand()
+{
+    if (const WindowOpener form = PrintFormOf(m_ctx.selection.kind)) {
+        PointerGuard pointer;
+        form(this, m_ctx);
+    }
+}
+
+void MainWindow::archiveCommand()
+{
+    if (const WindowOpener archiving = ArchivingWindow())
+        archiving(this, m_ctx);
+}
+
+void MainWindow::backupCommand()
+{
+    const QString method = m_ctx.settings.commande;
+    const QString upper = method.toUpper();
+    if (upper == QLatin1String("STANDARD")) {
+        if (const WindowOpener backup = BackupWindow())
+            backup(this, m_ctx);
+        return;
+    }
+    if (!upper.trimmed().isEmpty() && upper != QLatin1String("AUCUNE METHODE")) {
+        const QString failed =
+            QString::fromUtf8("La commande de sauvegarde « %1 » n'a pas pu être lancée :\n")
+                .arg(method);
+        QStringList parts = QProcess::splitCommand(method);
+        // Quotes alone split into nothing, or into a blank program name.
+        if (parts.isEmpty() || parts.first().trimmed().isEmpty()) {
+            MessageService::critical(
+                this, failed + QString::fromUtf8("la ligne de commande ne nomme aucun programme."));
+            return;
+        }
+        // The keystrokes "%{ }{Down 3}{Enter}" chose the window's Minimise entry.
+        showMinimized();
+        QProcess process;
+        process.setProgram(parts.takeFirst());
+        process.setArguments(parts);
+        process.setWorkingDirectory(QDir::currentPath());
+        if (!process.startDetached()) {
+            showMaximized();
+            MessageService::critical(
+                this,
+                failed + QString::fromUtf8(
+                             "le programme « %1 » est introuvable ou ne peut pas être exécuté.")
+                             .arg(process.program()));
+        }
+        return;
+    }
+    MessageService::information(this, QString::fromUtf8("Aucune méthode de sauvegarde n'a été sélectionnée"));
+}
+
+void MainWindow::helpCommand()
+{
+    if (!m_help)
+        m_help = new HelpWindow(this);
+    m_help->showContents();
+}
+
+} // namespace pv

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/IntegrityCheck.h"
+#include "base/AppContext.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
+class QTimer;
+
+namespace pv {
+
+class HelpWindow;
+
+// The main window: button bar, menus, warnings and status bar; every command
+// of the program starts here. The bar and the menus come from the command
+// table (Commands.h).
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // The opening sequence, run once before the window is first shown.
+    void StartUp();
+    // The exit sequence (settings written, backup window, farewell). Runs once.
+    void ShutDown();
+
+    // The residence and tenant warnings and the selection command's availability.
+    void RunDataChecks();
+
+    // Shows the hover caption of one bar button and hides every other one.
+    void HoverCaption(QToolButton* button);
+    void HideOtherCaptions(QToolButton* keep = nullptr);
+
+    // What the windows of this run share; every window opened from here gets it.
+    AppContext& context() { return m_ctx; }
+
+    const IntegrityReport& integrityReport() const { return m_report; }
+
+    // The main window's own commands (the command table calls them).
+    void exitCommand();
+    void selectionCommand();
+    void entryCommand();
+    void gridCommand();
+    void printCommand();
+    void archiveCommand();
+    void backupCommand();
+    void helpCommand();
+
+signals:
+    // The exit command finished its sequence; the process should end.
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildButtonBar();
+    void buildMenus();
+    void buildClientArea();
+    void buildStatusBar();
+    void updateClock();
+    // The four commands the operation selection governs.
+    void showSelectionCommands(bool entry, bool grid, bool print, bool archive);
+
+    AppContext m_ctx;
+    DatabaseHooks m_hooks;
+    IntegrityReport m_report;
+    bool m_shutDownDone = false;
+    QWidget* m_panel = nullptr;
+    QWidget* m_client = nullptr;
+    QHash<QToolButton*, QLabel*> m_captions;
+    QLabel* m_residenceWarningPicture = nullptr;
+    QLabel* m_residenceWarning = nullptr;
+    QLabel* m_tenantWarningPicture = nullptr;
+    QLabel* m_tenantWarning = nullptr;
+    QLabel* m_statusSelection = nullptr;
+    QLabel* m_statusCaps = nullptr;
+    QLabel* m_statusNum = nullptr;
+    QLabel* m_statusDate = nullptr;
+    QLabel* m_statusTime = nullptr;
+    QTimer* m_clock = nullptr;
+    HelpWindow* m_help = nullptr;
+};
+
+} // namespace pv

@@ -1,0 +1,18 @@
+#include "base/AppContext.h"
+
+namespace pv {
+
+void AppContext::reset()
+{
+    settings = Settings();
+    selection = OperationSelection();
+    gridFilter = EntryFilter();
+    editedEntryKey.reset();
+    currentLotLine.clear();
+    rateOwnerLine.clear();
+    explorerTenant.clear();
+    Clock::reset();
+    openScreens.clear();
+}
+
+} // namespace pv

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPixmap>
+
+namespace pv::Pictures {
+
+// The program's own pictures (resources/pictures/*.svg), rendered at the
+// device pixel ratio `dpr` of the screen they go to so that they stay sharp
+// when the screen is scaled; `size` is in device-independent pixels.
+
+// The house of the welcome window, every window lit.
+QPixmap programPicture(int size, qreal dpr);
+// Frame `step` of the opening (windows lighting up) or closing (going dark,
+// the moon setting) animation.
+QPixmap animationFrame(bool opening, int step, int size, qreal dpr);
+int animationFrameCount();
+// Background of the main window's client area.
+QPixmap background(const QSize& size, qreal dpr);
+
+} // namespace pv::Pictures

@@ -1,0 +1,100 @@
+#include "browse/ui/OperationSelectionDialog.h"
+
+#include "base/AppContext.h"
+#include "base/Resources.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace pv {
+
+OperationSelectionDialog::OperationSelectionDialog(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx)
+{
+    InitResources();
+    setObjectName(QStringLiteral("selec"));
+    setWindowTitle(QString::fromUtf8("Sélection des opérations"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+
+    auto* frame = new QGroupBox(QString::fromUtf8("Nature de l'écriture"), this);
+    auto* grid = new QGridLayout(frame);
+    struct Option
+    {
+        QRadioButton** button;
+        const char* name;
+        const char* caption;
+        const char* picture;
+    };
+    const Option options[] = {
+        {&m_receipts, "Recette", "Recettes", ":/pictures/buttons/entry.png"},
+        {&m_expenses, "Depense", "Dépenses", ":/pictures/buttons/residences.png"},
+        {&m_misc, "Elem", "Elèments divers", ":/pictures/buttons/fiscal.png"},
+        {&m_charges, "Charge", "Charges locatives", ":/pictures/buttons/accounts.png"},
+    };
+    int row = 0;
+    for (const Option& o : options) {
+        auto* picture = new QLabel(frame);
+        picture->setPixmap(QPixmap(QString::fromLatin1(o.picture)).scaled(24, 24, Qt::KeepAspectRatio,
+                                                                         Qt::SmoothTransformation));
+        *o.button = new QRadioButton(QString::fromUtf8(o.caption), frame);
+        (*o.button)->setObjectName(QString::fromLatin1(o.name));
+        grid->addWidget(picture, row, 0);
+        grid->addWidget(*o.button, row, 1);
+        ++row;
+    }
+    m_archive = new QCheckBox(QStringLiteral("Archives"), frame);
+    m_archive->setObjectName(QStringLiteral("Check1"));
+    grid->addWidget(m_archive, row, 1);
+
+    auto* select = new QPushButton(QString::fromUtf8("Sélectionner"), this);
+    select->setObjectName(QStringLiteral("s1"));
+    select->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setObjectName(QStringLiteral("s2"));
+    connect(select, &QPushButton::clicked, this, &OperationSelectionDialog::choose);
+    connect(cancel, &QPushButton::clicked, this, &OperationSelectionDialog::cancel);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(select);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Preset: live receipts; closing by the close box keeps it.
+    m_receipts->setChecked(true);
+    m_archive->setChecked(false);
+    m_ctx.selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
+}
+
+void OperationSelectionDialog::choose()
+{
+    EntryKind kind = EntryKind::Receipts;
+    if (m_expenses->isChecked())
+        kind = EntryKind::Expenses;
+    else if (m_misc->isChecked())
+        kind = EntryKind::Miscellaneous;
+    else if (m_charges->isChecked())
+        kind = EntryKind::Charges;
+    m_ctx.selection = OperationSelection::of(kind, m_archive->isChecked() ? ArchiveMode::Archive
+                                                                          : ArchiveMode::Live);
+    accept();
+}
+
+void OperationSelectionDialog::cancel()
+{
+    m_ctx.selection.selectedDatabase.clear();
+    m_ctx.selection.selectionTitle.clear();
+    reject();
+}
+
+} // namespace pv

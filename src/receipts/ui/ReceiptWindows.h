@@ -1,0 +1,16 @@
+#pragma once
+
+// The windows of the receipts and tenant accounts, one entry function each:
+// the window opens modally for `parent` on the context and returns when it closed.
+
+class QWidget;
+
+namespace pv {
+
+struct AppContext;
+
+// `nouvrecette`: a new receipt, or the change of the one whose key the
+// context's edited entry key holds.
+void OpenReceiptEntry(QWidget* parent, AppContext& ctx);
+
+} // namespace pv

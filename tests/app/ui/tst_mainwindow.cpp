@@ -1,0 +1,487 @@
+#include "WindowTestSupport.h"
+
+#include "app/DataDirLock.h"
+#include "app/IntegrityCheck.h"
+#include "app/ui/HelpWindow.h"
+#include "app/ui/MainWindow.h"
+#include "base/Settings.h"
+#include "base/Timings.h"
+#include "base/ui/MessageService.h"
+#include "store/EntryDatabases.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QToolButton>
+
+using namespace pv;
+
+namespace {
+
+void shortTimers()
+{
+    Timings::current().welcomeBeforeCheck = 1;
+    Timings::current().welcomeAfterCheck = 1;
+    Timings::current().farewell = 1;
+}
+
+bool visible(MainWindow& w, const char* name)
+{
+    if (auto* b = w.findChild<QToolButton*>(name))
+        return !b->isHidden();
+    return !w.findChild<QLabel*>(name)->isHidden();
+}
+
+bool enabled(MainWindow& w, const char* name)
+{
+    return w.findChild<QAction*>(name)->isEnabled();
+}
+
+// Chooses in `selec`: option name ("" to cancel) and the archive box.
+void answerSelection(const QString& option, bool archive)
+{
+    pvtest::whenModal("selec", [=](QWidget* dlg) {
+        if (option.isEmpty()) {
+            pvtest::clickButton(dlg, "s2");
+            return;
+        }
+        dlg->findChild<QRadioButton*>(option)->click();
+        dlg->findChild<QCheckBox*>("Check1")->setChecked(archive);
+        pvtest::clickButton(dlg, "s1");
+    });
+}
+
+} // namespace
+
+class TestMainWindow : public pvtest::WindowTestCase
+{
+    Q_OBJECT
+
+protected:
+    void setUp() override { shortTimers(); }
+
+private slots:
+    void firstStartInEmptyDirectory()
+    {
+        pvtest::TempDataDir dir;
+        MainWindow w;
+        w.StartUp();
+        for (const QString& f : CheckedTextFiles())
+            QCOMPARE(QFileInfo(dir.file(f)).size(), 0);
+        for (const QString& db : EntryDatabaseFiles()) {
+            QVERIFY2(QFile::exists(dir.file(db)), qPrintable(db));
+            QVERIFY2(HasCurrentLayout(db), qPrintable(db));
+        }
+        QCOMPARE(ReadSetting("Pravelle", "Version", ""), QString("Version 2.64"));
+        QVERIFY(w.integrityReport().message().isEmpty());
+        QVERIFY(visible(w, "Label12"));
+        QVERIFY(visible(w, "Picture1"));
+        QVERIFY(visible(w, "Label13"));
+        QVERIFY(visible(w, "Picture2"));
+        QVERIFY(!visible(w, "Command3D1"));
+        QVERIFY(!enabled(w, "MNU_OUV"));
+        QCOMPARE(w.windowTitle(), QString("Pravelle V2.64"));
+        QVERIFY(w.windowState() & Qt::WindowMaximized);
+        for (const char* item : {"MNU_SAISIE", "MNU_LIST", "MNU_EDIT", "MNU_ARCHIV"})
+            QVERIFY(!enabled(w, item));
+    }
+
+    void dataChecks_data()
+    {
+        QTest::addColumn<QByteArray>("lots");
+        QTest::addColumn<QByteArray>("tenancies");
+        QTest::addColumn<bool>("residenceWarning");
+        QTest::addColumn<bool>("tenantWarning");
+        QTest::newRow("one empty line counts") << QByteArray("\r\n") << QByteArray() << false << true;
+        QTest::newRow("both filled") << QByteArray("A1   x\r\n") << QByteArray("A1   y\r\n") << false
+                                     << false;
+        QTest::newRow("none") << QByteArray() << QByteArray() << true << true;
+    }
+    void dataChecks()
+    {
+        QFETCH(QByteArray, lots);
+        QFETCH(QByteArray, tenancies);
+        QFETCH(bool, residenceWarning);
+        QFETCH(bool, tenantWarning);
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("RESIDENC.DTA"), lots);
+        pvtest::writeBytes(dir.file("LOCATAIR.DTA"), tenancies);
+        MainWindow w;
+        w.StartUp();
+        QCOMPARE(visible(w, "Label12"), residenceWarning);
+        QCOMPARE(visible(w, "Label13"), tenantWarning);
+        QCOMPARE(visible(w, "Command3D1"), !residenceWarning);
+        QCOMPARE(enabled(w, "MNU_OUV"), !residenceWarning);
+    }
+
+    // Selection → the four entry-related commands.
+    void selectionAvailability_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("archive");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<bool>("entry");
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("archiving");
+        QTest::newRow("live receipts") << "Recette" << false << "RECETTES.MDB" << true << true << true << true;
+        QTest::newRow("live expenses") << "Depense" << false << "DEPENSES.MDB" << true << true << true << true;
+        QTest::newRow("live charges") << "Charge" << false << "CHARGES.MDB" << true << true << true << true;
+        QTest::newRow("live misc") << "Elem" << false << "DIVERS.MDB" << true << true << false << true;
+        QTest::newRow("archived receipts") << "Recette" << true << "ARCRECET.MDB" << false << true << true << false;
+        QTest::newRow("archived expenses") << "Depense" << true << "ARCDEPEN.MDB" << false << true << true << false;
+        QTest::newRow("archived misc") << "Elem" << true << "ARCDIVER.MDB" << false << true << false << false;
+        QTest::newRow("cancelled") << "" << false << "" << false << false << false << false;
+    }
+    void selectionAvailability()
+    {
+        QFETCH(QString, option);
+        QFETCH(bool, archive);
+        QFETCH(QString, database);
+        QFETCH(bool, entry);
+        QFETCH(bool, grid);
+        QFETCH(bool, print);
+        QFETCH(bool, archiving);
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("RESIDENC.DTA"), "A1   x\r\n");
+        MainWindow w;
+        w.StartUp();
+        // A valid selection first, so that a cancelled one must undo it.
+        answerSelection("Recette", false);
+        w.findChild<QAction*>("MNU_OUV")->trigger();
+        answerSelection(option, archive);
+        w.findChild<QToolButton*>("Command3D1")->click();
+
+        QCOMPARE(w.context().selection.selectedDatabase, database);
+        QCOMPARE(visible(w, "saisie"), entry);
+        QCOMPARE(enabled(w, "MNU_SAISIE"), entry);
+        QCOMPARE(visible(w, "affiche"), grid);
+        QCOMPARE(enabled(w, "MNU_LIST"), grid);
+        QCOMPARE(visible(w, "impr"), print);
+        QCOMPARE(enabled(w, "MNU_EDIT"), print);
+        QCOMPARE(visible(w, "archive"), archiving);
+        QCOMPARE(enabled(w, "MNU_ARCHIV"), archiving);
+        const QString panel = w.findChild<QLabel*>("Panel1")->text();
+        QCOMPARE(panel, w.context().selection.selectionTitle);
+        QCOMPARE(panel.isEmpty(), option.isEmpty());
+        if (archive)
+            QVERIFY(panel.startsWith("ARCHIVES   "));
+    }
+
+    void dataChecksRunAfterOwnersClose()
+    {
+        pvtest::TempDataDir dir;
+        MainWindow w;
+        w.StartUp();
+        QVERIFY(visible(w, "Label12"));
+        pvtest::whenModal("propriet", [&](QWidget* dlg) {
+            pvtest::writeBytes(dir.file("RESIDENC.DTA"), "A1   x\r\n");
+            dlg->close();
+        });
+        w.findChild<QAction*>("MNU_PROP")->trigger();
+        QVERIFY(!visible(w, "Label12"));
+        QVERIFY(visible(w, "Command3D1"));
+        QVERIFY(enabled(w, "MNU_OUV"));
+    }
+
+    void entryOpensReceiptForm()
+    {
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("RESIDENC.DTA"), "A1   x\r\n");
+        MainWindow w;
+        w.StartUp();
+        answerSelection("Recette", false);
+        w.findChild<QAction*>("MNU_OUV")->trigger();
+        w.context().editedEntryKey = 12;
+        bool opened = false;
+        pvtest::whenModal("nouvrecette", [&](QWidget* dlg) {
+            opened = true;
+            dlg->close();
+        });
+        w.findChild<QToolButton*>("saisie")->click();
+        QVERIFY(opened);
+        QVERIFY(!w.context().editedEntryKey);
+    }
+
+    // Every menu with its items, captions and access keys, in order ("-" a separator).
+    void menusAsListed()
+    {
+        pvtest::TempDataDir dir;
+        MainWindow w;
+        QStringList bar;
+        for (QAction* top : w.menuBar()->actions()) {
+            QString line = top->objectName().isEmpty() ? top->menu()->objectName() : top->objectName();
+            line += " " + top->text() + ":";
+            if (QMenu* m = top->menu()) {
+                for (QAction* a : m->actions()) {
+                    if (a->isSeparator())
+                        line += " -";
+                    else if (a->isVisible())
+                        line += " " + a->objectName() + "=" + a->text();
+                    else
+                        line += QString(" (%1%2)").arg(a->objectName(), a->isEnabled() ? "!" : "");
+                }
+            }
+            bar << line;
+        }
+        const QStringList expected = {
+            QString::fromUtf8("MNU_FICHIER &Fichier: MNU_OUV=&Ouvrir - MNU_QUIT=&Quittances - "
+                              "MNU_SAISIE=&Saisie MNU_LIST=&Liste MNU_EDIT=&Impression "
+                              "MNU_ARCHIV=&Archivage - MNU_SAUVE=Sauvegardes/Restaurations - "
+                              "MNU_QUITTER=&Quitter"),
+            QString::fromUtf8("MNu_ETAT &Editions: MNU_ETAT_FONC=Déclaration &foncière "
+                              "MNU_ETAT_DBTA=Déclaration &DB et TA - "
+                              "MNU_ETAT_PARAM_FONC=&Param. déclarat. foncière"),
+            QString::fromUtf8("MNU_RESID &Divers: MNU_EXPL=E&xplorateur Pravelle - "
+                              "MNU_PROP=Mise à jour &propriétaires "
+                              "MNU_RESID_MAJ=Mise à jour &résidences et locataires "
+                              "MNU_MAJ_DIV=Mise à jour élèments &divers MNU_PREST=Mise à jour pr&estataires"),
+            QString::fromUtf8("MNU_DIVERS_CALC &Gestion des comptes:"),
+            QString::fromUtf8("MNU_PREF &Préférences: MNU_PARAM=&Paramètrage (MNU_BAIL) (MNU_DBT) (MNU_TA) "
+                              "(MNU_NEG) (MNU_HONO) (MNU_TVA) (MNU_TVA_DEPENSES) (MNU_DEDUCT_NEG) "
+                              "(MNU_METHODE_SAUVE)"),
+            QString::fromUtf8("MNU_INFO &?: MNU_AIDE=&Aide - MNU_PROPO=A &propos de ..."),
+        };
+        QCOMPARE(bar, expected);
+    }
+
+    // A command whose window is not built yet is disabled, on the bar and in
+    // the menus; the others can be used. A row changes when its window is built.
+    void commandsOfWindowsNotBuiltAreDisabled_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("button"); // empty: no button
+        QTest::addColumn<bool>("built");
+        QTest::newRow("exit") << "MNU_QUITTER"
+                              << "Command3D2" << true;
+        QTest::newRow("selection") << "MNU_OUV"
+                                   << "Command3D1" << true;
+        QTest::newRow("fiscal statements") << "MNU_QUIT"
+                                           << "quittance" << false;
+        QTest::newRow("tenant accounts") << "MNU_DIVERS_CALC"
+                                         << "Command3D5" << false;
+        QTest::newRow("explorer") << "MNU_EXPL"
+                                  << "SSCommand4" << false;
+        QTest::newRow("owners") << "MNU_PROP"
+                                << "SSCommand2" << true;
+        QTest::newRow("residences") << "MNU_RESID_MAJ"
+                                    << "Command3D3" << true;
+        QTest::newRow("providers") << "MNU_PREST"
+                                   << "SSCommand3" << true;
+        QTest::newRow("label lists") << "MNU_MAJ_DIV"
+                                     << "" << true;
+        QTest::newRow("backup") << "MNU_SAUVE"
+                                << "Command3D9" << true;
+        QTest::newRow("parameters") << "MNU_PARAM"
+                                    << "SSCommand1" << false;
+        QTest::newRow("help") << "MNU_AIDE"
+                              << "Aide" << true;
+        QTest::newRow("about") << "MNU_PROPO"
+                               << "" << false;
+        QTest::newRow("income declaration") << "MNU_ETAT_FONC"
+                                            << "" << false;
+        QTest::newRow("lease duty declaration") << "MNU_ETAT_DBTA"
+                                                << "" << false;
+        QTest::newRow("declaration parameters") << "MNU_ETAT_PARAM_FONC"
+                                                << "" << false;
+    }
+    void commandsOfWindowsNotBuiltAreDisabled()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, button);
+        QFETCH(bool, built);
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("RESIDENC.DTA"), "A1   x\r\n");
+        MainWindow w;
+        w.StartUp();
+        QCOMPARE(w.findChild<QAction*>(item)->isEnabled(), built);
+        if (!button.isEmpty()) {
+            auto* b = w.findChild<QToolButton*>(button);
+            QCOMPARE(b->isEnabled(), built);
+            QVERIFY(!b->isHidden());
+        }
+    }
+
+    void buttonBarInOrder()
+    {
+        pvtest::TempDataDir dir;
+        MainWindow w;
+        QStringList names;
+        for (QToolButton* b : w.findChild<QWidget*>("Panel3D1")->findChildren<QToolButton*>())
+            names << b->objectName();
+        QCOMPARE(names, QStringList({"Command3D2", "Command3D1", "saisie", "affiche", "impr", "archive",
+                                     "quittance", "Command3D5", "SSCommand4", "SSCommand2", "Command3D3",
+                                     "SSCommand3", "Command3D9", "SSCommand1", "Aide"}));
+        for (const char* hidden : {"saisie", "affiche", "impr", "archive"})
+            QVERIFY(!visible(w, hidden));
+    }
+
+    void hoverCaptionsOneAtATime()
+    {
+        pvtest::TempDataDir dir;
+        MainWindow w;
+        w.show();
+        auto captions = [&] {
+            QStringList shown;
+            for (QLabel* l : w.findChildren<QLabel*>()) {
+                if (l->objectName().startsWith("Label") && l->isVisible() &&
+                    l->parentWidget() == &w)
+                    shown << l->text();
+            }
+            return shown;
+        };
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(w.findChild<QToolButton*>("SSCommand2"), &enter);
+        QCOMPARE(captions(), QStringList{QString::fromUtf8("Gestion des propriétaires")});
+        QApplication::sendEvent(w.findChild<QToolButton*>("Aide"), &enter);
+        QCOMPARE(captions(), QStringList{"Aide"});
+        QMouseEvent move(QEvent::MouseMove, QPointF(900, 10), QPointF(900, 10), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w.findChild<QWidget*>("Panel3D1"), &move);
+        QVERIFY(captions().isEmpty());
+        QApplication::sendEvent(w.findChild<QToolButton*>("Command3D2"), &enter);
+        QCOMPARE(captions(), QStringList{"Sortie de Pravelle 32 bits"});
+        // A click hides them all before its window opens.
+        bool hiddenWhileOpen = false;
+        pvtest::whenModal("fprestat", [&](QWidget* dlg) {
+            hiddenWhileOpen = captions().isEmpty();
+            dlg->close();
+        });
+        w.findChild<QToolButton*>("SSCommand3")->click();
+        QVERIFY(hiddenWhileOpen);
+    }
+
+    void backupCommand_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("standard any case") << "Standard" << "" << false;
+        QTest::newRow("none") << "AUCUNE METHODE" << "Aucune méthode de sauvegarde n'a été sélectionnée" << false;
+        QTest::newRow("empty") << "" << "Aucune méthode de sauvegarde n'a été sélectionnée" << false;
+        QTest::newRow("command line") << "touch \"sauvegarde faite\"" << "" << true;
+        QTest::newRow("missing program")
+            << "/nonexistent/sauve -x"
+            << "La commande de sauvegarde « /nonexistent/sauve -x » n'a pas pu être lancée :\n"
+               "le programme « /nonexistent/sauve » est introuvable ou ne peut pas être exécuté."
+            << false;
+        // Quotes that leave no program to start.
+        QTest::newRow("lone quote") << "\""
+                                    << "La commande de sauvegarde « \" » n'a pas pu être lancée :\n"
+                                       "la ligne de commande ne nomme aucun programme."
+                                    << false;
+        QTest::newRow("empty quotes")
+            << "\"\" -x"
+            << "La commande de sauvegarde « \"\" -x » n'a pas pu être lancée :\n"
+               "le programme « -x » est introuvable ou ne peut pas être exécuté."
+            << false;
+        QTest::newRow("blank quoted")
+            << "\" \""
+            << "La commande de sauvegarde « \" \" » n'a pas pu être lancée :\n"
+               "la ligne de commande ne nomme aucun programme."
+            << false;
+    }
+    void backupCommand()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, message);
+        QFETCH(bool, started);
+        pvtest::TempDataDir dir;
+        MainWindow w;
+        w.show();
+        w.context().settings.commande = method;
+        MessageService::setUnattended(true);
+        w.findChild<QAction*>("MNU_SAUVE")->trigger();
+        MessageService::setUnattended(false);
+        if (message.isEmpty()) {
+            QVERIFY(MessageService::shown().isEmpty());
+        } else {
+            QCOMPARE(MessageService::shown().size(), 1);
+            QVERIFY2(MessageService::shown()[0].text.contains(message),
+                     qPrintable(MessageService::shown()[0].text));
+        }
+        // A command that did not start leaves the window as it was.
+        if (!started)
+            QVERIFY(!(w.windowState() & Qt::WindowMinimized));
+        if (started) {
+            QVERIFY(w.isMinimized() || (w.windowState() & Qt::WindowMinimized));
+            QTRY_VERIFY(QFile::exists(dir.file("sauvegarde faite")));
+        }
+    }
+
+    void helpShowsGuide()
+    {
+        pvtest::TempDataDir dir;
+        MainWindow w;
+        w.findChild<QToolButton*>("Aide")->click();
+        auto* help = w.findChild<HelpWindow*>();
+        QVERIFY(help && help->isVisible());
+        QVERIFY(help->text().contains(QString::fromUtf8("Sélection des opérations")));
+    }
+
+    void exitWritesSettings()
+    {
+        pvtest::TempDataDir dir;
+        MainWindow w;
+        w.StartUp();
+        w.context().settings.honoAuto = "YES";
+        bool exited = false;
+        connect(&w, &MainWindow::exitRequested, this, [&] { exited = true; });
+        w.findChild<QAction*>("MNU_QUITTER")->trigger();
+        QVERIFY(exited);
+        QCOMPARE(ReadSetting("Pravelle", "HonoAuto", ""), QString("Yes"));
+        QCOMPARE(ReadSetting("Pravelle", "Version", ""), QString("Version 2.64"));
+    }
+
+    // PV.INI cannot be rewritten (here a folder stands in its place): said before the farewell.
+    void exitReportsUnsavedSettings()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("PV.INI"));
+        MessageService::setUnattended(true);
+        Timings::current().farewell = 200; // long enough to be seen
+        MainWindow w;
+        int shownAtFarewell = -1;
+        pvtest::whenModal("Presentation",
+                          [&](QWidget*) { shownAtFarewell = MessageService::shown().size(); });
+        w.findChild<QAction*>("MNU_QUITTER")->trigger();
+        MessageService::setUnattended(false);
+        QCOMPARE(shownAtFarewell, 1);
+        const MessageService::Shown& shown = MessageService::shown().first();
+        QCOMPARE(shown.icon, MessageService::Icon::Exclamation);
+        QVERIFY2(shown.text.startsWith(
+                     QString::fromUtf8("Les paramètres n'ont pas pu être enregistrés.")),
+                 qPrintable(shown.text));
+        QVERIFY(shown.text.contains("PV.INI"));
+    }
+
+    void secondCopyRefused()
+    {
+        pvtest::TempDataDir dir;
+        DataDirLock first;
+        QString message;
+        QCOMPARE(first.acquire(&message), DataDirLock::Outcome::Acquired);
+        DataDirLock second;
+        QCOMPARE(second.acquire(&message), DataDirLock::Outcome::InUse);
+        QVERIFY(message.contains(QString::fromUtf8("déjà ouvert")));
+        QVERIFY(message.contains(QString::number(QCoreApplication::applicationPid())));
+    }
+
+    void frenchStandardButtons()
+    {
+        QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No |
+                                                             QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove('&'), QString("Oui"));
+        QCOMPARE(box.button(QMessageBox::No)->text().remove('&'), QString("Non"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text().remove('&'), QString("Annuler"));
+    }
+};
+
+PV_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,155 @@
+#include "TestSupport.h"
+
+#include "base/IniFile.h"
+#include "base/Settings.h"
+
+#include <QFile>
+
+using namespace pv;
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void iniSemantics()
+    {
+        pvtest::TempDataDir dir;
+        const QByteArray before = "; commentaire\r\n[pravelle]\r\nVERSION=Version 2.60\r\n"
+                                  "Autre=1\r\n\r\n[D\xe9penses]\r\nTaux = 19.6 \r\n";
+        pvtest::writeBytes(dir.file("PV.INI"), before);
+
+        IniFile ini(dir.file("PV.INI"));
+        QCOMPARE(ini.value("Pravelle", "version").value(), QString("Version 2.60"));
+        QCOMPARE(ini.value("DÉPENSES", "taux").value(), QString("19.6"));
+        QVERIFY(!ini.value("Pravelle", "Missing").has_value());
+        QVERIFY(!ini.value("Nope", "Version").has_value());
+
+        ini.setValue("PRAVELLE", "Version", "Version 2.64"); // in place
+        ini.setValue("Pravelle", "Neuf", "x");               // appended to its section
+        ini.setValue("Divers", "DéductNeg", "No");           // new section at the end
+        QVERIFY(ini.save());
+        QCOMPARE(pvtest::readBytes(dir.file("PV.INI")),
+                 QByteArray("; commentaire\r\n[pravelle]\r\nVersion=Version 2.64\r\nAutre=1\r\n"
+                            "Neuf=x\r\n\r\n[D\xe9penses]\r\nTaux = 19.6 \r\n[Divers]\r\n"
+                            "D\xe9" "ductNeg=No\r\n"));
+    }
+
+    // A file saved by an editor as UTF-8 with a byte-order mark.
+    void byteOrderMarkSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("UTF-8 after the mark") << QByteArray(
+            "\xef\xbb\xbf[Pravelle]\r\nHonoAuto=Yes\r\n[D\xc3\xa9penses]\r\nTaux=5.5\r\n");
+        QTest::newRow("Windows-1252 after the mark") << QByteArray(
+            "\xef\xbb\xbf[Pravelle]\r\nHonoAuto=Yes\r\n[D\xe9penses]\r\nTaux=5.5\r\n");
+    }
+    void byteOrderMarkSkipped()
+    {
+        QFETCH(QByteArray, text);
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("PV.INI"), text);
+        Settings s;
+        LoadSettings(s);
+        QVERIFY(Settings::isOn(s.honoAuto));
+        QCOMPARE(s.depensesTaux, 5.5f);
+        QVERIFY(WriteAllSettings(s));
+        const QByteArray written = pvtest::readBytes(dir.file("PV.INI"));
+        QVERIFY2(written.startsWith("[Pravelle]\r\nHonoAuto=Yes\r\n"), written.constData());
+        QCOMPARE(written.count("[Pravelle]"), 1);
+        QCOMPARE(written.count("[D\xe9penses]"), 1);
+        QVERIFY(written.contains("[D\xe9penses]\r\nTaux=5.5\r\n"));
+    }
+
+    // A number a single cannot hold reads as an unreadable one and is written back as 0.
+    void numberBeyondSinglePrecision()
+    {
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("PV.INI"),
+                           "[Honoraires]\r\nTaux=1e39\r\n[DroitBail]\r\nPlancher=-1E400\r\n"
+                           "[TVA]\r\nTaux=3.4e38\r\n");
+        Settings s;
+        LoadSettings(s);
+        QCOMPARE(s.honoTaux, 0.0f);
+        QCOMPARE(s.droitBailPlancher, 0.0f);
+        QCOMPARE(s.tvaTaux, 3.4e38f);
+        QVERIFY(WriteAllSettings(s));
+        const QByteArray written = pvtest::readBytes(dir.file("PV.INI"));
+        QVERIFY2(written.contains("[Honoraires]\r\nTaux=0\r\n"), written.constData());
+        QVERIFY(written.contains("Plancher=0\r\n"));
+    }
+
+    void firstWriteCreatesFile()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(!QFile::exists(dir.file("PV.INI")));
+        QCOMPARE(ReadSetting("Pravelle", "Version", ""), QString());
+        QVERIFY(WriteSetting("Pravelle", "Version", "Version 2.31"));
+        QCOMPARE(pvtest::readBytes(dir.file("PV.INI")),
+                 QByteArray("[Pravelle]\r\nVersion=Version 2.31\r\n"));
+        QCOMPARE(ReadSetting("pravelle", "VERSION", ""), QString("Version 2.31"));
+    }
+
+    void longValueCut()
+    {
+        pvtest::TempDataDir dir;
+        WriteSetting("Sauvegarde", "Commande", QString(3000, 'a'));
+        QCOMPARE(ReadSetting("Sauvegarde", "Commande", "").size(), IniFile::kMaxValue);
+    }
+
+    void defaultsWithoutFile()
+    {
+        pvtest::TempDataDir dir;
+        Settings s;
+        LoadSettings(s);
+        QCOMPARE(s.honoTvaNeg, QString("YES"));
+        QCOMPARE(s.quitAuto, QString("NO"));
+        QCOMPARE(s.droitBailPlancher, 1000.0f);
+        QCOMPARE(s.quitCopies, 1.0f);
+        QCOMPARE(s.appelAutoGenJour, 1.0f);
+        QCOMPARE(s.honoTaux, 0.0f);
+        QCOMPARE(s.commande, QString("STANDARD"));
+        QCOMPARE(s.supportSortie, QString("E"));
+    }
+
+    void loadAndWriteBack()
+    {
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("PV.INI"),
+                           "[Pravelle]\r\nVersion=Version 2.64\r\nQuitAuto=oui\r\nHonoAuto=yes\r\n"
+                           "NumLettr=12\r\n[Honoraires]\r\nTaux=19,6\r\nProv_Charges=YES\r\n"
+                           "[TVA]\r\nTaux=20.6\r\n[Sauvegarde]\r\nCommande=cp -r . /tmp/x\r\n"
+                           "[Divers]\r\nD\xe9" "ductNeg=Yes\r\n");
+        Settings s;
+        LoadSettings(s);
+        QCOMPARE(s.quitAuto, QString("OUI"));
+        QVERIFY(!Settings::isOn(s.quitAuto));
+        QVERIFY(Settings::isOn(s.honoAuto));
+        QCOMPARE(s.honoTaux, 19.0f);
+        QCOMPARE(s.tvaTaux, 20.6f);
+        QVERIFY(Settings::isOn(s.honoProvCharges));
+        QVERIFY(Settings::isOn(s.deductNeg));
+        // The command line keeps its case so that it still runs.
+        QCOMPARE(s.commande, QString("cp -r . /tmp/x"));
+
+        s.honoAuto = "NO";
+        QVERIFY(WriteAllSettings(s));
+        const QString ini = QString::fromLatin1(pvtest::readBytes(dir.file("PV.INI")));
+        QVERIFY(ini.contains("Taux=19\r\n"));
+        QVERIFY(ini.contains("Taux=20.6\r\n"));
+        QVERIFY(ini.contains("HonoAuto=No\r\n"));
+        QVERIFY(ini.contains("QuitAuto=No\r\n"));
+        QVERIFY(ini.contains("Prov_charges=Yes\r\n"));
+        QVERIFY(!ini.contains("Prov_Charges"));
+        QVERIFY(ini.contains("Commande=cp -r . /tmp/x\r\n"));
+        QVERIFY(ini.contains("Plancher=1000\r\n"));
+        QVERIFY(ini.contains(QString::fromUtf8("[Dépenses]")));
+        // Keys it does not own stay as they were.
+        QVERIFY(ini.contains("Version=Version 2.64\r\n"));
+        QVERIFY(ini.contains("NumLettr=12\r\n"));
+        QVERIFY(ini.startsWith("[Pravelle]\r\nVersion=Version 2.64\r\nQuitAuto=No\r\n"));
+    }
+};
+
+PV_TEST_MAIN(TestSettings)
+#include "tst_settings.moc"

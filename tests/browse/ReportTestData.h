@@ -1,0 +1,160 @@
+#pragma once
+
+// Rows, samples and readers shared by the tests of the report engine and of
+// the report output.
+
+#include "TestSupport.h"
+
+#include "browse/ReportEngine.h"
+#include "receipts/QuittanceReport.h"
+#include "store/Database.h"
+#include "store/EntryDatabases.h"
+#include "tax/TaxReports.h"
+
+#include <QProcess>
+
+namespace rtest {
+
+using namespace pv;
+
+inline QVariantMap receipt(int key, const QString& tenant, const QString& owner, int year,
+                           int month, double rent, double duty, double provisions, double misc)
+{
+    return QVariantMap{
+        {"cleunik", key},
+        {"code", "AB01"},
+        {"annee", year},
+        {"mois", month},
+        {"occupant", tenant},
+        {"loyer", rent},
+        {"droit_bail", duty},
+        {"prov_charges", provisions},
+        {"divers", misc},
+        {"honoraires", -777.77},
+        {"tva", -155.55},
+        {"comment", " "},
+        {"adr1", "12 rue des Lilas"},
+        {"adr2", "Bâtiment B"},
+        {"ville", "69003 LYON"},
+        {"prop_num", "07"},
+        {"prop_nom", owner},
+        {"prop_adr1", "3 place Bellecour"},
+        {"prop_adr2", " "},
+        {"prop_ville", "69002 LYON"},
+    };
+}
+
+// pdftotext keeps no-break spaces and wraps long sentences.
+inline QString flat(const QString& text)
+{
+    QString t = text;
+    t.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
+    return t.simplified();
+}
+
+inline QStringList pdfPages(const QString& path)
+{
+    QStringList pages = pvtest::pdfText(path).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// Replaces every text of the shaped data by a distinct token and sets every
+// flag, so that each value has to show up in the output, escaped.
+inline QVariant tokenize(const QVariant& value, QStringList* tokens)
+{
+    if (value.typeId() == QMetaType::QVariantMap) {
+        QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            it.value() = tokenize(it.value(), tokens);
+        return map;
+    }
+    if (value.typeId() == QMetaType::QVariantList) {
+        QVariantList list = value.toList();
+        for (QVariant& item : list)
+            item = tokenize(item, tokens);
+        return list;
+    }
+    if (value.typeId() == QMetaType::Bool)
+        return true;
+    // Markup in every value: a value left unescaped would turn into a tag.
+    const QString token =
+        QStringLiteral("ZQ%1X<i>").arg(tokens->size() + 1, 3, 10, QLatin1Char('0'));
+    *tokens << token;
+    return token;
+}
+
+// The definitions of the delivered reports, by the subsystems that own them.
+inline const ReportDefinition* definitionOf(const QString& file)
+{
+    for (const ReportDefinition* def : {&QuittanceReport()})
+        if (def->fileName == file)
+            return def;
+    return FindTaxReportDefinition(file);
+}
+
+// One row of each table a delivered report reads, every amount non-zero.
+inline ReportRows sampleRows(const QString& table)
+{
+    if (table == u"recettes")
+        return {receipt(1, "DURAND Paul", "MARTIN Anne", 1997, 5, 3000, 75, 200, 15),
+                receipt(2, "PETIT Luc", "MARTIN Anne", 1997, 5, 2000, 50, 100, -10)};
+    if (table.isEmpty()) { // a statement the program computes: its rows are its lines
+        using Kind = StatementLine::Kind;
+        const StatementLine title{Kind::Heading, {}, "Revenus fonciers 1997", {}, true};
+        const StatementLine owner{Kind::Heading, {}, "MARTIN Anne", {}, false};
+        const StatementLine rubric{Kind::Amount, "11", "Loyers", "1 000,00 €", false};
+        return StatementRows({title, owner, {}, rubric, rubric});
+    }
+    return {};
+}
+
+// `open` repeated `depth` times, then `close` as often.
+inline QByteArray nested(const QByteArray& open, const QByteArray& close, int depth,
+                         const QByteArray& inner = "x")
+{
+    return open.repeated(depth) + inner + close.repeated(depth);
+}
+
+// Images that pdfimages lists in the file, their transparency masks left out.
+inline int pdfImageCount(const QString& path)
+{
+    QProcess p;
+    p.start("pdfimages", {"-list", path});
+    if (!p.waitForFinished(60000))
+        return -1;
+    int count = 0;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+        const QStringList columns = line.simplified().split(u' ');
+        count += columns.size() > 2 && columns[2] == u"image";
+    }
+    return count;
+}
+
+inline void createReceiptsDatabase()
+{
+    DbError err;
+    QVERIFY2(CreateEntryDatabase("RECETTES.MDB", &err), qPrintable(err.text));
+    for (const QString& step : UpgradeStepLabels())
+        QVERIFY2(RunUpgradeStep(step, &err), qPrintable(err.text));
+}
+
+inline void storeReceipts(const ReportRows& rows)
+{
+    DbError err;
+    auto db = Database::open("RECETTES.MDB", &err);
+    QVERIFY2(db, qPrintable(err.text));
+    auto rs = db->openTable("recettes", &err);
+    QVERIFY2(rs, qPrintable(err.text));
+    for (const QVariantMap& row : rows) {
+        QVERIFY(rs->addNew(&err));
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            if (it.key() != u"cleunik")
+                QVERIFY2(rs->setValue(it.key(), it.value(), &err), qPrintable(err.text));
+        }
+        QVERIFY2(rs->update(&err), qPrintable(err.text));
+    }
+}
+
+} // namespace rtest

@@ -1,0 +1,87 @@
+#include "WindowTestSupport.h"
+
+#include "browse/ui/OperationSelectionDialog.h"
+#include "browse/ui/PeriodSelectionDialog.h"
+#include "store/ReferenceFiles.h"
+#include "store/TextFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using namespace pv;
+
+// The operation selection and the period selection, as the user fills them.
+class TestSelectionDialogs : public pvtest::WindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void operationSelectionForm()
+    {
+        // Opening presets live receipts; the close box keeps that preset.
+        {
+            OperationSelectionDialog dlg(ctx());
+            QCOMPARE(ctx().selection.selectedDatabase, QString("RECETTES.MDB"));
+            QVERIFY(dlg.findChild<QRadioButton*>("Recette")->isChecked());
+            QVERIFY(!dlg.findChild<QCheckBox*>("Check1")->isChecked());
+            dlg.findChild<QRadioButton*>("Charge")->click();
+            QVERIFY(!dlg.findChild<QRadioButton*>("Recette")->isChecked());
+            dlg.findChild<QCheckBox*>("Check1")->setChecked(true);
+            pvtest::clickButton(&dlg, "s1");
+            QCOMPARE(ctx().selection.selectedDatabase, QString("ARCCHARG.MDB"));
+            QCOMPARE(ctx().selection.kind, EntryKind::Charges);
+        }
+        {
+            OperationSelectionDialog dlg(ctx());
+            pvtest::clickButton(&dlg, "s2");
+            QVERIFY(ctx().selection.selectedDatabase.isEmpty());
+            QVERIFY(ctx().selection.selectionTitle.isEmpty());
+        }
+        {
+            OperationSelectionDialog dlg(ctx());
+            dlg.findChild<QRadioButton*>("Elem")->click();
+            dlg.close(); // close box: the opening preset stays
+            QCOMPARE(ctx().selection.selectedDatabase, QString("RECETTES.MDB"));
+        }
+    }
+
+    void periodSelectionForm()
+    {
+        pvtest::TempDataDir dir;
+        WriteLines(RefFile::Lots,
+                   {LotRecord{"A1", "3 rue", "", "Paris", "7"}.toLine(), "B2   court"});
+        ctx().clock.setFixed(QDateTime(QDate(2003, 4, 9), QTime(10, 0)));
+        {
+            // Closed without a button: the whole table.
+            PeriodSelectionDialog dlg(ctx());
+            QVERIFY(dlg.result());
+            QVERIFY(dlg.result()->where().text.isEmpty());
+        }
+        {
+            PeriodSelectionDialog dlg(ctx());
+            QCOMPARE(dlg.findChild<QLineEdit*>("Text1")->text(), QString("2003"));
+            QCOMPARE(dlg.findChild<QLineEdit*>("Text2")->text(), QString("01"));
+            QCOMPARE(dlg.findChild<QLineEdit*>("Text3")->text(), QString("12"));
+            auto* lots = dlg.findChild<QComboBox*>("code");
+            QCOMPARE(lots->count(), 3);
+            QCOMPARE(lots->currentText(), QString("**** Tous les lots"));
+            QCOMPARE(lots->itemText(2), Pad("B2   court", 100));
+            lots->setCurrentIndex(2);
+            pvtest::clickButton(&dlg, "Command3D1");
+            QVERIFY(dlg.result());
+            const EntryFilter::Where where = dlg.result()->where();
+            QCOMPARE(where.text, QString("[annee] = ? AND [mois] BETWEEN ? AND ? AND [code] = ?"));
+            QCOMPARE(where.params, QVariantList({2003, 1, 12, "B2  "}));
+        }
+        {
+            PeriodSelectionDialog dlg(ctx());
+            pvtest::clickButton(&dlg, "Command3D2");
+            QVERIFY(!dlg.result());
+        }
+    }
+};
+
+PV_TEST_MAIN(TestSelectionDialogs)
+#include "tst_selectiondialogs.moc"

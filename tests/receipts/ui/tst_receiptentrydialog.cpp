@@ -1,0 +1,783 @@
+#include "ReceiptTestData.h"
+#include "WindowTestSupport.h"
+
+#include "app/ui/MainWindow.h"
+#include "base/ui/MessageService.h"
+#include "browse/ui/ReportOutput.h"
+#include "receipts/ui/ReceiptEntryDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <sqlite3.h>
+
+#include <limits>
+
+using namespace pv;
+using rtest::ReceiptData;
+
+namespace {
+
+QLineEdit* box(QWidget& form, const char* name)
+{
+    auto* e = form.findChild<QLineEdit*>(QLatin1String(name));
+    if (!e)
+        qFatal("no box %s", name);
+    return e;
+}
+
+QString text(QWidget& form, const char* name)
+{
+    return box(form, name)->text();
+}
+
+// Types into a box as the user would, replacing what it held.
+void type(QWidget& form, const char* name, const QString& value)
+{
+    QLineEdit* e = box(form, name);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    bool ascii = true;
+    for (QChar c : value)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        QTest::keyClicks(e, value);
+    else
+        e->insert(value); // the test keyboard knows ASCII keys only
+}
+
+void chooseLot(QWidget& form, const QString& code)
+{
+    auto* list = form.findChild<QComboBox*>(QStringLiteral("code"));
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemText(i).startsWith(code)) {
+            list->setCurrentIndex(i);
+            return;
+        }
+    qFatal("no lot %s", qPrintable(code));
+}
+
+void scrollTo(QWidget& form, int month)
+{
+    form.findChild<QScrollBar*>(QStringLiteral("moisscroll"))->setValue(month);
+}
+
+void clickOk(QWidget& form)
+{
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+}
+
+QString lastMessage()
+{
+    const auto& shown = MessageService::shown();
+    return shown.isEmpty() ? QString() : shown.last().text;
+}
+
+QString padded(const char* text)
+{
+    return Pad(QString::fromUtf8(text), 30);
+}
+
+// Makes every journal insert whose type2 is `letter` fail inside SQLite.
+void failJournalInsert(const QString& dbPath, const char* letter)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray sql = QByteArray("CREATE TRIGGER fail_journal BEFORE INSERT ON journal WHEN NEW.type2 = '")
+                           + letter + "' BEGIN SELECT RAISE(ABORT, 'disk refused the line'); END";
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message);
+    const QByteArray why = message ? QByteArray(message) : QByteArray();
+    sqlite3_free(message);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, why.constData());
+}
+
+} // namespace
+
+class TestReceiptEntryDialog : public pvtest::WindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void newReceiptForm_data()
+    {
+        QTest::addColumn<QString>("droitBailAuto");
+        QTest::addColumn<QString>("honoAuto");
+        QTest::addColumn<QString>("tvaAuto");
+        QTest::addColumn<QString>("quitAuto");
+        QTest::newRow("all typed") << "NO" << "NO" << "NO" << "NO";
+        QTest::newRow("lease duty computed") << "YES" << "NO" << "NO" << "YES";
+        QTest::newRow("fees and TVA computed") << "NO" << "YES" << "YES" << "NO";
+    }
+    void newReceiptForm()
+    {
+        QFETCH(QString, droitBailAuto);
+        QFETCH(QString, honoAuto);
+        QFETCH(QString, tvaAuto);
+        QFETCH(QString, quitAuto);
+        ReceiptData data(ctx());
+        data.ctx.settings.droitBailAuto = droitBailAuto;
+        data.ctx.settings.honoAuto = honoAuto;
+        data.ctx.settings.tvaAuto = tvaAuto;
+        data.ctx.settings.quitAuto = quitAuto;
+        ReceiptEntryDialog form(data.ctx);
+        QCOMPARE(form.objectName(), QStringLiteral("nouvrecette"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Saisie des recettes"));
+        for (const char* name : {"text4", "text5", "text6", "text7", "text8", "text9"})
+            QCOMPARE(text(form, name), QStringLiteral("0"));
+        QCOMPARE(text(form, "Text10"), QString());
+        QCOMPARE(box(form, "text5")->isEnabled(), droitBailAuto != "YES");
+        QCOMPARE(box(form, "text8")->isEnabled(), honoAuto != "YES");
+        QCOMPARE(box(form, "text9")->isEnabled(), tvaAuto != "YES");
+        QCOMPARE(form.findChild<QCheckBox*>("SSCheck1")->isChecked(), quitAuto == "YES");
+        auto* list = form.findChild<QComboBox*>("code");
+        QCOMPARE(list->count(), 4);
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(list->itemText(0).size(), 100);
+        QVERIFY(list->itemText(0).startsWith("A101"));
+        QVERIFY(list->itemText(2).endsWith("  ")); // written without an owner
+        QCOMPARE(text(form, "Text2"), QStringLiteral("1997"));
+        QCOMPARE(text(form, "mois"), QStringLiteral("5"));
+        QVERIFY(box(form, "mois")->isReadOnly());
+        QCOMPARE(form.findChild<QScrollBar*>("moisscroll")->value(), 5);
+        QCOMPARE(text(form, "Text1"), padded("DURAND Paul"));
+    }
+
+    // Each event of the period or the lot looks the tenant up again.
+    void tenantFollowsLotYearAndMonth()
+    {
+        ReceiptData data(ctx());
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        chooseLot(form, "A102");
+        QCOMPARE(text(form, "Text1"), padded("MARTIN Anne"));
+        scrollTo(form, 7);
+        QCOMPARE(text(form, "mois"), QStringLiteral("7"));
+        QCOMPARE(text(form, "Text1"), padded("VACANT"));
+        type(form, "Text2", "1996");
+        QCOMPARE(text(form, "Text1"), padded("MARTIN Anne"));
+        chooseLot(form, "B201");
+        QCOMPARE(text(form, "Text1"), Pad(QString(), 30));
+        // Leaving the list looks up too: the tenancy file may have changed meanwhile.
+        chooseLot(form, "A101");
+        type(form, "Text2", "1997");
+        box(form, "Text1")->setText(QString());
+        QFocusEvent leave(QEvent::FocusOut);
+        QApplication::sendEvent(form.findChild<QComboBox*>("code"), &leave);
+        QCOMPARE(text(form, "Text1"), padded("DURAND Paul"));
+    }
+
+    void newReceiptWritesRowAndPaymentLines()
+    {
+        ReceiptData data(ctx());
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        type(form, "text4", "500");
+        type(form, "text5", "12.5");
+        type(form, "text6", "50,25");
+        type(form, "text8", "30");
+        type(form, "text9", "6");
+        type(form, "Text10", QString::fromUtf8("Chèque n° 12"));
+        clickOk(form);
+        QCOMPARE(MessageService::shown().size(), 0);
+
+        const auto receipts = data.rows("recettes");
+        QCOMPARE(receipts.size(), 1);
+        const QVariantMap& r = receipts[0];
+        QCOMPARE(r["code"].toString(), QStringLiteral("A101"));
+        QCOMPARE(r["annee"].toInt(), 1997);
+        QCOMPARE(r["mois"].toInt(), 5);
+        QCOMPARE(r["occupant"].toString(), padded("DURAND Paul"));
+        QCOMPARE(r["loyer"].toFloat(), 500.0f);
+        QCOMPARE(r["droit_bail"].toFloat(), 12.5f);
+        QCOMPARE(r["prov_charges"].toFloat(), 50.25f);
+        QCOMPARE(r["divers"].toFloat(), 0.0f);
+        // HonoTVANeg is on by default; the amounts changed, so the sign rule ran.
+        QCOMPARE(r["honoraires"].toFloat(), -30.0f);
+        QCOMPARE(r["tva"].toFloat(), -6.0f);
+        QCOMPARE(r["comment"].toString(), QString::fromUtf8("Chèque n° 12"));
+        QCOMPARE(r["adr2"].toString(), padded("2ème étage"));
+        QCOMPARE(r["prop_num"].toString(), QStringLiteral("01"));
+        QCOMPARE(r["prop_nom"].toString(), padded("Martin, Jean"));
+        QCOMPARE(r["prop_ville"].toString(), padded("75002 Paris"));
+
+        const QString key = r["cleunik"].toString();
+        QCOMPARE(data.journal(),
+                 QStringList({"P L 0 500 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|",
+                              "P B 0 12.5 A101 1997 5 |Paiement droit de bail 5/1997 DURAND Paul|",
+                              "P C 0 50.25 A101 1997 5 |Paiement prov. charges 5/1997 DURAND Paul|"}));
+        for (const QVariantMap& line : data.rows("journal")) {
+            QCOMPARE(line["clerecette"].toString(), key);
+            QCOMPARE(line["nomlocat"].toString(), padded("DURAND Paul"));
+            QCOMPARE(line["pointage"].toInt(), 0);
+            QCOMPARE(line["date"].toString(), QStringLiteral("15/05/1997 10:30:00"));
+            QCOMPARE(line["ville"].toString(), padded("69002 Lyon"));
+            QCOMPARE(line["prop_nom"].toString(), padded("Martin, Jean"));
+        }
+
+        // Ready for the next receipt: amounts reset, lot and period kept.
+        for (const char* name : {"text4", "text5", "text6", "text7", "text8", "text9"})
+            QCOMPARE(text(form, name), QStringLiteral("0"));
+        QCOMPARE(text(form, "Text10"), QString());
+        QCOMPARE(text(form, "Text1"), QString());
+        QVERIFY(form.findChild<QComboBox*>("code")->currentText().startsWith("A101"));
+        QCOMPARE(text(form, "Text2"), QStringLiteral("1997"));
+        QCOMPARE(text(form, "mois"), QStringLiteral("5"));
+        QVERIFY(form.isVisible());
+        // The next save looks the tenant up again.
+        type(form, "text4", "100");
+        clickOk(form);
+        QCOMPARE(data.rows("recettes").at(1)["occupant"].toString(), padded("DURAND Paul"));
+    }
+
+    // Which amounts give which lines, one save each.
+    void paymentLinesOfAmounts_data()
+    {
+        QTest::addColumn<QString>("rent");
+        QTest::addColumn<QString>("misc");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("zero amounts write no line") << "0" << "" << QStringList();
+        QTest::newRow("negative miscellaneous amount")
+            << "0" << "-20" << QStringList{"P D 0 -20 A101 1997 5 |Paiement divers 5/1997 DURAND Paul|"};
+        QTest::newRow("rent and miscellaneous")
+            << "1000,5" << ",5"
+            << QStringList{"P L 0 1000.5 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|",
+                           "P D 0 0.5 A101 1997 5 |Paiement divers 5/1997 DURAND Paul|"};
+    }
+    void paymentLinesOfAmounts()
+    {
+        QFETCH(QString, rent);
+        QFETCH(QString, misc);
+        QFETCH(QStringList, lines);
+        ReceiptData data(ctx());
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        type(form, "text4", rent);
+        type(form, "text7", misc);
+        clickOk(form);
+        QCOMPARE(lastMessage(), QString());
+        QCOMPARE(data.rows("recettes").size(), 1);
+        QCOMPARE(data.journal(), lines);
+    }
+
+    void blankTenantEndsLabelWithYearAndBlank()
+    {
+        ReceiptData data(ctx());
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        chooseLot(form, "B201");
+        type(form, "text4", "300");
+        clickOk(form);
+        QCOMPARE(data.journal(), QStringList{"P L 0 300 B201 1997 5 |Paiement loyer 5/1997 |"});
+        const QVariantMap line = data.rows("journal").at(0);
+        QCOMPARE(line["nomlocat"].toString(), Pad(QString(), 30));
+        QCOMPARE(line["prop_num"].toString(), QStringLiteral("  "));
+        QCOMPARE(line["prop_nom"].toString(), Pad(QString(), 30));
+        QCOMPARE(data.rows("recettes").at(0)["occupant"].toString(), Pad(QString(), 30));
+    }
+
+    // Lease duty, fees and TVA computed on save, the owner's special rate included.
+    void computedAmounts_data()
+    {
+        QTest::addColumn<QString>("lot");
+        QTest::addColumn<QString>("rent");
+        QTest::addColumn<float>("duty");
+        QTest::addColumn<float>("fees");
+        QTest::addColumn<float>("tva");
+        QTest::newRow("general rate") << "A101" << "1000" << 25.0f << -80.0f << -16.48f;
+        QTest::newRow("under the floor") << "A101" << "999,99" << 0.0f << -80.0f << -16.48f;
+        QTest::newRow("owner's special rate") << "A102" << "1000" << 25.0f << -100.0f << -20.6f;
+    }
+    void computedAmounts()
+    {
+        QFETCH(QString, lot);
+        QFETCH(QString, rent);
+        QFETCH(float, duty);
+        QFETCH(float, fees);
+        QFETCH(float, tva);
+        ReceiptData data(ctx());
+        Settings& s = data.ctx.settings;
+        s.droitBailAuto = s.honoAuto = s.tvaAuto = s.honoLoyer = "YES";
+        s.droitBailTaux = 2.5f;
+        s.honoTaux = 8;
+        s.tvaTaux = 20.6f;
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        chooseLot(form, lot);
+        type(form, "text4", rent);
+        clickOk(form);
+        const QVariantMap r = data.rows("recettes").at(0);
+        QCOMPARE(r["droit_bail"].toFloat(), duty);
+        QCOMPARE(r["honoraires"].toFloat(), fees);
+        QCOMPARE(r["tva"].toFloat(), tva);
+        const QStringList lines = data.journal();
+        QCOMPARE(lines.size(), duty != 0 ? 2 : 1);
+        if (duty != 0)
+            QVERIFY2(lines.at(1).startsWith("P B 0 25 "), qPrintable(lines.at(1)));
+    }
+
+    void nonNumericValueWritesNothing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("letters in the rent") << "text4" << "12a";
+        QTest::newRow("two commas") << "text6" << "1,2,3";
+        QTest::newRow("fee with a unit") << "text8" << "5 F";
+        QTest::newRow("TVA sign after") << "text9" << "5-";
+        QTest::newRow("empty year") << "Text2" << "";
+        QTest::newRow("decimal year") << "Text2" << "19,9";
+        // Amounts are held up to 999 999 999,99.
+        QTest::newRow("rent of a thousand millions") << "text4"
+                                                     << "1000000000";
+        QTest::newRow("rent rounding past the largest") << "text4"
+                                                        << "999999999,995";
+        QTest::newRow("rent of 20 digits") << "text4"
+                                           << "12345678901234567890";
+        QTest::newRow("fee of 19 digits") << "text8"
+                                          << "9999999999999999999";
+        QTest::newRow("TVA of 18 digits") << "text9"
+                                          << "123456789012345678";
+        QTest::newRow("negative misc too large") << "text7"
+                                                 << "-1000000000";
+    }
+    void nonNumericValueWritesNothing()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        ReceiptData data(ctx());
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        type(form, "text4", "500");
+        type(form, "text7", "-20");
+        type(form, field.toLatin1().constData(), value);
+        clickOk(form);
+        QCOMPARE(MessageService::shown().size(), 1);
+        QCOMPARE(lastMessage(), QString::fromUtf8("Une des valeurs n'est pas numérique"));
+        QCOMPARE(MessageService::shown().last().icon, MessageService::Icon::Exclamation);
+        QVERIFY(MessageService::shown().last().beep);
+        QCOMPARE(data.rows("recettes").size(), 0);
+        QCOMPARE(data.rows("journal").size(), 0);
+        QCOMPARE(text(form, field.toLatin1().constData()), value); // kept as typed
+        if (field != "text7")
+            QCOMPARE(text(form, "text7"), QStringLiteral("-20"));
+    }
+
+    // Amounts are stored and shown to the cent, beyond the seven digits of single precision.
+    void amountsKeptToTheCent_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("millions and cents") << "1234567,89" << 1234567.89 << "1234567,89";
+        QTest::newRow("above float integers") << "16777217" << 16777217.0 << "16777217";
+        QTest::newRow("largest") << "999999999,99" << 999999999.99 << "999999999,99";
+        QTest::newRow("point typed") << "1234567.8" << 1234567.8 << "1234567,8";
+    }
+    void amountsKeptToTheCent()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        ReceiptData data(ctx());
+        {
+            ReceiptEntryDialog form(data.ctx);
+            form.show();
+            type(form, "text4", typed);
+            type(form, "text6", typed);
+            clickOk(form);
+            QCOMPARE(lastMessage(), QString());
+        }
+        const QVariantMap r = data.rows("recettes").at(0);
+        QCOMPARE(r["loyer"].toDouble(), stored);
+        QCOMPARE(r["prov_charges"].toDouble(), stored);
+        const auto lines = data.rows("journal");
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0]["encaissement"].toDouble(), stored);
+
+        // Opened again for a change: the same text, so nothing counts as changed.
+        data.ctx.editedEntryKey = r["cleunik"].toLongLong();
+        ReceiptEntryDialog form(data.ctx);
+        QCOMPARE(text(form, "text4"), shown);
+        QCOMPARE(text(form, "text6"), shown);
+        form.show();
+        clickOk(form);
+        QCOMPARE(data.rows("recettes").at(0)["loyer"].toDouble(), stored);
+    }
+
+    // A computed amount the database cannot hold is refused like a typed one.
+    void computedAmountTooLargeWritesNothing_data()
+    {
+        QTest::addColumn<QString>("switchOn");
+        QTest::newRow("lease duty") << "droitBail";
+        QTest::newRow("fees beyond single precision") << "hono";
+    }
+    void computedAmountTooLargeWritesNothing()
+    {
+        QFETCH(QString, switchOn);
+        ReceiptData data(ctx());
+        Settings& s = data.ctx.settings;
+        if (switchOn == "droitBail") {
+            s.droitBailAuto = "YES";
+            s.droitBailTaux = 1000;
+        } else {
+            s.honoAuto = s.honoLoyer = "YES";
+            s.honoTaux = std::numeric_limits<float>::max();
+        }
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        type(form, "text4", "999999999");
+        clickOk(form);
+        QCOMPARE(lastMessage(), QString::fromUtf8("Une des valeurs n'est pas numérique"));
+        QCOMPARE(data.rows("recettes").size(), 0);
+        QCOMPARE(data.rows("journal").size(), 0);
+    }
+
+    // A comment that cannot be stored is refused at its box: a character outside the
+    // code page, or a pasted control character.
+    void unstorableCommentWritesNothing_data()
+    {
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("outside the code page")
+            << QString::fromUtf8("Payé ✓") << QString::fromUtf8("✓");
+        QTest::newRow("line break") << QString::fromUtf8("Payé\nen retard") << "saut de ligne";
+        QTest::newRow("tab") << QString("avril\tmai") << "tabulation";
+    }
+    void unstorableCommentWritesNothing()
+    {
+        QFETCH(QString, comment);
+        QFETCH(QString, named);
+        ReceiptData data(ctx());
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        type(form, "text4", "500");
+        box(form, "Text10")->clear();
+        box(form, "Text10")->insert(comment);
+        box(form, "text4")->setFocus();
+        clickOk(form);
+        QCOMPARE(MessageService::shown().size(), 1);
+        QVERIFY2(lastMessage().contains(named), qPrintable(lastMessage()));
+        QCOMPARE(MessageService::shown().last().icon, MessageService::Icon::Critical);
+        QCOMPARE(form.focusWidget(), box(form, "Text10"));
+        QCOMPARE(text(form, "Text10"), comment);
+        QCOMPARE(data.rows("recettes").size(), 0);
+        QCOMPARE(data.rows("journal").size(), 0);
+    }
+
+    // A modification saved untouched reverses the stored amounts and posts them again;
+    // fees and TVA stay as they were although HonoTVANeg is on.
+    void unchangedModification_data()
+    {
+        QTest::addColumn<QString>("appelAnnulNeg");
+        QTest::addColumn<QStringList>("cancellations");
+        QTest::newRow("AppelAnnulNeg off")
+            << "NO"
+            << QStringList{"P L 500 0 A101 1997 5 |annul loyer 5/1997 DURAND Paul|",
+                           "P L 12.5 0 A101 1997 5 |annul droit de bail 5/1997 DURAND Paul|",
+                           "P L -20 0 A101 1997 5 |annul divers 5/1997 DURAND Paul|"};
+        QTest::newRow("AppelAnnulNeg on")
+            << "YES"
+            << QStringList{"P L 0 -500 A101 1997 5 |annul loyer 5/1997 DURAND Paul|",
+                           "P L 0 -12.5 A101 1997 5 |annul droit de bail 5/1997 DURAND Paul|",
+                           "P L 0 20 A101 1997 5 |annul divers 5/1997 DURAND Paul|"};
+    }
+    void unchangedModification()
+    {
+        QFETCH(QString, appelAnnulNeg);
+        QFETCH(QStringList, cancellations);
+        ReceiptData data(ctx());
+        data.ctx.settings.appelAnnulNeg = appelAnnulNeg;
+        data.ctx.settings.honoTvaNeg = "YES";
+        const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 12.5, 0, -20, 30, 6));
+        data.ctx.editedEntryKey = key;
+        ReceiptEntryDialog form(data.ctx);
+        QCOMPARE(form.windowTitle(), QString::fromUtf8("Modification d'une écriture de recettes"));
+        QCOMPARE(text(form, "text4"), QStringLiteral("500"));
+        QCOMPARE(text(form, "text5"), QStringLiteral("12,5"));
+        QCOMPARE(text(form, "text7"), QStringLiteral("-20"));
+        QCOMPARE(text(form, "text8"), QStringLiteral("30"));
+        QCOMPARE(text(form, "Text1"), padded("DURAND Paul"));
+        form.show();
+        clickOk(form);
+        QCOMPARE(lastMessage(), QString());
+        QVERIFY(!form.isVisible()); // a modification closes the form
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+
+        QStringList expected = cancellations;
+        expected << "P L 0 500 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|"
+                 << "P B 0 12.5 A101 1997 5 |Paiement droit de bail 5/1997 DURAND Paul|"
+                 << "P D 0 -20 A101 1997 5 |Paiement divers 5/1997 DURAND Paul|";
+        QCOMPARE(data.journal(), expected);
+        for (const QVariantMap& line : data.rows("journal"))
+            QCOMPARE(line["clerecette"].toLongLong(), key);
+        const auto receipts = data.rows("recettes");
+        QCOMPARE(receipts.size(), 1);
+        QCOMPARE(receipts[0]["honoraires"].toFloat(), 30.0f);
+        QCOMPARE(receipts[0]["tva"].toFloat(), 6.0f);
+        QCOMPARE(receipts[0]["comment"].toString(), QStringLiteral(" "));
+    }
+
+    void changedAmountRecomputesModification()
+    {
+        ReceiptData data(ctx());
+        data.ctx.settings.honoAuto = data.ctx.settings.honoLoyer = "YES";
+        data.ctx.settings.honoTaux = 10;
+        const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0, 30, 0));
+        data.ctx.editedEntryKey = key;
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        type(form, "text4", "600");
+        clickOk(form);
+        const QVariantMap r = data.rows("recettes").at(0);
+        QCOMPARE(r["loyer"].toFloat(), 600.0f);
+        QCOMPARE(r["honoraires"].toFloat(), -60.0f);
+        QCOMPARE(data.journal(),
+                 QStringList({"P L 500 0 A101 1997 5 |annul loyer 5/1997 DURAND Paul|",
+                              "P L 0 600 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|"}));
+    }
+
+    // The cancellation keeps the stored lot, period and tenant but takes the
+    // addresses and owner of the newly chosen lot.
+    void changingTheLot()
+    {
+        ReceiptData data(ctx());
+        const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
+        data.ctx.editedEntryKey = key;
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        chooseLot(form, "A102");
+        QCOMPARE(text(form, "Text1"), padded("MARTIN Anne"));
+        clickOk(form);
+        QCOMPARE(data.journal(),
+                 QStringList({"P L 500 0 A101 1997 5 |annul loyer 5/1997 DURAND Paul|",
+                              "P L 0 500 A102 1997 5 |Paiement loyer 5/1997 MARTIN Anne|"}));
+        const auto lines = data.rows("journal");
+        QCOMPARE(lines[0]["nomlocat"].toString(), padded("DURAND Paul"));
+        for (const QVariantMap& line : lines) {
+            QCOMPARE(line["adr2"].toString(), padded("3ème étage"));
+            QCOMPARE(line["prop_num"].toString(), QStringLiteral("02"));
+            QCOMPARE(line["prop_nom"].toString(), padded("Bernard, Léa"));
+            QCOMPARE(line["prop_adr2"].toString(), padded("Bât. B"));
+        }
+        const QVariantMap r = data.rows("recettes").at(0);
+        QCOMPARE(r["code"].toString(), QStringLiteral("A102"));
+        QCOMPARE(r["occupant"].toString(), padded("MARTIN Anne"));
+        QCOMPARE(r["prop_num"].toString(), QStringLiteral("02"));
+    }
+
+    void monthThirteenShownAsOneSavedAsOne()
+    {
+        ReceiptData data(ctx());
+        QVariantMap fields = rtest::durandMay1997(500, 0, 0, 0);
+        fields["mois"] = 13;
+        const qint64 key = data.storeReceipt(fields);
+        data.ctx.editedEntryKey = key;
+        ReceiptEntryDialog form(data.ctx);
+        QCOMPARE(text(form, "mois"), QStringLiteral("01"));
+        QCOMPARE(form.findChild<QScrollBar*>("moisscroll")->value(), 1);
+        form.show();
+        clickOk(form);
+        QCOMPARE(data.rows("recettes").at(0)["mois"].toInt(), 1);
+        // Reversed as stored, posted for January.
+        QCOMPARE(data.journal(),
+                 QStringList({"P L 500 0 A101 1997 13 |annul loyer 13/1997 DURAND Paul|",
+                              "P L 0 500 A101 1997 1 |Paiement loyer 1/1997 DURAND Paul|"}));
+    }
+
+    void missingReceiptAtOpening()
+    {
+        ReceiptData data(ctx());
+        data.ctx.editedEntryKey = 999;
+        ReceiptEntryDialog form(data.ctx);
+        QCOMPARE(form.exec(), int(QDialog::Rejected));
+        QCOMPARE(MessageService::shown().size(), 1);
+        QCOMPARE(lastMessage(), QStringLiteral("Enregistrement non concordant"));
+        QCOMPARE(MessageService::shown().last().icon, MessageService::Icon::Exclamation);
+        QCOMPARE(data.rows("recettes").size(), 0);
+        QCOMPARE(data.rows("journal").size(), 0);
+    }
+
+    void receiptDeletedWhileOpen()
+    {
+        ReceiptData data(ctx());
+        const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
+        data.ctx.editedEntryKey = key;
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        {
+            auto db = data.open();
+            auto rs = db->openTable("recettes", nullptr);
+            rs->setIndex("Icleunik");
+            QVERIFY(rs->seek("=", {key}));
+            QVERIFY(rs->deleteCurrent());
+        }
+        clickOk(form);
+        QCOMPARE(lastMessage(), QStringLiteral("Enregistrement non concordant"));
+        QVERIFY(!form.isVisible());
+        QCOMPARE(data.rows("recettes").size(), 0);
+        QCOMPARE(data.rows("journal").size(), 0);
+    }
+
+    // A line refused by the engine after the receipt row and a first line were
+    // stored: nothing of the save remains.
+    void failureMidwayLeavesNothing()
+    {
+        ReceiptData data(ctx());
+        failJournalInsert(data.file("RECETTES.MDB"), "B");
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        type(form, "text4", "500");
+        type(form, "text5", "10");
+        clickOk(form);
+        QCOMPARE(MessageService::shown().size(), 1);
+        QVERIFY(lastMessage().startsWith("The following Error occurred:"));
+        QVERIFY(lastMessage().contains("disk refused the line"));
+        QCOMPARE(data.rows("recettes").size(), 0);
+        QCOMPARE(data.rows("journal").size(), 0);
+        QVERIFY(form.isVisible());
+        QCOMPARE(text(form, "text4"), QStringLiteral("500"));
+    }
+
+    void failedModificationKeepsStoredReceipt()
+    {
+        ReceiptData data(ctx());
+        const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
+        failJournalInsert(data.file("RECETTES.MDB"), "C");
+        data.ctx.editedEntryKey = key;
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        type(form, "text4", "450");
+        type(form, "text6", "40");
+        clickOk(form);
+        QVERIFY(lastMessage().startsWith("The following Error occurred:"));
+        QCOMPARE(data.rows("journal").size(), 0); // no cancellation line left either
+        QCOMPARE(data.rows("recettes").at(0)["loyer"].toFloat(), 500.0f);
+        QCOMPARE(data.rows("recettes").at(0)["prov_charges"].toFloat(), 0.0f);
+    }
+
+    void quittancePrintedAfterSave()
+    {
+        ReceiptData data(ctx());
+        data.ctx.settings.quitCopies = 2;
+        ReportOutput::clearRuns();
+        ReportOutput::redirectToPdf(data.file("out"));
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        type(form, "text4", "500");
+        clickOk(form); // not printed
+        QCOMPARE(ReportOutput::runs().size(), 0);
+        chooseLot(form, "A102");
+        type(form, "text4", "1234567,89");
+        form.findChild<QCheckBox*>("SSCheck1")->setChecked(true);
+        clickOk(form);
+        ReportOutput::endRedirect();
+        QCOMPARE(data.rows("recettes").size(), 2);
+        QCOMPARE(ReportOutput::runs().size(), 1);
+        const ReportOutput::Run run = ReportOutput::runs().at(0);
+        QCOMPARE(run.report, QStringLiteral("QUITTANC.RPT"));
+        QCOMPARE(run.destination, ReportDestination::Printer);
+        QCOMPARE(run.copies, 2);
+        // Only the receipt just stored is selected.
+        const QString pdf = pvtest::pdfText(run.filePath);
+        QVERIFY2(pdf.contains("MARTIN Anne"), qPrintable(pdf));
+        QVERIFY(!pdf.contains("DURAND Paul"));
+        QVERIFY2(pdf.simplified().contains(QString::fromUtf8("1 234 567,89")), qPrintable(pdf));
+        QCOMPARE(lastMessage(), QString());
+    }
+
+    // The receipt is stored before its quittance: a print that fails says so
+    // and says the receipt is kept.
+    void failedQuittanceKeepsReceipt_data()
+    {
+        QTest::addColumn<bool>("modification");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("broken template") << false << "template"
+                                         << "QUITTANC.RPT";
+        QTest::newRow("no room for the PDF") << false << "no room"
+                                             << "Impressions";
+        QTest::newRow("modification, broken template") << true << "template"
+                                                       << "QUITTANC.RPT";
+    }
+    void failedQuittanceKeepsReceipt()
+    {
+        QFETCH(bool, modification);
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        ReceiptData data(ctx());
+        data.ctx.settings.quitAuto = "YES";
+        if (fault == "template") {
+            pvtest::writeBytes(data.file("QUITTANC.RPT"),
+                               "<html><body>{{#quittances}}{{locataire}}</body></html>");
+        } else {
+            // No printer, and a file where the print folder should be made.
+            ReportOutput::simulateNoPrinter(true);
+            pvtest::writeBytes(data.file("Impressions"), "not a folder");
+        }
+        if (modification)
+            data.ctx.editedEntryKey = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        type(form, "text4", "650");
+        clickOk(form);
+        ReportOutput::simulateNoPrinter(false);
+
+        QCOMPARE(MessageService::shown().size(), 1);
+        const MessageService::Shown shown = MessageService::shown().first();
+        QCOMPARE(shown.icon, MessageService::Icon::Exclamation);
+        QVERIFY2(shown.text.startsWith(QString::fromUtf8(
+                     "La recette est enregistrée, mais la quittance n'a pas pu être imprimée\u00a0:\n")),
+                 qPrintable(shown.text));
+        QVERIFY2(shown.text.contains(reason), qPrintable(shown.text));
+        const auto receipts = data.rows("recettes");
+        QCOMPARE(receipts.size(), 1);
+        QCOMPARE(receipts[0]["loyer"].toFloat(), 650.0f);
+        QCOMPARE(data.journal().last(),
+                 QStringLiteral("P L 0 650 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|"));
+        // The form goes on as after any save.
+        QCOMPARE(form.isVisible(), !modification);
+        if (!modification)
+            QCOMPARE(text(form, "text4"), QStringLiteral("0"));
+    }
+
+    void cancelWritesNothing()
+    {
+        ReceiptData data(ctx());
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        type(form, "text4", "500");
+        QTest::mouseClick(form.findChild<QPushButton*>("Annule"), Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(data.rows("recettes").size(), 0);
+    }
+
+    void mainWindowEntryCommandOpensTheForm()
+    {
+        ReceiptData data(ctx());
+        MainWindow w;
+        w.context().selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
+        w.context().editedEntryKey = 12;
+        bool opened = false;
+        pvtest::whenModal("nouvrecette", [&](QWidget* form) {
+            opened = form->windowTitle() == QStringLiteral("Saisie des recettes");
+            pvtest::clickButton(form, "Annule");
+        });
+        auto* action = w.findChild<QAction*>("MNU_SAISIE");
+        QVERIFY(action);
+        action->setEnabled(true);
+        action->trigger();
+        QVERIFY(opened);
+        QVERIFY(!w.context().editedEntryKey);
+    }
+};
+
+PV_TEST_MAIN(TestReceiptEntryDialog)
+#include "tst_receiptentrydialog.moc"

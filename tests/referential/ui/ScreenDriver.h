@@ -1,0 +1,85 @@
+#pragma once
+
+// Drives the maintenance windows headless by object names.
+
+#include "base/ui/MessageService.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace pvtest {
+
+template <class T = QWidget>
+T* child(QWidget* window, const QString& name)
+{
+    T* w = window->findChild<T*>(name);
+    if (!w)
+        qWarning("no child %s in %s", qPrintable(name), qPrintable(window->objectName()));
+    return w;
+}
+
+inline void type(QWidget* window, const QString& field, const QString& text)
+{
+    auto* edit = child<QLineEdit>(window, field);
+    QVERIFY(edit);
+    edit->clear();
+    // Key events carrying the text: accented and other non-ASCII characters too.
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &release);
+    }
+}
+
+inline QString text(QWidget* window, const QString& field)
+{
+    auto* edit = child<QLineEdit>(window, field);
+    return edit ? edit->text() : QStringLiteral("<missing>");
+}
+
+inline void click(QWidget* window, const QString& button)
+{
+    auto* b = child<QPushButton>(window, button);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+inline QAbstractItemView* grid(QWidget* window, const QString& name = QStringLiteral("grille"))
+{
+    return child<QAbstractItemView>(window, name);
+}
+
+inline void selectRow(QWidget* window, int row, const QString& name = QStringLiteral("grille"))
+{
+    QAbstractItemView* view = grid(window, name);
+    QVERIFY(view);
+    view->setCurrentIndex(view->model()->index(row, 0));
+}
+
+inline QString cell(QWidget* window, int row, int column,
+                    const QString& name = QStringLiteral("grille"))
+{
+    QAbstractItemView* view = grid(window, name);
+    return view ? view->model()->index(row, column).data().toString() : QString();
+}
+
+inline QStringList shownTexts()
+{
+    QStringList out;
+    for (const auto& s : pv::MessageService::shown())
+        out.append(s.text);
+    return out;
+}
+
+} // namespace pvtest

@@ -1,0 +1,634 @@
+#include "WindowTestSupport.h"
+
+#include "ScreenDriver.h"
+#include "base/AppContext.h"
+
+#include "base/Settings.h"
+#include "base/ui/MessageService.h"
+#include "referential/ui/OwnersDialog.h"
+#include "referential/ui/ProvidersDialog.h"
+#include "referential/ui/ResidencesDialog.h"
+#include "referential/ui/TenancyDialog.h"
+#include "store/Cp1252.h"
+#include "store/DiskFiles.h"
+#include "store/ReferenceFiles.h"
+#include "store/TextFile.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+
+#include <cerrno>
+
+using namespace pv;
+using namespace pvtest;
+
+namespace {
+
+QByteArray expected(const QString& fixture, const QString& file)
+{
+    return readBytes(fixturePath(fixture + "/expected/" + file));
+}
+
+QByteArray fixtureBytes(const QString& fixture, const QString& file)
+{
+    return readBytes(fixturePath(fixture + "/" + file));
+}
+
+int visibleWindows(const QString& name)
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += w->isVisible() && w->objectName() == name;
+    return n;
+}
+
+} // namespace
+
+class TestMaintenanceScreens : public pvtest::WindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+    // The code typed, trimmed, against every stored code, trimmed; case counts.
+    void ownerDuplicateRefused_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("one character") << "7";
+        QTest::newRow("space before") << " 7";
+        QTest::newRow("space after") << "7 ";
+        QTest::newRow("two characters") << "AB";
+    }
+    void ownerDuplicateRefused()
+    {
+        QFETCH(QString, code);
+        TempDataDir dir;
+        copyFixture("referential-owners", dir.path());
+        OwnersDialog owners(ctx());
+        owners.show();
+        type(&owners, "txtCode", code);
+        type(&owners, "txtNom", "Autre, Personne");
+        click(&owners, "cmdAjouter");
+        QCOMPARE(shownTexts(), QStringList({QString::fromUtf8("Le code propriétaire est déjà existant")}));
+        QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Exclamation);
+        QCOMPARE(grid(&owners)->model()->rowCount(), 3);
+        click(&owners, "cmdFermer");
+        QVERIFY(!owners.isVisible());
+        QCOMPARE(readBytes(dir.file(RefFile::Owners)), fixtureBytes("referential-owners", RefFile::Owners));
+    }
+
+    void ownerAddedAtSortedPlace()
+    {
+        TempDataDir dir;
+        copyFixture("referential-owners", dir.path());
+        OwnersDialog owners(ctx());
+        owners.show();
+        QCOMPARE(owners.windowTitle(), QString::fromUtf8("Mise à jour des propriétaires"));
+        type(&owners, "txtCode", "3");
+        type(&owners, "txtNom", "Moreau, Lucie");
+        type(&owners, "txtAdresse", "3 place d'Armes");
+        type(&owners, "txtVille", "75001 PARIS");
+        click(&owners, "cmdAjouter");
+        QVERIFY(shownTexts().isEmpty());
+        QCOMPARE(cell(&owners, 1, 0), QString("3"));
+        QCOMPARE(cell(&owners, 1, 4), QString("75001 PARIS"));
+        QCOMPARE(text(&owners, "txtCode"), QString());
+        QCOMPARE(text(&owners, "txtNom"), QString());
+        QVERIFY(!grid(&owners)->currentIndex().isValid());
+        // An empty code adds nothing.
+        type(&owners, "txtNom", "Sans Code");
+        click(&owners, "cmdAjouter");
+        QCOMPARE(grid(&owners)->model()->rowCount(), 4);
+        owners.close(); // the close box writes too
+        QCOMPARE(readBytes(dir.file(RefFile::Owners)), expected("referential-owners", RefFile::Owners));
+    }
+
+    void ownerModify()
+    {
+        TempDataDir dir;
+        copyFixture("referential-owners", dir.path());
+        OwnersDialog owners(ctx());
+        owners.show();
+        selectRow(&owners, 1);
+        QCOMPARE(text(&owners, "txtCode"), QString("7"));
+        QCOMPARE(text(&owners, "txtNom"), QString::fromUtf8("Dupré, André"));
+        QCOMPARE(text(&owners, "txtComplement"), QString::fromUtf8("Bâtiment C"));
+        // Keeping its own code is accepted.
+        type(&owners, "txtNom", "Dupré, Marie");
+        click(&owners, "cmdModifier");
+        QVERIFY(shownTexts().isEmpty());
+        QCOMPARE(cell(&owners, 1, 1), QString::fromUtf8("Dupré, Marie"));
+        QCOMPARE(text(&owners, "txtNom"), QString());
+        // Another owner's code is refused and both stay as they were.
+        selectRow(&owners, 0);
+        type(&owners, "txtCode", "AB");
+        click(&owners, "cmdModifier");
+        QCOMPARE(shownTexts(), QStringList({QString::fromUtf8("Le code propriétaire est déjà existant")}));
+        QCOMPARE(cell(&owners, 0, 0), QString("12"));
+        QCOMPARE(cell(&owners, 2, 1), QString::fromUtf8("Zola, Émile"));
+        // No current record: nothing happens.
+        MessageService::clearShown();
+        owners.findChild<QAbstractItemView*>("grille")->setCurrentIndex(QModelIndex());
+        type(&owners, "txtCode", "99");
+        click(&owners, "cmdModifier");
+        click(&owners, "cmdSupprimer");
+        QVERIFY(shownTexts().isEmpty());
+        click(&owners, "cmdFermer");
+        const QStringList lines = ReadLines(RefFile::Owners);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[1], OwnerRecord({"7", "Dupré, Marie", "12 rue des Lilas", "Bâtiment C", "75011 PARIS"}).toLine());
+        QCOMPARE(lines[0].left(2), QString("12"));
+    }
+
+    void ownerDelete()
+    {
+        TempDataDir dir;
+        copyFixture("referential-owners", dir.path());
+        OwnersDialog owners(ctx());
+        owners.show();
+        selectRow(&owners, 0);
+        MessageService::setNextAnswer(QMessageBox::No);
+        click(&owners, "cmdSupprimer");
+        QCOMPARE(grid(&owners)->model()->rowCount(), 3);
+        QCOMPARE(MessageService::shown().last().text, QString("Confirmez-vous la suppression ?"));
+        QCOMPARE(MessageService::shown().last().icon, MessageService::Icon::Question);
+        for (int i = 0; i < 3; ++i) {
+            selectRow(&owners, 0);
+            MessageService::setNextAnswer(QMessageBox::Yes);
+            click(&owners, "cmdSupprimer");
+        }
+        QCOMPARE(grid(&owners)->model()->rowCount(), 0);
+        click(&owners, "cmdFermer");
+        QVERIFY(QFile::exists(dir.file(RefFile::Owners)));
+        QCOMPARE(readBytes(dir.file(RefFile::Owners)), QByteArray());
+    }
+
+    void specialRateButton_data()
+    {
+        QTest::addColumn<QString>("honoAuto");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("on") << "YES" << true;
+        QTest::newRow("off") << "NO" << false;
+    }
+    void specialRateButton()
+    {
+        QFETCH(QString, honoAuto);
+        QFETCH(bool, opens);
+        TempDataDir dir;
+        copyFixture("referential-owners", dir.path());
+        ctx().settings.honoAuto = honoAuto;
+        ctx().rateOwnerLine.clear();
+        OwnersDialog owners(ctx());
+        owners.show();
+        QCOMPARE(child<QPushButton>(&owners, "cmdTauxSpecial")->isEnabled(), opens);
+        if (!opens)
+            return;
+        // No current record: nothing opens.
+        click(&owners, "cmdTauxSpecial");
+        QVERIFY(ctx().rateOwnerLine.isEmpty());
+        selectRow(&owners, 1);
+        QString panel;
+        auto ran = whenModal("FHono", [&](QWidget* d) {
+            panel = child<QLabel>(d, "pnlProprietaire")->text();
+            click(d, "cmdAnnuler");
+        });
+        click(&owners, "cmdTauxSpecial");
+        QVERIFY(*ran);
+        const QString line = ReadLines(RefFile::Owners).at(1);
+        QCOMPARE(ctx().rateOwnerLine, line);
+        QCOMPARE(panel, line);
+    }
+
+    void lotsPaddedOwnerChoiceAndDuplicate()
+    {
+        TempDataDir dir;
+        copyFixture("referential-lots", dir.path());
+        ResidencesDialog resid(ctx());
+        resid.show();
+        auto* owners = child<QComboBox>(&resid, "cboProprietaire");
+        QStringList sorted = ReadLines(RefFile::Owners);
+        SortLines(sorted);
+        QCOMPARE(owners->count(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(owners->itemText(i), sorted[i]);
+        QCOMPARE(owners->currentIndex(), -1);
+
+        type(&resid, "txtCode", "A1");
+        type(&resid, "txtAdresse", "Ailleurs");
+        click(&resid, "cmdAjouter");
+        QCOMPARE(shownTexts(), QStringList({QString::fromUtf8("Le code lot est déjà existant")}));
+        QCOMPARE(grid(&resid)->model()->rowCount(), 4);
+
+        selectRow(&resid, 1); // AB01, owner 12
+        QCOMPARE(text(&resid, "txtComplement"), QString::fromUtf8("1er étage"));
+        QCOMPARE(owners->currentText().left(2), QString("12"));
+        selectRow(&resid, 3); // AC01, owner ZZ unknown
+        QCOMPARE(cell(&resid, 3, 4), QString("ZZ"));
+        QCOMPARE(owners->currentIndex(), -1);
+        click(&resid, "cmdModifier");
+        QCOMPARE(cell(&resid, 3, 4), QString());
+        QCOMPARE(owners->currentIndex(), -1);
+        click(&resid, "cmdFermer");
+        QCOMPARE(readBytes(dir.file(RefFile::Lots)), expected("referential-lots", RefFile::Lots));
+    }
+
+    void lotAddedWithChosenOwner()
+    {
+        TempDataDir dir;
+        copyFixture("referential-lots", dir.path());
+        ResidencesDialog resid(ctx());
+        resid.show();
+        type(&resid, "txtCode", "AB03");
+        type(&resid, "txtAdresse", "7 rue Basse");
+        child<QComboBox>(&resid, "cboProprietaire")->setCurrentIndex(1); // owner 7
+        click(&resid, "cmdAjouter");
+        QCOMPARE(cell(&resid, 3, 0), QString("AB03"));
+        QCOMPARE(child<QComboBox>(&resid, "cboProprietaire")->currentIndex(), -1);
+        click(&resid, "cmdFermer");
+        QCOMPARE(ReadLines(RefFile::Lots).at(3), LotRecord({"AB03", "7 rue Basse", "", "", "7"}).toLine());
+    }
+
+    // No display limit: every lot is shown, selectable and written back.
+    void manyLotsKept()
+    {
+        TempDataDir dir;
+        QStringList lots;
+        for (int i = 0; i < 250; ++i)
+            lots.append(LotRecord{QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0')),
+                                  QStringLiteral("Lot %1").arg(i), "", "", ""}
+                            .toLine());
+        QVERIFY(WriteLines(RefFile::Lots, lots));
+        ResidencesDialog resid(ctx());
+        resid.show();
+        QCOMPARE(grid(&resid)->model()->rowCount(), 250);
+        QCOMPARE(cell(&resid, 249, 0), QString("R249"));
+        selectRow(&resid, 240);
+        QCOMPARE(text(&resid, "txtCode"), QString("R240"));
+        type(&resid, "txtAdresse", "Changé");
+        click(&resid, "cmdModifier");
+        click(&resid, "cmdFermer");
+        const QStringList out = ReadLines(RefFile::Lots);
+        QCOMPARE(out.size(), 250);
+        QCOMPARE(out[240], LotRecord({"R240", "Changé", "", "", ""}).toLine());
+        QCOMPARE(out[249], lots[249]);
+    }
+
+    // Opened from the residences screen for the selected lot; on closing the
+    // lot's tenancies come first, by entry period, then the others as they were.
+    void tenanciesOfTheSelectedLot()
+    {
+        TempDataDir dir;
+        copyFixture("referential-tenancies", dir.path());
+        ResidencesDialog resid(ctx());
+        resid.show();
+        click(&resid, "cmdMajLocataires"); // no current lot: nothing opens
+        QCOMPARE(visibleWindows("locat"), 0);
+        selectRow(&resid, 0);
+        QStringList grid0;
+        QString caption;
+        QStringList messages;
+        auto ran = whenModal("locat", [&](QWidget* locat) {
+            caption = child<QLabel>(locat, "lblLot")->text();
+            for (int r = 0; r < 3; ++r)
+                grid0.append(cell(locat, r, 0) + "|" + cell(locat, r, 1) + "|" + cell(locat, r, 2));
+            type(locat, "txtNom", "VACANT");
+            type(locat, "txtEntree", "1998/01");
+            type(locat, "txtSortie", "9999/99");
+            click(locat, "cmdAjouter");
+            type(locat, "txtNom", " MARTIN");
+            click(locat, "cmdAjouter");
+            messages = shownTexts();
+            MessageService::clearShown();
+            MessageService::setUnattended(true);
+            // A field left empty: nothing happens, no message.
+            type(locat, "txtNom", "Martin");
+            type(locat, "txtSortie", "");
+            click(locat, "cmdAjouter");
+            QCOMPARE(grid(locat)->model()->rowCount(), 3);
+            // Letter case makes another tenant.
+            type(locat, "txtEntree", "1997/10");
+            type(locat, "txtSortie", "1997/12");
+            click(locat, "cmdAjouter");
+            QCOMPARE(grid(locat)->model()->rowCount(), 4);
+            QVERIFY(shownTexts().isEmpty());
+            click(locat, "cmdFermer");
+        });
+        click(&resid, "cmdMajLocataires");
+        QVERIFY(*ran);
+        QCOMPARE(caption, ReadLines(RefFile::Lots).at(0));
+        QCOMPARE(ctx().currentLotLine, caption);
+        QCOMPARE(grid0, QStringList({"1995/03|1995/12|BERNARD", "1996/01|1997/06|MARTIN",
+                                     "1997/07|1997/09|VACANT"}));
+        const QString dup = QString::fromUtf8("Le locataire est déjà existant");
+        QCOMPARE(messages, QStringList({dup, dup}));
+        QCOMPARE(readBytes(dir.file(RefFile::Tenancies)),
+                 expected("referential-tenancies", RefFile::Tenancies));
+        click(&resid, "cmdFermer");
+    }
+
+    void tenancyModifyAndDelete()
+    {
+        TempDataDir dir;
+        copyFixture("referential-tenancies", dir.path());
+        ctx().currentLotLine = QStringLiteral("AB01 5 rue Haute");
+        TenancyDialog locat(ctx());
+        locat.show();
+        selectRow(&locat, 2); // VACANT
+        QCOMPARE(text(&locat, "txtNom"), QString("VACANT"));
+        QCOMPARE(text(&locat, "txtEntree"), QString("1997/07"));
+        type(&locat, "txtNom", "BERNARD");
+        click(&locat, "cmdModifier");
+        QCOMPARE(shownTexts(), QStringList({QString::fromUtf8("Le locataire est déjà existant")}));
+        type(&locat, "txtNom", "VACANT");
+        type(&locat, "txtEntree", "1990/01"); // moves first
+        click(&locat, "cmdModifier");
+        QCOMPARE(cell(&locat, 0, 2), QString("VACANT"));
+        selectRow(&locat, 1);
+        MessageService::setNextAnswer(QMessageBox::Yes);
+        click(&locat, "cmdSupprimer"); // BERNARD
+        click(&locat, "cmdFermer");
+        const QStringList out = ReadLines(RefFile::Tenancies);
+        QCOMPARE(out, QStringList({TenancyRecord{"AB01", "VACANT", "1990/01", "1997/09"}.toLine(),
+                                   TenancyRecord{"AB01", "MARTIN", "1996/01", "1997/06"}.toLine(),
+                                   TenancyRecord{"AC01", "DURAND", "1995/01", "9999/99"}.toLine(),
+                                   Pad("AB02 COURT", 51)}));
+    }
+
+    void providers()
+    {
+        TempDataDir dir;
+        QVERIFY(WriteLines(RefFile::Providers, {}));
+        ProvidersDialog prestat(ctx());
+        prestat.show();
+        QCOMPARE(grid(&prestat)->model()->rowCount(), 0);
+        type(&prestat, "txtSociete", "Plomberie Durand");
+        type(&prestat, "txtVille", "69003 LYON");
+        click(&prestat, "cmdAjouter");
+        type(&prestat, "txtSociete", "Plomberie Durand   ");
+        click(&prestat, "cmdAjouter");
+        QCOMPARE(shownTexts(), QStringList({QString::fromUtf8("Le prestataire est déjà existant")}));
+        type(&prestat, "txtSociete", "Abeille Couverture");
+        click(&prestat, "cmdAjouter");
+        type(&prestat, "txtSociete", "électricité Morel");
+        click(&prestat, "cmdAjouter");
+        QCOMPARE(cell(&prestat, 1, 0), QString::fromUtf8("électricité Morel"));
+        selectRow(&prestat, 0);
+        type(&prestat, "txtSociete", "Zinguerie Abeille");
+        click(&prestat, "cmdModifier");
+        QCOMPARE(cell(&prestat, 2, 0), QString("Zinguerie Abeille"));
+        click(&prestat, "cmdFermer");
+        QCOMPARE(readBytes(dir.file(RefFile::Providers)),
+                 QByteArray("\xe9lectricit\xe9 Morel").leftJustified(120, ' ') + "\r\n" +
+                     QByteArray("Plomberie Durand").leftJustified(90, ' ') +
+                     QByteArray("69003 LYON").leftJustified(30, ' ') + "\r\n" +
+                     QByteArray("Zinguerie Abeille").leftJustified(120, ' ') + "\r\n");
+    }
+
+    // Typed or pasted text that cannot be stored is refused at its field, naming the
+    // character: outside Windows-1252, or a control character that would split the line.
+    void unstorableTextRefused_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("owners") << "propriet"
+                                << "txtNom" << QString::fromUtf8("Łukasz") << "Ł";
+        QTest::newRow("lots") << "resid"
+                              << "txtVille" << QString::fromUtf8("Łódź") << "Ł";
+        QTest::newRow("providers") << "fprestat"
+                                   << "txtAdresse" << QString::fromUtf8("Łąka") << "Ł";
+        QTest::newRow("owner name line break")
+            << "propriet"
+            << "txtNom" << QString::fromUtf8("avant\naprès") << "saut de ligne";
+        QTest::newRow("owner town carriage return")
+            << "propriet"
+            << "txtVille" << QString("69006\rLYON") << "saut de ligne";
+        QTest::newRow("lot address tab") << "resid"
+                                         << "txtAdresse" << QString("3\true Haute") << "tabulation";
+        QTest::newRow("lot code line break") << "resid"
+                                             << "txtCode" << QString("A\n1") << "saut de ligne";
+        QTest::newRow("company NUL")
+            << "fprestat"
+            << "txtSociete" << QString("Morel").append(QChar(0)) << "caractère de contrôle";
+        QTest::newRow("tenant name line break")
+            << "locat"
+            << "txtNom" << QString::fromUtf8("DURAND\r\nPaul") << "saut de ligne";
+        QTest::newRow("tenancy entry tab") << "locat"
+                                           << "txtEntree" << QString("1997\t05") << "tabulation";
+    }
+    void unstorableTextRefused()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        TempDataDir dir;
+        ctx().currentLotLine = QStringLiteral("AB01 5 rue Haute");
+        std::unique_ptr<MaintenanceDialog> d;
+        QString file;
+        if (screen == "propriet") {
+            d = std::make_unique<OwnersDialog>(ctx());
+            file = RefFile::Owners;
+        } else if (screen == "resid") {
+            d = std::make_unique<ResidencesDialog>(ctx());
+            file = RefFile::Lots;
+        } else if (screen == "fprestat") {
+            d = std::make_unique<ProvidersDialog>(ctx());
+            file = RefFile::Providers;
+        } else {
+            d = std::make_unique<TenancyDialog>(ctx());
+            file = RefFile::Tenancies;
+        }
+        d->show();
+        // Every field holds something storable, then the field under test gets the paste.
+        const QList<QLineEdit*> fields = d->findChildren<QLineEdit*>();
+        for (QLineEdit* other : fields)
+            type(d.get(), other->objectName(), "Z9");
+        auto* edit = child<QLineEdit>(d.get(), field);
+        edit->clear();
+        edit->insert(typed);
+        QCOMPARE(edit->text(), typed);
+        (fields.first() == edit ? fields.last() : fields.first())->setFocus();
+        click(d.get(), "cmdAjouter");
+        QCOMPARE(shownTexts().size(), 1);
+        QVERIFY2(shownTexts().first().contains(named), qPrintable(shownTexts().first()));
+        QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Critical);
+        QCOMPARE(d->focusWidget(), edit);
+        QCOMPARE(edit->text(), typed); // kept for correction
+        QCOMPARE(d->records().size(), 0);
+        click(d.get(), "cmdFermer");
+        QVERIFY(!d->isVisible());
+        QCOMPARE(ReadLines(file), QStringList());
+    }
+
+    // "Modifier" refuses the same, leaving the record as it was.
+    void unstorableTextRefusedOnModify()
+    {
+        TempDataDir dir;
+        copyFixture("referential-owners", dir.path());
+        const QByteArray before = readBytes(dir.file(RefFile::Owners));
+        OwnersDialog owners(ctx());
+        owners.show();
+        selectRow(&owners, 0);
+        auto* address = child<QLineEdit>(&owners, "txtAdresse");
+        address->selectAll();
+        address->insert("4 avenue\r\nFoch");
+        click(&owners, "cmdModifier");
+        QCOMPARE(shownTexts().size(), 1);
+        QVERIFY(shownTexts().first().contains("saut de ligne"));
+        QCOMPARE(owners.focusWidget(), address);
+        QCOMPARE(cell(&owners, 0, 2), QString("4 avenue Foch"));
+        click(&owners, "cmdFermer");
+        QCOMPARE(readBytes(dir.file(RefFile::Owners)), before);
+    }
+
+    // Owners and residences open each other; asking for the one beneath returns to it.
+    void ownersAndResidencesReturn()
+    {
+        TempDataDir dir;
+        copyFixture("referential-lots", dir.path());
+        OwnersDialog owners(ctx());
+        owners.show();
+        type(&owners, "txtCode", "3");
+        type(&owners, "txtNom", "Moreau, Lucie");
+        click(&owners, "cmdAjouter");
+        QStringList ownerList;
+        QStringList lotsWritten;
+        auto ran = whenModal("resid", [&](QWidget* resid) {
+            for (int i = 0; i < child<QComboBox>(resid, "cboProprietaire")->count(); ++i)
+                ownerList.append(child<QComboBox>(resid, "cboProprietaire")->itemText(i).left(2));
+            type(resid, "txtCode", "ZZ01");
+            type(resid, "txtAdresse", "Nouveau lot");
+            click(resid, "cmdAjouter");
+            click(resid, "cmdMajProprietaires");
+            lotsWritten = ReadLines(RefFile::Lots);
+        });
+        click(&owners, "cmdMajResidences");
+        QVERIFY(*ran);
+        // PROPRIET.DTA was written before the residences screen read it.
+        QCOMPARE(ownerList, QStringList({"12", "3 ", "7 ", "AB"}));
+        QCOMPARE(lotsWritten.size(), 5);
+        QCOMPARE(lotsWritten.last().left(4), QString("ZZ01"));
+        QVERIFY(owners.isVisible());
+        QCOMPARE(visibleWindows("propriet"), 1);
+        QCOMPARE(visibleWindows("resid"), 0);
+        click(&owners, "cmdFermer");
+        QCOMPARE(ReadLines(RefFile::Owners).size(), 4);
+    }
+
+    void residencesAndOwnersReturn()
+    {
+        TempDataDir dir;
+        copyFixture("referential-lots", dir.path());
+        ResidencesDialog resid(ctx());
+        resid.show();
+        selectRow(&resid, 0);
+        MessageService::setNextAnswer(QMessageBox::Yes);
+        click(&resid, "cmdSupprimer");
+        QStringList lotsSeen;
+        auto ran = whenModal("propriet", [&](QWidget* owners) {
+            lotsSeen = ReadLines(RefFile::Lots);
+            selectRow(owners, 2);
+            MessageService::setNextAnswer(QMessageBox::Yes);
+            click(owners, "cmdSupprimer");
+            click(owners, "cmdMajResidences");
+        });
+        click(&resid, "cmdMajProprietaires");
+        QVERIFY(*ran);
+        QCOMPARE(lotsSeen.size(), 3);
+        QVERIFY(resid.isVisible());
+        QCOMPARE(visibleWindows("resid"), 1);
+        QCOMPARE(ReadLines(RefFile::Owners).size(), 2);
+        // The owner list is not refilled.
+        QCOMPARE(child<QComboBox>(&resid, "cboProprietaire")->count(), 3);
+        click(&resid, "cmdFermer");
+    }
+
+    // A file that cannot be written keeps the screen open with the reason,
+    // unless the user chooses to close without saving.
+    void writeFailureOnClosing_data()
+    {
+        QTest::addColumn<bool>("giveUp");
+        QTest::newRow("retry") << false;
+        QTest::newRow("give up") << true;
+    }
+    void writeFailureOnClosing()
+    {
+        QFETCH(bool, giveUp);
+        TempDataDir dir;
+        copyFixture("referential-owners", dir.path());
+        OwnersDialog owners(ctx());
+        owners.show();
+        type(&owners, "txtCode", "3");
+        type(&owners, "txtNom", "Moreau, Lucie");
+        click(&owners, "cmdAjouter");
+        QVERIFY(QFile::remove(dir.file(RefFile::Owners)));
+        QVERIFY(QDir(dir.path()).mkdir(RefFile::Owners)); // a folder in the way
+        MessageService::setNextAnswer(giveUp ? QMessageBox::Yes : QMessageBox::No);
+        click(&owners, "cmdFermer");
+        QCOMPARE(MessageService::shown().size(), 1);
+        QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Critical);
+        QVERIFY(MessageService::shown().first().text.contains(RefFile::Owners));
+        QCOMPARE(owners.isVisible(), !giveUp);
+        if (giveUp)
+            return;
+        QVERIFY(QDir(dir.path()).rmdir(RefFile::Owners));
+        click(&owners, "cmdFermer");
+        QVERIFY(!owners.isVisible());
+        QCOMPARE(ReadLines(RefFile::Owners).size(), 4);
+    }
+
+    void writeFailureBeforeOpeningResidences()
+    {
+        TempDataDir dir;
+        copyFixture("referential-owners", dir.path());
+        OwnersDialog owners(ctx());
+        owners.show();
+        QVERIFY(QFile::remove(dir.file(RefFile::Owners)));
+        QVERIFY(QDir(dir.path()).mkdir(RefFile::Owners));
+        click(&owners, "cmdMajResidences"); // would block in a second window if it opened
+        QCOMPARE(MessageService::shown().size(), 1);
+        QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Critical);
+        QVERIFY(owners.isVisible());
+        QVERIFY(QDir(dir.path()).rmdir(RefFile::Owners));
+    }
+
+    // The disk fills up while the screen is open: the message names the file
+    // and says why, and the file keeps its owners.
+    void diskFullOnClosing()
+    {
+        struct FullDisk : FileDevice
+        {
+            qint64 write(int, const char*, qint64) override
+            {
+                errno = ENOSPC;
+                return -1;
+            }
+        } full;
+        TempDataDir dir;
+        copyFixture("referential-owners", dir.path());
+        const QByteArray before = readBytes(dir.file(RefFile::Owners));
+        OwnersDialog owners(ctx());
+        owners.show();
+        type(&owners, "txtCode", "3");
+        type(&owners, "txtNom", "Moreau, Lucie");
+        click(&owners, "cmdAjouter");
+        MessageService::setNextAnswer(QMessageBox::No);
+        {
+            ScopedFileDevice failing(full);
+            click(&owners, "cmdFermer");
+        }
+        QCOMPARE(MessageService::shown().size(), 1);
+        const QString text = MessageService::shown().first().text;
+        QVERIFY2(text.contains(RefFile::Owners) && text.contains("disque plein"), qPrintable(text));
+        QVERIFY(owners.isVisible());
+        QCOMPARE(readBytes(dir.file(RefFile::Owners)), before);
+        click(&owners, "cmdFermer");
+        QVERIFY(!owners.isVisible());
+        QCOMPARE(ReadLines(RefFile::Owners).size(), 4);
+    }
+};
+
+PV_TEST_MAIN(TestMaintenanceScreens)
+#include "tst_maintenancescreens.moc"
