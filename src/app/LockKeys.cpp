@@ -11,7 +11,8 @@ namespace {
 std::optional<bool> ledState(const QDir& dir, const QString& suffix)
 {
     std::optional<bool> state;
-    const QStringList leds = dir.entryList({QStringLiteral("*::") + suffix}, QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList leds =
+        dir.entryList({QStringLiteral("*::") + suffix}, QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& led : leds) {
         QFile f(dir.filePath(led + QStringLiteral("/brightness")));
         if (!f.open(QIODevice::ReadOnly))

@@ -13,7 +13,8 @@ QStringList DeliveredFolders(const QString& folder)
     QStringList folders;
     if (QCoreApplication::instance()) {
         const QString exeDir = QCoreApplication::applicationDirPath();
-        folders << exeDir + u'/' + folder << exeDir + QStringLiteral("/../share/pravelle/") + folder;
+        folders << exeDir + u'/' + folder
+                << exeDir + QStringLiteral("/../share/pravelle/") + folder;
     }
     folders << QStringLiteral(PRAVELLE_RESOURCE_DIR "/") + folder;
     return folders;

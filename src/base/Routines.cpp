@@ -65,12 +65,14 @@ double ValueOf(const QString& text)
         s.push_back(c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\x7f');
     }
     size_t i = 0;
-    if (s.size() >= 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h' || s[1] == 'O' || s[1] == 'o')) {
+    if (s.size() >= 2 && s[0] == '&' &&
+        (s[1] == 'H' || s[1] == 'h' || s[1] == 'O' || s[1] == 'o')) {
         const bool hex = s[1] == 'H' || s[1] == 'h';
         std::string digits;
         for (i = 2; i < s.size(); ++i) {
             const char c = s[i];
-            const bool ok = hex ? std::isxdigit(static_cast<unsigned char>(c)) : (c >= '0' && c <= '7');
+            const bool ok =
+                hex ? std::isxdigit(static_cast<unsigned char>(c)) : (c >= '0' && c <= '7');
             if (!ok)
                 break;
             digits.push_back(c);

@@ -25,7 +25,8 @@ struct Entry
     float Settings::*number = nullptr;
 };
 
-Entry flag(const char* s, const char* k, const char* d, QString Settings::*m, const char* w = nullptr)
+Entry flag(const char* s, const char* k, const char* d, QString Settings::*m,
+           const char* w = nullptr)
 {
     return {s, k, w ? w : k, d, Kind::Flag, m, nullptr};
 }

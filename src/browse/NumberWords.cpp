@@ -6,8 +6,9 @@ namespace pv {
 
 namespace {
 
-const char* const kUnits[] = {"zéro", "un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit",
-                              "neuf", "dix", "onze", "douze", "treize", "quatorze", "quinze", "seize"};
+const char* const kUnits[] = {"zéro",  "un",     "deux",     "trois",  "quatre", "cinq",
+                              "six",   "sept",   "huit",     "neuf",   "dix",    "onze",
+                              "douze", "treize", "quatorze", "quinze", "seize"};
 const char* const kTens[] = {"", "dix", "vingt", "trente", "quarante", "cinquante", "soixante"};
 
 // 0 < n < 100. `plural` adds the s of "quatre-vingts" when nothing follows
@@ -24,7 +25,8 @@ QString belowHundred(int n, bool plural)
         tens -= 1;
         unit += 10;
     }
-    const QString head = tens == 8 ? QStringLiteral("quatre-vingt") : QString::fromUtf8(kTens[tens]);
+    const QString head =
+        tens == 8 ? QStringLiteral("quatre-vingt") : QString::fromUtf8(kTens[tens]);
     if (unit == 0)
         return tens == 8 && plural ? head + u's' : head;
     if ((unit == 1 || unit == 11) && tens != 8)
@@ -92,7 +94,8 @@ QString FrenchNumberWords(qint64 number)
                 parts << counted + u' ' + name;
             }
         } else {
-            parts << FrenchNumberWords(count) + u' ' + name + (count > 1 ? QStringLiteral("s") : QString());
+            parts << FrenchNumberWords(count) + u' ' + name +
+                         (count > 1 ? QStringLiteral("s") : QString());
         }
     }
     if (rest > 0)
@@ -111,12 +114,14 @@ QString FrenchAmountWords(qint64 cents)
         words = FrenchNumberWords(euros);
         // "un million d'euros", but "un million deux cents euros".
         const bool roundMillion = euros >= 1000000 && euros % 1000000 == 0;
-        words += roundMillion ? QStringLiteral(" d'euros") : (euros > 1 ? QStringLiteral(" euros") : QStringLiteral(" euro"));
+        words += roundMillion ? QStringLiteral(" d'euros")
+                              : (euros > 1 ? QStringLiteral(" euros") : QStringLiteral(" euro"));
     }
     if (centimes > 0) {
         if (!words.isEmpty())
             words += QStringLiteral(" et ");
-        words += FrenchNumberWords(centimes) + (centimes > 1 ? QStringLiteral(" centimes") : QStringLiteral(" centime"));
+        words += FrenchNumberWords(centimes) +
+                 (centimes > 1 ? QStringLiteral(" centimes") : QStringLiteral(" centime"));
     }
     return words;
 }

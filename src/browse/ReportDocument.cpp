@@ -44,7 +44,8 @@ QPaintDevice* layoutDevice()
 QFont reportFont(double pointSize)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
+    font.setFamilies(
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
     font.setPointSizeF(pointSize);
     return font;
 }
@@ -52,7 +53,8 @@ QFont reportFont(double pointSize)
 QString metaContent(const QString& head, const QString& name, bool* present)
 {
     const QRegularExpression re(
-        QStringLiteral("<meta\\s+name\\s*=\\s*\"pv-%1\"\\s+content\\s*=\\s*\"([^\"]*)\"\\s*/?>").arg(name),
+        QStringLiteral("<meta\\s+name\\s*=\\s*\"pv-%1\"\\s+content\\s*=\\s*\"([^\"]*)\"\\s*/?>")
+            .arg(name),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(head);
     *present = m.hasMatch();
@@ -110,7 +112,8 @@ ReportDocument ReportDocument::fromHtml(const QString& title, const QString& htm
     const QString footer = metaContent(doc.m_head, QStringLiteral("footer"), &present);
     if (present)
         doc.m_footer = footer;
-    if (metaContent(doc.m_head, QStringLiteral("orientation"), &present).compare(u"landscape", Qt::CaseInsensitive) == 0)
+    if (metaContent(doc.m_head, QStringLiteral("orientation"), &present)
+            .compare(u"landscape", Qt::CaseInsensitive) == 0)
         doc.m_orientation = QPageLayout::Landscape;
     // Each section is parsed on its own, within the head and tail.
     ReportHtmlCheck head(ReportLimits::current());
@@ -208,13 +211,13 @@ int ReportDocument::print(QPagedPaintDevice* device, QString* error) const
             painter.setFont(bandFont);
             painter.setPen(Qt::black);
             if (!m_header.isEmpty()) {
-                painter.drawText(QRectF(0, 0, width, kBandHeight - 6), Qt::AlignLeft | Qt::AlignVCenter,
-                                 m_header);
+                painter.drawText(QRectF(0, 0, width, kBandHeight - 6),
+                                 Qt::AlignLeft | Qt::AlignVCenter, m_header);
                 painter.drawLine(QPointF(0, kBandHeight - 4), QPointF(width, kBandHeight - 4));
             }
             if (!m_footer.isEmpty()) {
-                painter.drawText(QRectF(0, height - kBandHeight + 6, width, kBandHeight - 6), Qt::AlignCenter,
-                                 pageText(m_footer, page, total));
+                painter.drawText(QRectF(0, height - kBandHeight + 6, width, kBandHeight - 6),
+                                 Qt::AlignCenter, pageText(m_footer, page, total));
             }
             painter.save();
             painter.translate(0, top - p * bodySize.height());
@@ -234,7 +237,8 @@ int WriteReportPdf(const ReportDocument& report, const QString& path, QString* e
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("Le fichier %1 ne peut pas être écrit : %2").arg(path, file.errorString());
+        *error = QStringLiteral("Le fichier %1 ne peut pas être écrit : %2")
+                     .arg(path, file.errorString());
         return -1;
     }
     int pages = 0;
@@ -254,7 +258,8 @@ int WriteReportPdf(const ReportDocument& report, const QString& path, QString* e
         return 0;
     }
     if (!file.commit()) {
-        *error = QStringLiteral("Le fichier %1 ne peut pas être écrit : %2").arg(path, file.errorString());
+        *error = QStringLiteral("Le fichier %1 ne peut pas être écrit : %2")
+                     .arg(path, file.errorString());
         return -1;
     }
     return pages;

@@ -17,7 +17,8 @@ bool FetchReportRows(const QString& dataFile, const QString& table, const QStrin
     }
     for (const QString& named : filter.tables) {
         if (named.compare(table, Qt::CaseInsensitive) != 0) {
-            *error = QStringLiteral("La sélection porte sur la table %1, l'état lit la table %2").arg(named, table);
+            *error = QStringLiteral("La sélection porte sur la table %1, l'état lit la table %2")
+                         .arg(named, table);
             return false;
         }
     }
@@ -38,7 +39,8 @@ bool FetchReportRows(const QString& dataFile, const QString& table, const QStrin
             return f.name.compare(field, Qt::CaseInsensitive) == 0;
         });
         if (!found) {
-            *error = QStringLiteral("La sélection emploie le champ inconnu {%1.%2}").arg(table, field);
+            *error =
+                QStringLiteral("La sélection emploie le champ inconnu {%1.%2}").arg(table, field);
             return false;
         }
     }

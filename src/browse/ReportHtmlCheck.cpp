@@ -106,7 +106,8 @@ Kind kindOf(int tag)
 } // namespace
 
 ReportHtmlCheck::ReportHtmlCheck(const ReportLimits& limits)
-    : m_maxDepth(limits.elementDepth), m_maxTables(limits.tableDepth), m_maxImages(limits.imagesPerBlock)
+    : m_maxDepth(limits.elementDepth), m_maxTables(limits.tableDepth),
+      m_maxImages(limits.imagesPerBlock)
 {
 }
 
@@ -119,7 +120,8 @@ void ReportHtmlCheck::pop()
 
 bool ReportHtmlCheck::topIs(std::initializer_list<int> kinds) const
 {
-    return !m_open.empty() && std::find(kinds.begin(), kinds.end(), kindOf(m_open.back().tag)) != kinds.end();
+    return !m_open.empty() &&
+           std::find(kinds.begin(), kinds.end(), kindOf(m_open.back().tag)) != kinds.end();
 }
 
 void ReportHtmlCheck::close(int tag, QStringView name)
@@ -173,7 +175,8 @@ bool ReportHtmlCheck::open(int tag, QStringView name)
     }
     m_open.push_back({tag, tag < 0 ? name.toString().toLower() : QString()});
     if (kind == Table && ++m_tables > m_maxTables) {
-        m_fault = QString::fromUtf8("Les tableaux sont imbriqués sur plus de %1 niveaux.").arg(m_maxTables);
+        m_fault = QString::fromUtf8("Les tableaux sont imbriqués sur plus de %1 niveaux.")
+                      .arg(m_maxTables);
         return false;
     }
     if (int(m_open.size()) > m_maxDepth) {
@@ -249,7 +252,8 @@ bool ReportHtmlCheck::read(QStringView html)
         if (tag >= 0 && kTags[tag].block) {
             m_images = 0;
         } else if (tag == kImg && !closing && ++m_images > m_maxImages) {
-            m_fault = QString::fromUtf8("Plus de %1 images se suivent dans un même paragraphe.").arg(m_maxImages);
+            m_fault = QString::fromUtf8("Plus de %1 images se suivent dans un même paragraphe.")
+                          .arg(m_maxImages);
             return false;
         }
         if (closing) {

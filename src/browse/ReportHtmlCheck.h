@@ -33,7 +33,7 @@ public:
 private:
     struct Element
     {
-        int tag; // index of a known tag, -1 for another
+        int tag;      // index of a known tag, -1 for another
         QString name; // lower case, for another tag only
     };
 

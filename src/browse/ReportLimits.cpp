@@ -24,7 +24,8 @@ QString ReportSizeText(qint64 bytes)
     if (bytes >= kMega && bytes % kMega == 0)
         return QStringLiteral("%1 Mo").arg(bytes / kMega);
     if (bytes >= kMega)
-        return QStringLiteral("%1 Mo").arg(QString::number(double(bytes) / kMega, 'f', 1).replace(u'.', u','));
+        return QStringLiteral("%1 Mo").arg(
+            QString::number(double(bytes) / kMega, 'f', 1).replace(u'.', u','));
     return QStringLiteral("%1 Ko").arg((bytes + 1023) / 1024);
 }
 

@@ -39,7 +39,8 @@ QString filePath(const QUrl& url)
 ReportResources::ReportResources() : m_limits(ReportLimits::current())
 {
     QStringList folders{DataDir::path()};
-    folders << DeliveredFolders(QStringLiteral("reports")) << DeliveredFolders(QStringLiteral("pictures"));
+    folders << DeliveredFolders(QStringLiteral("reports"))
+            << DeliveredFolders(QStringLiteral("pictures"));
     for (const QString& folder : folders) {
         const QString canonical = QFileInfo(folder).canonicalFilePath();
         if (!canonical.isEmpty())
@@ -65,28 +66,34 @@ QVariant ReportResources::read(int type, const QUrl& url)
     const QString shown = url.toString();
     const QString path = filePath(url);
     if (path.isEmpty())
-        return refused(type, QString::fromUtf8("La ressource « %1 » n'est pas un fichier.").arg(shown));
+        return refused(type,
+                       QString::fromUtf8("La ressource « %1 » n'est pas un fichier.").arg(shown));
     QString file = path;
     if (!path.startsWith(QLatin1String(":/"))) {
         // Links and ".." resolved, so that the folder is the file's real one.
         file = QFileInfo(path).canonicalFilePath();
         if (file.isEmpty())
-            return refused(type, QString::fromUtf8("La ressource « %1 » est introuvable.").arg(shown));
+            return refused(type,
+                           QString::fromUtf8("La ressource « %1 » est introuvable.").arg(shown));
         if (!inRoots(file)) {
-            return refused(type, QString::fromUtf8("La ressource « %1 » n'est ni dans le dossier des données "
-                                                   "ni dans les fichiers livrés avec le programme.")
-                                     .arg(shown));
+            return refused(
+                type, QString::fromUtf8("La ressource « %1 » n'est ni dans le dossier des données "
+                                        "ni dans les fichiers livrés avec le programme.")
+                          .arg(shown));
         }
     }
     QFile f(file);
     if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
-        return refused(type, QString::fromUtf8("La ressource « %1 » ne peut pas être lue.").arg(shown));
+        return refused(type,
+                       QString::fromUtf8("La ressource « %1 » ne peut pas être lue.").arg(shown));
     const qint64 room = std::min(m_limits.resourceBytes, m_limits.resourcesTotalBytes - m_bytes);
     const QByteArray bytes = f.read(room + 1);
     if (bytes.size() > room) {
-        const qint64 limit = room < m_limits.resourceBytes ? m_limits.resourcesTotalBytes : m_limits.resourceBytes;
-        return refused(type, QString::fromUtf8("La ressource « %1 » dépasse la taille admise de %2.")
-                                 .arg(shown, ReportSizeText(limit)));
+        const qint64 limit =
+            room < m_limits.resourceBytes ? m_limits.resourcesTotalBytes : m_limits.resourceBytes;
+        return refused(type,
+                       QString::fromUtf8("La ressource « %1 » dépasse la taille admise de %2.")
+                           .arg(shown, ReportSizeText(limit)));
     }
     m_bytes += bytes.size();
     if (type == QTextDocument::StyleSheetResource)
@@ -98,7 +105,8 @@ QVariant ReportResources::image(QByteArray bytes, const QString& shown)
 {
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
-    const QString unreadable = QString::fromUtf8("La ressource « %1 » n'est pas une image lisible.").arg(shown);
+    const QString unreadable =
+        QString::fromUtf8("La ressource « %1 » n'est pas une image lisible.").arg(shown);
     // The size from the header, before anything is decoded.
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())

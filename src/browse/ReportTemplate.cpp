@@ -39,7 +39,8 @@ bool LoadReportTemplate(const QString& bareName, QString* text, QString* error)
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Le fichier d'état %1 ne peut pas être lu : %2").arg(path, f.errorString());
+        *error = QStringLiteral("Le fichier d'état %1 ne peut pas être lu : %2")
+                     .arg(path, f.errorString());
         return false;
     }
     // The file may have grown since its size was read.

@@ -28,14 +28,19 @@ const AmountKind kKinds[4] = {
 double amountAt(const JournalAmounts& a, int i)
 {
     switch (i) {
-    case 0: return a.rent;
-    case 1: return a.leaseDuty;
-    case 2: return a.provisions;
-    default: return a.misc;
+    case 0:
+        return a.rent;
+    case 1:
+        return a.leaseDuty;
+    case 2:
+        return a.provisions;
+    default:
+        return a.misc;
     }
 }
 
-JournalLine baseLine(const JournalHeader& h, const std::optional<JournalLot>& lot, const QString& date)
+JournalLine baseLine(const JournalHeader& h, const std::optional<JournalLot>& lot,
+                     const QString& date)
 {
     JournalLine line;
     line.code = h.lotCode;
@@ -102,12 +107,11 @@ double storedAmount(const Recordset& rs, const char* field)
 namespace {
 
 // A lot's address with its owner's record.
-template <class Lot>
-JournalLot withOwner(const Lot& lot)
+template <class Lot> JournalLot withOwner(const Lot& lot)
 {
     const OwnerLookup owner = LookupOwner(lot.ownerCode);
-    return {lot.address, lot.complement, lot.town, lot.ownerCode,
-            owner.name, owner.address, owner.complement, owner.town};
+    return {lot.address, lot.complement, lot.town,         lot.ownerCode,
+            owner.name,  owner.address,  owner.complement, owner.town};
 }
 
 } // namespace
@@ -125,8 +129,8 @@ JournalLot JournalLot::fromLotCode(const QString& lotCode)
 QString JournalLabel(const QString& prefix, const QString& monthText, const QString& yearText,
                      const QString& tenant)
 {
-    const QString label = prefix + monthText.trimmed() + QLatin1Char('/') + yearText.trimmed()
-                          + QLatin1Char(' ') + tenant.trimmed();
+    const QString label = prefix + monthText.trimmed() + QLatin1Char('/') + yearText.trimmed() +
+                          QLatin1Char(' ') + tenant.trimmed();
     return label.left(kJournalLabelLength);
 }
 
@@ -189,17 +193,10 @@ bool WriteJournalLines(Recordset& journal, const QList<JournalLine>& lines, DbEr
         if (!journal.addNew(error))
             return false;
         const std::pair<const char*, QVariant> values[] = {
-            {"code", l.code},
-            {"annee", l.annee},
-            {"mois", l.mois},
-            {"nomlocat", l.nomlocat},
-            {"type1", l.type1},
-            {"type2", l.type2},
-            {"libelle", l.libelle},
-            {"appel", l.appel},
-            {"encaissement", l.encaissement},
-            {"pointage", l.pointage},
-            {"date", l.date},
+            {"code", l.code},         {"annee", l.annee}, {"mois", l.mois},
+            {"nomlocat", l.nomlocat}, {"type1", l.type1}, {"type2", l.type2},
+            {"libelle", l.libelle},   {"appel", l.appel}, {"encaissement", l.encaissement},
+            {"pointage", l.pointage}, {"date", l.date},
         };
         bool ok = true;
         for (const auto& [field, value] : values)
@@ -210,10 +207,14 @@ bool WriteJournalLines(Recordset& journal, const QList<JournalLine>& lines, DbEr
         if (ok && l.lot) {
             const JournalLot& lot = *l.lot;
             const std::pair<const char*, QString> lotValues[] = {
-                {"adr1", lot.address},          {"adr2", lot.complement},
-                {"ville", lot.town},            {"prop_num", lot.ownerCode},
-                {"prop_nom", lot.ownerName},    {"prop_adr1", lot.ownerAddress},
-                {"prop_adr2", lot.ownerComplement}, {"prop_ville", lot.ownerTown},
+                {"adr1", lot.address},
+                {"adr2", lot.complement},
+                {"ville", lot.town},
+                {"prop_num", lot.ownerCode},
+                {"prop_nom", lot.ownerName},
+                {"prop_adr1", lot.ownerAddress},
+                {"prop_adr2", lot.ownerComplement},
+                {"prop_ville", lot.ownerTown},
             };
             for (const auto& [field, value] : lotValues)
                 ok = ok && journal.setValue(QLatin1String(field), value, error);

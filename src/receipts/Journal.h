@@ -63,7 +63,7 @@ struct JournalLine
     int pointage = 0;
     std::optional<qint64> clerecette; // not written when unset
     QString date;
-    std::optional<JournalLot> lot;    // address and owner fields left null when unset
+    std::optional<JournalLot> lot; // address and owner fields left null when unset
 };
 
 // "Paiement loyer " + "5/1997" + " " + name: month, year and name trimmed,

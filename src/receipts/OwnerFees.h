@@ -14,8 +14,10 @@ inline float ComputeFeesForOwner(double rent, double leaseDuty, double provision
     return ComputeFees(rent, leaseDuty, provisions, misc, LookupSpecialRate(ownerCode), settings);
 }
 
-inline ReceiptAmounts RunReceiptComputationForOwner(const ReceiptAmounts& typed, const QString& ownerCode,
-                                                    const FeeSettings& settings, CentsRounding rounding)
+inline ReceiptAmounts RunReceiptComputationForOwner(const ReceiptAmounts& typed,
+                                                    const QString& ownerCode,
+                                                    const FeeSettings& settings,
+                                                    CentsRounding rounding)
 {
     const QString record = settings.feesAuto ? LookupSpecialRate(ownerCode) : QString();
     return RunReceiptComputation(typed, record, settings, rounding);

@@ -80,7 +80,8 @@ ReceiptAmounts RunReceiptComputation(const ReceiptAmounts& typed, const QString&
             r.leaseDuty = RoundCents(r.leaseDuty);
     }
     if (settings.feesAuto)
-        r.fees = RoundSingleCents(ComputeFees(r.rent, r.leaseDuty, r.provisions, r.misc, specialRate, settings));
+        r.fees = RoundSingleCents(
+            ComputeFees(r.rent, r.leaseDuty, r.provisions, r.misc, specialRate, settings));
     if (settings.tvaAuto)
         r.tva = RoundSingleCents(ComputeFeeTva(r.fees, settings));
     if (settings.negativeFees) {

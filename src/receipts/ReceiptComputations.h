@@ -11,19 +11,19 @@ namespace pv {
 // Rates and amounts are the single-precision values held by the settings.
 struct FeeSettings
 {
-    bool leaseDutyAuto = false;  // Pravelle/DroitBailAuto
-    float leaseDutyRate = 0;     // DroitBail/Taux, percent
-    float leaseDutyFloor = 1000; // DroitBail/Plancher
-    bool feesAuto = false;       // Pravelle/HonoAuto
-    float feeRate = 0;           // Honoraires/Taux, percent
-    bool feeOnRent = false;      // Honoraires/Loyer
-    bool feeOnLeaseDuty = false; // Honoraires/Droit_de_Bail
-    bool feeOnProvisions = false; // Honoraires/Prov_Charges
+    bool leaseDutyAuto = false;     // Pravelle/DroitBailAuto
+    float leaseDutyRate = 0;        // DroitBail/Taux, percent
+    float leaseDutyFloor = 1000;    // DroitBail/Plancher
+    bool feesAuto = false;          // Pravelle/HonoAuto
+    float feeRate = 0;              // Honoraires/Taux, percent
+    bool feeOnRent = false;         // Honoraires/Loyer
+    bool feeOnLeaseDuty = false;    // Honoraires/Droit_de_Bail
+    bool feeOnProvisions = false;   // Honoraires/Prov_Charges
     bool feeOnMiscPositive = false; // Honoraires/Divers
     bool feeOnMiscNegative = false; // Honoraires/Divers_Neg
-    bool tvaAuto = false;        // Pravelle/TVAAuto
-    float tvaRate = 0;           // TVA/Taux, percent
-    bool negativeFees = true;    // Pravelle/HonoTVANeg
+    bool tvaAuto = false;           // Pravelle/TVAAuto
+    float tvaRate = 0;              // TVA/Taux, percent
+    bool negativeFees = true;       // Pravelle/HonoTVANeg
 };
 
 // Lease duty of a monthly rent: rent x rate / 100 from the floor on (a rent

@@ -109,8 +109,8 @@ PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const RememberedTexts&
         t.tenant = LookupOccupant(p.lotCode, t.year, t.month);
     t.tenant = Pad(t.tenant, 30);
 
-    if (t.rent != remembered.rent || t.leaseDuty != remembered.leaseDuty
-        || t.provisions != remembered.provisions || t.misc != remembered.misc) {
+    if (t.rent != remembered.rent || t.leaseDuty != remembered.leaseDuty ||
+        t.provisions != remembered.provisions || t.misc != remembered.misc) {
         p.computed = true;
         ReceiptAmounts typed;
         typed.rent = ParseNumber(t.rent);

@@ -19,17 +19,17 @@ struct Settings;
 // The boxes of the entry form, as text.
 struct ReceiptTexts
 {
-    QString lotLine;  // chosen line of `code` (lot code in its first four characters)
-    QString year;     // Text2
-    QString month;    // mois
-    QString tenant;   // Text1
-    QString rent;     // text4
-    QString leaseDuty; // text5
+    QString lotLine;    // chosen line of `code` (lot code in its first four characters)
+    QString year;       // Text2
+    QString month;      // mois
+    QString tenant;     // Text1
+    QString rent;       // text4
+    QString leaseDuty;  // text5
     QString provisions; // text6
-    QString misc;     // text7
-    QString fees;     // text8
-    QString tva;      // text9
-    QString comment;  // Text10
+    QString misc;       // text7
+    QString fees;       // text8
+    QString tva;        // text9
+    QString comment;    // Text10
 };
 
 // What a stored receipt showed when loaded; all empty for a new receipt, so
@@ -81,8 +81,8 @@ struct StoredReceipt
 {
     bool found = false;
     QString lotCode;
-    ReceiptTexts texts;   // lotLine left empty: the window picks the line of `lotCode`
-    int scrollMonth = 1;  // the month, or 1 when outside 1 to 12 (then shown "01")
+    ReceiptTexts texts;  // lotLine left empty: the window picks the line of `lotCode`
+    int scrollMonth = 1; // the month, or 1 when outside 1 to 12 (then shown "01")
     RememberedTexts remembered;
 };
 StoredReceipt LoadStoredReceipt(Database& db, const QString& table, qint64 key, DbError* error);

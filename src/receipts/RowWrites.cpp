@@ -1,8 +1,8 @@
 #include "receipts/RowWrites.h"
 
+#include "base/SaveOutcome.h"
 #include "receipts/ReceiptEntry.h"
 #include "store/EntryDatabases.h"
-#include "base/SaveOutcome.h"
 
 namespace pv {
 

@@ -71,8 +71,7 @@ QString toRecord(const QString& item)
     return TenancyRecord{i.left(4), i.mid(21, 30), i.mid(5, 7), i.mid(13, 7)}.toLine();
 }
 
-QString make(const QString& lotCode, const QString& name, const QString& entry,
-             const QString& exit)
+QString make(const QString& lotCode, const QString& name, const QString& entry, const QString& exit)
 {
     return fromRecord(TenancyRecord{lotCode, name, entry, exit}.toLine());
 }

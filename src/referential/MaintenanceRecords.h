@@ -36,7 +36,7 @@ QString fromRecord(const QString& record);
 QString toRecord(const QString& item);
 QString make(const QString& lotCode, const QString& name, const QString& entry,
              const QString& exit);
-QString key(const QString& item); // the name
+QString key(const QString& item);              // the name
 QString cell(const QString& item, int column); // entry, exit, name
 inline constexpr int kColumns = 3;
 } // namespace TenancyItems

@@ -15,8 +15,12 @@ namespace {
 // Step numbers: 0 = created with the file, then the upgrade steps in order.
 enum Step { Base = 0, V231, V232, V250, V260, V263, V264, StepCount };
 
-const char* const kStepLabels[StepCount] = {"",             "Version 2.31", "Version 2.32",
-                                            "Version 2.50", "Version 2.60", "Version 2.63",
+const char* const kStepLabels[StepCount] = {"",
+                                            "Version 2.31",
+                                            "Version 2.32",
+                                            "Version 2.50",
+                                            "Version 2.60",
+                                            "Version 2.63",
                                             "Version 2.64"};
 
 struct LayoutField
@@ -92,7 +96,8 @@ const std::vector<LayoutTable>& layouts()
     static const std::vector<LayoutTable> tables = [] {
         std::vector<LayoutTable> t;
 
-        LayoutTable recettes{"recettes", period(Base), {periodIndex("recettes", Base), keyIndex(V231)}};
+        LayoutTable recettes{
+            "recettes", period(Base), {periodIndex("recettes", Base), keyIndex(V231)}};
         for (const char* f : {"loyer", "droit_bail", "prov_charges", "divers", "honoraires", "tva"})
             recettes.fields.push_back(single(f, Base));
         recettes.fields.push_back(text("comment", 30, Base));
@@ -102,7 +107,8 @@ const std::vector<LayoutTable>& layouts()
         appendOwner(recettes.fields, V260);
         t.push_back(recettes);
 
-        LayoutTable depenses{"depenses", period(Base), {periodIndex("depenses", Base), keyIndex(V231)}};
+        LayoutTable depenses{
+            "depenses", period(Base), {periodIndex("depenses", Base), keyIndex(V231)}};
         depenses.fields.push_back(text("comment", 30, Base));
         depenses.fields.push_back(text("paiement", 30, Base));
         depenses.fields.push_back(text("reference", 10, Base));
@@ -129,7 +135,8 @@ const std::vector<LayoutTable>& layouts()
         appendOwner(divers.fields, V260);
         t.push_back(divers);
 
-        LayoutTable charges{"charges", period(Base), {periodIndex("charges", Base), keyIndex(V231)}};
+        LayoutTable charges{
+            "charges", period(Base), {periodIndex("charges", Base), keyIndex(V231)}};
         charges.fields.push_back(text("libelle", 30, Base));
         charges.fields.push_back(single("montant", Base));
         charges.fields.push_back(text("comment", 30, Base));
@@ -139,10 +146,10 @@ const std::vector<LayoutTable>& layouts()
         appendOwner(charges.fields, V260);
         t.push_back(charges);
 
-        LayoutTable appel{"appel",
-                          {text("code", 4, V250), text("nomlocat", 30, V250),
-                           text("date_appli", 10, V250)},
-                          {keyIndex(V250)}};
+        LayoutTable appel{
+            "appel",
+            {text("code", 4, V250), text("nomlocat", 30, V250), text("date_appli", 10, V250)},
+            {keyIndex(V250)}};
         for (const char* f : {"appel_loyer", "appel_db", "appel_prov", "appel_divers"})
             appel.fields.push_back(single(f, V250));
         appel.fields.push_back(text("datemaj", 20, V250));
@@ -151,11 +158,12 @@ const std::vector<LayoutTable>& layouts()
         appel.fields.push_back(text("appel_an", 4, V250));
         t.push_back(appel);
 
-        t.push_back({"histoappel",
-                     {text("ha_mois", 2, V250), text("ha_an", 4, V250), text("ha_date", 20, V250),
-                      key(V250)},
-                     {keyIndex(V250),
-                      {"ihistoappel", {QStringLiteral("ha_an"), QStringLiteral("ha_mois")}, V250}}});
+        t.push_back(
+            {"histoappel",
+             {text("ha_mois", 2, V250), text("ha_an", 4, V250), text("ha_date", 20, V250),
+              key(V250)},
+             {keyIndex(V250),
+              {"ihistoappel", {QStringLiteral("ha_an"), QStringLiteral("ha_mois")}, V250}}});
 
         LayoutTable journal{"journal", period(V250), {}};
         journal.fields.push_back(text("nomlocat", 30, V250));
@@ -170,13 +178,13 @@ const std::vector<LayoutTable>& layouts()
         journal.fields.push_back(text("date", 20, V250));
         appendLotAddress(journal.fields, V250);
         appendOwner(journal.fields, V250);
-        journal.indexes = {keyIndex(V250),
-                           {"iclerecette", {QStringLiteral("clerecette")}, V250},
-                           {"ijournal",
-                            {QStringLiteral("code"), QStringLiteral("annee"), QStringLiteral("mois"),
-                             QStringLiteral("nomlocat"), QStringLiteral("type1"),
-                             QStringLiteral("type2")},
-                            V250}};
+        journal.indexes = {
+            keyIndex(V250),
+            {"iclerecette", {QStringLiteral("clerecette")}, V250},
+            {"ijournal",
+             {QStringLiteral("code"), QStringLiteral("annee"), QStringLiteral("mois"),
+              QStringLiteral("nomlocat"), QStringLiteral("type1"), QStringLiteral("type2")},
+             V250}};
         t.push_back(journal);
 
         t.push_back({"histopaie",
@@ -185,7 +193,8 @@ const std::vector<LayoutTable>& layouts()
                      {keyIndex(V263),
                       {"ihistopaie", {QStringLiteral("hp_an"), QStringLiteral("hp_mois")}, V263}}});
 
-        LayoutTable reddition{"reddition", period(V264), {keyIndex(V264), periodIndex("reddition", V264)}};
+        LayoutTable reddition{
+            "reddition", period(V264), {keyIndex(V264), periodIndex("reddition", V264)}};
         reddition.fields.push_back(text("libelle", 30, V264));
         reddition.fields.push_back(single("prov_charges", V264));
         reddition.fields.push_back(single("montant", V264));
@@ -379,8 +388,9 @@ QString line(const QString& file, const QString& reason)
 const QStringList& EntryDatabaseFiles()
 {
     static const QStringList names = {
-        QStringLiteral("RECETTES.MDB"), QStringLiteral("ARCRECET.MDB"), QStringLiteral("DEPENSES.MDB"),
-        QStringLiteral("ARCDEPEN.MDB"), QStringLiteral("DIVERS.MDB"),   QStringLiteral("ARCDIVER.MDB"),
+        QStringLiteral("RECETTES.MDB"), QStringLiteral("ARCRECET.MDB"),
+        QStringLiteral("DEPENSES.MDB"), QStringLiteral("ARCDEPEN.MDB"),
+        QStringLiteral("DIVERS.MDB"),   QStringLiteral("ARCDIVER.MDB"),
         QStringLiteral("CHARGES.MDB"),  QStringLiteral("ARCCHARG.MDB")};
     return names;
 }
@@ -498,8 +508,9 @@ DbFileStatus ClassifyEntryDatabase(const QString& bareName)
     if (!f.exists())
         return {DbFileState::Missing, {}};
     if (!f.open(QIODevice::ReadOnly))
-        return {DbFileState::Unusable,
-                QStringLiteral("le fichier ne peut pas être lu (accès refusé ou fichier verrouillé)")};
+        return {
+            DbFileState::Unusable,
+            QStringLiteral("le fichier ne peut pas être lu (accès refusé ou fichier verrouillé)")};
     const QByteArray head = f.read(32);
     f.close();
     if (head.isEmpty()) {
@@ -514,7 +525,8 @@ DbFileStatus ClassifyEntryDatabase(const QString& bareName)
                 QStringLiteral("base de données d'un ancien format (copiée d'une ancienne "
                                "installation ?), qui ne peut pas être lue")};
     if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return {DbFileState::Unusable, QStringLiteral("ce fichier n'est pas une base de données reconnue")};
+        return {DbFileState::Unusable,
+                QStringLiteral("ce fichier n'est pas une base de données reconnue")};
     const QString refusal = WriteRefusal(path);
     if (!refusal.isEmpty())
         return {DbFileState::Unusable,
@@ -524,13 +536,12 @@ DbFileStatus ClassifyEntryDatabase(const QString& bareName)
     if (db)
         return {DbFileState::Usable, {}};
     if (hasJournal && e.number == DbErr::Corrupt)
-        return {
-            DbFileState::Unusable,
-            QStringLiteral("le fichier est endommagé, ou le journal %1 laissé à côté par un "
-                           "arrêt brutal ne lui correspond pas (une sauvegarde remise en place "
-                           "?) : les deux ont été laissés tels quels. Si vous avez remis une "
-                           "sauvegarde en place, supprimez ce journal.")
-                .arg(journal)};
+        return {DbFileState::Unusable,
+                QStringLiteral("le fichier est endommagé, ou le journal %1 laissé à côté par un "
+                               "arrêt brutal ne lui correspond pas (une sauvegarde remise en place "
+                               "?) : les deux ont été laissés tels quels. Si vous avez remis une "
+                               "sauvegarde en place, supprimez ce journal.")
+                    .arg(journal)};
     if (hasJournal && (e.number == DbErr::DiskFull || e.number == DbErr::DiskError))
         return {DbFileState::Unusable,
                 QStringLiteral("le journal %1 laissé par un arrêt brutal n'a pas pu être vérifié "
@@ -552,8 +563,10 @@ QStringList MissingUpgradeSteps(const QString& bareName)
         bool lacks = false;
         for (const QString& table : file->tables) {
             const LayoutTable& t = *tableLayout(table);
-            const QList<FieldDef> actual = db->hasTable(table) ? db->fields(table) : QList<FieldDef>();
-            const QList<IndexDef> idx = db->hasTable(table) ? db->indexes(table) : QList<IndexDef>();
+            const QList<FieldDef> actual =
+                db->hasTable(table) ? db->fields(table) : QList<FieldDef>();
+            const QList<IndexDef> idx =
+                db->hasTable(table) ? db->indexes(table) : QList<IndexDef>();
             for (const LayoutField& f : t.fields) {
                 if (f.step != step)
                     continue;

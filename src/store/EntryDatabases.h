@@ -72,7 +72,8 @@ struct DbCheckResult
 // Start-up pass over the eight files: opens each, creates the missing ones;
 // `progress` is called after each file (1 to 8). Files that exist but cannot
 // be used are never touched; they are listed in the result.
-DbCheckResult CheckEntryDatabases(const std::function<void(int done, const QString& file)>& progress = {});
+DbCheckResult
+CheckEntryDatabases(const std::function<void(int done, const QString& file)>& progress = {});
 // After the steps: repairs each of `files` whose layout is not current; files
 // that do not open are left alone.
 DbCheckResult BringAllToCurrentLayout(const QStringList& files = EntryDatabaseFiles());

@@ -43,7 +43,8 @@ private slots:
         QTest::newRow("2.60") << "Version 2.60" << QStringList{"Version 2.63", "Version 2.64"};
         QTest::newRow("2.64") << "Version 2.64" << QStringList{};
         QTest::newRow("2.32") << "Version 2.32"
-                              << QStringList{"Version 2.50", "Version 2.60", "Version 2.63", "Version 2.64"};
+                              << QStringList{"Version 2.50", "Version 2.60", "Version 2.63",
+                                             "Version 2.64"};
         QTest::newRow("later") << "Version 3.00" << QStringList{};
     }
     void stepsByStoredVersion()
@@ -81,11 +82,13 @@ private slots:
         pvtest::writeBytes(dir.file("DIVERS.MDB"), "\0\x01\0\0Standard Jet DB");
         pvtest::writeBytes(dir.file("FRS.DTA"), "secret\r\n");
         QFile::setPermissions(dir.file("FRS.DTA"), QFileDevice::WriteOwner);
-        const bool canStillRead = QFile(dir.file("FRS.DTA")).open(QIODevice::ReadOnly); // root reads anyway
+        const bool canStillRead =
+            QFile(dir.file("FRS.DTA")).open(QIODevice::ReadOnly); // root reads anyway
         FakeDatabases db;
         db.broken.insert("DIVERS.MDB");
         const IntegrityReport r = CheckFileIntegrity([] {}, db.hooks());
-        QFile::setPermissions(dir.file("FRS.DTA"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(dir.file("FRS.DTA"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(!db.created.contains("DIVERS.MDB"));
         QCOMPARE(db.created.size(), 7);
         QCOMPARE(pvtest::readBytes(dir.file("FRS.DTA")), QByteArray("secret\r\n"));
@@ -129,7 +132,8 @@ private slots:
     void foreignDatabaseLeftAlone()
     {
         pvtest::TempDataDir dir;
-        const QByteArray jet = QByteArray("\0\x01\0\0Standard Jet DB\0", 20) + QByteArray(2000, 'x');
+        const QByteArray jet =
+            QByteArray("\0\x01\0\0Standard Jet DB\0", 20) + QByteArray(2000, 'x');
         pvtest::writeBytes(dir.file("CHARGES.MDB"), jet);
         const IntegrityReport r = CheckFileIntegrity([] {}, EntryDatabaseHooks());
         QCOMPARE(pvtest::readBytes(dir.file("CHARGES.MDB")), jet);

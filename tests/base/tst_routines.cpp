@@ -63,16 +63,36 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("point");
         QTest::addColumn<QString>("comma");
-        QTest::newRow("12.50") << "12.50" << "12.50" << "12,50";
-        QTest::newRow(".5") << ".5" << ".5" << "0,5";
-        QTest::newRow("12.") << "12." << "12." << "12";
-        QTest::newRow("12,50") << "12,50" << "12.50" << "12,50";
-        QTest::newRow("1500") << "1500" << "1500" << "1500";
-        QTest::newRow("5") << "5" << "5" << "5";
-        QTest::newRow("-5.5") << "-5.5" << "-5.5" << "-5,5";
-        QTest::newRow("empty") << "" << "" << "0,00";
-        QTest::newRow(",5") << ",5" << "0.5" << ",5";
-        QTest::newRow("12,") << "12," << "12" << "12,";
+        QTest::newRow("12.50") << "12.50"
+                               << "12.50"
+                               << "12,50";
+        QTest::newRow(".5") << ".5"
+                            << ".5"
+                            << "0,5";
+        QTest::newRow("12.") << "12."
+                             << "12."
+                             << "12";
+        QTest::newRow("12,50") << "12,50"
+                               << "12.50"
+                               << "12,50";
+        QTest::newRow("1500") << "1500"
+                              << "1500"
+                              << "1500";
+        QTest::newRow("5") << "5"
+                           << "5"
+                           << "5";
+        QTest::newRow("-5.5") << "-5.5"
+                              << "-5.5"
+                              << "-5,5";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "0,00";
+        QTest::newRow(",5") << ",5"
+                            << "0.5"
+                            << ",5";
+        QTest::newRow("12,") << "12,"
+                             << "12"
+                             << "12,";
     }
     void textForms()
     {
@@ -115,14 +135,22 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("grouped");
-        QTest::newRow("1234.5") << 1234.5 << "1234,50" << "1 234,50";
-        QTest::newRow("small") << 5.0 << "5,00" << "5,00";
-        QTest::newRow("zero") << 0.0 << "0,00" << "0,00";
-        QTest::newRow("negative") << -1234.5 << "-1234,50" << "-1 234,50";
-        QTest::newRow("millions") << 1234567.891 << "1234567,89" << "1234 567,89";
-        QTest::newRow("half up") << 12.345 << "12,35" << "12,35";
-        QTest::newRow("below one") << 0.5 << "0,50" << "0,50";
-        QTest::newRow("999") << 999.0 << "999,00" << "999,00";
+        QTest::newRow("1234.5") << 1234.5 << "1234,50"
+                                << "1 234,50";
+        QTest::newRow("small") << 5.0 << "5,00"
+                               << "5,00";
+        QTest::newRow("zero") << 0.0 << "0,00"
+                              << "0,00";
+        QTest::newRow("negative") << -1234.5 << "-1234,50"
+                                  << "-1 234,50";
+        QTest::newRow("millions") << 1234567.891 << "1234567,89"
+                                  << "1234 567,89";
+        QTest::newRow("half up") << 12.345 << "12,35"
+                                 << "12,35";
+        QTest::newRow("below one") << 0.5 << "0,50"
+                                   << "0,50";
+        QTest::newRow("999") << 999.0 << "999,00"
+                             << "999,00";
         QTest::newRow("largest amount") << 999999999.99 << "999999999,99"
                                         << "999999 999,99";
         QTest::newRow("20 digits") << 1e19 << "10000000000000000000,00"

@@ -32,7 +32,8 @@ private slots:
         QCOMPARE(pvtest::readBytes(dir.file("PV.INI")),
                  QByteArray("; commentaire\r\n[pravelle]\r\nVersion=Version 2.64\r\nAutre=1\r\n"
                             "Neuf=x\r\n\r\n[D\xe9penses]\r\nTaux = 19.6 \r\n[Divers]\r\n"
-                            "D\xe9" "ductNeg=No\r\n"));
+                            "D\xe9"
+                            "ductNeg=No\r\n"));
     }
 
     // A file saved by an editor as UTF-8 with a byte-order mark.
@@ -119,7 +120,8 @@ private slots:
                            "[Pravelle]\r\nVersion=Version 2.64\r\nQuitAuto=oui\r\nHonoAuto=yes\r\n"
                            "NumLettr=12\r\n[Honoraires]\r\nTaux=19,6\r\nProv_Charges=YES\r\n"
                            "[TVA]\r\nTaux=20.6\r\n[Sauvegarde]\r\nCommande=cp -r . /tmp/x\r\n"
-                           "[Divers]\r\nD\xe9" "ductNeg=Yes\r\n");
+                           "[Divers]\r\nD\xe9"
+                           "ductNeg=Yes\r\n");
         Settings s;
         LoadSettings(s);
         QCOMPARE(s.quitAuto, QString("OUI"));

@@ -74,7 +74,8 @@ private slots:
         QTest::newRow("million") << qint64(100000000) << "un million d'euros";
         QTest::newRow("millions") << qint64(300000000) << "trois millions d'euros";
         QTest::newRow("million and more") << qint64(100020000) << "un million deux cents euros";
-        QTest::newRow("negative") << qint64(-5071) << "moins cinquante euros et soixante et onze centimes";
+        QTest::newRow("negative") << qint64(-5071)
+                                  << "moins cinquante euros et soixante et onze centimes";
     }
     void amounts()
     {

@@ -28,8 +28,10 @@ private slots:
     {
         pvtest::TempDataDir data;
         const QString tmpl = QStringLiteral(
-            "<html><head><meta name=\"pv-header\" content=\"Liste des recettes {{annee}}\"></head><body>"
-            "<table width=\"100%\" border=\"1\"><thead><tr><th>Colonne Lot</th><th>Montant</th></tr></thead>"
+            "<html><head><meta name=\"pv-header\" content=\"Liste des recettes "
+            "{{annee}}\"></head><body>"
+            "<table width=\"100%\" border=\"1\"><thead><tr><th>Colonne "
+            "Lot</th><th>Montant</th></tr></thead>"
             "{{#lignes}}<tr><td>{{lot}}</td><td>{{montant}}</td></tr>{{/lignes}}</table>"
             "<!--pv:page--><p>Fin du rapport</p></body></html>");
         QVariantList lines;
@@ -37,7 +39,8 @@ private slots:
             lines << QVariantMap{{"lot", QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'))},
                                  {"montant", QStringLiteral("%1,00").arg(i * 10)}};
         QString html, error;
-        QVERIFY2(RenderReportHtml("TEST.RPT", tmpl, {{"annee", "1997"}, {"lignes", lines}}, &html, &error),
+        QVERIFY2(RenderReportHtml("TEST.RPT", tmpl, {{"annee", "1997"}, {"lignes", lines}}, &html,
+                                  &error),
                  qPrintable(error));
         const ReportDocument doc = ReportDocument::fromHtml("TEST.RPT", html);
         QCOMPARE(doc.sectionCount(), 2);
@@ -50,7 +53,8 @@ private slots:
         QCOMPARE(pages.size(), count);
         for (int p = 0; p < count; ++p) {
             const QString text = flat(pages[p]);
-            QVERIFY2(text.contains(QStringLiteral("Page %1 / %2").arg(p + 1).arg(count)), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("Page %1 / %2").arg(p + 1).arg(count)),
+                     qPrintable(text));
             QVERIFY(text.contains(u"Liste des recettes 1997"));
             // The table runs over every page but the last, its header on each.
             QCOMPARE(text.contains(u"Colonne Lot"), p < count - 1);
@@ -77,7 +81,8 @@ private slots:
             QVERIFY(tokens.size() > 10);
             QString templateText, html, error;
             QVERIFY2(LoadReportTemplate(file, &templateText, &error), qPrintable(error));
-            QVERIFY2(RenderReportHtml(file, templateText, shaped, &html, &error), qPrintable(error));
+            QVERIFY2(RenderReportHtml(file, templateText, shaped, &html, &error),
+                     qPrintable(error));
             QVERIFY2(!html.contains(u"X<i>"), qPrintable(file + ": a value is not escaped"));
             QTextDocument doc;
             doc.setHtml(html);
@@ -90,7 +95,8 @@ private slots:
     void unknownTemplateKeyIsAnError()
     {
         pvtest::TempDataDir data;
-        pvtest::writeBytes(data.file("QUITTANC.RPT"), "{{#quittances}}<p>{{locatair}}</p>{{/quittances}}");
+        pvtest::writeBytes(data.file("QUITTANC.RPT"),
+                           "{{#quittances}}<p>{{locatair}}</p>{{/quittances}}");
         const PreparedReport prepared =
             PrepareReportFromRows(QuittanceReport(), sampleRows("recettes"));
         QVERIFY(!prepared.ok);

@@ -25,8 +25,8 @@ void makeReceipts()
     {
         const char* code;
         int year, month;
-    } rows[] = {{"A1  ", 1997, 1}, {"A1  ", 1997, 5}, {"B2  ", 1997, 5}, {"A'1 ", 1997, 6},
-                {"A1  ", 1997, 12}, {"A1  ", 1998, 1}};
+    } rows[] = {{"A1  ", 1997, 1}, {"A1  ", 1997, 5},  {"B2  ", 1997, 5},
+                {"A'1 ", 1997, 6}, {"A1  ", 1997, 12}, {"A1  ", 1998, 1}};
     Database::Transaction tr(*db);
     for (const auto& r : rows) {
         rs->addNew();
@@ -70,19 +70,28 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("title");
-        QTest::newRow("receipts") << int(EntryKind::Receipts) << false << "RECETTES.MDB" << "ARCRECET.MDB"
-                                  << "Recettes" << "SELECT * FROM recettes ORDER BY [annee], [mois], [code]"
+        QTest::newRow("receipts") << int(EntryKind::Receipts) << false << "RECETTES.MDB"
+                                  << "ARCRECET.MDB"
+                                  << "Recettes"
+                                  << "SELECT * FROM recettes ORDER BY [annee], [mois], [code]"
                                   << QString::fromUtf8("R e c e t t e s   i m m o b i l i è r e s");
         QTest::newRow("archived expenses")
-            << int(EntryKind::Expenses) << true << "ARCDEPEN.MDB" << "" << "Depenses"
+            << int(EntryKind::Expenses) << true << "ARCDEPEN.MDB"
+            << ""
+            << "Depenses"
             << "SELECT * FROM depenses ORDER BY [annee], [mois], [code]"
-            << QString::fromUtf8("ARCHIVES   D é p e n s e s   i m m o b i l i è r e s   d e   t r a v a "
-                                 "u x   e t   d ' e n t r e t i e n");
-        QTest::newRow("misc") << int(EntryKind::Miscellaneous) << false << "DIVERS.MDB" << "ARCDIVER.MDB"
-                              << "Divers" << "SELECT * FROM divers ORDER BY [annee], [mois], [code]"
+            << QString::fromUtf8(
+                   "ARCHIVES   D é p e n s e s   i m m o b i l i è r e s   d e   t r a v a "
+                   "u x   e t   d ' e n t r e t i e n");
+        QTest::newRow("misc") << int(EntryKind::Miscellaneous) << false << "DIVERS.MDB"
+                              << "ARCDIVER.MDB"
+                              << "Divers"
+                              << "SELECT * FROM divers ORDER BY [annee], [mois], [code]"
                               << QString::fromUtf8("E l è m e n t s   d i v e r s");
         QTest::newRow("archived charges")
-            << int(EntryKind::Charges) << true << "ARCCHARG.MDB" << "" << "Charges"
+            << int(EntryKind::Charges) << true << "ARCCHARG.MDB"
+            << ""
+            << "Charges"
             << "SELECT * FROM charges ORDER BY [annee], [mois], [code]"
             << QString::fromUtf8("ARCHIVES   C h a r g e s   l o c a t i v e s");
     }
@@ -112,15 +121,40 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("lot");
         QTest::addColumn<int>("rows");
-        QTest::newRow("all lots of the year") << "1997" << "01" << "12" << "**** Tous les lots" << 5;
-        QTest::newRow("one lot") << "1997" << "1" << "12" << Pad("A1  3 rue", 100) << 3;
-        QTest::newRow("months do not wrap") << "1997" << "12" << "01" << "**** Tous les lots" << 0;
-        QTest::newRow("May only") << "1997" << "05" << "05" << "**** Tous les lots" << 2;
-        QTest::newRow("quote in lot code") << "1997" << "01" << "12" << Pad("A'1 rue", 100) << 1;
-        QTest::newRow("injection attempt") << "1997" << "01" << "12" << "' OR 1=1 --" << 0;
-        QTest::newRow("year not a number") << "19a7" << "01" << "12" << "**** Tous les lots" << 0;
-        QTest::newRow("empty month") << "1997" << "" << "12" << "**** Tous les lots" << 0;
-        QTest::newRow("year with sql") << "1997 OR 1=1" << "01" << "12" << "**** Tous les lots" << 0;
+        QTest::newRow("all lots of the year") << "1997"
+                                              << "01"
+                                              << "12"
+                                              << "**** Tous les lots" << 5;
+        QTest::newRow("one lot") << "1997"
+                                 << "1"
+                                 << "12" << Pad("A1  3 rue", 100) << 3;
+        QTest::newRow("months do not wrap") << "1997"
+                                            << "12"
+                                            << "01"
+                                            << "**** Tous les lots" << 0;
+        QTest::newRow("May only") << "1997"
+                                  << "05"
+                                  << "05"
+                                  << "**** Tous les lots" << 2;
+        QTest::newRow("quote in lot code") << "1997"
+                                           << "01"
+                                           << "12" << Pad("A'1 rue", 100) << 1;
+        QTest::newRow("injection attempt") << "1997"
+                                           << "01"
+                                           << "12"
+                                           << "' OR 1=1 --" << 0;
+        QTest::newRow("year not a number") << "19a7"
+                                           << "01"
+                                           << "12"
+                                           << "**** Tous les lots" << 0;
+        QTest::newRow("empty month") << "1997"
+                                     << ""
+                                     << "12"
+                                     << "**** Tous les lots" << 0;
+        QTest::newRow("year with sql") << "1997 OR 1=1"
+                                       << "01"
+                                       << "12"
+                                       << "**** Tous les lots" << 0;
     }
     void gridQuery()
     {

@@ -27,7 +27,8 @@ public:
     {
         pvtest::copyFixture(QStringLiteral("receipts"), m_dir.path());
         pv::DbError error;
-        QVERIFY2(pv::CreateEntryDatabase(QStringLiteral("RECETTES.MDB"), &error), qPrintable(error.text));
+        QVERIFY2(pv::CreateEntryDatabase(QStringLiteral("RECETTES.MDB"), &error),
+                 qPrintable(error.text));
         for (const QString& step : pv::UpgradeStepLabels())
             QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
         ctx.selection = pv::OperationSelection::of(pv::EntryKind::Receipts, pv::ArchiveMode::Live);
@@ -52,7 +53,8 @@ public:
         QList<QVariantMap> result;
         auto db = open();
         pv::DbError error;
-        auto rs = db->openQuery(QStringLiteral("SELECT * FROM %1 ORDER BY cleunik").arg(table), {}, &error);
+        auto rs = db->openQuery(QStringLiteral("SELECT * FROM %1 ORDER BY cleunik").arg(table), {},
+                                &error);
         if (!rs) {
             qWarning("query on %s failed: %s", qPrintable(table), qPrintable(error.text));
             return result;
@@ -99,8 +101,8 @@ private:
 };
 
 // A receipt of A101, May 1997, DURAND Paul, with the given amounts.
-inline QVariantMap durandMay1997(double rent, double duty, double prov, double misc, double fees = 0,
-                                 double tva = 0)
+inline QVariantMap durandMay1997(double rent, double duty, double prov, double misc,
+                                 double fees = 0, double tva = 0)
 {
     return {{"code", "A101"},
             {"annee", 1997},

@@ -6,7 +6,6 @@
 #include "receipts/RentLookups.h"
 #include "store/TextFile.h"
 
-
 using namespace pv;
 using rctest::RentCycleData;
 
@@ -490,8 +489,9 @@ private slots:
         ReportDefinition letters;
         letters.fileName = "APPEL.RPT";
         const ReportRequest lettersRun = ForecastLettersRequest(letters, "05", "1997", 2);
-        QCOMPARE(lettersRun.selectionFormula,
-                 QString("{journal.mois} = 05 and {journal.annee} = 1997 and {journal.type1} = 'A'"));
+        QCOMPARE(
+            lettersRun.selectionFormula,
+            QString("{journal.mois} = 05 and {journal.annee} = 1997 and {journal.type1} = 'A'"));
         QCOMPARE(lettersRun.report.fileName, QString("APPEL.RPT"));
         QCOMPARE(lettersRun.copies, 2);
         const ReportRequest quittances = MonthQuittancesRequest("05", "1997", 1);

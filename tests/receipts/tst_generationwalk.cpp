@@ -4,7 +4,6 @@
 #include "receipts/GenerationWalk.h"
 #include "receipts/RentLookups.h"
 
-
 using namespace pv;
 
 namespace {

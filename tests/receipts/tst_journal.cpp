@@ -19,7 +19,8 @@ QStringList summary(const QList<JournalLine>& lines)
     QStringList out;
     for (const JournalLine& l : lines)
         out.append(QStringLiteral("%1%2 %3 %4 |%5| %6")
-                       .arg(l.type1, l.type2, DoubleToText(l.appel), DoubleToText(l.encaissement), l.libelle,
+                       .arg(l.type1, l.type2, DoubleToText(l.appel), DoubleToText(l.encaissement),
+                            l.libelle,
                             l.clerecette ? QString::number(*l.clerecette) : QStringLiteral("-")));
     return out;
 }
@@ -60,14 +61,24 @@ private slots:
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("tenant");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("trimmed parts") << "Paiement loyer " << " 5" << "1997 " << Pad("DURAND Paul", 30)
-                                       << "Paiement loyer 5/1997 DURAND Paul";
-        QTest::newRow("two-digit month kept") << "Prévision divers " << "05" << "1997" << "X"
+        QTest::newRow("trimmed parts")
+            << "Paiement loyer "
+            << " 5"
+            << "1997 " << Pad("DURAND Paul", 30) << "Paiement loyer 5/1997 DURAND Paul";
+        QTest::newRow("two-digit month kept") << "Prévision divers "
+                                              << "05"
+                                              << "1997"
+                                              << "X"
                                               << "Prévision divers 05/1997 X";
-        QTest::newRow("blank tenant ends with a blank") << "annul loyer " << "3" << "1997" << Pad("", 30)
-                                                        << "annul loyer 3/1997 ";
+        QTest::newRow("blank tenant ends with a blank")
+            << "annul loyer "
+            << "3"
+            << "1997" << Pad("", 30) << "annul loyer 3/1997 ";
         QTest::newRow("cut to sixty")
-            << "Paiement droit de bail " << "12" << "1997" << "MONTMORENCY-LAVAL Jean-Baptist"
+            << "Paiement droit de bail "
+            << "12"
+            << "1997"
+            << "MONTMORENCY-LAVAL Jean-Baptist"
             << "Paiement droit de bail 12/1997 MONTMORENCY-LAVAL Jean-Baptis";
     }
     void label()
@@ -96,7 +107,8 @@ private slots:
             << QStringList{"PL 0 500 |Paiement loyer 5/1997 DURAND Paul| 7",
                            "PC 0 50 |Paiement prov. charges 5/1997 DURAND Paul| 7",
                            "PD 0 -20 |Paiement divers 5/1997 DURAND Paul| 7"};
-        QTest::newRow("no amount, no line") << "payment" << 0.0 << 0.0 << 0.0 << 0.0 << QStringList();
+        QTest::newRow("no amount, no line")
+            << "payment" << 0.0 << 0.0 << 0.0 << 0.0 << QStringList();
         QTest::newRow("cancellation as amount due")
             << "due" << 500.0 << 12.5 << 0.0 << -20.0
             << QStringList{"PL 500 0 |annul loyer 5/1997 DURAND Paul| 7",
@@ -127,9 +139,11 @@ private slots:
         if (kind == "payment")
             built = PaymentLines(kDurand, amounts, 7, std::nullopt);
         else if (kind == "due")
-            built = CancellationLines(kDurand, amounts, 7, CancellationForm::AmountDue, std::nullopt);
+            built =
+                CancellationLines(kDurand, amounts, 7, CancellationForm::AmountDue, std::nullopt);
         else if (kind == "negative")
-            built = CancellationLines(kDurand, amounts, 7, CancellationForm::NegativePayment, std::nullopt);
+            built = CancellationLines(kDurand, amounts, 7, CancellationForm::NegativePayment,
+                                      std::nullopt);
         else
             built = ForecastLines(kDurand, amounts, std::nullopt);
         Clock::reset();
@@ -207,8 +221,8 @@ private slots:
     void feeSettingsFromSettings_data()
     {
         QTest::addColumn<QString>("key");
-        for (const char* key : {"DroitBailAuto", "HonoAuto", "TVAAuto", "HonoTVANeg", "Loyer", "Droit_de_Bail",
-                                "Prov_Charges", "Divers", "Divers_Neg"})
+        for (const char* key : {"DroitBailAuto", "HonoAuto", "TVAAuto", "HonoTVANeg", "Loyer",
+                                "Droit_de_Bail", "Prov_Charges", "Divers", "Divers_Neg"})
             QTest::newRow(key) << key;
     }
     // Each flag switches its own field and no other one.
@@ -217,18 +231,20 @@ private slots:
         QFETCH(QString, key);
         Settings s;
         s.honoTvaNeg = "NO";
-        QString* flags[] = {&s.droitBailAuto, &s.honoAuto, &s.tvaAuto, &s.honoTvaNeg, &s.honoLoyer,
-                            &s.honoDroitBail, &s.honoProvCharges, &s.honoDivers, &s.honoDiversNeg};
-        const QStringList keys = {"DroitBailAuto", "HonoAuto", "TVAAuto", "HonoTVANeg", "Loyer",
-                                  "Droit_de_Bail", "Prov_Charges", "Divers", "Divers_Neg"};
+        QString* flags[] = {&s.droitBailAuto,   &s.honoAuto,   &s.tvaAuto,
+                            &s.honoTvaNeg,      &s.honoLoyer,  &s.honoDroitBail,
+                            &s.honoProvCharges, &s.honoDivers, &s.honoDiversNeg};
+        const QStringList keys = {"DroitBailAuto", "HonoAuto",     "TVAAuto", "HonoTVANeg", "Loyer",
+                                  "Droit_de_Bail", "Prov_Charges", "Divers",  "Divers_Neg"};
         *flags[keys.indexOf(key)] = "YES";
         s.droitBailTaux = 2.5f;
         s.droitBailPlancher = 900;
         s.honoTaux = 8;
         s.tvaTaux = 20.6f;
         const FeeSettings f = FeeSettingsFrom(s);
-        const bool got[] = {f.leaseDutyAuto, f.feesAuto, f.tvaAuto, f.negativeFees, f.feeOnRent,
-                            f.feeOnLeaseDuty, f.feeOnProvisions, f.feeOnMiscPositive, f.feeOnMiscNegative};
+        const bool got[] = {f.leaseDutyAuto,   f.feesAuto,          f.tvaAuto,
+                            f.negativeFees,    f.feeOnRent,         f.feeOnLeaseDuty,
+                            f.feeOnProvisions, f.feeOnMiscPositive, f.feeOnMiscNegative};
         for (int i = 0; i < keys.size(); ++i)
             QVERIFY2(got[i] == (keys[i] == key), qPrintable(keys[i]));
         QCOMPARE(f.leaseDutyRate, 2.5f);
@@ -306,9 +322,15 @@ private slots:
         QTest::addColumn<bool>("computed");
         QTest::addColumn<QString>("fees");
         QTest::addColumn<QString>("tva");
-        QTest::newRow("new receipt") << "1000" << "" << true << "-80,00" << "-16,48";
-        QTest::newRow("point made comma, unchanged") << "12.5" << "12,5" << false << "30" << "6";
-        QTest::newRow("changed rent") << "1000" << "900" << true << "-80,00" << "-16,48";
+        QTest::newRow("new receipt") << "1000"
+                                     << "" << true << "-80,00"
+                                     << "-16,48";
+        QTest::newRow("point made comma, unchanged") << "12.5"
+                                                     << "12,5" << false << "30"
+                                                     << "6";
+        QTest::newRow("changed rent") << "1000"
+                                      << "900" << true << "-80,00"
+                                      << "-16,48";
     }
     void preparation()
     {
@@ -339,7 +361,8 @@ private slots:
         QCOMPARE(p.texts.tva, tva);
         QCOMPARE(p.lotCode, QStringLiteral("A101"));
         // Lot and month as remembered: the tenant shown is kept.
-        QCOMPARE(p.texts.tenant, remembered.isEmpty() ? Pad("DURAND Paul", 30) : Pad("someone", 30));
+        QCOMPARE(p.texts.tenant,
+                 remembered.isEmpty() ? Pad("DURAND Paul", 30) : Pad("someone", 30));
     }
 
     // The owner's special rate replaces the general base and rate.
@@ -347,8 +370,8 @@ private slots:
     {
         QTest::addColumn<QString>("owner");
         QTest::addColumn<float>("fees");
-        QTest::newRow("general settings") << "01" << 40.0f;   // 8 % of rent and provisions
-        QTest::newRow("special rate") << "02" << 100.0f;      // 10 % of the rent only
+        QTest::newRow("general settings") << "01" << 40.0f; // 8 % of rent and provisions
+        QTest::newRow("special rate") << "02" << 100.0f;    // 10 % of the rent only
         QTest::newRow("unknown owner") << "99" << 40.0f;
     }
     void ownerFees()
@@ -364,7 +387,8 @@ private slots:
         ReceiptAmounts typed;
         typed.rent = 1000;
         typed.provisions = -500;
-        const ReceiptAmounts r = RunReceiptComputationForOwner(typed, owner, s, CentsRounding::FeesAndTva);
+        const ReceiptAmounts r =
+            RunReceiptComputationForOwner(typed, owner, s, CentsRounding::FeesAndTva);
         QCOMPARE(float(r.fees), fees);
     }
 
@@ -373,7 +397,8 @@ private slots:
         QTest::addColumn<QString>("lot");
         QTest::addColumn<QString>("comment");
         QTest::addColumn<int>("refusal");
-        QTest::newRow("no lot") << "" << "" << int(ReceiptRefusal::NoLot);
+        QTest::newRow("no lot") << ""
+                                << "" << int(ReceiptRefusal::NoLot);
         QTest::newRow("not in the code page") << "A101"
                                               << "€ ok, ☎ not" << int(ReceiptRefusal::BadComment);
     }
@@ -412,8 +437,9 @@ private slots:
                                                      ReceiptRules::from(data.ctx.settings));
         QCOMPARE(result.outcome.kind, SaveOutcome::Kind::Saved);
         QCOMPARE(result.key, key);
-        QCOMPARE(data.journal(), QStringList({"P L 0 -500 A101 1997 5 |annul loyer 5/1997 DURAND Paul|",
-                                              "P L 0 500 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|"}));
+        QCOMPARE(data.journal(),
+                 QStringList({"P L 0 -500 A101 1997 5 |annul loyer 5/1997 DURAND Paul|",
+                              "P L 0 500 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|"}));
         QCOMPARE(data.rows("recettes").at(0)["honoraires"].toFloat(), 12.5f);
 
         const ReceiptSaveResult gone = SaveReceipt(*db, "Recettes", key + 1, t, stored.remembered,

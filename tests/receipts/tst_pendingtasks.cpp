@@ -2,7 +2,6 @@
 
 #include "receipts/PendingTasks.h"
 
-
 using namespace pv;
 using rctest::RentCycleData;
 

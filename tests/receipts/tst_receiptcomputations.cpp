@@ -76,41 +76,41 @@ private slots:
 
         const QString none;
         QTest::newRow("rent under the floor pays no duty")
-            << "auto=DB db=2.5 floor=1000" << none << true << 999.99 << 12.0 << 0.0 << 0.0 << 0.0 << 0.0
-            << 0.0 << 0.0 << 0.0;
+            << "auto=DB db=2.5 floor=1000" << none << true << 999.99 << 12.0 << 0.0 << 0.0 << 0.0
+            << 0.0 << 0.0 << 0.0 << 0.0;
         QTest::newRow("rent at the floor pays the duty")
-            << "auto=DB db=2.5 floor=1000" << none << true << 1000.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
-            << 25.0 << 0.0 << 0.0;
+            << "auto=DB db=2.5 floor=1000" << none << true << 1000.0 << 0.0 << 0.0 << 0.0 << 0.0
+            << 0.0 << 25.0 << 0.0 << 0.0;
         QTest::newRow("floor compared in single precision")
-            << "auto=DB db=10 floor=1000.1" << none << true << 1000.09995 << 0.0 << 0.0 << 0.0 << 0.0
-            << 0.0 << 100.01 << 0.0 << 0.0;
+            << "auto=DB db=10 floor=1000.1" << none << true << 1000.09995 << 0.0 << 0.0 << 0.0
+            << 0.0 << 0.0 << 100.01 << 0.0 << 0.0;
         QTest::newRow("keyed receipt rounds the duty")
-            << "auto=DB db=2.5 floor=1000" << none << true << 1234.56 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
-            << 30.86 << 0.0 << 0.0;
+            << "auto=DB db=2.5 floor=1000" << none << true << 1234.56 << 0.0 << 0.0 << 0.0 << 0.0
+            << 0.0 << 30.86 << 0.0 << 0.0;
         QTest::newRow("generated receipt keeps the duty as computed")
-            << "auto=DB db=2.5 floor=1000" << none << false << 1234.56 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
-            << 30.864 << 0.0 << 0.0;
+            << "auto=DB db=2.5 floor=1000" << none << false << 1234.56 << 0.0 << 0.0 << 0.0 << 0.0
+            << 0.0 << 30.864 << 0.0 << 0.0;
         QTest::newRow("duty switch off keeps the typed duty")
             << "db=2.5 floor=1000" << none << true << 3000.0 << 12.0 << 0.0 << 0.0 << 0.0 << 0.0
             << 12.0 << 0.0 << 0.0;
         QTest::newRow("all switches off")
-            << "rate=8 base=L,B,P tva=20" << none << false << 3000.0 << 75.0 << 200.0 << 0.0 << 0.0 << 0.0
-            << 75.0 << 0.0 << 0.0;
+            << "rate=8 base=L,B,P tva=20" << none << false << 3000.0 << 75.0 << 200.0 << 0.0 << 0.0
+            << 0.0 << 75.0 << 0.0 << 0.0;
         QTest::newRow("duty from the rent again")
-            << "auto=DB db=2.5 floor=1000" << none << false << 3000.0 << 60.0 << 200.0 << 0.0 << 0.0 << 0.0
-            << 75.0 << 0.0 << 0.0;
+            << "auto=DB db=2.5 floor=1000" << none << false << 3000.0 << 60.0 << 200.0 << 0.0 << 0.0
+            << 0.0 << 75.0 << 0.0 << 0.0;
         QTest::newRow("duty of a rent of 900 is 0")
-            << "auto=DB db=2.5 floor=1000" << none << false << 900.0 << 75.0 << 200.0 << 0.0 << 0.0 << 0.0
-            << 0.0 << 0.0 << 0.0;
+            << "auto=DB db=2.5 floor=1000" << none << false << 900.0 << 75.0 << 200.0 << 0.0 << 0.0
+            << 0.0 << 0.0 << 0.0 << 0.0;
         QTest::newRow("fees 8 on rent, TVA 20.6, negated")
-            << "auto=H,T,N rate=8 base=L tva=20.6" << none << false << 3000.0 << 75.0 << 200.0 << 0.0
-            << 0.0 << 0.0 << 75.0 << -240.0 << -49.44;
+            << "auto=H,T,N rate=8 base=L tva=20.6" << none << false << 3000.0 << 75.0 << 200.0
+            << 0.0 << 0.0 << 0.0 << 75.0 << -240.0 << -49.44;
         QTest::newRow("fee base uses the computed duty")
-            << "auto=DB,H,T db=2.5 floor=1000 rate=10 base=L,B tva=20" << none << true << 1000.0 << 99.0
-            << 0.0 << 0.0 << 0.0 << 0.0 << 25.0 << 102.5 << 20.5;
+            << "auto=DB,H,T db=2.5 floor=1000 rate=10 base=L,B tva=20" << none << true << 1000.0
+            << 99.0 << 0.0 << 0.0 << 0.0 << 0.0 << 25.0 << 102.5 << 20.5;
         QTest::newRow("every general base item")
-            << "auto=H rate=10 base=L,B,P,D+" << none << true << 500.0 << 10.0 << 40.0 << 50.0 << 0.0
-            << 0.0 << 10.0 << 60.0 << 0.0;
+            << "auto=H rate=10 base=L,B,P,D+" << none << true << 500.0 << 10.0 << 40.0 << 50.0
+            << 0.0 << 0.0 << 10.0 << 60.0 << 0.0;
         QTest::newRow("negative misc with Divers_Neg on")
             << "auto=H rate=10 base=D-" << none << true << 0.0 << 0.0 << 0.0 << -50.0 << 0.0 << 0.0
             << 0.0 << -5.0 << 0.0;
@@ -127,43 +127,51 @@ private slots:
             << "auto=H rate=100 base=L" << none << true << 2.675 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
             << 0.0 << 2.68 << 0.0;
         QTest::newRow("base summed in single precision")
-            << "auto=H rate=5 base=L,P" << none << true << 842.67 << 0.0 << 455.03 << 0.0 << 0.0 << 0.0
-            << 0.0 << 64.88 << 0.0; // 64.89 if summed in double
+            << "auto=H rate=5 base=L,P" << none << true << 842.67 << 0.0 << 455.03 << 0.0 << 0.0
+            << 0.0 << 0.0 << 64.88 << 0.0; // 64.89 if summed in double
         QTest::newRow("special rate replaces the general base and rate")
-            << "auto=H,N rate=20 base=P" << "0108,50ONNNO" << true << 1000.0 << 25.0 << 300.0 << 0.0
-            << 0.0 << 0.0 << 25.0 << -87.13 << 0.0;
+            << "auto=H,N rate=20 base=P"
+            << "0108,50ONNNO" << true << 1000.0 << 25.0 << 300.0 << 0.0 << 0.0 << 0.0 << 25.0
+            << -87.13 << 0.0;
         QTest::newRow("special rate with a point, negative misc")
-            << "auto=H rate=20 base=L" << "0110.00NNNON" << true << 800.0 << 0.0 << 0.0 << -50.0 << 0.0
-            << 0.0 << 0.0 << -5.0 << 0.0;
+            << "auto=H rate=20 base=L"
+            << "0110.00NNNON" << true << 800.0 << 0.0 << 0.0 << -50.0 << 0.0 << 0.0 << 0.0 << -5.0
+            << 0.0;
         QTest::newRow("special rate: positive misc and provisions")
-            << "auto=H" << "0105,00NOONN" << true << 800.0 << 0.0 << 100.0 << 60.0 << 0.0 << 0.0 << 0.0
-            << 8.0 << 0.0;
+            << "auto=H"
+            << "0105,00NOONN" << true << 800.0 << 0.0 << 100.0 << 60.0 << 0.0 << 0.0 << 0.0 << 8.0
+            << 0.0;
         QTest::newRow("special record all N gives no fees")
-            << "auto=H rate=8 base=L,B,P,D+,D-" << "0108,50NNNNN" << true << 1000.0 << 25.0 << 300.0
-            << 40.0 << 7.0 << 0.0 << 25.0 << 0.0 << 0.0;
-        QTest::newRow("special rate 0 gives no fees")
-            << "auto=H rate=8 base=L" << "0100,00OOOOO" << true << 1000.0 << 25.0 << 300.0 << 40.0
-            << 0.0 << 0.0 << 25.0 << 0.0 << 0.0;
-        QTest::newRow("lower-case o is not a flag")
-            << "auto=H" << "0110,00oNNNN" << true << 1000.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
+            << "auto=H rate=8 base=L,B,P,D+,D-"
+            << "0108,50NNNNN" << true << 1000.0 << 25.0 << 300.0 << 40.0 << 7.0 << 0.0 << 25.0
             << 0.0 << 0.0;
+        QTest::newRow("special rate 0 gives no fees")
+            << "auto=H rate=8 base=L"
+            << "0100,00OOOOO" << true << 1000.0 << 25.0 << 300.0 << 40.0 << 0.0 << 0.0 << 25.0
+            << 0.0 << 0.0;
+        QTest::newRow("lower-case o is not a flag")
+            << "auto=H"
+            << "0110,00oNNNN" << true << 1000.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
+            << 0.0;
         QTest::newRow("short special record: missing flags are off")
-            << "auto=H rate=50 base=L" << "0110,00O" << true << 1000.0 << 50.0 << 0.0 << 0.0 << 0.0 << 0.0
-            << 50.0 << 100.0 << 0.0;
+            << "auto=H rate=50 base=L"
+            << "0110,00O" << true << 1000.0 << 50.0 << 0.0 << 0.0 << 0.0 << 0.0 << 50.0 << 100.0
+            << 0.0;
         QTest::newRow("TVA on a typed fee, both negated")
-            << "auto=T,N tva=20.6" << none << true << 500.0 << 0.0 << 0.0 << 0.0 << 100.0 << 0.0 << 0.0
-            << -100.0 << -20.6;
+            << "auto=T,N tva=20.6" << none << true << 500.0 << 0.0 << 0.0 << 0.0 << 100.0 << 0.0
+            << 0.0 << -100.0 << -20.6;
         QTest::newRow("TVA on a negative typed fee")
-            << "auto=T,N tva=20" << none << true << 500.0 << 0.0 << 0.0 << 0.0 << -100.0 << 0.0 << 0.0
-            << -100.0 << -20.0;
+            << "auto=T,N tva=20" << none << true << 500.0 << 0.0 << 0.0 << 0.0 << -100.0 << 0.0
+            << 0.0 << -100.0 << -20.0;
         QTest::newRow("typed fee and TVA kept when all off")
-            << "" << none << true << 500.0 << 0.0 << 0.0 << 0.0 << 30.0 << 6.0 << 0.0 << 30.0 << 6.0;
+            << "" << none << true << 500.0 << 0.0 << 0.0 << 0.0 << 30.0 << 6.0 << 0.0 << 30.0
+            << 6.0;
         QTest::newRow("sign rule alone negates typed values")
             << "auto=N" << none << true << 500.0 << 0.0 << 0.0 << 0.0 << 30.0 << 6.0 << 0.0 << -30.0
             << -6.0;
         QTest::newRow("zero base gives zeros, sign rule keeps them")
-            << "auto=H,T,N rate=8 base=L tva=20.6" << none << true << 0.0 << 0.0 << 0.0 << 0.0 << 55.0
-            << 11.0 << 0.0 << 0.0 << 0.0;
+            << "auto=H,T,N rate=8 base=L tva=20.6" << none << true << 0.0 << 0.0 << 0.0 << 0.0
+            << 55.0 << 11.0 << 0.0 << 0.0 << 0.0;
     }
     void computation()
     {
@@ -181,9 +189,9 @@ private slots:
         QFETCH(double, expTva);
 
         const ReceiptAmounts in{rent, duty, prov, misc, fees, tva};
-        const ReceiptAmounts out = RunReceiptComputation(
-            in, special, settingsFrom(settings),
-            keyed ? CentsRounding::LeaseDutyFeesAndTva : CentsRounding::FeesAndTva);
+        const ReceiptAmounts out = RunReceiptComputation(in, special, settingsFrom(settings),
+                                                         keyed ? CentsRounding::LeaseDutyFeesAndTva
+                                                               : CentsRounding::FeesAndTva);
         QVERIFY2(near(out.leaseDuty, expDuty), qPrintable(QString::number(out.leaseDuty, 'g', 17)));
         QVERIFY2(near(out.fees, expFees), qPrintable(QString::number(out.fees, 'g', 17)));
         QVERIFY2(near(out.tva, expTva), qPrintable(QString::number(out.tva, 'g', 17)));

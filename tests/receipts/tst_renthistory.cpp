@@ -5,7 +5,6 @@
 #include "receipts/RentLookups.h"
 #include "store/TextFile.h"
 
-
 using namespace pv;
 using rctest::RentCycleData;
 

@@ -6,7 +6,6 @@
 #include "receipts/TenantAccount.h"
 #include "store/TextFile.h"
 
-
 using namespace pv;
 using rctest::RentCycleData;
 

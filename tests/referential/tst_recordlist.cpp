@@ -89,20 +89,28 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("line"); // empty: refused
-        QTest::newRow("point") << "12.5" << "7 12,50ONONO";
-        QTest::newRow("comma") << "12,5" << "7 12,50ONONO";
-        QTest::newRow("small") << "8,5" << "7 08,50ONONO";
+        QTest::newRow("point") << "12.5"
+                               << "7 12,50ONONO";
+        QTest::newRow("comma") << "12,5"
+                               << "7 12,50ONONO";
+        QTest::newRow("small") << "8,5"
+                               << "7 08,50ONONO";
         QTest::newRow("not a number") << "abc"
                                       << "";
         QTest::newRow("number then letters") << "8,5x"
                                              << "";
         QTest::newRow("blanks around") << " 8,5 "
                                        << "7 08,50ONONO";
-        QTest::newRow("empty") << "" << "7 00,00ONONO";
-        QTest::newRow("highest") << "99,99" << "7 99,99ONONO";
-        QTest::newRow("rounds to 100") << "99,996" << "";
-        QTest::newRow("hundred") << "100" << "";
-        QTest::newRow("negative") << "-1" << "";
+        QTest::newRow("empty") << ""
+                               << "7 00,00ONONO";
+        QTest::newRow("highest") << "99,99"
+                                 << "7 99,99ONONO";
+        QTest::newRow("rounds to 100") << "99,996"
+                                       << "";
+        QTest::newRow("hundred") << "100"
+                                 << "";
+        QTest::newRow("negative") << "-1"
+                                  << "";
     }
     void rateLine()
     {

@@ -3,9 +3,9 @@
 #include "base/IniFile.h"
 #include "base/Settings.h"
 #include "browse/ReportEngine.h"
+#include "browse/ReportFetch.h"
 #include "browse/SelectionFormula.h"
 #include "tax/LeaseDuty.h"
-#include "browse/ReportFetch.h"
 #include "tax/PropertyIncome.h"
 
 #include <QFile>

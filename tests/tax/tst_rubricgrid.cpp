@@ -173,7 +173,8 @@ private slots:
         QCOMPARE(valueOf(d, 61), 528.4); // 3900 - 2171.6 - 1200
 
         const PreparedReport prepared =
-            PrepareReportFromRows(*FindTaxReportDefinition("DECLFONC.RPT"), StatementRows(PropertyIncomeStatementLines(d)));
+            PrepareReportFromRows(*FindTaxReportDefinition("DECLFONC.RPT"),
+                                  StatementRows(PropertyIncomeStatementLines(d)));
         QVERIFY2(prepared.ok, qPrintable(prepared.error));
         QVERIFY(WriteReportPdf(prepared.document, data.file("d.pdf"), &error) == 1);
         QString text = pvtest::pdfText(data.file("d.pdf"));

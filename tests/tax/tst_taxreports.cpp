@@ -3,7 +3,6 @@
 #include "browse/ReportEngine.h"
 #include "tax/TaxReports.h"
 
-
 using namespace pv;
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "tools/Calculator.h"
 
-
 using namespace pv;
 
 namespace {

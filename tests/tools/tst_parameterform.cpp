@@ -3,7 +3,6 @@
 #include "base/Routines.h"
 #include "tools/ParameterForm.h"
 
-
 using namespace pv;
 
 namespace {

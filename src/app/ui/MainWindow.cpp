@@ -190,9 +190,11 @@ void MainWindow::buildClientArea()
     warnings->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* grid = new QVBoxLayout(warnings);
     m_residenceWarningPicture = warningPicture(warnings, "Picture1");
-    m_residenceWarning = warningText(warnings, "Label12", QString::fromUtf8("Aucune résidence n'a été créée"));
+    m_residenceWarning =
+        warningText(warnings, "Label12", QString::fromUtf8("Aucune résidence n'a été créée"));
     m_tenantWarningPicture = warningPicture(warnings, "Picture2");
-    m_tenantWarning = warningText(warnings, "Label13", QString::fromUtf8("Aucun locataire n'a été créé"));
+    m_tenantWarning =
+        warningText(warnings, "Label13", QString::fromUtf8("Aucun locataire n'a été créé"));
     for (auto [pic, text] : {std::pair{m_residenceWarningPicture, m_residenceWarning},
                              std::pair{m_tenantWarningPicture, m_tenantWarning}}) {
         auto* row = new QHBoxLayout;
@@ -302,7 +304,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
-        if (auto* button = qobject_cast<QToolButton*>(watched); button && m_captions.contains(button))
+        if (auto* button = qobject_cast<QToolButton*>(watched);
+            button && m_captions.contains(button))
             HoverCaption(button);
         else if (watched == m_panel || watched == m_client)
             HideOtherCaptions(nullptr);
@@ -447,7 +450,8 @@ void MainWindow::backupCommand()
         }
         return;
     }
-    MessageService::information(this, QString::fromUtf8("Aucune méthode de sauvegarde n'a été sélectionnée"));
+    MessageService::information(
+        this, QString::fromUtf8("Aucune méthode de sauvegarde n'a été sélectionnée"));
 }
 
 void MainWindow::helpCommand()

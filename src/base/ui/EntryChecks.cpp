@@ -28,7 +28,8 @@ bool AcceptFieldText(QLineEdit* field)
 bool CloseWithoutSaving(QWidget* parent, const QString& error)
 {
     return MessageService::show(
-               parent, error + QStringLiteral("\r\n\r\nFermer sans enregistrer les modifications ?"),
+               parent,
+               error + QStringLiteral("\r\n\r\nFermer sans enregistrer les modifications ?"),
                MessageService::Icon::Critical, QMessageBox::Yes | QMessageBox::No,
                QMessageBox::No) == QMessageBox::Yes;
 }

@@ -60,8 +60,8 @@ QMessageBox::StandardButton firstButton(QMessageBox::StandardButtons buttons)
 
 QMessageBox::StandardButton MessageService::show(QWidget* parent, const QString& text, Icon icon,
                                                  QMessageBox::StandardButtons buttons,
-                                                 QMessageBox::StandardButton defaultButton, bool beep,
-                                                 const QString& title)
+                                                 QMessageBox::StandardButton defaultButton,
+                                                 bool beep, const QString& title)
 {
     Shown s;
     s.title = title.isEmpty() ? kProgramTitle : title;

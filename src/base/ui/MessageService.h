@@ -28,10 +28,11 @@ public:
     };
 
     // A message box; returns the button pressed.
-    static QMessageBox::StandardButton show(QWidget* parent, const QString& text, Icon icon,
-                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
-                                            bool beep = true, const QString& title = QString());
+    static QMessageBox::StandardButton
+    show(QWidget* parent, const QString& text, Icon icon,
+         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, bool beep = true,
+         const QString& title = QString());
 
     // Shorthands for the program's usual boxes (beep, title "Pravelle V2.64").
     static void information(QWidget* parent, const QString& text);

@@ -41,8 +41,8 @@ OperationSelectionDialog::OperationSelectionDialog(AppContext& ctx, QWidget* par
     int row = 0;
     for (const Option& o : options) {
         auto* picture = new QLabel(frame);
-        picture->setPixmap(QPixmap(QString::fromLatin1(o.picture)).scaled(24, 24, Qt::KeepAspectRatio,
-                                                                         Qt::SmoothTransformation));
+        picture->setPixmap(QPixmap(QString::fromLatin1(o.picture))
+                               .scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         *o.button = new QRadioButton(QString::fromUtf8(o.caption), frame);
         (*o.button)->setObjectName(QString::fromLatin1(o.name));
         grid->addWidget(picture, row, 0);

@@ -74,19 +74,23 @@ ReportResult printWithoutPrinter(const ReportDocument& report, QWidget* parent)
     const QString folder = DataDir::file(QLatin1String(ReportOutput::kPrintFolder));
     if (!QDir().mkpath(folder)) {
         ReportResult r;
-        r.error = QStringLiteral("Aucune imprimante n'est installée et le dossier %1 ne peut pas être créé")
+        r.error = QStringLiteral(
+                      "Aucune imprimante n'est installée et le dossier %1 ne peut pas être créé")
                       .arg(QDir::toNativeSeparators(folder));
         return r;
     }
     ReportResult result = writePdf(report, freePrintFile(folder, baseName(report)));
     if (!result.ok) {
-        result.error = QStringLiteral("Aucune imprimante n'est installée et le fichier PDF n'a pas pu être écrit : ")
-                       + result.error;
+        result.error =
+            QStringLiteral(
+                "Aucune imprimante n'est installée et le fichier PDF n'a pas pu être écrit : ") +
+            result.error;
         return result;
     }
     if (result.pages > 0) {
         MessageService::information(
-            parent, QStringLiteral("Aucune imprimante n'est installée.\nL'impression a été enregistrée dans le fichier :\n%1")
+            parent, QStringLiteral("Aucune imprimante n'est installée.\nL'impression a été "
+                                   "enregistrée dans le fichier :\n%1")
                         .arg(QDir::toNativeSeparators(result.outputFile)));
     }
     return result;
@@ -96,8 +100,9 @@ ReportResult printOnPrinter(const ReportDocument& report, int copies, QWidget* p
 {
     if (control().noPrinter || QPrinterInfo::availablePrinters().isEmpty())
         return printWithoutPrinter(report, parent);
-    QPrinter printer(QPrinterInfo::defaultPrinter().isNull() ? QPrinterInfo::availablePrinters().first()
-                                                              : QPrinterInfo::defaultPrinter(),
+    QPrinter printer(QPrinterInfo::defaultPrinter().isNull()
+                         ? QPrinterInfo::availablePrinters().first()
+                         : QPrinterInfo::defaultPrinter(),
                      QPrinter::HighResolution);
     if (!printer.isValid())
         return printWithoutPrinter(report, parent);
@@ -128,8 +133,9 @@ ReportResult preview(const ReportDocument& report, QWidget* parent)
         QAction* save = bar->addAction(QStringLiteral("Enregistrer en PDF..."));
         QObject::connect(save, &QAction::triggered, &dialog, [&]() {
             const QString suggested = DataDir::file(baseName(report) + QStringLiteral(".pdf"));
-            const QString path = QFileDialog::getSaveFileName(&dialog, QStringLiteral("Enregistrer en PDF"),
-                                                              suggested, QStringLiteral("Fichiers PDF (*.pdf)"));
+            const QString path =
+                QFileDialog::getSaveFileName(&dialog, QStringLiteral("Enregistrer en PDF"),
+                                             suggested, QStringLiteral("Fichiers PDF (*.pdf)"));
             if (path.isEmpty())
                 return;
             QString saveError;
@@ -143,8 +149,8 @@ ReportResult preview(const ReportDocument& report, QWidget* parent)
 
 } // namespace
 
-ReportResult ReportOutput::send(const ReportDocument& report, ReportDestination destination, int copies,
-                                QWidget* parent)
+ReportResult ReportOutput::send(const ReportDocument& report, ReportDestination destination,
+                                int copies, QWidget* parent)
 {
     copies = qMax(1, copies);
     Control& c = control();

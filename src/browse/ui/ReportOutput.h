@@ -20,18 +20,18 @@ public:
     // Preview: a modal QPrintPreviewDialog from which the user can print or
     // save a PDF. Printer: the default printer with `copies` copies; without
     // one, a PDF in "Impressions" and a message saying where.
-    static ReportResult send(const ReportDocument& report, ReportDestination destination, int copies,
-                             QWidget* parent);
+    static ReportResult send(const ReportDocument& report, ReportDestination destination,
+                             int copies, QWidget* parent);
 
     // --- test control ---
     struct Run
     {
-        QString report;                 // bare report name
-        ReportDestination destination;  // as asked
-        int copies = 1;                 // as asked (after the at-least-1 rule)
-        QString filePath;               // empty when the report had no page
+        QString report;                // bare report name
+        ReportDestination destination; // as asked
+        int copies = 1;                // as asked (after the at-least-1 rule)
+        QString filePath;              // empty when the report had no page
         int pages = 0;
-        QString formula;                // selection formula, for runs made by RunReport
+        QString formula; // selection formula, for runs made by RunReport
     };
     // Every later run writes <dir>/NNN-<report>.pdf instead of showing or printing.
     static void redirectToPdf(const QString& dir);

@@ -95,11 +95,8 @@ ReceiptEntryDialog::ReceiptEntryDialog(AppContext& ctx, QWidget* parent)
     m_comment->setMaxLength(30);
     m_comment->setMinimumWidth(260);
     const std::pair<const char*, QLineEdit*> takingRows[] = {
-        {"Loyers :", m_rent},
-        {"Droit de bail :", m_leaseDuty},
-        {"Prov. charges :", m_provisions},
-        {"Divers :", m_misc},
-        {"Commentaires :", m_comment},
+        {"Loyers :", m_rent}, {"Droit de bail :", m_leaseDuty}, {"Prov. charges :", m_provisions},
+        {"Divers :", m_misc}, {"Commentaires :", m_comment},
     };
     int row = 0;
     for (const auto& [label, box] : takingRows) {
@@ -252,7 +249,8 @@ void ReceiptEntryDialog::loadStored()
 
 void ReceiptEntryDialog::lookupTenant()
 {
-    m_tenant->setText(LookupOccupant(m_code->currentText().left(4), m_year->text(), m_month->text()));
+    m_tenant->setText(
+        LookupOccupant(m_code->currentText().left(4), m_year->text(), m_month->text()));
 }
 
 void ReceiptEntryDialog::monthScrolled(int value)
@@ -316,10 +314,9 @@ void ReceiptEntryDialog::save()
         if (!printed.ok) {
             // The no-break space keeps the colon with its word when the box wraps.
             MessageService::exclamation(
-                this,
-                QString::fromUtf8(
-                    "La recette est enregistrée, mais la quittance n'a pas pu être imprimée\u00a0:\n") +
-                    printed.error);
+                this, QString::fromUtf8("La recette est enregistrée, mais la quittance n'a pas pu "
+                                        "être imprimée\u00a0:\n") +
+                          printed.error);
         }
     }
     if (isModification()) {

@@ -82,15 +82,16 @@ QPushButton* MaintenanceDialog::addButton(const QString& objectName, const QStri
     auto* button = new QPushButton(caption, this);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
-    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("MAJ Locataires")) + 24);
+    button->setMinimumWidth(
+        button->fontMetrics().horizontalAdvance(QStringLiteral("MAJ Locataires")) + 24);
     m_buttons->addWidget(button);
     return button;
 }
 
 void MaintenanceDialog::finishButtons()
 {
-    connect(addButton(QStringLiteral("cmdFermer"), QStringLiteral("Fermer")),
-            &QPushButton::clicked, this, &QDialog::accept);
+    connect(addButton(QStringLiteral("cmdFermer"), QStringLiteral("Fermer")), &QPushButton::clicked,
+            this, &QDialog::accept);
     m_buttons->addStretch(1);
 }
 
@@ -102,8 +103,7 @@ void MaintenanceDialog::loadLines(QStringList lines)
     // Room for the columns' headings and contents, within reason.
     int width = m_grid->verticalHeader()->width() + 24;
     for (int c = 0; c < m_model->columnCount(); ++c)
-        width += std::max(m_grid->columnWidth(c),
-                          m_grid->horizontalHeader()->sectionSizeHint(c));
+        width += std::max(m_grid->columnWidth(c), m_grid->horizontalHeader()->sectionSizeHint(c));
     m_grid->setMinimumWidth(std::min(width, 900));
     m_current = -1;
     // The grid must not take the focus first: it would select its first row.

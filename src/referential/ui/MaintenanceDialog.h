@@ -30,7 +30,7 @@ class MaintenanceDialog : public QDialog
 public:
     struct Setup
     {
-        QString formName;         // objectName of the window
+        QString formName; // objectName of the window
         QString title;
         QString fileName;         // bare name of the file written on closing
         QStringList headers;      // grid headings

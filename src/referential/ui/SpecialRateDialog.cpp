@@ -25,8 +25,8 @@ SpecialRateDialog::SpecialRateDialog(AppContext& ctx, QWidget* parent) : QDialog
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     auto* layout = new QVBoxLayout(this);
-    auto* prompt =
-        new QLabel(QStringLiteral("Saisissez le taux spécial et sélectionnez les bases de calcul"), this);
+    auto* prompt = new QLabel(
+        QStringLiteral("Saisissez le taux spécial et sélectionnez les bases de calcul"), this);
     prompt->setObjectName(QStringLiteral("lblSaisie"));
     layout->addWidget(prompt);
 
@@ -34,7 +34,8 @@ SpecialRateDialog::SpecialRateDialog(AppContext& ctx, QWidget* parent) : QDialog
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     m_rate = new QLineEdit(this);
     m_rate->setObjectName(QStringLiteral("txtTaux"));
-    m_rate->setMaximumWidth(m_rate->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 12);
+    m_rate->setMaximumWidth(m_rate->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) +
+                            12);
     form->addRow(QStringLiteral("Taux :"), m_rate);
     layout->addLayout(form);
 
@@ -45,9 +46,12 @@ SpecialRateDialog::SpecialRateDialog(AppContext& ctx, QWidget* parent) : QDialog
         return box;
     };
     m_rents = addCheck(QStringLiteral("chkLoyers"), QStringLiteral("Loyers"));
-    m_provisions = addCheck(QStringLiteral("chkProvisions"), QStringLiteral("Provisions / charges"));
-    m_positiveMisc = addCheck(QStringLiteral("chkDiversPositifs"), QStringLiteral("Divers positifs"));
-    m_negativeMisc = addCheck(QStringLiteral("chkDiversNegatifs"), QStringLiteral("Divers négatifs"));
+    m_provisions =
+        addCheck(QStringLiteral("chkProvisions"), QStringLiteral("Provisions / charges"));
+    m_positiveMisc =
+        addCheck(QStringLiteral("chkDiversPositifs"), QStringLiteral("Divers positifs"));
+    m_negativeMisc =
+        addCheck(QStringLiteral("chkDiversNegatifs"), QStringLiteral("Divers négatifs"));
     m_leaseDuty = addCheck(QStringLiteral("chkDroitBail"), QStringLiteral("Droit de Bail "));
 
     auto* buttons = new QHBoxLayout;

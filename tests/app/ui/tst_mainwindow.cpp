@@ -98,9 +98,10 @@ private slots:
         QTest::addColumn<QByteArray>("tenancies");
         QTest::addColumn<bool>("residenceWarning");
         QTest::addColumn<bool>("tenantWarning");
-        QTest::newRow("one empty line counts") << QByteArray("\r\n") << QByteArray() << false << true;
-        QTest::newRow("both filled") << QByteArray("A1   x\r\n") << QByteArray("A1   y\r\n") << false
-                                     << false;
+        QTest::newRow("one empty line counts")
+            << QByteArray("\r\n") << QByteArray() << false << true;
+        QTest::newRow("both filled")
+            << QByteArray("A1   x\r\n") << QByteArray("A1   y\r\n") << false << false;
         QTest::newRow("none") << QByteArray() << QByteArray() << true << true;
     }
     void dataChecks()
@@ -130,13 +131,20 @@ private slots:
         QTest::addColumn<bool>("grid");
         QTest::addColumn<bool>("print");
         QTest::addColumn<bool>("archiving");
-        QTest::newRow("live receipts") << "Recette" << false << "RECETTES.MDB" << true << true << true << true;
-        QTest::newRow("live expenses") << "Depense" << false << "DEPENSES.MDB" << true << true << true << true;
-        QTest::newRow("live charges") << "Charge" << false << "CHARGES.MDB" << true << true << true << true;
-        QTest::newRow("live misc") << "Elem" << false << "DIVERS.MDB" << true << true << false << true;
-        QTest::newRow("archived receipts") << "Recette" << true << "ARCRECET.MDB" << false << true << true << false;
-        QTest::newRow("archived expenses") << "Depense" << true << "ARCDEPEN.MDB" << false << true << true << false;
-        QTest::newRow("archived misc") << "Elem" << true << "ARCDIVER.MDB" << false << true << false << false;
+        QTest::newRow("live receipts")
+            << "Recette" << false << "RECETTES.MDB" << true << true << true << true;
+        QTest::newRow("live expenses")
+            << "Depense" << false << "DEPENSES.MDB" << true << true << true << true;
+        QTest::newRow("live charges")
+            << "Charge" << false << "CHARGES.MDB" << true << true << true << true;
+        QTest::newRow("live misc")
+            << "Elem" << false << "DIVERS.MDB" << true << true << false << true;
+        QTest::newRow("archived receipts")
+            << "Recette" << true << "ARCRECET.MDB" << false << true << true << false;
+        QTest::newRow("archived expenses")
+            << "Depense" << true << "ARCDEPEN.MDB" << false << true << true << false;
+        QTest::newRow("archived misc")
+            << "Elem" << true << "ARCDIVER.MDB" << false << true << false << false;
         QTest::newRow("cancelled") << "" << false << "" << false << false << false << false;
     }
     void selectionAvailability()
@@ -216,7 +224,8 @@ private slots:
         MainWindow w;
         QStringList bar;
         for (QAction* top : w.menuBar()->actions()) {
-            QString line = top->objectName().isEmpty() ? top->menu()->objectName() : top->objectName();
+            QString line =
+                top->objectName().isEmpty() ? top->menu()->objectName() : top->objectName();
             line += " " + top->text() + ":";
             if (QMenu* m = top->menu()) {
                 for (QAction* a : m->actions()) {
@@ -238,14 +247,16 @@ private slots:
             QString::fromUtf8("MNu_ETAT &Editions: MNU_ETAT_FONC=Déclaration &foncière "
                               "MNU_ETAT_DBTA=Déclaration &DB et TA - "
                               "MNU_ETAT_PARAM_FONC=&Param. déclarat. foncière"),
-            QString::fromUtf8("MNU_RESID &Divers: MNU_EXPL=E&xplorateur Pravelle - "
-                              "MNU_PROP=Mise à jour &propriétaires "
-                              "MNU_RESID_MAJ=Mise à jour &résidences et locataires "
-                              "MNU_MAJ_DIV=Mise à jour élèments &divers MNU_PREST=Mise à jour pr&estataires"),
+            QString::fromUtf8(
+                "MNU_RESID &Divers: MNU_EXPL=E&xplorateur Pravelle - "
+                "MNU_PROP=Mise à jour &propriétaires "
+                "MNU_RESID_MAJ=Mise à jour &résidences et locataires "
+                "MNU_MAJ_DIV=Mise à jour élèments &divers MNU_PREST=Mise à jour pr&estataires"),
             QString::fromUtf8("MNU_DIVERS_CALC &Gestion des comptes:"),
-            QString::fromUtf8("MNU_PREF &Préférences: MNU_PARAM=&Paramètrage (MNU_BAIL) (MNU_DBT) (MNU_TA) "
-                              "(MNU_NEG) (MNU_HONO) (MNU_TVA) (MNU_TVA_DEPENSES) (MNU_DEDUCT_NEG) "
-                              "(MNU_METHODE_SAUVE)"),
+            QString::fromUtf8(
+                "MNU_PREF &Préférences: MNU_PARAM=&Paramètrage (MNU_BAIL) (MNU_DBT) (MNU_TA) "
+                "(MNU_NEG) (MNU_HONO) (MNU_TVA) (MNU_TVA_DEPENSES) (MNU_DEDUCT_NEG) "
+                "(MNU_METHODE_SAUVE)"),
             QString::fromUtf8("MNU_INFO &?: MNU_AIDE=&Aide - MNU_PROPO=A &propos de ..."),
         };
         QCOMPARE(bar, expected);
@@ -315,9 +326,10 @@ private slots:
         QStringList names;
         for (QToolButton* b : w.findChild<QWidget*>("Panel3D1")->findChildren<QToolButton*>())
             names << b->objectName();
-        QCOMPARE(names, QStringList({"Command3D2", "Command3D1", "saisie", "affiche", "impr", "archive",
-                                     "quittance", "Command3D5", "SSCommand4", "SSCommand2", "Command3D3",
-                                     "SSCommand3", "Command3D9", "SSCommand1", "Aide"}));
+        QCOMPARE(names,
+                 QStringList({"Command3D2", "Command3D1", "saisie", "affiche", "impr", "archive",
+                              "quittance", "Command3D5", "SSCommand4", "SSCommand2", "Command3D3",
+                              "SSCommand3", "Command3D9", "SSCommand1", "Aide"}));
         for (const char* hidden : {"saisie", "affiche", "impr", "archive"})
             QVERIFY(!visible(w, hidden));
     }
@@ -362,10 +374,14 @@ private slots:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("started");
-        QTest::newRow("standard any case") << "Standard" << "" << false;
-        QTest::newRow("none") << "AUCUNE METHODE" << "Aucune méthode de sauvegarde n'a été sélectionnée" << false;
-        QTest::newRow("empty") << "" << "Aucune méthode de sauvegarde n'a été sélectionnée" << false;
-        QTest::newRow("command line") << "touch \"sauvegarde faite\"" << "" << true;
+        QTest::newRow("standard any case") << "Standard"
+                                           << "" << false;
+        QTest::newRow("none") << "AUCUNE METHODE"
+                              << "Aucune méthode de sauvegarde n'a été sélectionnée" << false;
+        QTest::newRow("empty") << ""
+                               << "Aucune méthode de sauvegarde n'a été sélectionnée" << false;
+        QTest::newRow("command line") << "touch \"sauvegarde faite\""
+                                      << "" << true;
         QTest::newRow("missing program")
             << "/nonexistent/sauve -x"
             << "La commande de sauvegarde « /nonexistent/sauve -x » n'a pas pu être lancée :\n"
@@ -475,8 +491,8 @@ private slots:
 
     void frenchStandardButtons()
     {
-        QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No |
-                                                             QMessageBox::Cancel);
+        QMessageBox box(QMessageBox::Question, "t", "q",
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         QCOMPARE(box.button(QMessageBox::Yes)->text().remove('&'), QString("Oui"));
         QCOMPARE(box.button(QMessageBox::No)->text().remove('&'), QString("Non"));
         QCOMPARE(box.button(QMessageBox::Cancel)->text().remove('&'), QString("Annuler"));

@@ -111,11 +111,13 @@ private slots:
         QCOMPARE(receipts->value("code").toString(), QString("AB01"));
         QCOMPARE(receipts->value("annee").toInt(), 2026);
         QCOMPARE(receipts->value("mois").toInt(), 12);
-        QCOMPARE(receipts->value("prop_nom").toString().trimmed(), QString::fromUtf8("Dupré, André"));
+        QCOMPARE(receipts->value("prop_nom").toString().trimmed(),
+                 QString::fromUtf8("Dupré, André"));
         auto lines = db->openQuery("SELECT * FROM journal ORDER BY [cleunik]", {}, &err);
         QCOMPARE(lines->recordCount(), 2);
         lines->moveFirst();
-        QCOMPARE(lines->value("libelle").toString(), QString::fromUtf8("Paiement loyer 12/2026 Martin Léa"));
+        QCOMPARE(lines->value("libelle").toString(),
+                 QString::fromUtf8("Paiement loyer 12/2026 Martin Léa"));
         QCOMPARE(lines->value("encaissement").toDouble(), 700.0);
 
         QCOMPARE(ReportOutput::runs().size(), 1);
@@ -127,7 +129,8 @@ private slots:
         QVERIFY(pdf.contains(QString::fromUtf8("Martin Léa")));
         QVERIFY(pdf.contains(QString::fromUtf8("Dupré, André")));
         QVERIFY(pdf.contains(QString::fromUtf8("745,50")));
-        QVERIFY(pdf.contains(QString::fromUtf8("sept cent quarante-cinq euros et cinquante centimes")));
+        QVERIFY(
+            pdf.contains(QString::fromUtf8("sept cent quarante-cinq euros et cinquante centimes")));
         ReportOutput::endRedirect();
         Clock::reset();
     }

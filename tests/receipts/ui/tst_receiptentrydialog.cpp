@@ -90,8 +90,9 @@ void failJournalInsert(const QString& dbPath, const char* letter)
 {
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
-    const QByteArray sql = QByteArray("CREATE TRIGGER fail_journal BEFORE INSERT ON journal WHEN NEW.type2 = '")
-                           + letter + "' BEGIN SELECT RAISE(ABORT, 'disk refused the line'); END";
+    const QByteArray sql =
+        QByteArray("CREATE TRIGGER fail_journal BEFORE INSERT ON journal WHEN NEW.type2 = '") +
+        letter + "' BEGIN SELECT RAISE(ABORT, 'disk refused the line'); END";
     char* message = nullptr;
     const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message);
     const QByteArray why = message ? QByteArray(message) : QByteArray();
@@ -113,9 +114,18 @@ private slots:
         QTest::addColumn<QString>("honoAuto");
         QTest::addColumn<QString>("tvaAuto");
         QTest::addColumn<QString>("quitAuto");
-        QTest::newRow("all typed") << "NO" << "NO" << "NO" << "NO";
-        QTest::newRow("lease duty computed") << "YES" << "NO" << "NO" << "YES";
-        QTest::newRow("fees and TVA computed") << "NO" << "YES" << "YES" << "NO";
+        QTest::newRow("all typed") << "NO"
+                                   << "NO"
+                                   << "NO"
+                                   << "NO";
+        QTest::newRow("lease duty computed") << "YES"
+                                             << "NO"
+                                             << "NO"
+                                             << "YES";
+        QTest::newRow("fees and TVA computed") << "NO"
+                                               << "YES"
+                                               << "YES"
+                                               << "NO";
     }
     void newReceiptForm()
     {
@@ -210,10 +220,11 @@ private slots:
         QCOMPARE(r["prop_ville"].toString(), padded("75002 Paris"));
 
         const QString key = r["cleunik"].toString();
-        QCOMPARE(data.journal(),
-                 QStringList({"P L 0 500 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|",
-                              "P B 0 12.5 A101 1997 5 |Paiement droit de bail 5/1997 DURAND Paul|",
-                              "P C 0 50.25 A101 1997 5 |Paiement prov. charges 5/1997 DURAND Paul|"}));
+        QCOMPARE(
+            data.journal(),
+            QStringList({"P L 0 500 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|",
+                         "P B 0 12.5 A101 1997 5 |Paiement droit de bail 5/1997 DURAND Paul|",
+                         "P C 0 50.25 A101 1997 5 |Paiement prov. charges 5/1997 DURAND Paul|"}));
         for (const QVariantMap& line : data.rows("journal")) {
             QCOMPARE(line["clerecette"].toString(), key);
             QCOMPARE(line["nomlocat"].toString(), padded("DURAND Paul"));
@@ -244,11 +255,14 @@ private slots:
         QTest::addColumn<QString>("rent");
         QTest::addColumn<QString>("misc");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("zero amounts write no line") << "0" << "" << QStringList();
+        QTest::newRow("zero amounts write no line") << "0"
+                                                    << "" << QStringList();
         QTest::newRow("negative miscellaneous amount")
-            << "0" << "-20" << QStringList{"P D 0 -20 A101 1997 5 |Paiement divers 5/1997 DURAND Paul|"};
+            << "0"
+            << "-20" << QStringList{"P D 0 -20 A101 1997 5 |Paiement divers 5/1997 DURAND Paul|"};
         QTest::newRow("rent and miscellaneous")
-            << "1000,5" << ",5"
+            << "1000,5"
+            << ",5"
             << QStringList{"P L 0 1000.5 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|",
                            "P D 0 0.5 A101 1997 5 |Paiement divers 5/1997 DURAND Paul|"};
     }
@@ -292,9 +306,12 @@ private slots:
         QTest::addColumn<float>("duty");
         QTest::addColumn<float>("fees");
         QTest::addColumn<float>("tva");
-        QTest::newRow("general rate") << "A101" << "1000" << 25.0f << -80.0f << -16.48f;
-        QTest::newRow("under the floor") << "A101" << "999,99" << 0.0f << -80.0f << -16.48f;
-        QTest::newRow("owner's special rate") << "A102" << "1000" << 25.0f << -100.0f << -20.6f;
+        QTest::newRow("general rate") << "A101"
+                                      << "1000" << 25.0f << -80.0f << -16.48f;
+        QTest::newRow("under the floor") << "A101"
+                                         << "999,99" << 0.0f << -80.0f << -16.48f;
+        QTest::newRow("owner's special rate") << "A102"
+                                              << "1000" << 25.0f << -100.0f << -20.6f;
     }
     void computedAmounts()
     {
@@ -328,12 +345,18 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
-        QTest::newRow("letters in the rent") << "text4" << "12a";
-        QTest::newRow("two commas") << "text6" << "1,2,3";
-        QTest::newRow("fee with a unit") << "text8" << "5 F";
-        QTest::newRow("TVA sign after") << "text9" << "5-";
-        QTest::newRow("empty year") << "Text2" << "";
-        QTest::newRow("decimal year") << "Text2" << "19,9";
+        QTest::newRow("letters in the rent") << "text4"
+                                             << "12a";
+        QTest::newRow("two commas") << "text6"
+                                    << "1,2,3";
+        QTest::newRow("fee with a unit") << "text8"
+                                         << "5 F";
+        QTest::newRow("TVA sign after") << "text9"
+                                        << "5-";
+        QTest::newRow("empty year") << "Text2"
+                                    << "";
+        QTest::newRow("decimal year") << "Text2"
+                                      << "19,9";
         // Amounts are held up to 999 999 999,99.
         QTest::newRow("rent of a thousand millions") << "text4"
                                                      << "1000000000";
@@ -733,9 +756,10 @@ private slots:
         QCOMPARE(MessageService::shown().size(), 1);
         const MessageService::Shown shown = MessageService::shown().first();
         QCOMPARE(shown.icon, MessageService::Icon::Exclamation);
-        QVERIFY2(shown.text.startsWith(QString::fromUtf8(
-                     "La recette est enregistrée, mais la quittance n'a pas pu être imprimée\u00a0:\n")),
-                 qPrintable(shown.text));
+        QVERIFY2(
+            shown.text.startsWith(QString::fromUtf8(
+                "La recette est enregistrée, mais la quittance n'a pas pu être imprimée\u00a0:\n")),
+            qPrintable(shown.text));
         QVERIFY2(shown.text.contains(reason), qPrintable(shown.text));
         const auto receipts = data.rows("recettes");
         QCOMPARE(receipts.size(), 1);

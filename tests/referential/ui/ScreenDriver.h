@@ -19,8 +19,7 @@
 
 namespace pvtest {
 
-template <class T = QWidget>
-T* child(QWidget* window, const QString& name)
+template <class T = QWidget> T* child(QWidget* window, const QString& name)
 {
     T* w = window->findChild<T*>(name);
     if (!w)

@@ -54,7 +54,8 @@ private slots:
         click(&d, "cmdFermer");
         QVERIFY(!d.isVisible());
         for (const QString& f : {RefFile::ChargeLabels, RefFile::IncomeLabels})
-            QCOMPARE(readBytes(dir.file(f)), readBytes(fixturePath("referential-labels/expected/" + f)));
+            QCOMPARE(readBytes(dir.file(f)),
+                     readBytes(fixturePath("referential-labels/expected/" + f)));
         QCOMPARE(readBytes(dir.file(RefFile::DeductionLabels)), QByteArray());
     }
 
@@ -81,15 +82,17 @@ private slots:
         QCOMPARE(labels(&d, "lstCharges").count(typed), 1);
         QCOMPARE(labels(&d, "lstCharges").size(), refused ? 4 : 5);
         QCOMPARE(text(&d, "txtCharges"), refused ? typed : QString());
-        QCOMPARE(shownTexts(), refused ? QStringList({QString::fromUtf8("Le libellé est déjà existant")})
-                                       : QStringList());
+        QCOMPARE(shownTexts(),
+                 refused ? QStringList({QString::fromUtf8("Le libellé est déjà existant")})
+                         : QStringList());
         click(&d, "cmdFermer");
         QStringList written = ReadLines(RefFile::ChargeLabels);
         QCOMPARE(written, labels(&d, "lstCharges"));
         QStringList sorted = written;
         SortLines(sorted);
         QCOMPARE(written, sorted);
-        QCOMPARE(ReadLines(RefFile::IncomeLabels), QStringList({"14 Loyers", "15 Recettes brutes"}));
+        QCOMPARE(ReadLines(RefFile::IncomeLabels),
+                 QStringList({"14 Loyers", "15 Recettes brutes"}));
     }
 
     void modifyAndDelete()
@@ -104,7 +107,8 @@ private slots:
         selectLabel(&d, "lstRecettes", 1);
         MessageService::setNextInput("14 Loyers");
         click(&d, "cmdModifier");
-        QCOMPARE(MessageService::shown().last().title, QString::fromUtf8("Mise à jour des recettes foncières"));
+        QCOMPARE(MessageService::shown().last().title,
+                 QString::fromUtf8("Mise à jour des recettes foncières"));
         QCOMPARE(MessageService::shown().last().text, QString::fromUtf8("Libellé :"));
         QCOMPARE(MessageService::shown().last().defaultText, QString("15 Recettes brutes"));
         QCOMPARE(labels(&d, "lstRecettes"), QStringList({"14 Loyers", "14 Loyers"}));
@@ -201,7 +205,8 @@ private slots:
         type(&d, "txtDeductions", QString::fromUtf8("21 Frais de gestion €"));
         click(&d, "cmdAjouter");
         click(&d, "cmdFermer");
-        QCOMPARE(readBytes(dir.file(RefFile::DeductionLabels)), QByteArray("21 Frais de gestion \x80\r\n"));
+        QCOMPARE(readBytes(dir.file(RefFile::DeductionLabels)),
+                 QByteArray("21 Frais de gestion \x80\r\n"));
     }
 };
 

@@ -69,12 +69,14 @@ private slots:
         type(&owners, "txtCode", code);
         type(&owners, "txtNom", "Autre, Personne");
         click(&owners, "cmdAjouter");
-        QCOMPARE(shownTexts(), QStringList({QString::fromUtf8("Le code propriétaire est déjà existant")}));
+        QCOMPARE(shownTexts(),
+                 QStringList({QString::fromUtf8("Le code propriétaire est déjà existant")}));
         QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Exclamation);
         QCOMPARE(grid(&owners)->model()->rowCount(), 3);
         click(&owners, "cmdFermer");
         QVERIFY(!owners.isVisible());
-        QCOMPARE(readBytes(dir.file(RefFile::Owners)), fixtureBytes("referential-owners", RefFile::Owners));
+        QCOMPARE(readBytes(dir.file(RefFile::Owners)),
+                 fixtureBytes("referential-owners", RefFile::Owners));
     }
 
     void ownerAddedAtSortedPlace()
@@ -100,7 +102,8 @@ private slots:
         click(&owners, "cmdAjouter");
         QCOMPARE(grid(&owners)->model()->rowCount(), 4);
         owners.close(); // the close box writes too
-        QCOMPARE(readBytes(dir.file(RefFile::Owners)), expected("referential-owners", RefFile::Owners));
+        QCOMPARE(readBytes(dir.file(RefFile::Owners)),
+                 expected("referential-owners", RefFile::Owners));
     }
 
     void ownerModify()
@@ -123,7 +126,8 @@ private slots:
         selectRow(&owners, 0);
         type(&owners, "txtCode", "AB");
         click(&owners, "cmdModifier");
-        QCOMPARE(shownTexts(), QStringList({QString::fromUtf8("Le code propriétaire est déjà existant")}));
+        QCOMPARE(shownTexts(),
+                 QStringList({QString::fromUtf8("Le code propriétaire est déjà existant")}));
         QCOMPARE(cell(&owners, 0, 0), QString("12"));
         QCOMPARE(cell(&owners, 2, 1), QString::fromUtf8("Zola, Émile"));
         // No current record: nothing happens.
@@ -136,7 +140,9 @@ private slots:
         click(&owners, "cmdFermer");
         const QStringList lines = ReadLines(RefFile::Owners);
         QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines[1], OwnerRecord({"7", "Dupré, Marie", "12 rue des Lilas", "Bâtiment C", "75011 PARIS"}).toLine());
+        QCOMPARE(lines[1],
+                 OwnerRecord({"7", "Dupré, Marie", "12 rue des Lilas", "Bâtiment C", "75011 PARIS"})
+                     .toLine());
         QCOMPARE(lines[0].left(2), QString("12"));
     }
 
@@ -245,7 +251,8 @@ private slots:
         QCOMPARE(cell(&resid, 3, 0), QString("AB03"));
         QCOMPARE(child<QComboBox>(&resid, "cboProprietaire")->currentIndex(), -1);
         click(&resid, "cmdFermer");
-        QCOMPARE(ReadLines(RefFile::Lots).at(3), LotRecord({"AB03", "7 rue Basse", "", "", "7"}).toLine());
+        QCOMPARE(ReadLines(RefFile::Lots).at(3),
+                 LotRecord({"AB03", "7 rue Basse", "", "", "7"}).toLine());
     }
 
     // No display limit: every lot is shown, selectable and written back.
@@ -366,7 +373,8 @@ private slots:
         click(&prestat, "cmdAjouter");
         type(&prestat, "txtSociete", "Plomberie Durand   ");
         click(&prestat, "cmdAjouter");
-        QCOMPARE(shownTexts(), QStringList({QString::fromUtf8("Le prestataire est déjà existant")}));
+        QCOMPARE(shownTexts(),
+                 QStringList({QString::fromUtf8("Le prestataire est déjà existant")}));
         type(&prestat, "txtSociete", "Abeille Couverture");
         click(&prestat, "cmdAjouter");
         type(&prestat, "txtSociete", "électricité Morel");

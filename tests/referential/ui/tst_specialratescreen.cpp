@@ -25,8 +25,8 @@ QString ownerLine()
 QString flags(QWidget* d)
 {
     QString out;
-    for (const char* name : {"chkLoyers", "chkProvisions", "chkDiversPositifs", "chkDiversNegatifs",
-                             "chkDroitBail"})
+    for (const char* name :
+         {"chkLoyers", "chkProvisions", "chkDiversPositifs", "chkDiversNegatifs", "chkDroitBail"})
         out += child<QCheckBox>(d, name)->isChecked() ? u'O' : u'N';
     return out;
 }
