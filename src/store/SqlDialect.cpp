@@ -7,6 +7,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pv {
 
 QString TranslateSelect(const QString& select)
@@ -416,6 +420,77 @@ bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
     }
 }
 
+namespace {
+
+// Copies `n` ASCII characters to bytes; false at the first other one.
+bool narrowAscii(const char16_t* from, qsizetype n, char* to)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight at a time.
+    const __m128i nonAscii = _mm_set1_epi16(short(0xff80));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i high = _mm_and_si128(v, nonAscii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xffff)
+            return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (from[i] >= 0x80)
+            return false;
+        to[i] = char(from[i]);
+    }
+    return true;
+}
+
+} // namespace
+
+void BindRoom::reset(qsizetype asciiBytes)
+{
+    if (qsizetype(m_ascii.size()) < asciiBytes)
+        m_ascii.resize(size_t(asciiBytes));
+    m_used = 0;
+    m_other.clear();
+}
+
+QByteArrayView BindRoom::utf8(const QString& text)
+{
+    const qsizetype n = text.size();
+    char* to = m_ascii.data() + m_used;
+    if (m_used + n <= qsizetype(m_ascii.size()) &&
+        narrowAscii(reinterpret_cast<const char16_t*>(text.constData()), n, to)) {
+        m_used += n;
+        return {to, n};
+    }
+    // Moving the array keeps its bytes where they are.
+    m_other.push_back(text.toUtf8());
+    return m_other.back();
+}
+
+bool bindForStep(sqlite3_stmt* stmt, int index, const QVariant& v, BindRoom* room)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+    case QMetaType::QString: {
+        const QByteArrayView text = room->utf8(*static_cast<const QString*>(v.constData()));
+        // Never a null pointer, which would bind NULL rather than an empty text.
+        return sqlite3_bind_text(stmt, index, text.isNull() ? "" : text.data(), int(text.size()),
+                                 SQLITE_STATIC) == SQLITE_OK;
+    }
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, index, *static_cast<const double*>(v.constData())) ==
+               SQLITE_OK;
+    case QMetaType::Int:
+        return sqlite3_bind_int64(stmt, index, *static_cast<const int*>(v.constData())) ==
+               SQLITE_OK;
+    default:
+        return bindValue(stmt, index, v);
+    }
+}
+
 bool convertForField(const QString& table, const FieldDef& f, const QVariant& in, QVariant* out,
                      DbError* error)
 {
@@ -425,11 +500,14 @@ bool convertForField(const QString& table, const FieldDef& f, const QVariant& in
     }
     const int typeId = in.typeId();
     if (f.type == FieldType::Text) {
-        QString s;
+        // A text is kept as it is, the others as their text.
+        QString other;
         if (typeId == QMetaType::Bool)
-            s = in.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        else
-            s = in.toString();
+            other = in.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        else if (typeId != QMetaType::QString)
+            other = in.toString();
+        const QString& s =
+            typeId == QMetaType::QString ? *static_cast<const QString*>(in.constData()) : other;
         if (s.isEmpty() && f.size >= 0) {
             setError(error, dbError(DbErr::ZeroLength, table + QLatin1Char('.') + f.name));
             return false;
@@ -438,17 +516,32 @@ bool convertForField(const QString& table, const FieldDef& f, const QVariant& in
             setError(error, dbError(DbErr::FieldTooSmall));
             return false;
         }
-        *out = s;
+        *out = QVariant(s);
         return true;
     }
     double d = 0;
     bool ok = true;
-    if (typeId == QMetaType::QString || typeId == QMetaType::QByteArray) {
+    switch (typeId) {
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
         d = in.toString().trimmed().toDouble(&ok);
-    } else if (typeId == QMetaType::Bool) {
+        break;
+    case QMetaType::Bool:
         d = in.toBool() ? -1 : 0;
-    } else {
+        break;
+    // The common numbers read directly, without the variant's conversions.
+    case QMetaType::Double:
+        d = *static_cast<const double*>(in.constData());
+        break;
+    case QMetaType::Int:
+        d = *static_cast<const int*>(in.constData());
+        break;
+    case QMetaType::LongLong:
+        d = double(*static_cast<const qlonglong*>(in.constData()));
+        break;
+    default:
         d = in.toDouble(&ok);
+        break;
     }
     if (!ok) {
         setError(error, dbError(DbErr::TypeMismatch));
