@@ -195,8 +195,10 @@ void RecordCursor::takeRow(sqlite3_stmt* s)
     const int n = int(fields.size());
     if (curValues.size() != n)
         curValues = QVariantList(n);
+    QVariant* values = curValues.data();
+    const FieldDef* defs = fields.constData();
     for (int i = 0; i < n; ++i)
-        curValues[i] = readColumn(s, i + 1, fields[i]);
+        values[i] = readColumn(s, i + 1, defs[i]);
     curMember = true;
     state = State::Row;
     emptyPass = false;

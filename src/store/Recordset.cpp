@@ -270,45 +270,57 @@ bool Recordset::edit(DbError* error)
     return true;
 }
 
-bool Recordset::setValue(const QString& field, const QVariant& v, DbError* error)
-{
-    return setNamedValue(fieldPosition(field), v, error);
-}
+namespace {
 
-bool Recordset::setValue(QLatin1StringView field, const QVariant& v, DbError* error)
+// Sets a field of the edit buffer, or notes the refusal for update().
+bool assign(RecordCursor& r, int position, const QVariant& v, DbError* error)
 {
-    return setNamedValue(fieldPosition(field), v, error);
-}
-
-bool Recordset::setNamedValue(int pos, const QVariant& v, DbError* error)
-{
-    if (pos < 0) {
-        const DbError e = dbError(DbErr::ItemNotFound);
-        if (d->mode != Mode::None && !d->pendingError.isSet())
-            d->pendingError = e;
-        setError(error, e);
-        return false;
-    }
-    return setValue(pos, v, error);
-}
-
-bool Recordset::setValue(int position, const QVariant& v, DbError* error)
-{
-    if (d->mode == Mode::None) {
+    if (r.mode == Mode::None) {
         setError(error, dbError(DbErr::UpdateWithoutAddNew));
         return false;
     }
     DbError e;
-    if (position < 0 || position >= d->fields.size())
+    if (position < 0 || position >= r.fields.size())
         e = dbError(DbErr::ItemNotFound);
-    else if (detail::convertForField(d->table, d->fields[position], v, &d->buffer[position], &e)) {
-        d->assigned[position] = 1;
+    else if (detail::convertForField(r.table, r.fields.at(position), v, r.buffer.data() + position,
+                                     &e)) {
+        r.assigned.data()[position] = 1;
         return true;
     }
-    if (!d->pendingError.isSet())
-        d->pendingError = e;
+    if (!r.pendingError.isSet())
+        r.pendingError = e;
     setError(error, e);
     return false;
+}
+
+// A field given by name: an unknown name is refused before anything else.
+bool assignNamed(RecordCursor& r, int position, const QVariant& v, DbError* error)
+{
+    if (position < 0) {
+        const DbError e = dbError(DbErr::ItemNotFound);
+        if (r.mode != Mode::None && !r.pendingError.isSet())
+            r.pendingError = e;
+        setError(error, e);
+        return false;
+    }
+    return assign(r, position, v, error);
+}
+
+} // namespace
+
+bool Recordset::setValue(const QString& field, const QVariant& v, DbError* error)
+{
+    return assignNamed(*d, fieldPosition(field), v, error);
+}
+
+bool Recordset::setValue(QLatin1StringView field, const QVariant& v, DbError* error)
+{
+    return assignNamed(*d, fieldPosition(field), v, error);
+}
+
+bool Recordset::setValue(int position, const QVariant& v, DbError* error)
+{
+    return assign(*d, position, v, error);
 }
 
 bool Recordset::update(DbError* error)
@@ -364,16 +376,19 @@ bool Recordset::update(DbError* error)
     qint64 key = r.curKey;
     if (s) {
         r.conn->releaseOtherReaders();
+        const QVariant* values = r.buffer.constData();
+        const char* set = r.assigned.constData();
+        const int count = int(r.fields.size());
         qsizetype textSize = 0;
-        for (int i = 0; i < r.fields.size(); ++i)
-            if (r.assigned[i] && r.buffer[i].typeId() == QMetaType::QString)
-                textSize += static_cast<const QString*>(r.buffer[i].constData())->size();
+        for (int i = 0; i < count; ++i)
+            if (set[i] && values[i].typeId() == QMetaType::QString)
+                textSize += static_cast<const QString*>(values[i].constData())->size();
         r.bindRoom.reset(textSize);
         StatementUse use(s);
         int n = 0;
-        for (int i = 0; i < r.fields.size(); ++i)
-            if (r.assigned[i])
-                detail::bindForStep(s, ++n, r.buffer[i], &r.bindRoom);
+        for (int i = 0; i < count; ++i)
+            if (set[i])
+                detail::bindForStep(s, ++n, values[i], &r.bindRoom);
         if (!adding)
             sqlite3_bind_int64(s, ++n, r.curKey);
         const int rc = sqlite3_step(s);

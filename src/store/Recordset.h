@@ -92,7 +92,6 @@ private:
                                                const QString& select, const QVariantList& params,
                                                DbError* error);
     explicit Recordset(std::unique_ptr<detail::RecordCursor> cursor);
-    bool setNamedValue(int position, const QVariant& v, DbError* error);
     std::unique_ptr<detail::RecordCursor> d;
 };
 

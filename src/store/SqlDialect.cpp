@@ -427,14 +427,20 @@ bool narrowAscii(const char16_t* from, qsizetype n, char* to)
 {
     qsizetype i = 0;
 #if defined(__SSE2__)
-    // Eight at a time.
-    const __m128i nonAscii = _mm_set1_epi16(short(0xff80));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i high = _mm_and_si128(v, nonAscii);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xffff)
-            return false;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(v, v));
+    // Eight at a time, the last eight overlapping those before.
+    if (n >= 8) {
+        const __m128i nonAscii = _mm_set1_epi16(short(0xff80));
+        for (;; i += 8) {
+            if (i + 8 > n)
+                i = n - 8;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            const __m128i high = _mm_and_si128(v, nonAscii);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xffff)
+                return false;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(v, v));
+            if (i + 8 == n)
+                return true;
+        }
     }
 #endif
     for (; i < n; ++i) {
@@ -581,29 +587,31 @@ bool convertForField(const QString& table, const FieldDef& f, const QVariant& in
 
 QVariant readColumn(sqlite3_stmt* stmt, int column, const FieldDef& f)
 {
-    const int type = sqlite3_column_type(stmt, column);
+    // The column's value read once, not looked up again by each accessor.
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
+    const int type = sqlite3_value_type(value);
     if (type == SQLITE_NULL)
         return QVariant();
     switch (f.type) {
     case FieldType::Boolean:
-        return QVariant(sqlite3_column_int64(stmt, column) != 0);
+        return QVariant(sqlite3_value_int64(value) != 0);
     case FieldType::Integer:
     case FieldType::Long:
-        return QVariant(int(sqlite3_column_int64(stmt, column)));
+        return QVariant(int(sqlite3_value_int64(value)));
     case FieldType::Single:
         // Older files hold single-precision values: read back to the cent.
-        return QVariant(RoundToCent(sqlite3_column_double(stmt, column)));
+        return QVariant(RoundToCent(sqlite3_value_double(value)));
     case FieldType::Text:
         if (f.size >= 0 || type == SQLITE_TEXT)
             break;
         if (type == SQLITE_INTEGER)
-            return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+            return QVariant(qint64(sqlite3_value_int64(value)));
         if (type == SQLITE_FLOAT)
-            return QVariant(sqlite3_column_double(stmt, column));
+            return QVariant(sqlite3_value_double(value));
         break;
     }
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                             sqlite3_column_bytes(stmt, column));
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return QString::fromUtf8(text, sqlite3_value_bytes(value));
 }
 
 static_assert(RawValue::kNull == SQLITE_NULL);
