@@ -1,10 +1,8 @@
 #include "store/Cp1252.h"
 
-#include <QHash>
+#include "store/AsciiRuns.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <QHash>
 
 namespace pv::Cp1252 {
 
@@ -54,25 +52,14 @@ QString decode(QByteArrayView bytes)
     QString out;
     out.resize(bytes.size());
     char16_t* d = reinterpret_cast<char16_t*>(out.data());
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const char* in = bytes.data();
     const qsizetype n = bytes.size();
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // Sixteen ASCII bytes at a time, the rest one by one.
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        if (_mm_movemask_epi8(v) != 0) {
-            for (qsizetype j = i; j < i + 16; ++j)
-                d[j] = decodeByte(in[j]);
-            continue;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(v, zero));
+    // ASCII runs at once, the bytes between them one by one.
+    for (qsizetype i = 0; i < n; ++i) {
+        i += detail::WidenAscii(in + i, n - i, d + i);
+        if (i < n)
+            d[i] = decodeByte(static_cast<unsigned char>(in[i]));
     }
-#endif
-    for (; i < n; ++i)
-        d[i] = decodeByte(in[i]);
     return out;
 }
 

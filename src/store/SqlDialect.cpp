@@ -1,15 +1,12 @@
 #include "store/SqlDialect.h"
 
+#include "store/AsciiRuns.h"
 #include "store/Cents.h"
 
 #include <sqlite3.h>
 
 #include <cmath>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace pv {
 
@@ -420,39 +417,6 @@ bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
     }
 }
 
-namespace {
-
-// Copies `n` ASCII characters to bytes; false at the first other one.
-bool narrowAscii(const char16_t* from, qsizetype n, char* to)
-{
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // Eight at a time, the last eight overlapping those before.
-    if (n >= 8) {
-        const __m128i nonAscii = _mm_set1_epi16(short(0xff80));
-        for (;; i += 8) {
-            if (i + 8 > n)
-                i = n - 8;
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-            const __m128i high = _mm_and_si128(v, nonAscii);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xffff)
-                return false;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(v, v));
-            if (i + 8 == n)
-                return true;
-        }
-    }
-#endif
-    for (; i < n; ++i) {
-        if (from[i] >= 0x80)
-            return false;
-        to[i] = char(from[i]);
-    }
-    return true;
-}
-
-} // namespace
-
 void BindRoom::reset(qsizetype asciiBytes)
 {
     if (qsizetype(m_ascii.size()) < asciiBytes)
@@ -466,7 +430,7 @@ QByteArrayView BindRoom::utf8(const QString& text)
     const qsizetype n = text.size();
     char* to = m_ascii.data() + m_used;
     if (m_used + n <= qsizetype(m_ascii.size()) &&
-        narrowAscii(reinterpret_cast<const char16_t*>(text.constData()), n, to)) {
+        NarrowAscii(reinterpret_cast<const char16_t*>(text.constData()), n, to)) {
         m_used += n;
         return {to, n};
     }
@@ -497,14 +461,45 @@ bool bindForStep(sqlite3_stmt* stmt, int index, const QVariant& v, BindRoom* roo
     }
 }
 
+namespace {
+
+template <class T> bool holdsDefault(const QVariant& v)
+{
+    return *static_cast<const T*>(v.constData()) == T();
+}
+
+// As QVariant::isNull(). A null variant holds its type's default value: only
+// a value equal to it leaves the question to the variant.
+bool isNullValue(const QVariant& v, int typeId)
+{
+    switch (typeId) {
+    case QMetaType::UnknownType:
+        return true;
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull() && v.isNull();
+    case QMetaType::Int:
+        return holdsDefault<int>(v) && v.isNull();
+    case QMetaType::Double:
+        return holdsDefault<double>(v) && v.isNull();
+    case QMetaType::LongLong:
+        return holdsDefault<qlonglong>(v) && v.isNull();
+    case QMetaType::Bool:
+        return holdsDefault<bool>(v) && v.isNull();
+    default:
+        return v.isNull();
+    }
+}
+
+} // namespace
+
 bool convertForField(const QString& table, const FieldDef& f, const QVariant& in, QVariant* out,
                      DbError* error)
 {
-    if (!in.isValid() || in.isNull()) {
+    const int typeId = in.typeId();
+    if (isNullValue(in, typeId)) {
         *out = QVariant();
         return true;
     }
-    const int typeId = in.typeId();
     if (f.type == FieldType::Text) {
         // A text is kept as it is, the others as their text.
         QString other;
@@ -611,7 +606,14 @@ QVariant readColumn(sqlite3_stmt* stmt, int column, const FieldDef& f)
         break;
     }
     const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-    return QString::fromUtf8(text, sqlite3_value_bytes(value));
+    const qsizetype size = sqlite3_value_bytes(value);
+    // Most texts are ASCII: widened as they are, the others decoded.
+    if (size > 0) {
+        QString s(size, Qt::Uninitialized);
+        if (WidenAscii(text, size, reinterpret_cast<char16_t*>(s.data())) == size)
+            return s;
+    }
+    return QString::fromUtf8(text, size);
 }
 
 static_assert(RawValue::kNull == SQLITE_NULL);

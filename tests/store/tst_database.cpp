@@ -229,6 +229,19 @@ private slots:
         QTest::newRow("text from number")
             << "comment" << QVariant(12.5) << QVariant("12.5") << 0 << "";
         QTest::newRow("null allowed") << "montant" << QVariant() << QVariant() << 0 << "";
+        // A null of a type is a null; a zero or a null text held by a variant is not.
+        QTest::newRow("null text")
+            << "comment" << QVariant(QMetaType::fromType<QString>()) << QVariant() << 0 << "";
+        QTest::newRow("null amount")
+            << "montant" << QVariant(QMetaType::fromType<double>()) << QVariant() << 0 << "";
+        QTest::newRow("null integer")
+            << "annee" << QVariant(QMetaType::fromType<int>()) << QVariant() << 0 << "";
+        QTest::newRow("zero amount") << "montant" << QVariant(0.0) << QVariant(0.0) << 0 << "";
+        QTest::newRow("zero integer") << "annee" << QVariant(0) << QVariant(0) << 0 << "";
+        QTest::newRow("false boolean") << "flag" << QVariant(false) << QVariant(false) << 0 << "";
+        QTest::newRow("variant of a null text")
+            << "comment" << QVariant(QString()) << none << 3315
+            << "Field 'entry.comment' can't be a zero-length string.";
         QTest::newRow("unknown field")
             << "nope" << QVariant(1) << none << 3265 << "Item not found in this collection.";
     }
