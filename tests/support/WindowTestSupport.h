@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -31,5 +32,10 @@ std::shared_ptr<bool> whenModal(const QString& objectName, std::function<void(QW
 
 // Clicks the named button of `window`.
 void clickButton(QWidget* window, const QString& objectName);
+
+// Access keys (the letter after "&") used twice among what the user sees at
+// once in `window`: its buttons, labels of a field, frames and tab titles,
+// page after page of each tab control. One line a clash; empty when none.
+QStringList accessKeyClashes(QWidget* window);
 
 } // namespace pvtest

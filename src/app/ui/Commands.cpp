@@ -1,5 +1,6 @@
 #include "app/ui/Commands.h"
 
+#include "app/ui/AppWindows.h"
 #include "app/ui/MainWindow.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
@@ -92,7 +93,7 @@ const Command kCommands[] = {
 
     {"MNU_PREF", "MNU_PARAM", "&Paramètrage", false,
      {14, "SSCommand1", "Label18", "Paramètrage de l'applicatif", "parameters"},
-     nullptr}, // the parameter screen `Param`
+     &opens<&OpenParameters>},
     // Named settings are edited on the parameter screen; these stay hidden.
     {"MNU_PREF", "MNU_BAIL", "Droit de bail", false, kNoButton, nullptr, kHidden},
     {"MNU_PREF", "MNU_DBT", "Droit de bail", false, kNoButton, nullptr, kHidden},
@@ -108,7 +109,7 @@ const Command kCommands[] = {
      {15, "Aide", "Label9", "Aide", "help"},
      [](MainWindow& w) { w.helpCommand(); }},
     {"MNU_INFO", "MNU_PROPO", "A &propos de ...", kSeparator, kNoButton,
-     nullptr}, // the about box `About`, not modal
+     &opens<&OpenAbout>}, // not modal
 };
 // clang-format on
 

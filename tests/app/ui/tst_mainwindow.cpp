@@ -290,11 +290,11 @@ private slots:
         QTest::newRow("backup") << "MNU_SAUVE"
                                 << "Command3D9" << true;
         QTest::newRow("parameters") << "MNU_PARAM"
-                                    << "SSCommand1" << false;
+                                    << "SSCommand1" << true;
         QTest::newRow("help") << "MNU_AIDE"
                               << "Aide" << true;
         QTest::newRow("about") << "MNU_PROPO"
-                               << "" << false;
+                               << "" << true;
         QTest::newRow("income declaration") << "MNU_ETAT_FONC"
                                             << "" << false;
         QTest::newRow("lease duty declaration") << "MNU_ETAT_DBTA"
