@@ -4,6 +4,7 @@
 #include "app/ui/MainWindow.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
+#include "tools/ui/ToolWindows.h"
 
 namespace pv {
 
@@ -180,9 +181,9 @@ WindowOpener ArchivingWindow()
     return nullptr; // `Archiv`
 }
 
-WindowOpener BackupWindow()
+BackupOpener BackupWindow()
 {
-    return nullptr; // `sauvegarde`
+    return &OpenBackupRestore;
 }
 
 } // namespace pv

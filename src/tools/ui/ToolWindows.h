@@ -13,4 +13,9 @@ struct AppContext;
 // `Calculatrice`: the desk calculator.
 void OpenCalculator(QWidget* parent, AppContext& ctx);
 
+// `sauvegarde`: backup and restore of the data files. True when files were
+// restored: the caller then checks the data files as at start-up (the
+// settings restored are already in the context).
+bool OpenBackupRestore(QWidget* parent, AppContext& ctx);
+
 } // namespace pv

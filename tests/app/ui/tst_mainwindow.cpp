@@ -413,7 +413,14 @@ private slots:
         w.show();
         w.context().settings.commande = method;
         MessageService::setUnattended(true);
+        // The standard method opens the backup window.
+        const bool standard = method.toUpper() == "STANDARD";
+        std::shared_ptr<bool> opened;
+        if (standard)
+            opened = pvtest::whenModal("sauvegarde", [](QWidget* dlg) { dlg->close(); });
         w.findChild<QAction*>("MNU_SAUVE")->trigger();
+        if (standard)
+            QVERIFY(*opened);
         MessageService::setUnattended(false);
         if (message.isEmpty()) {
             QVERIFY(MessageService::shown().isEmpty());
