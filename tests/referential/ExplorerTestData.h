@@ -5,8 +5,10 @@
 // past and present, a vacancy.
 
 #include "store/ReferenceFiles.h"
+#include "store/TextFile.h"
 
 #include <QStringList>
+#include <QtTest>
 
 namespace pvtest {
 
@@ -41,6 +43,29 @@ inline QStringList explorerTenancies()
         pv::TenancyRecord{"EF01", "ORPHELIN Max", "2000/01", "9999/99"}.toLine(),
         pv::TenancyRecord{"ZZ99", "PERDU Léa", "2000/01", "9999/99"}.toLine(),
     };
+}
+
+// 100 owners; `count` lots coded "0000" onwards spread over them, 100 to a
+// residence; one tenant a lot. Written in the current data directory.
+inline void writeLargeEstate(int count)
+{
+    QStringList owners, lots, tenancies;
+    for (int o = 0; o < 100; ++o)
+        owners << pv::OwnerRecord{QString::number(o).rightJustified(2, '0'), "PROPRIETAIRE", "", "",
+                                  ""}
+                      .toLine();
+    for (int i = 0; i < count; ++i) {
+        const QString code = QString::number(i).rightJustified(4, '0');
+        lots << pv::LotRecord{code, "rue", "", "VILLE",
+                              QString::number(i % 100).rightJustified(2, '0')}
+                    .toLine();
+        tenancies << pv::TenancyRecord{code, QStringLiteral("LOCATAIRE %1").arg(i), "2000/01",
+                                       "9999/99"}
+                         .toLine();
+    }
+    QVERIFY(pv::WriteLines(pv::RefFile::Owners, owners));
+    QVERIFY(pv::WriteLines(pv::RefFile::Lots, lots));
+    QVERIFY(pv::WriteLines(pv::RefFile::Tenancies, tenancies));
 }
 
 } // namespace pvtest

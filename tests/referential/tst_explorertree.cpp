@@ -2,6 +2,8 @@
 
 #include "ExplorerTestData.h"
 #include "referential/ExplorerTree.h"
+#include "store/Database.h"
+#include "store/EntryDatabases.h"
 #include "store/TextFile.h"
 
 #include <QElapsedTimer>
@@ -211,6 +213,80 @@ private slots:
         QCOMPARE(w.params, params);
     }
 
+    // Run on a receipts database, each node's filter finds its entries: the
+    // stored codes and names are padded, a residence takes a lot coded with a
+    // letter after its key.
+    void filtersFindTheEntries_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("currentYearOnly");
+        QTest::addColumn<QStringList>("found"); // comment of each entry, in the grids' order
+        const QString martin = "LAB01 " + Pad("MARTIN Paul", 30);
+        QTest::newRow("owner, this year")
+            << "P01" << true << QStringList({"AB01 2024", "ABZ1 2024", "AC01 2024"});
+        QTest::newRow("owner, every year")
+            << "P01" << false << QStringList({"AB01 2023", "AB01 2024", "ABZ1 2024", "AC01 2024"});
+        QTest::newRow("residence")
+            << "IAB" << false << QStringList({"AB01 2023", "AB01 2024", "AB02 2024", "ABZ1 2024"});
+        QTest::newRow("lot") << "AAB01" << false << QStringList({"AB01 2023", "AB01 2024"});
+        QTest::newRow("tenant") << martin << false << QStringList({"AB01 2023"});
+        QTest::newRow("other residence") << "ICD" << true << QStringList({"CD01 2024"});
+    }
+    void filtersFindTheEntries()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, currentYearOnly);
+        QFETCH(QStringList, found);
+        pvtest::TempDataDir dir;
+        QVERIFY(CreateEntryDatabase("RECETTES.MDB"));
+        for (const QString& label : UpgradeStepLabels())
+            QVERIFY(RunUpgradeStep(label));
+        auto db = Database::open("RECETTES.MDB", nullptr);
+        QVERIFY(db);
+        {
+            auto rs = db->openTable("recettes", nullptr);
+            QVERIFY(rs);
+            struct Row
+            {
+                const char* code;
+                int year;
+                const char* occupant;
+                const char* owner;
+            };
+            const Row rows[] = {{"AB01", 2024, "BERNARD Lucie", "01"},
+                                {"AB01", 2023, "MARTIN Paul", "01"},
+                                {"AB02", 2024, "Martinet Luc", "02"},
+                                {"ABZ1", 2024, "NOUVEAU", "01"},
+                                {"CD01", 2024, "", "02"},
+                                {"AC01", 2024, "", "01"}};
+            for (const Row& r : rows) {
+                QVERIFY(rs->addNew());
+                rs->setValue("code", QString(r.code));
+                rs->setValue("annee", r.year);
+                rs->setValue("mois", 3);
+                rs->setValue("occupant", Pad(r.occupant, 30));
+                rs->setValue("prop_num", QString(r.owner));
+                rs->setValue("comment", QString("%1 %2").arg(r.code).arg(r.year));
+                QVERIFY(rs->update());
+            }
+        }
+        const ExplorerTree tree = sample(true);
+        QVERIFY(tree.find(key) >= 0);
+        const EntryFilter::Where w =
+            ExplorerEntryFilter(node(tree, key), EntryKind::Receipts,
+                                currentYearOnly ? std::optional<int>(2024) : std::nullopt)
+                .where();
+        DbError error;
+        auto rs =
+            db->openQuery("SELECT * FROM recettes WHERE " + w.text + " ORDER BY " + kEntryOrder,
+                          w.params, &error);
+        QVERIFY2(rs, qPrintable(error.text));
+        QStringList comments;
+        for (; !rs->eof(); rs->moveNext())
+            comments << rs->value("comment").toString().trimmed();
+        QCOMPARE(comments, found);
+    }
+
     // A name with a quote stays one bound value, trailing blanks included.
     void quoteInAName()
     {
@@ -238,23 +314,7 @@ private slots:
     void tenThousandLots()
     {
         pvtest::TempDataDir dir;
-        QStringList owners, lots, tenancies;
-        for (int o = 0; o < 100; ++o)
-            owners << OwnerRecord{QString::number(o).rightJustified(2, '0'), "PROPRIETAIRE", "", "",
-                                  ""}
-                          .toLine();
-        for (int i = 0; i < 10000; ++i) {
-            const QString code = QString::number(i).rightJustified(4, '0');
-            lots << LotRecord{code, "rue", "", "VILLE",
-                              QString::number(i % 100).rightJustified(2, '0')}
-                        .toLine();
-            tenancies << TenancyRecord{code, QStringLiteral("LOCATAIRE %1").arg(i), "2000/01",
-                                       "9999/99"}
-                             .toLine();
-        }
-        QVERIFY(WriteLines(RefFile::Owners, owners));
-        QVERIFY(WriteLines(RefFile::Lots, lots));
-        QVERIFY(WriteLines(RefFile::Tenancies, tenancies));
+        pvtest::writeLargeEstate(10000);
         QElapsedTimer clock;
         clock.start();
         const ExplorerTree tree = ReadExplorerTree(true);

@@ -75,7 +75,7 @@ const Command kCommands[] = {
 
     {"MNU_RESID", "MNU_EXPL", "E&xplorateur Pravelle", false,
      {9, "SSCommand4", "Label10", "Explorateur Pravelle", "explorer"},
-     nullptr}, // the explorer `ftree`, then the data checks
+     &opensThenChecks<&OpenExplorer>},
     {"MNU_RESID", "MNU_PROP", "Mise à jour &propriétaires", kSeparator,
      {10, "SSCommand2", "Label8", "Gestion des propriétaires", "owners"},
      &opensThenChecks<&OpenOwners>},

@@ -278,7 +278,7 @@ private slots:
         QTest::newRow("tenant accounts") << "MNU_DIVERS_CALC"
                                          << "Command3D5" << false;
         QTest::newRow("explorer") << "MNU_EXPL"
-                                  << "SSCommand4" << false;
+                                  << "SSCommand4" << true;
         QTest::newRow("owners") << "MNU_PROP"
                                 << "SSCommand2" << true;
         QTest::newRow("residences") << "MNU_RESID_MAJ"
