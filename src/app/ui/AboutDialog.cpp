@@ -81,7 +81,7 @@ AboutDialog::AboutDialog(AppContext&, const SystemDescription& system, QWidget* 
         QString::fromUtf8("Pravelle, la comptabilité des biens loués pour les propriétaires "
                           "bailleurs et les petits gestionnaires.\n\n"
                           "Le guide de l'utilisateur s'ouvre par le menu « ? », commande "
-                          "« Aide », ou par la touche F1 dans chaque fenêtre."),
+                          "« Aide »."),
         author);
     contact->setObjectName(QStringLiteral("contact"));
     contact->setWordWrap(true);
