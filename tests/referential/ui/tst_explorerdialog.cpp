@@ -425,6 +425,25 @@ private slots:
         QVERIFY(action(&dlg, "recette")->isEnabled());
     }
 
+    // Moving with the arrows chooses the node, as a click does.
+    void keyboardChoosesANode()
+    {
+        pvtest::TempDataDir dir;
+        writeEstate();
+        Seen seen;
+        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTreeView* tree = treeOf(&dlg);
+        tree->setFocus();
+        QTRY_VERIFY(tree->hasFocus());
+        // Focused, the tree is on its first owner.
+        QTest::keyClick(tree, Qt::Key_Right); // opens it
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(dlg.selectedKey(), QString("IAB"));
+        QVERIFY(action(&dlg, "recette")->isEnabled());
+    }
+
     void emptyArgumentDoesNothing()
     {
         pvtest::TempDataDir dir;
