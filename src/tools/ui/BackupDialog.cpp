@@ -142,6 +142,14 @@ BackupDialog::BackupDialog(AppContext& ctx, QWidget* parent, const QStringList& 
                             QStringLiteral("&Sauvegarder sur"));
     m_restoreDrive = addPage(QStringLiteral("Restauration"), "Grid2", m_restoreModel, "Drive2",
                              QStringLiteral("&Restaurer depuis"));
+    // The files a drive would restore, shown as soon as it is chosen.
+    connect(m_restoreDrive, &QComboBox::currentIndexChanged, this, [this] {
+        QString folder;
+        const QString root = driveOf(m_restoreDrive);
+        m_restoreModel->setFiles(!root.isEmpty() && FindBackup(root, &folder) == DriveState::Ready
+                                     ? ListDataFiles(folder)
+                                     : QList<DataFile>());
+    });
 
     auto* panel = new QFrame(this);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);

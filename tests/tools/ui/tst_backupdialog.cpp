@@ -247,7 +247,11 @@ private slots:
         pvtest::writeBytes(QDir(media.path()).filePath("SAUVEPV/PROPRIET.DTA"), "09AUTRE\r\n");
         BackupDialog dlg(ctx(), nullptr, {});
         dlg.show();
-        restoreFrom(dlg, media.path());
+        // Choosing the drive shows what it holds.
+        dlg.findChild<QTabWidget*>("SSTab1")->setCurrentIndex(1);
+        chooseFolder(dlg, "Drive2", media.path());
+        QCOMPARE(gridColumn(&dlg, "Grid2", 0).size(), 1);
+        pvtest::clickButton(&dlg, "SSCommand1");
         QVERIFY(dlg.isVisible());
         QVERIFY(!dlg.restored());
         QCOMPARE(pvtest::readBytes(data.file("PROPRIET.DTA")), QByteArray("01DUPONT Jean\r\n"));
