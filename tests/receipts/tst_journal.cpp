@@ -295,7 +295,16 @@ private slots:
         QTest::newRow("trailing comma") << "12," << true << false;
         QTest::newRow("minus alone") << "-" << false << false;
         QTest::newRow("two separators") << "1.234,5" << false << false;
-        QTest::newRow("inner blank") << "1 234" << false << false;
+        // Thousands grouped as the amounts are read.
+        QTest::newRow("grouped thousands") << "1 234" << true << false;
+        QTest::newRow("grouped with decimals") << "-12 345 678,90" << true << false;
+        QTest::newRow("no-break space") << QString::fromUtf8("1\u00a0234,56") << true << false;
+        QTest::newRow("narrow no-break space")
+            << QString::fromUtf8("1\u202f234.5") << true << false;
+        QTest::newRow("group of two") << "12 34" << false << false;
+        QTest::newRow("first group of four") << "1234 567" << false << false;
+        QTest::newRow("two blanks") << "1  234" << false << false;
+        QTest::newRow("blank in decimals") << "1234,5 6" << false << false;
         QTest::newRow("letters") << "12a" << false << false;
         QTest::newRow("plus sign") << "+5" << false << false;
         QTest::newRow("exponent") << "1E3" << false << false;

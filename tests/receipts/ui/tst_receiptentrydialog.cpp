@@ -403,6 +403,9 @@ private slots:
         QTest::newRow("above float integers") << "16777217" << 16777217.0 << "16777217";
         QTest::newRow("largest") << "999999999,99" << 999999999.99 << "999999999,99";
         QTest::newRow("point typed") << "1234567.8" << 1234567.8 << "1234567,8";
+        // Typed as it is read.
+        QTest::newRow("grouped thousands") << "1 234 567,89" << 1234567.89 << "1234567,89";
+        QTest::newRow("no-break space") << QString::fromUtf8("2\u00a0500") << 2500.0 << "2500";
     }
     void amountsKeptToTheCent()
     {
