@@ -5,6 +5,7 @@
 #include "base/ui/MessageService.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
+#include "store/TextFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -717,6 +718,75 @@ private slots:
         QVERIFY(!pdf.contains("DURAND Paul"));
         QVERIFY2(pdf.simplified().contains(QString::fromUtf8("1 234 567,89")), qPrintable(pdf));
         QCOMPARE(lastMessage(), QString());
+    }
+
+    // A receipt is stored whatever it holds, but a quittance is printed only
+    // for a named tenant who paid a named landlord something; else the form
+    // says why.
+    void quittanceOnlyWhenItMeansSomething_data()
+    {
+        QTest::addColumn<QString>("lot");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QString>("rent");
+        QTest::addColumn<QString>("misc");
+        QTest::addColumn<QString>("message");
+        const QString notPrinted = QString::fromUtf8(" : la quittance n'est pas éditée");
+        QTest::newRow("vacant lot")
+            << "A102"
+            << "1997" << 8 << "500"
+            << "0"
+            << QString::fromUtf8("Aucun locataire n'occupe ce lot en août 1997") + notPrinted;
+        QTest::newRow("before the first tenant")
+            << "A101"
+            << "1996" << 12 << "500"
+            << "0"
+            << QString::fromUtf8("Aucun locataire n'occupe ce lot en décembre 1996") + notPrinted;
+        QTest::newRow("lot without owner")
+            << "B201"
+            << "1997" << 5 << "500"
+            << "0"
+            << QString::fromUtf8("Aucun propriétaire n'est enregistré pour le lot B201") +
+                   notPrinted;
+        QTest::newRow("nothing received")
+            << "A101"
+            << "1997" << 5 << "0"
+            << "0" << QString::fromUtf8("Aucune somme n'a été reçue") + notPrinted;
+        QTest::newRow("negative total")
+            << "A101"
+            << "1997" << 5 << "0"
+            << "-20" << QString::fromUtf8("Le total reçu est négatif (-20,00\u00a0€)") + notPrinted;
+    }
+    void quittanceOnlyWhenItMeansSomething()
+    {
+        QFETCH(QString, lot);
+        QFETCH(QString, year);
+        QFETCH(int, month);
+        QFETCH(QString, rent);
+        QFETCH(QString, misc);
+        QFETCH(QString, message);
+        ReceiptData data(ctx());
+        // B201 has a tenant and no owner.
+        QStringList tenancies = ReadLines(RefFile::Tenancies);
+        tenancies << TenancyRecord{"B201", "BLANC Luc", "1990/01", "9999/99"}.toLine();
+        QVERIFY(WriteLines(RefFile::Tenancies, tenancies));
+        data.ctx.settings.quitAuto = "YES";
+        ReportOutput::redirectToPdf(data.file("out"));
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        chooseLot(form, lot);
+        type(form, "Text2", year);
+        scrollTo(form, month);
+        type(form, "text4", rent);
+        type(form, "text7", misc);
+        clickOk(form);
+        ReportOutput::endRedirect();
+        QCOMPARE(data.rows("recettes").size(), 1);
+        QCOMPARE(ReportOutput::runs().size(), 0);
+        QCOMPARE(MessageService::shown().size(), 1);
+        QCOMPARE(lastMessage(), message);
+        QCOMPARE(MessageService::shown().last().icon, MessageService::Icon::Exclamation);
+        QCOMPARE(text(form, "text4"), QStringLiteral("0")); // ready for the next receipt
     }
 
     // The receipt is stored before its quittance: a print that fails says so
