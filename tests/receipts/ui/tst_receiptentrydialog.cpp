@@ -394,6 +394,101 @@ private slots:
             QCOMPARE(text(form, "text7"), QStringLiteral("-20"));
     }
 
+    // A receipt keyed without the mouse: Tab goes down the form, the access
+    // keys reach their boxes, the arrows change the month and Enter saves.
+    void keyboardOnly()
+    {
+        ReceiptData data(ctx());
+        ReceiptEntryDialog form(data.ctx);
+        QVERIFY(pvtest::activate(&form));
+        QCOMPARE(pvtest::tabChain(form.findChild<QWidget*>("code")),
+                 QStringList({"code", "Text2", "mois", "moisscroll", "text4", "text5", "text6",
+                              "text7", "Text10", "text8", "text9", "SSCheck1", "OK", "Annule"}));
+        const QMap<QChar, QStringList> keys = pvtest::accessKeys(&form);
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(" / ")));
+        QCOMPARE(pvtest::altKey(&form, 'm'), QString("mois"));
+        QCOMPARE(text(form, "mois"), QString("5"));
+        auto* month = box(form, "mois");
+        QTest::keyClick(month, Qt::Key_Up);
+        QTest::keyClick(month, Qt::Key_Up);
+        QTest::keyClick(month, Qt::Key_Down);
+        QCOMPARE(text(form, "mois"), QString("6"));
+        QCOMPARE(data.ctx.clock.today().month(), 5);
+        auto* scroll = form.findChild<QScrollBar*>("moisscroll");
+        scroll->setFocus();
+        QTest::keyClick(scroll, Qt::Key_Right);
+        QCOMPARE(text(form, "mois"), QString("7"));
+        QTest::keyClick(scroll, Qt::Key_Up);
+        QCOMPARE(text(form, "mois"), QString("8"));
+        QTest::keyClick(scroll, Qt::Key_Left);
+        QTest::keyClick(month, Qt::Key_End);
+        QCOMPARE(scroll->value(), 12);
+        QTest::keyClick(month, Qt::Key_Home);
+        QCOMPARE(text(form, "mois"), QString("1"));
+        QCOMPARE(text(form, "Text1"), padded("DURAND Paul"));
+
+        QCOMPARE(pvtest::altKey(&form, 'l'), QString("text4"));
+        QTest::keyClicks(box(form, "text4"), "1 250");
+        QCOMPARE(pvtest::altKey(&form, 'c'), QString("Text10"));
+        QTest::keyClicks(box(form, "Text10"), "janvier");
+        QTest::keyClick(box(form, "Text10"), Qt::Key_Return);
+        QCOMPARE(lastMessage(), QString());
+        const auto receipts = data.rows("recettes");
+        QCOMPARE(receipts.size(), 1);
+        QCOMPARE(receipts[0]["mois"].toInt(), 1);
+        QCOMPARE(receipts[0]["loyer"].toDouble(), 1250.0);
+        QCOMPARE(receipts[0]["comment"].toString(), QString("janvier"));
+        QVERIFY(form.isVisible()); // ready for the next one, the focus on the lot
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("code"));
+        // Enter on a focused button presses that one.
+        QTest::keyClick(form.findChild<QPushButton*>("Annule"), Qt::Key_Return);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(data.rows("recettes").size(), 1);
+    }
+
+    // A refused value takes the user to its box, the text selected for correction.
+    void refusalFocusesTheBox_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("critical");
+        QTest::newRow("two-digit year")
+            << "Text2"
+            << "26" << QString::fromUtf8("L'année est incorrecte") << true;
+        QTest::newRow("year past 2100")
+            << "Text2"
+            << "2101" << QString::fromUtf8("L'année est incorrecte") << true;
+        QTest::newRow("provisions")
+            << "text6"
+            << "12a" << QString::fromUtf8("Une des valeurs n'est pas numérique") << false;
+        QTest::newRow("comment") << "Text10" << QString::fromUtf8("Payé ✓")
+                                 << QString::fromUtf8("✓") << true;
+    }
+    void refusalFocusesTheBox()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        QFETCH(bool, critical);
+        ReceiptData data(ctx());
+        ReceiptEntryDialog form(data.ctx);
+        QVERIFY(pvtest::activate(&form));
+        type(form, "text4", "500");
+        type(form, field.toLatin1().constData(), value);
+        box(form, "text4")->setFocus();
+        clickOk(form);
+        QCOMPARE(MessageService::shown().size(), 1);
+        QVERIFY2(lastMessage().contains(message), qPrintable(lastMessage()));
+        QCOMPARE(MessageService::shown().last().icon,
+                 critical ? MessageService::Icon::Critical : MessageService::Icon::Exclamation);
+        QCOMPARE(data.rows("recettes").size(), 0);
+        QLineEdit* atFault = box(form, field.toLatin1().constData());
+        QCOMPARE(QApplication::focusWidget(), atFault);
+        QCOMPARE(atFault->selectedText(), value);
+    }
+
     // Amounts are stored and shown to the cent, beyond the seven digits of single precision.
     void amountsKeptToTheCent_data()
     {
