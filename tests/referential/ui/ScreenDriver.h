@@ -59,11 +59,16 @@ inline QAbstractItemView* grid(QWidget* window, const QString& name = QStringLit
     return child<QAbstractItemView>(window, name);
 }
 
+// Picks a row as the user does: a click on it (the window must be shown).
 inline void selectRow(QWidget* window, int row, const QString& name = QStringLiteral("grille"))
 {
     QAbstractItemView* view = grid(window, name);
     QVERIFY(view);
-    view->setCurrentIndex(view->model()->index(row, 0));
+    const QModelIndex index = view->model()->index(row, 0);
+    QVERIFY(index.isValid());
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(index).center());
 }
 
 inline QString cell(QWidget* window, int row, int column,
