@@ -2,6 +2,7 @@
 
 #include "app/DataDirLock.h"
 #include "app/IntegrityCheck.h"
+#include "app/ui/Commands.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/Settings.h"
@@ -167,14 +168,28 @@ private slots:
         w.findChild<QToolButton*>("Command3D1")->click();
 
         QCOMPARE(w.context().selection.selectedDatabase, database);
-        QCOMPARE(visible(w, "saisie"), entry);
-        QCOMPARE(enabled(w, "MNU_SAISIE"), entry);
-        QCOMPARE(visible(w, "affiche"), grid);
-        QCOMPARE(enabled(w, "MNU_LIST"), grid);
-        QCOMPARE(visible(w, "impr"), print);
-        QCOMPARE(enabled(w, "MNU_EDIT"), print);
-        QCOMPARE(visible(w, "archive"), archiving);
-        QCOMPARE(enabled(w, "MNU_ARCHIV"), archiving);
+        // Shown as the selection allows; usable when the kind's window is built
+        // too, so that no command does nothing.
+        const EntryKind kind = w.context().selection.kind;
+        const struct
+        {
+            const char* button;
+            const char* item;
+            bool shown;
+            bool built;
+        } commands[] = {{"saisie", "MNU_SAISIE", entry, EntryFormOf(kind) != nullptr},
+                        {"affiche", "MNU_LIST", grid, GridOf(kind) != nullptr},
+                        {"impr", "MNU_EDIT", print, PrintFormOf(kind) != nullptr},
+                        {"archive", "MNU_ARCHIV", archiving, ArchivingWindow() != nullptr}};
+        for (const auto& c : commands) {
+            QVERIFY2(visible(w, c.button) == c.shown, c.button);
+            QVERIFY2(enabled(w, c.item) == (c.shown && c.built), c.item);
+            QVERIFY2(w.findChild<QToolButton*>(c.button)->isEnabled() == (c.shown && c.built),
+                     c.button);
+        }
+        // The receipt form is built: the live receipts' entry command is usable.
+        if (option == "Recette" && !archive)
+            QVERIFY(enabled(w, "MNU_SAISIE"));
         const QString panel = w.findChild<QLabel*>("Panel1")->text();
         QCOMPARE(panel, w.context().selection.selectionTitle);
         QCOMPARE(panel.isEmpty(), option.isEmpty());
@@ -367,6 +382,30 @@ private slots:
         });
         w.findChild<QToolButton*>("SSCommand3")->click();
         QVERIFY(hiddenWhileOpen);
+    }
+
+    // The bar from the keyboard: a focused button shows its caption as a
+    // hovered one does, and Enter presses it.
+    void barByKeyboard()
+    {
+        pvtest::TempDataDir dir;
+        MainWindow w;
+        QVERIFY(pvtest::activate(&w));
+        auto* owners = w.findChild<QToolButton*>("SSCommand2");
+        auto* residences = w.findChild<QToolButton*>("Command3D3");
+        owners->setFocus(Qt::TabFocusReason);
+        QVERIFY(w.findChild<QLabel*>("Label8")->isVisible());
+        QTest::keyClick(owners, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), residences);
+        QVERIFY(!w.findChild<QLabel*>("Label8")->isVisible());
+        QVERIFY(w.findChild<QLabel*>("Label1")->isVisible());
+        bool opened = false;
+        pvtest::whenModal("resid", [&](QWidget* dlg) {
+            opened = true;
+            dlg->close();
+        });
+        QTest::keyClick(residences, Qt::Key_Return);
+        QVERIFY(opened);
     }
 
     void backupCommand_data()

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -39,6 +40,13 @@ inline void type(QWidget* window, const QString& field, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(edit, &release);
     }
+}
+
+// A caption as the user reads it: the access key's '&' is not shown.
+inline QString shownCaption(QString caption)
+{
+    static const QRegularExpression marker(QStringLiteral("&(.)"));
+    return caption.replace(marker, QStringLiteral("\\1"));
 }
 
 inline QString text(QWidget* window, const QString& field)
