@@ -80,6 +80,7 @@ QLabel* warningText(QWidget* parent, const char* name, const QString& text)
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_hooks(EntryDatabaseHooks())
 {
     InitResources();
+    InstallHelpKey();
     setObjectName(QStringLiteral("princ"));
     setWindowTitle(kProgramTitle);
     QFont f = font();
@@ -257,6 +258,7 @@ void MainWindow::StartUp()
     setWindowState(windowState() | Qt::WindowMaximized);
     m_report = ShowWelcome(WelcomeWindow::Mode::Opening, m_hooks, nullptr);
     LoadSettings(m_ctx.settings);
+    updateBackupCommand();
     m_ctx.selection.selectedDatabase.clear();
     showSelectionCommands(false, false, false, false);
     RunDataChecks();
@@ -438,6 +440,15 @@ void MainWindow::archiveCommand()
         archiving(this, m_ctx);
 }
 
+void MainWindow::updateBackupCommand()
+{
+    // The built-in method needs its window; any other method works without it.
+    const bool standard = m_ctx.settings.commande.toUpper() == QLatin1String("STANDARD");
+    const bool usable = !standard || BackupWindow() != nullptr;
+    findChild<QAction*>(QStringLiteral("MNU_SAUVE"))->setEnabled(usable);
+    findChild<QToolButton*>(QStringLiteral("Command3D9"))->setEnabled(usable);
+}
+
 void MainWindow::backupCommand()
 {
     const QString method = m_ctx.settings.commande;
@@ -480,9 +491,7 @@ void MainWindow::backupCommand()
 
 void MainWindow::helpCommand()
 {
-    if (!m_help)
-        m_help = new HelpWindow(this);
-    m_help->showContents();
+    HelpWindowOf(this)->showContents();
 }
 
 } // namespace pv

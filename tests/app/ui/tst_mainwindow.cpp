@@ -302,8 +302,9 @@ private slots:
                                    << "SSCommand3" << true;
         QTest::newRow("label lists") << "MNU_MAJ_DIV"
                                      << "" << true;
+        // The default method is the built-in backup window.
         QTest::newRow("backup") << "MNU_SAUVE"
-                                << "Command3D9" << true;
+                                << "Command3D9" << false;
         QTest::newRow("parameters") << "MNU_PARAM"
                                     << "SSCommand1" << false;
         QTest::newRow("help") << "MNU_AIDE"
@@ -468,6 +469,34 @@ private slots:
             QVERIFY(w.isMinimized() || (w.windowState() & Qt::WindowMinimized));
             QTRY_VERIFY(QFile::exists(dir.file("sauvegarde faite")));
         }
+    }
+
+    // The built-in method needs the backup window; until it is built the
+    // command is disabled for it, and usable for the other methods.
+    void backupCommandAvailableByMethod_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("no settings: built-in window")
+            << QByteArray() << (BackupWindow() != nullptr);
+        QTest::newRow("built-in, any case")
+            << QByteArray("[Sauvegarde]\r\nCommande=standard\r\n") << (BackupWindow() != nullptr);
+        QTest::newRow("own command")
+            << QByteArray("[Sauvegarde]\r\nCommande=tar czf s.tgz .\r\n") << true;
+        QTest::newRow("no method")
+            << QByteArray("[Sauvegarde]\r\nCommande=AUCUNE METHODE\r\n") << true;
+    }
+    void backupCommandAvailableByMethod()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, usable);
+        pvtest::TempDataDir dir;
+        if (!ini.isEmpty())
+            pvtest::writeBytes(dir.file("PV.INI"), ini);
+        MainWindow w;
+        w.StartUp();
+        QCOMPARE(enabled(w, "MNU_SAUVE"), usable);
+        QCOMPARE(w.findChild<QToolButton*>("Command3D9")->isEnabled(), usable);
     }
 
     void helpShowsGuide()
