@@ -119,8 +119,7 @@ void MainWindow::buildButtonBar()
         const BarButton& b = c->button;
         auto* button = new QToolButton(m_panel);
         button->setObjectName(QString::fromLatin1(b.name));
-        button->setIcon(
-            QIcon(QStringLiteral(":/pictures/buttons/%1.png").arg(QLatin1String(b.picture))));
+        button->setIcon(Pictures::buttonIcon(QLatin1String(b.picture)));
         button->setIconSize(QSize(28, 28));
         button->setFixedSize(twips(550), twips(550));
         button->setAutoRaise(false);

@@ -2,6 +2,7 @@
 
 #include "base/AppContext.h"
 #include "base/Resources.h"
+#include "base/ui/Pictures.h"
 #include "base/ui/WindowFit.h"
 
 #include <QCheckBox>
@@ -34,16 +35,17 @@ OperationSelectionDialog::OperationSelectionDialog(AppContext& ctx, QWidget* par
         const char* picture;
     };
     const Option options[] = {
-        {&m_receipts, "Recette", "&Recettes", ":/pictures/buttons/entry.png"},
-        {&m_expenses, "Depense", "&Dépenses", ":/pictures/buttons/residences.png"},
-        {&m_misc, "Elem", "&Elèments divers", ":/pictures/buttons/fiscal.png"},
-        {&m_charges, "Charge", "&Charges locatives", ":/pictures/buttons/accounts.png"},
+        {&m_receipts, "Recette", "&Recettes", "entry"},
+        {&m_expenses, "Depense", "&Dépenses", "residences"},
+        {&m_misc, "Elem", "&Elèments divers", "fiscal"},
+        {&m_charges, "Charge", "&Charges locatives", "accounts"},
     };
     int row = 0;
     for (const Option& o : options) {
         auto* picture = new QLabel(frame);
-        picture->setPixmap(QPixmap(QString::fromLatin1(o.picture))
-                               .scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        picture->setObjectName(QStringLiteral("picture") + QLatin1String(o.name));
+        picture->setPixmap(
+            Pictures::buttonPicture(QLatin1String(o.picture), 24, picture->devicePixelRatioF()));
         *o.button = new QRadioButton(QString::fromUtf8(o.caption), frame);
         (*o.button)->setObjectName(QString::fromLatin1(o.name));
         grid->addWidget(picture, row, 0);

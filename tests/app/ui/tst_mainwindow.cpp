@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -348,6 +349,40 @@ private slots:
                               "SSCommand3", "Command3D9", "SSCommand1", "Aide"}));
         for (const char* hidden : {"saisie", "affiche", "impr", "archive"})
             QVERIFY(!visible(w, hidden));
+    }
+
+    // On a scaled screen every bar picture is drawn for the pixels it covers,
+    // not enlarged from a small bitmap; a disabled one is greyed.
+    void barPicturesSharpAtEveryRatio_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2") << 2.0;
+        QTest::newRow("3") << 3.0;
+    }
+    void barPicturesSharpAtEveryRatio()
+    {
+        QFETCH(qreal, dpr);
+        pvtest::TempDataDir dir;
+        MainWindow w;
+        const QList<QToolButton*> buttons =
+            w.findChild<QWidget*>("Panel3D1")->findChildren<QToolButton*>();
+        QCOMPARE(buttons.size(), 15);
+        for (QToolButton* b : buttons) {
+            const QSize size = b->iconSize();
+            const QPixmap pm = b->icon().pixmap(size, dpr);
+            QVERIFY2(pm.width() == qRound(size.width() * dpr), qPrintable(b->objectName()));
+            const QImage image = pm.toImage();
+            int opaque = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    opaque += qAlpha(image.pixel(x, y)) > 200;
+            // A picture, not an empty square.
+            QVERIFY2(opaque > image.width() * image.height() / 5, qPrintable(b->objectName()));
+            const QImage greyed = b->icon().pixmap(size, dpr, QIcon::Disabled).toImage();
+            QVERIFY2(greyed.size() == image.size() && greyed != image, qPrintable(b->objectName()));
+        }
     }
 
     void hoverCaptionsOneAtATime()
