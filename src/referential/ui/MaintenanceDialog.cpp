@@ -171,8 +171,9 @@ void MaintenanceDialog::pick(int row)
         showRecord(m_records.at(row));
         if (QLineEdit* f = focusField())
             f->setFocus();
-    } else if (m_current >= 0 || row >= 0) {
-        // The empty place below the records: no current record, fields emptied.
+    } else if (m_current >= 0) {
+        // The empty place below the records: the record is let go, its fields
+        // emptied. New typing, with no record current, stays.
         m_current = -1;
         clearFields();
     }

@@ -468,6 +468,30 @@ private slots:
         click(screen.get(), "cmdFermer");
     }
 
+    // A click below the last row lets the current record go; it never wipes
+    // a record being typed.
+    void clickBelowTheRows()
+    {
+        TempDataDir dir;
+        copyFixture("referential-owners", dir.path());
+        OwnersDialog owners(ctx());
+        owners.resize(800, 600);
+        owners.show();
+        QAbstractItemView* view = grid(&owners);
+        const QPoint below(10, view->viewport()->height() - 5);
+        QVERIFY(!view->indexAt(below).isValid());
+        type(&owners, "txtCode", "05");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+        QCOMPARE(text(&owners, "txtCode"), QString("05"));
+        selectRow(&owners, 2);
+        QCOMPARE(owners.currentRecord(), 2);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+        QCOMPARE(owners.currentRecord(), -1);
+        QCOMPARE(text(&owners, "txtCode"), QString());
+        QCOMPARE(text(&owners, "txtNom"), QString());
+        click(&owners, "cmdFermer");
+    }
+
     // Fields top to bottom, "Ajouter" right after the last one, the other
     // buttons, then the grid.
     void tabOrder_data()
