@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <memory>
@@ -134,6 +135,29 @@ private slots:
         QCOMPARE(window->findChildren<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly).size(),
                  1);
         help->close();
+    }
+
+    // The guide opened over a modal window can be used while that one stays open.
+    void helpUsableOverAModalWindow()
+    {
+        pvtest::TempDataDir dir;
+        pvtest::copyFixture("receipts", dir.path());
+        InstallHelpKey();
+        OwnersDialog owners(ctx());
+        QString shownAfterClick;
+        auto ran = pvtest::whenModal("propriet", [&](QWidget* dlg) {
+            QTest::keyClick(dlg->findChild<QWidget*>("txtCode"), Qt::Key_F1);
+            auto* help = dlg->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+            if (help) {
+                QVERIFY(QTest::qWaitForWindowExposed(help));
+                QTest::mouseClick(help->findChild<QPushButton*>("helpContents"), Qt::LeftButton);
+                shownAfterClick = help->page();
+            }
+            pvtest::clickButton(dlg, "cmdFermer");
+        });
+        owners.exec();
+        QVERIFY(*ran);
+        QCOMPARE(shownAfterClick, QString("PV.HLP"));
     }
 };
 
