@@ -9,6 +9,8 @@ namespace pv {
 PreparedReport PrepareReportFromRows(const ReportDefinition& report, const ReportRows& rows)
 {
     PreparedReport out;
+    if (report.notice)
+        out.notice = report.notice(rows);
     QString templateText;
     if (!LoadReportTemplate(report.fileName, &templateText, &out.error))
         return out;

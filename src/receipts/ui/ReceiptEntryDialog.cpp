@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,8 +34,17 @@ QLineEdit* amountBox(QWidget* parent, const char* name)
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setAlignment(Qt::AlignRight);
-    e->setFixedWidth(110);
+    // Room for the largest amount, grouped: "-999 999 999,99".
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-999 999 999,99")) + 16);
     return e;
+}
+
+// A label whose access key takes the user to `box`.
+QLabel* labelFor(QWidget* parent, const char* text, QWidget* box)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setBuddy(box);
+    return label;
 }
 
 } // namespace
@@ -57,28 +67,32 @@ ReceiptEntryDialog::ReceiptEntryDialog(AppContext& ctx, QWidget* parent)
     m_year = new QLineEdit(this);
     m_year->setObjectName(QStringLiteral("Text2"));
     m_year->setMaxLength(4);
-    m_year->setFixedWidth(60);
+    m_year->setFixedWidth(m_year->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
+    // Read-only, but in the Tab chain: the arrow keys change the month.
     m_month = new QLineEdit(this);
     m_month->setObjectName(QStringLiteral("mois"));
     m_month->setReadOnly(true);
-    m_month->setFocusPolicy(Qt::NoFocus);
-    m_month->setFixedWidth(36);
+    m_month->setFixedWidth(m_month->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 16);
     m_month->setAlignment(Qt::AlignRight);
+    m_month->installEventFilter(this);
     m_monthScroll = new QScrollBar(Qt::Horizontal, this);
     m_monthScroll->setObjectName(QStringLiteral("moisscroll"));
     m_monthScroll->setRange(1, 12);
     m_monthScroll->setPageStep(1);
-    m_monthScroll->setFixedWidth(80);
+    m_monthScroll->setFocusPolicy(Qt::StrongFocus);
+    // A scroll bar's keys run backwards by default: Right and Up go to the next month.
+    m_monthScroll->setInvertedControls(false);
+    m_monthScroll->setFixedWidth(96);
     m_tenant = new QLineEdit(this);
     m_tenant->setObjectName(QStringLiteral("Text1"));
     m_tenant->setReadOnly(true);
     m_tenant->setFocusPolicy(Qt::NoFocus);
 
     auto* period = new QHBoxLayout;
-    period->addWidget(new QLabel(QString::fromUtf8("Année :"), this));
+    period->addWidget(labelFor(this, "&Année :", m_year));
     period->addWidget(m_year);
     period->addSpacing(16);
-    period->addWidget(new QLabel(QStringLiteral("Mois :"), this));
+    period->addWidget(labelFor(this, "&Mois :", m_month));
     period->addWidget(m_month);
     period->addWidget(m_monthScroll);
     period->addSpacing(16);
@@ -95,12 +109,15 @@ ReceiptEntryDialog::ReceiptEntryDialog(AppContext& ctx, QWidget* parent)
     m_comment->setMaxLength(30);
     m_comment->setMinimumWidth(260);
     const std::pair<const char*, QLineEdit*> takingRows[] = {
-        {"Loyers :", m_rent}, {"Droit de bail :", m_leaseDuty}, {"Prov. charges :", m_provisions},
-        {"Divers :", m_misc}, {"Commentaires :", m_comment},
+        {"&Loyers :", m_rent},
+        {"&Droit de bail :", m_leaseDuty},
+        {"&Prov. charges :", m_provisions},
+        {"D&ivers :", m_misc},
+        {"&Commentaires :", m_comment},
     };
     int row = 0;
     for (const auto& [label, box] : takingRows) {
-        takingsGrid->addWidget(new QLabel(QString::fromUtf8(label), takings), row, 0);
+        takingsGrid->addWidget(labelFor(takings, label, box), row, 0);
         takingsGrid->addWidget(box, row, 1, Qt::AlignLeft);
         ++row;
     }
@@ -110,9 +127,9 @@ ReceiptEntryDialog::ReceiptEntryDialog(AppContext& ctx, QWidget* parent)
     auto* costsGrid = new QGridLayout(costs);
     m_fees = amountBox(costs, "text8");
     m_tva = amountBox(costs, "text9");
-    costsGrid->addWidget(new QLabel(QStringLiteral("Honoraires :"), costs), 0, 0);
+    costsGrid->addWidget(labelFor(costs, "&Honoraires :", m_fees), 0, 0);
     costsGrid->addWidget(m_fees, 0, 1);
-    costsGrid->addWidget(new QLabel(QStringLiteral("TVA :"), costs), 1, 0);
+    costsGrid->addWidget(labelFor(costs, "&TVA :", m_tva), 1, 0);
     costsGrid->addWidget(m_tva, 1, 1);
     costsGrid->setRowStretch(2, 1);
     costsGrid->setColumnStretch(2, 1);
@@ -121,14 +138,14 @@ ReceiptEntryDialog::ReceiptEntryDialog(AppContext& ctx, QWidget* parent)
     frames->addWidget(takings, 3);
     frames->addWidget(costs, 2);
 
-    m_print = new QCheckBox(QStringLiteral("Edition de la quittance"), this);
+    m_print = new QCheckBox(QStringLiteral("&Edition de la quittance"), this);
     m_print->setObjectName(QStringLiteral("SSCheck1"));
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    // Enter saves from any box; on a focused button it presses that one.
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
     m_ok->setObjectName(QStringLiteral("OK"));
-    m_ok->setAutoDefault(false);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("A&nnuler"), this);
     m_cancel->setObjectName(QStringLiteral("Annule"));
-    m_cancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_print);
     buttons->addStretch();
@@ -141,6 +158,13 @@ ReceiptEntryDialog::ReceiptEntryDialog(AppContext& ctx, QWidget* parent)
     layout->addLayout(frames);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Top to bottom, left to right; the tenant is looked up, never typed.
+    QWidget* const chain[] = {m_code,      m_year,       m_month, m_monthScroll, m_rent,
+                              m_leaseDuty, m_provisions, m_misc,  m_comment,     m_fees,
+                              m_tva,       m_print,      m_ok,    m_cancel};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 
     connect(m_code, &QComboBox::currentIndexChanged, this, &ReceiptEntryDialog::lookupTenant);
     connect(m_year, &QLineEdit::textChanged, this, &ReceiptEntryDialog::lookupTenant);
@@ -166,6 +190,21 @@ bool ReceiptEntryDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_code && event->type() == QEvent::FocusOut)
         lookupTenant();
+    if (watched == m_month && event->type() == QEvent::KeyPress) {
+        // The month box moves with the arrows as its scroll bar does.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int step = (key == Qt::Key_Up || key == Qt::Key_Right)    ? 1
+                         : (key == Qt::Key_Down || key == Qt::Key_Left) ? -1
+                                                                        : 0;
+        if (step != 0) {
+            m_monthScroll->setValue(m_monthScroll->value() + step);
+            return true;
+        }
+        if (key == Qt::Key_Home || key == Qt::Key_End) {
+            m_monthScroll->setValue(key == Qt::Key_Home ? 1 : 12);
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -276,6 +315,33 @@ ReceiptTexts ReceiptEntryDialog::formTexts() const
     return t;
 }
 
+QWidget* ReceiptEntryDialog::boxOf(ReceiptField field) const
+{
+    switch (field) {
+    case ReceiptField::None:
+        return nullptr;
+    case ReceiptField::Lot:
+        return m_code;
+    case ReceiptField::Year:
+        return m_year;
+    case ReceiptField::Rent:
+        return m_rent;
+    case ReceiptField::LeaseDuty:
+        return m_leaseDuty;
+    case ReceiptField::Provisions:
+        return m_provisions;
+    case ReceiptField::Misc:
+        return m_misc;
+    case ReceiptField::Fees:
+        return m_fees;
+    case ReceiptField::Tva:
+        return m_tva;
+    case ReceiptField::Comment:
+        return m_comment;
+    }
+    return nullptr;
+}
+
 void ReceiptEntryDialog::clearAmounts()
 {
     for (QLineEdit* e : {m_rent, m_leaseDuty, m_provisions, m_misc, m_fees, m_tva})
@@ -299,9 +365,10 @@ void ReceiptEntryDialog::save()
             result.outcome = SaveOutcome::fromEngineError(error);
     }
     ShowSaveOutcome(this, result.outcome);
-    if (result.refusal == ReceiptRefusal::BadComment) {
-        m_comment->setFocus();
-        m_comment->selectAll();
+    if (QWidget* box = boxOf(result.field)) {
+        box->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(box))
+            edit->selectAll();
     }
     if (result.outcome.kind == SaveOutcome::Kind::NotFound)
         reject();

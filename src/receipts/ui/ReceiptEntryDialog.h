@@ -45,6 +45,8 @@ private:
     void save();
     ReceiptTexts formTexts() const;
     void clearAmounts();
+    // The box a refusal points at; null for none.
+    QWidget* boxOf(ReceiptField field) const;
 
     AppContext& m_ctx;
     std::unique_ptr<Database> m_db;

@@ -2,6 +2,7 @@
 
 #include "app/DataDirLock.h"
 #include "app/IntegrityCheck.h"
+#include "app/ui/Commands.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/Settings.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -167,14 +169,28 @@ private slots:
         w.findChild<QToolButton*>("Command3D1")->click();
 
         QCOMPARE(w.context().selection.selectedDatabase, database);
-        QCOMPARE(visible(w, "saisie"), entry);
-        QCOMPARE(enabled(w, "MNU_SAISIE"), entry);
-        QCOMPARE(visible(w, "affiche"), grid);
-        QCOMPARE(enabled(w, "MNU_LIST"), grid);
-        QCOMPARE(visible(w, "impr"), print);
-        QCOMPARE(enabled(w, "MNU_EDIT"), print);
-        QCOMPARE(visible(w, "archive"), archiving);
-        QCOMPARE(enabled(w, "MNU_ARCHIV"), archiving);
+        // Shown as the selection allows; usable when the kind's window is built
+        // too, so that no command does nothing.
+        const EntryKind kind = w.context().selection.kind;
+        const struct
+        {
+            const char* button;
+            const char* item;
+            bool shown;
+            bool built;
+        } commands[] = {{"saisie", "MNU_SAISIE", entry, EntryFormOf(kind) != nullptr},
+                        {"affiche", "MNU_LIST", grid, GridOf(kind) != nullptr},
+                        {"impr", "MNU_EDIT", print, PrintFormOf(kind) != nullptr},
+                        {"archive", "MNU_ARCHIV", archiving, ArchivingWindow() != nullptr}};
+        for (const auto& c : commands) {
+            QVERIFY2(visible(w, c.button) == c.shown, c.button);
+            QVERIFY2(enabled(w, c.item) == (c.shown && c.built), c.item);
+            QVERIFY2(w.findChild<QToolButton*>(c.button)->isEnabled() == (c.shown && c.built),
+                     c.button);
+        }
+        // The receipt form is built: the live receipts' entry command is usable.
+        if (option == "Recette" && !archive)
+            QVERIFY(enabled(w, "MNU_SAISIE"));
         const QString panel = w.findChild<QLabel*>("Panel1")->text();
         QCOMPARE(panel, w.context().selection.selectionTitle);
         QCOMPARE(panel.isEmpty(), option.isEmpty());
@@ -287,8 +303,9 @@ private slots:
                                    << "SSCommand3" << true;
         QTest::newRow("label lists") << "MNU_MAJ_DIV"
                                      << "" << true;
+        // The default method is the built-in backup window.
         QTest::newRow("backup") << "MNU_SAUVE"
-                                << "Command3D9" << true;
+                                << "Command3D9" << false;
         QTest::newRow("parameters") << "MNU_PARAM"
                                     << "SSCommand1" << false;
         QTest::newRow("help") << "MNU_AIDE"
@@ -334,6 +351,40 @@ private slots:
             QVERIFY(!visible(w, hidden));
     }
 
+    // On a scaled screen every bar picture is drawn for the pixels it covers,
+    // not enlarged from a small bitmap; a disabled one is greyed.
+    void barPicturesSharpAtEveryRatio_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2") << 2.0;
+        QTest::newRow("3") << 3.0;
+    }
+    void barPicturesSharpAtEveryRatio()
+    {
+        QFETCH(qreal, dpr);
+        pvtest::TempDataDir dir;
+        MainWindow w;
+        const QList<QToolButton*> buttons =
+            w.findChild<QWidget*>("Panel3D1")->findChildren<QToolButton*>();
+        QCOMPARE(buttons.size(), 15);
+        for (QToolButton* b : buttons) {
+            const QSize size = b->iconSize();
+            const QPixmap pm = b->icon().pixmap(size, dpr);
+            QVERIFY2(pm.width() == qRound(size.width() * dpr), qPrintable(b->objectName()));
+            const QImage image = pm.toImage();
+            int opaque = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    opaque += qAlpha(image.pixel(x, y)) > 200;
+            // A picture, not an empty square.
+            QVERIFY2(opaque > image.width() * image.height() / 5, qPrintable(b->objectName()));
+            const QImage greyed = b->icon().pixmap(size, dpr, QIcon::Disabled).toImage();
+            QVERIFY2(greyed.size() == image.size() && greyed != image, qPrintable(b->objectName()));
+        }
+    }
+
     void hoverCaptionsOneAtATime()
     {
         pvtest::TempDataDir dir;
@@ -367,6 +418,30 @@ private slots:
         });
         w.findChild<QToolButton*>("SSCommand3")->click();
         QVERIFY(hiddenWhileOpen);
+    }
+
+    // The bar from the keyboard: a focused button shows its caption as a
+    // hovered one does, and Enter presses it.
+    void barByKeyboard()
+    {
+        pvtest::TempDataDir dir;
+        MainWindow w;
+        QVERIFY(pvtest::activate(&w));
+        auto* owners = w.findChild<QToolButton*>("SSCommand2");
+        auto* residences = w.findChild<QToolButton*>("Command3D3");
+        owners->setFocus(Qt::TabFocusReason);
+        QVERIFY(w.findChild<QLabel*>("Label8")->isVisible());
+        QTest::keyClick(owners, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), residences);
+        QVERIFY(!w.findChild<QLabel*>("Label8")->isVisible());
+        QVERIFY(w.findChild<QLabel*>("Label1")->isVisible());
+        bool opened = false;
+        pvtest::whenModal("resid", [&](QWidget* dlg) {
+            opened = true;
+            dlg->close();
+        });
+        QTest::keyClick(residences, Qt::Key_Return);
+        QVERIFY(opened);
     }
 
     void backupCommand_data()
@@ -429,6 +504,34 @@ private slots:
             QVERIFY(w.isMinimized() || (w.windowState() & Qt::WindowMinimized));
             QTRY_VERIFY(QFile::exists(dir.file("sauvegarde faite")));
         }
+    }
+
+    // The built-in method needs the backup window; until it is built the
+    // command is disabled for it, and usable for the other methods.
+    void backupCommandAvailableByMethod_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("no settings: built-in window")
+            << QByteArray() << (BackupWindow() != nullptr);
+        QTest::newRow("built-in, any case")
+            << QByteArray("[Sauvegarde]\r\nCommande=standard\r\n") << (BackupWindow() != nullptr);
+        QTest::newRow("own command")
+            << QByteArray("[Sauvegarde]\r\nCommande=tar czf s.tgz .\r\n") << true;
+        QTest::newRow("no method")
+            << QByteArray("[Sauvegarde]\r\nCommande=AUCUNE METHODE\r\n") << true;
+    }
+    void backupCommandAvailableByMethod()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, usable);
+        pvtest::TempDataDir dir;
+        if (!ini.isEmpty())
+            pvtest::writeBytes(dir.file("PV.INI"), ini);
+        MainWindow w;
+        w.StartUp();
+        QCOMPARE(enabled(w, "MNU_SAUVE"), usable);
+        QCOMPARE(w.findChild<QToolButton*>("Command3D9")->isEnabled(), usable);
     }
 
     void helpShowsGuide()
