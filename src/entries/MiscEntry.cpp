@@ -60,8 +60,7 @@ StoredMisc LoadStoredMisc(Database& db, const QString& table, qint64 key, DbErro
     t.comment = StoredText(*rs, "comment");
     t.receipt = rs->value(QStringLiteral("recette")).toBool();
     const QString label = StoredText(*rs, "libelle");
-    t.receiptLabel = t.receipt ? label : QStringLiteral(" ");
-    t.deductionLabel = t.receipt ? QStringLiteral(" ") : label;
+    (t.receipt ? t.receiptLabel : t.deductionLabel) = label;
     return s;
 }
 

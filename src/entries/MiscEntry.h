@@ -53,7 +53,7 @@ struct StoredMisc
 {
     bool found = false;
     StoredPeriod period;
-    MiscTexts texts; // the stored label in the list of its kind, the other one blank
+    MiscTexts texts; // the stored label in the list of its kind, the other one empty
 };
 StoredMisc LoadStoredMisc(Database& db, const QString& table, qint64 key, DbError* error);
 

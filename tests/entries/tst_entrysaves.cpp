@@ -558,7 +558,7 @@ private slots:
         QVERIFY(s.found);
         QVERIFY(!s.texts.receipt);
         QCOMPARE(s.texts.deductionLabel, padded("22 Frais de gestion", 60));
-        QCOMPARE(s.texts.receiptLabel, QStringLiteral(" "));
+        QCOMPARE(s.texts.receiptLabel, QString());
         QCOMPARE(s.texts.amount, QStringLiteral("-50"));
     }
 
