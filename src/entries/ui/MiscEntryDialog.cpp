@@ -35,9 +35,9 @@ MiscEntryDialog::MiscEntryDialog(AppContext& ctx, QWidget* parent)
     m_deductionLabel = typedList(nature, "libdeduction", 60);
     m_deductionLabel->addItems(ReadLines(RefFile::DeductionLabels));
     auto* natureLayout = new QVBoxLayout(nature);
-    natureLayout->addWidget(m_receipt);
+    natureLayout->addWidget(m_receipt, 0, Qt::AlignLeft);
     natureLayout->addWidget(m_receiptLabel);
-    natureLayout->addWidget(m_deduction);
+    natureLayout->addWidget(m_deduction, 0, Qt::AlignLeft);
     natureLayout->addWidget(m_deductionLabel);
 
     m_amount = amountBox(items, "montant");
