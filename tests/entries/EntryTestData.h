@@ -37,6 +37,16 @@ public:
     }
     pv::AppContext& ctx;
 
+    // The four archive twins, empty, in the current layout.
+    void createArchives()
+    {
+        pv::DbError error;
+        for (const char* file : {"ARCRECET.MDB", "ARCDEPEN.MDB", "ARCCHARG.MDB", "ARCDIVER.MDB"})
+            QVERIFY2(pv::CreateEntryDatabase(QLatin1String(file), &error), qPrintable(error.text));
+        for (const QString& step : pv::UpgradeStepLabels())
+            QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
+    }
+
     void select(pv::EntryKind kind, pv::ArchiveMode mode = pv::ArchiveMode::Live)
     {
         ctx.selection = pv::OperationSelection::of(kind, mode);
