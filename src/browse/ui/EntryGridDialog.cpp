@@ -147,7 +147,6 @@ QPushButton* EntryGridDialog::addButton(const QString& name, const QString& capt
 {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
-    b->setAutoDefault(false); // Enter picks the row of the grid
     return b;
 }
 

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,39 +46,38 @@ EntryDialog::EntryDialog(AppContext& ctx, const Form& form, QWidget* parent)
     m_year = new QLineEdit(this);
     m_year->setObjectName(QStringLiteral("Text2"));
     m_year->setMaxLength(4);
-    m_year->setFixedWidth(60);
+    m_year->setFixedWidth(m_year->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
+    // Read-only, but in the Tab chain: the arrow keys change the month.
     m_month = new QLineEdit(this);
     m_month->setObjectName(QStringLiteral("mois"));
     m_month->setReadOnly(true);
-    m_month->setFocusPolicy(Qt::NoFocus);
-    m_month->setFixedWidth(36);
+    m_month->setFixedWidth(m_month->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 16);
     m_month->setAlignment(Qt::AlignRight);
+    m_month->installEventFilter(this);
     m_monthScroll = new QScrollBar(Qt::Horizontal, this);
     m_monthScroll->setObjectName(QStringLiteral("moisscroll"));
     m_monthScroll->setRange(1, 12);
     m_monthScroll->setPageStep(1);
-    m_monthScroll->setFixedWidth(80);
-    m_monthScroll->setFocusPolicy(Qt::StrongFocus); // the arrow keys move the month
+    m_monthScroll->setFocusPolicy(Qt::StrongFocus);
+    // A scroll bar's keys run backwards by default: Right and Up go to the next month.
+    m_monthScroll->setInvertedControls(false);
+    m_monthScroll->setFixedWidth(96);
 
-    auto* yearLabel = new QLabel(QStringLiteral("&Année :"), this);
-    yearLabel->setBuddy(m_year);
-    auto* monthLabel = new QLabel(QStringLiteral("&Mois :"), this);
-    monthLabel->setBuddy(m_monthScroll);
     m_periodRow = new QHBoxLayout;
-    m_periodRow->addWidget(yearLabel);
+    m_periodRow->addWidget(label(this, QStringLiteral("&Année :"), m_year));
     m_periodRow->addWidget(m_year);
     m_periodRow->addSpacing(16);
-    m_periodRow->addWidget(monthLabel);
+    m_periodRow->addWidget(label(this, QStringLiteral("&Mois :"), m_month));
     m_periodRow->addWidget(m_month);
     m_periodRow->addWidget(m_monthScroll);
     m_periodRow->addSpacing(16);
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    // Enter saves from any box; on a focused button it presses that one.
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
     m_ok->setObjectName(QStringLiteral("OK"));
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    m_cancel = new QPushButton(QStringLiteral("A&nnuler"), this);
     m_cancel->setObjectName(QStringLiteral("Annule"));
-    m_cancel->setAutoDefault(false);
 
     connect(m_code, &QComboBox::currentIndexChanged, this, &EntryDialog::periodChanged);
     connect(m_year, &QLineEdit::textChanged, this, &EntryDialog::periodChanged);
@@ -102,7 +102,8 @@ QLineEdit* EntryDialog::amountBox(QWidget* parent, const char* name)
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setAlignment(Qt::AlignRight);
-    e->setFixedWidth(110);
+    // Room for the largest amount, grouped: "-999 999 999,99".
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-999 999 999,99")) + 16);
     return e;
 }
 
@@ -143,7 +144,7 @@ void EntryDialog::setBody(QLayout* body, const QList<QWidget*>& fields, QWidget*
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    QList<QWidget*> order{m_code, m_year, m_monthScroll};
+    QList<QWidget*> order{m_code, m_year, m_month, m_monthScroll};
     order << fields;
     if (besideButtons)
         order << besideButtons;
@@ -222,6 +223,21 @@ bool EntryDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_code && event->type() == QEvent::FocusOut)
         periodChanged();
+    if (watched == m_month && event->type() == QEvent::KeyPress) {
+        // The month box moves with the arrows as its scroll bar does.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int step = (key == Qt::Key_Up || key == Qt::Key_Right)    ? 1
+                         : (key == Qt::Key_Down || key == Qt::Key_Left) ? -1
+                                                                        : 0;
+        if (step != 0) {
+            m_monthScroll->setValue(m_monthScroll->value() + step);
+            return true;
+        }
+        if (key == Qt::Key_Home || key == Qt::Key_End) {
+            m_monthScroll->setValue(key == Qt::Key_Home ? 1 : 12);
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -27,10 +27,10 @@ ExpenseEntryDialog::ExpenseEntryDialog(AppContext& ctx, QWidget* parent)
                   parent),
       m_openedOn(ctx.clock.today())
 {
-    m_deductible = new QCheckBox(QStringLiteral("Déductible sur &foncier"), this);
+    m_deductible = new QCheckBox(QStringLiteral("Déducti&ble sur foncier"), this);
     m_deductible->setObjectName(QStringLiteral("deductible"));
 
-    auto* provider = new QGroupBox(QStringLiteral("Prestataire"), this);
+    auto* provider = new QGroupBox(QStringLiteral("Pre&stataire"), this);
     m_providerName = textBox(provider, "pnom", 30);
     m_providerAddress = textBox(provider, "padr1", 30);
     m_providerComplement = textBox(provider, "padr2", 30);
@@ -39,19 +39,17 @@ ExpenseEntryDialog::ExpenseEntryDialog(AppContext& ctx, QWidget* parent)
     m_providerScroll->setObjectName(QStringLiteral("frsscroll"));
     m_providerScroll->setPageStep(1);
     m_providerScroll->setFocusPolicy(Qt::StrongFocus);
-    m_update = new QPushButton(QStringLiteral("Mise à jour"), provider);
+    m_update = new QPushButton(QStringLiteral("Mise à &jour"), provider);
     m_update->setObjectName(QStringLiteral("majprest"));
-    m_update->setAutoDefault(false);
-    m_erase = new QPushButton(QStringLiteral("Effacement"), provider);
+    m_erase = new QPushButton(QStringLiteral("E&ffacement"), provider);
     m_erase->setObjectName(QStringLiteral("effprest"));
-    m_erase->setAutoDefault(false);
     auto* providerGrid = new QGridLayout(provider);
-    providerGrid->addWidget(label(provider, QStringLiteral("&Nom"), m_providerName), 0, 0);
+    providerGrid->addWidget(label(provider, QStringLiteral("Nom"), m_providerName), 0, 0);
     providerGrid->addWidget(m_providerName, 0, 1);
-    providerGrid->addWidget(label(provider, QStringLiteral("Adr&esse"), m_providerAddress), 1, 0);
+    providerGrid->addWidget(label(provider, QStringLiteral("A&dresse"), m_providerAddress), 1, 0);
     providerGrid->addWidget(m_providerAddress, 1, 1);
     providerGrid->addWidget(m_providerComplement, 2, 1);
-    providerGrid->addWidget(label(provider, QStringLiteral("V&ille"), m_providerTown), 3, 0);
+    providerGrid->addWidget(label(provider, QStringLiteral("Vi&lle"), m_providerTown), 3, 0);
     providerGrid->addWidget(m_providerTown, 3, 1);
     providerGrid->addWidget(m_providerScroll, 0, 2, 4, 1);
     auto* providerButtons = new QVBoxLayout;
@@ -95,7 +93,7 @@ ExpenseEntryDialog::ExpenseEntryDialog(AppContext& ctx, QWidget* parent)
     auto* invoice = new QGridLayout;
     invoice->addWidget(label(this, QStringLiteral("N&uméro de facture :"), m_invoiceNumber), 0, 0);
     invoice->addWidget(m_invoiceNumber, 0, 1, Qt::AlignLeft);
-    invoice->addWidget(label(this, QStringLiteral("&Date de facture"), m_invoiceDate), 0, 2);
+    invoice->addWidget(label(this, QStringLiteral("Dat&e de facture"), m_invoiceDate), 0, 2);
     invoice->addWidget(m_invoiceDate, 0, 3, Qt::AlignLeft);
     invoice->addWidget(label(this, QStringLiteral("&Commentaire"), m_comment), 1, 0);
     invoice->addWidget(m_comment, 1, 1, 1, 3, Qt::AlignLeft);

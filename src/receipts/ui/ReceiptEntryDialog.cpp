@@ -39,12 +39,15 @@ ReceiptEntryDialog::ReceiptEntryDialog(AppContext& ctx, QWidget* parent)
     m_comment->setMaxLength(30);
     m_comment->setMinimumWidth(260);
     const std::pair<const char*, QLineEdit*> takingRows[] = {
-        {"Loyers :", m_rent}, {"Droit de bail :", m_leaseDuty}, {"Prov. charges :", m_provisions},
-        {"Divers :", m_misc}, {"Commentaires :", m_comment},
+        {"&Loyers :", m_rent},
+        {"&Droit de bail :", m_leaseDuty},
+        {"&Prov. charges :", m_provisions},
+        {"D&ivers :", m_misc},
+        {"&Commentaires :", m_comment},
     };
     int row = 0;
-    for (const auto& [label, box] : takingRows) {
-        takingsGrid->addWidget(new QLabel(QString::fromUtf8(label), takings), row, 0);
+    for (const auto& [text, box] : takingRows) {
+        takingsGrid->addWidget(EntryDialog::label(takings, QString::fromUtf8(text), box), row, 0);
         takingsGrid->addWidget(box, row, 1, Qt::AlignLeft);
         ++row;
     }
@@ -54,9 +57,9 @@ ReceiptEntryDialog::ReceiptEntryDialog(AppContext& ctx, QWidget* parent)
     auto* costsGrid = new QGridLayout(costs);
     m_fees = amountBox(costs, "text8");
     m_tva = amountBox(costs, "text9");
-    costsGrid->addWidget(new QLabel(QStringLiteral("Honoraires :"), costs), 0, 0);
+    costsGrid->addWidget(label(costs, QStringLiteral("&Honoraires :"), m_fees), 0, 0);
     costsGrid->addWidget(m_fees, 0, 1);
-    costsGrid->addWidget(new QLabel(QStringLiteral("TVA :"), costs), 1, 0);
+    costsGrid->addWidget(label(costs, QStringLiteral("&TVA :"), m_tva), 1, 0);
     costsGrid->addWidget(m_tva, 1, 1);
     costsGrid->setRowStretch(2, 1);
     costsGrid->setColumnStretch(2, 1);
@@ -65,7 +68,7 @@ ReceiptEntryDialog::ReceiptEntryDialog(AppContext& ctx, QWidget* parent)
     frames->addWidget(takings, 3);
     frames->addWidget(costs, 2);
 
-    m_print = new QCheckBox(QStringLiteral("Edition de la quittance"), this);
+    m_print = new QCheckBox(QStringLiteral("&Edition de la quittance"), this);
     m_print->setObjectName(QStringLiteral("SSCheck1"));
     setBody(frames, {m_rent, m_leaseDuty, m_provisions, m_misc, m_comment, m_fees, m_tva}, m_print);
 

@@ -120,6 +120,8 @@ private slots:
             if (b->isVisibleTo(&window))
                 shown << b->objectName();
         QCOMPARE(shown, buttons);
+        const QStringList keys = accessKeys(window);
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
         // The printing forms are not there yet.
         if (auto* print = window.findChild<QPushButton*>("SSCommand2"))
             QVERIFY(!print->isEnabled());

@@ -39,18 +39,20 @@ private slots:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("expenses") << "nouvdepense"
-                                  << QStringList{
-                                         "code",      "Text2",    "moisscroll", "deductible",
-                                         "pnom",      "padr1",    "padr2",      "pville",
-                                         "frsscroll", "majprest", "effprest",   "paiement",
-                                         "reference", "montant",  "tva",        "factnum",
-                                         "datefact",  "comment",  "OK",         "Annule"};
-        QTest::newRow("charges") << "nouvcharges"
-                                 << QStringList{"code",    "Text2",   "moisscroll", "libelle",
-                                                "montant", "comment", "OK",         "Annule"};
-        QTest::newRow("misc") << "nouvdivers" << QStringList{"code",    "Text2",      "moisscroll",
-                                                             "recette", "librecette", "montant",
-                                                             "comment", "OK",         "Annule"};
+                                  << QStringList{"code",       "Text2",      "mois",
+                                                 "moisscroll", "deductible", "pnom",
+                                                 "padr1",      "padr2",      "pville",
+                                                 "frsscroll",  "majprest",   "effprest",
+                                                 "paiement",   "reference",  "montant",
+                                                 "tva",        "factnum",    "datefact",
+                                                 "comment",    "OK",         "Annule"};
+        QTest::newRow("charges") << "nouvcharges" << QStringList{"code",       "Text2",   "mois",
+                                                                 "moisscroll", "libelle", "montant",
+                                                                 "comment",    "OK",      "Annule"};
+        QTest::newRow("misc") << "nouvdivers"
+                              << QStringList{"code",    "Text2",      "mois",    "moisscroll",
+                                             "recette", "librecette", "montant", "comment",
+                                             "OK",      "Annule"};
     }
     void keyboard()
     {
@@ -70,6 +72,27 @@ private slots:
         const QSize size = window->frameGeometry().size();
         QVERIFY2(size.width() <= 1024 && size.height() <= 740,
                  qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    }
+
+    // The month moves with the arrows, on its box as on its scroll bar.
+    void monthFromTheKeyboard()
+    {
+        EntryData data(ctx(), EntryKind::Charges);
+        ChargeEntryDialog form(data.ctx);
+        form.show();
+        auto* month = control<QLineEdit>(form, "mois");
+        QTest::keyClick(month, Qt::Key_Right);
+        QCOMPARE(month->text(), QStringLiteral("6"));
+        QCOMPARE(text(form, "occupant"), padded("DURAND Paul"));
+        QTest::keyClick(month, Qt::Key_Down);
+        QTest::keyClick(month, Qt::Key_Down);
+        QCOMPARE(month->text(), QStringLiteral("4"));
+        QTest::keyClick(month, Qt::Key_End);
+        QCOMPARE(month->text(), QStringLiteral("12"));
+        QTest::keyClick(month, Qt::Key_Home);
+        QCOMPARE(month->text(), QStringLiteral("1"));
+        QTest::keyClick(control<QScrollBar>(form, "moisscroll"), Qt::Key_Right);
+        QCOMPARE(month->text(), QStringLiteral("2"));
     }
 };
 
