@@ -71,7 +71,8 @@ EntryGridDialog::EntryGridDialog(AppContext& ctx, EntryKind kind, QWidget* paren
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->verticalHeader()->hide(); // column 0 numbers the rows
+    m_view->setTabKeyNavigation(false); // Tab goes on to the buttons
+    m_view->verticalHeader()->hide();   // column 0 numbers the rows
     // Rows of one line, all of one height: scrolling never measures them.
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
@@ -127,6 +128,15 @@ EntryGridDialog::EntryGridDialog(AppContext& ctx, EntryKind kind, QWidget* paren
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(buttons);
+
+    // The grid first: the arrows and Enter work on its rows from the start.
+    QWidget* previous = m_view;
+    for (QPushButton* b : {m_add, m_edit, m_delete, m_print, m_exit})
+        if (b) {
+            setTabOrder(previous, b);
+            previous = b;
+        }
+    m_view->setFocus();
 
     connect(m_add, &QPushButton::clicked, this, &EntryGridDialog::addEntry);
     connect(m_edit, &QPushButton::clicked, this, [this] { toggle(Mode::Edit); });

@@ -120,6 +120,10 @@ private slots:
             if (b->isVisibleTo(&window))
                 shown << b->objectName();
         QCOMPARE(shown, buttons);
+        window.show();
+        QStringList chain = QStringList{"g"} + buttons;
+        chain.removeAll("SSCommand2"); // disabled: the printing forms are not there yet
+        QCOMPARE(tabOrder(window, grid(window)), chain);
         const QStringList keys = accessKeys(window);
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
         // The printing forms are not there yet.
