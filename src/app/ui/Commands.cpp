@@ -1,6 +1,8 @@
 #include "app/ui/Commands.h"
 
 #include "app/ui/MainWindow.h"
+#include "browse/ui/BrowseWindows.h"
+#include "entries/ui/EntryWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
 
@@ -128,16 +130,16 @@ WindowOpener windowOf(std::span<const KindWindow> windows, EntryKind kind)
 
 const KindWindow kEntryForms[] = {
     {EntryKind::Receipts, &OpenReceiptEntry},
-    {EntryKind::Expenses, nullptr},      // `nouvdepense`
-    {EntryKind::Charges, nullptr},       // `nouvcharges`
-    {EntryKind::Miscellaneous, nullptr}, // `nouvdivers`
+    {EntryKind::Expenses, &OpenExpenseEntry},
+    {EntryKind::Charges, &OpenChargeEntry},
+    {EntryKind::Miscellaneous, &OpenMiscEntry},
 };
 
 const KindWindow kGrids[] = {
-    {EntryKind::Receipts, nullptr},      // `snaprecette`
-    {EntryKind::Expenses, nullptr},      // `snapdepense`
-    {EntryKind::Charges, nullptr},       // `snapcharge`
-    {EntryKind::Miscellaneous, nullptr}, // `snapdivers`
+    {EntryKind::Receipts, &OpenReceiptGrid},
+    {EntryKind::Expenses, &OpenExpenseGrid},
+    {EntryKind::Charges, &OpenChargeGrid},
+    {EntryKind::Miscellaneous, &OpenMiscGrid},
 };
 
 // Miscellaneous items have no printing form: the command is hidden for them.

@@ -419,10 +419,9 @@ void MainWindow::gridCommand()
     if (!filter)
         return;
     m_ctx.gridFilter = *filter;
-    if (const WindowOpener grid = GridOf(m_ctx.selection.kind)) {
-        PointerGuard pointer;
+    // The grid shows the hourglass while it reads its rows.
+    if (const WindowOpener grid = GridOf(m_ctx.selection.kind))
         grid(this, m_ctx);
-    }
 }
 
 void MainWindow::printCommand()

@@ -20,4 +20,12 @@ void OpenOperationSelection(QWidget* parent, AppContext& ctx);
 // when the user cancelled.
 std::optional<EntryFilter> ChoosePeriod(QWidget* parent, AppContext& ctx);
 
+// The grids of the entries the context's grid filter selects, in the selected
+// database: `snaprecette` (receipts), `snapdepense` (expenses), `snapcharge`
+// (rental charges), `snapdivers` (miscellaneous items).
+void OpenReceiptGrid(QWidget* parent, AppContext& ctx);
+void OpenExpenseGrid(QWidget* parent, AppContext& ctx);
+void OpenChargeGrid(QWidget* parent, AppContext& ctx);
+void OpenMiscGrid(QWidget* parent, AppContext& ctx);
+
 } // namespace pv
