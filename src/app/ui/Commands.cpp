@@ -1,6 +1,7 @@
 #include "app/ui/Commands.h"
 
 #include "app/ui/MainWindow.h"
+#include "browse/ui/BrowseWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
 
@@ -142,9 +143,9 @@ const KindWindow kGrids[] = {
 
 // Miscellaneous items have no printing form: the command is hidden for them.
 const KindWindow kPrintForms[] = {
-    {EntryKind::Receipts, nullptr}, // `crxrecette`
-    {EntryKind::Expenses, nullptr}, // `crxdepense`
-    {EntryKind::Charges, nullptr},  // `crxcharge`
+    {EntryKind::Receipts, &OpenReceiptsPrinting},
+    {EntryKind::Expenses, &OpenExpensesPrinting},
+    {EntryKind::Charges, &OpenChargesPrinting},
 };
 
 } // namespace

@@ -402,10 +402,9 @@ void MainWindow::gridCommand()
 
 void MainWindow::printCommand()
 {
-    if (const WindowOpener form = PrintFormOf(m_ctx.selection.kind)) {
-        PointerGuard pointer;
+    // The form shows the normal pointer while it is open.
+    if (const WindowOpener form = PrintFormOf(m_ctx.selection.kind))
         form(this, m_ctx);
-    }
 }
 
 void MainWindow::archiveCommand()

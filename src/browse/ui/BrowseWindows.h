@@ -20,4 +20,16 @@ void OpenOperationSelection(QWidget* parent, AppContext& ctx);
 // when the user cancelled.
 std::optional<EntryFilter> ChoosePeriod(QWidget* parent, AppContext& ctx);
 
+// The printing forms, each opened with the normal pointer:
+// `crxrecette`, the receipts of a year by month or by lot;
+void OpenReceiptsPrinting(QWidget* parent, AppContext& ctx);
+// `crxdepense`, the works and maintenance expenses of a year;
+void OpenExpensesPrinting(QWidget* parent, AppContext& ctx);
+// `crxcharge`, the statement of a lot's charges for a year;
+void OpenChargesPrinting(QWidget* parent, AppContext& ctx);
+// `editquit`, the rent receipts of a month;
+void OpenQuittancesPrinting(QWidget* parent, AppContext& ctx);
+// `editroug`, the tenant accounts.
+void OpenTenantAccountsPrinting(QWidget* parent, AppContext& ctx);
+
 } // namespace pv
