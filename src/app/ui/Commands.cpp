@@ -4,6 +4,7 @@
 #include "browse/ui/BrowseWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
+#include "tax/ui/TaxWindows.h"
 
 namespace pv {
 
@@ -66,11 +67,11 @@ const Command kCommands[] = {
      [](MainWindow& w) { w.exitCommand(); }},
 
     {"MNu_ETAT", "MNU_ETAT_FONC", "Déclaration &foncière", false, kNoButton,
-     nullptr}, // the property-income declaration `declarat`
+     &opens<&OpenPropertyIncomeDeclaration>},
     {"MNu_ETAT", "MNU_ETAT_DBTA", "Déclaration &DB et TA", false, kNoButton,
-     nullptr}, // the lease duty declaration `dbta`
+     &opens<&OpenLeaseDutyDeclaration>},
     {"MNu_ETAT", "MNU_ETAT_PARAM_FONC", "&Param. déclarat. foncière", kSeparator, kNoButton,
-     nullptr}, // the declaration parameters `avertfoncier`
+     &opens<&OpenRubricFileNotice>},
 
     {"MNU_RESID", "MNU_EXPL", "E&xplorateur Pravelle", false,
      {9, "SSCommand4", "Label10", "Explorateur Pravelle", "explorer"},

@@ -19,6 +19,8 @@ public:
 
     explicit HelpWindow(QWidget* parent = nullptr);
     void showContents();
+    // A chapter by its bare file name ("declarations.html").
+    void showPage(const QString& page);
     QString text() const;
     // The bare name of the page shown.
     QString page() const;

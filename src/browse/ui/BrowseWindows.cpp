@@ -1,6 +1,6 @@
 #include "browse/ui/BrowseWindows.h"
 
-#include "base/ui/PointerGuard.h"
+#include "base/ui/OpenForm.h"
 #include "browse/ui/ChargesPrintDialog.h"
 #include "browse/ui/ExpensesPrintDialog.h"
 #include "browse/ui/OperationSelectionDialog.h"
@@ -10,19 +10,6 @@
 #include "browse/ui/TenantAccountsPrintDialog.h"
 
 namespace pv {
-
-namespace {
-
-// Hourglass while the form reads its files, the normal pointer once it shows.
-template <typename Form> void openPrintForm(QWidget* parent, AppContext& ctx)
-{
-    PointerGuard pointer;
-    Form form(ctx, parent);
-    pointer.release();
-    form.exec();
-}
-
-} // namespace
 
 void OpenOperationSelection(QWidget* parent, AppContext& ctx)
 {
@@ -39,27 +26,27 @@ std::optional<EntryFilter> ChoosePeriod(QWidget* parent, AppContext& ctx)
 
 void OpenReceiptsPrinting(QWidget* parent, AppContext& ctx)
 {
-    openPrintForm<ReceiptsPrintDialog>(parent, ctx);
+    OpenForm<ReceiptsPrintDialog>(parent, ctx);
 }
 
 void OpenExpensesPrinting(QWidget* parent, AppContext& ctx)
 {
-    openPrintForm<ExpensesPrintDialog>(parent, ctx);
+    OpenForm<ExpensesPrintDialog>(parent, ctx);
 }
 
 void OpenChargesPrinting(QWidget* parent, AppContext& ctx)
 {
-    openPrintForm<ChargesPrintDialog>(parent, ctx);
+    OpenForm<ChargesPrintDialog>(parent, ctx);
 }
 
 void OpenQuittancesPrinting(QWidget* parent, AppContext& ctx)
 {
-    openPrintForm<QuittancesPrintDialog>(parent, ctx);
+    OpenForm<QuittancesPrintDialog>(parent, ctx);
 }
 
 void OpenTenantAccountsPrinting(QWidget* parent, AppContext& ctx)
 {
-    openPrintForm<TenantAccountsPrintDialog>(parent, ctx);
+    OpenForm<TenantAccountsPrintDialog>(parent, ctx);
 }
 
 } // namespace pv

@@ -5,12 +5,11 @@
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/PrintForms.h"
+#include "browse/ui/LotList.h"
+#include "browse/ui/OutputChooser.h"
 #include "browse/ui/ReportOutput.h"
-#include "store/ReferenceFiles.h"
-#include "store/TextFile.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,13 +19,6 @@
 #include <QVBoxLayout>
 
 namespace pv {
-
-namespace {
-
-const QString kScreen = QStringLiteral("Ecran");
-const QString kPrinter = QStringLiteral("Imprimante");
-
-} // namespace
 
 PrintFormDialog::PrintFormDialog(AppContext& ctx, const char* formName, const QString& caption,
                                  const QString& helpChapter, QWidget* parent)
@@ -61,18 +53,7 @@ QLineEdit* PrintFormDialog::addYearBox()
 QComboBox* PrintFormDialog::addLotList()
 {
     m_lotRow = new QWidget(this);
-    m_lots = new QComboBox(m_lotRow);
-    m_lots->setObjectName(QStringLiteral("Combo1"));
-    m_lots->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // The owner code at the end of the line shows too.
-    m_lots->setMinimumContentsLength(LotRecord::kLength);
-    m_lots->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    QStringList lots;
-    for (const QString& line : ReadLines(RefFile::Lots))
-        lots << Pad(line, LotRecord::kLength);
-    SortLines(lots);
-    m_lots->addItems(lots);
-    m_lots->setCurrentIndex(lots.isEmpty() ? -1 : 0);
+    m_lots = MakeLotList(m_lotRow);
     auto* label = new QLabel(QStringLiteral("&Lot :"), m_lotRow);
     label->setBuddy(m_lots);
     auto* row = new QHBoxLayout(m_lotRow);
@@ -85,41 +66,8 @@ QComboBox* PrintFormDialog::addLotList()
 
 void PrintFormDialog::addOutputChooser(const QString& copiesTitle)
 {
-    auto* support = new QGroupBox(QStringLiteral("&Support de sortie"), this);
-    m_output = new QComboBox(support);
-    m_output->setObjectName(QStringLiteral("OutputList"));
-    m_output->addItems({kScreen, kPrinter});
-    auto* supportLayout = new QVBoxLayout(support);
-    supportLayout->addWidget(m_output);
-
-    m_copiesFrame = new QGroupBox(copiesTitle, this);
-    m_copiesFrame->setObjectName(QStringLiteral("frcopie"));
-    m_copies = new QLineEdit(QStringLiteral("1"), m_copiesFrame);
-    m_copies->setObjectName(QStringLiteral("tecopie"));
-    m_copies->setMaxLength(3);
-    m_copies->setFixedWidth(50);
-    m_copies->setAlignment(Qt::AlignRight);
-    // Kept in the layout while hidden, so that the form does not change size.
-    QSizePolicy keep = m_copiesFrame->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_copiesFrame->setSizePolicy(keep);
-    auto* copiesLayout = new QVBoxLayout(m_copiesFrame);
-    copiesLayout->addWidget(m_copies);
-
-    auto* row = new QHBoxLayout;
-    row->addWidget(support);
-    row->addWidget(m_copiesFrame);
-    row->addStretch();
-    m_body->addLayout(row);
-
-    m_output->setCurrentIndex(m_ctx.settings.supportSortie == u"E" ? 0 : 1);
-    outputChosen();
-    connect(m_output, &QComboBox::currentIndexChanged, this, &PrintFormDialog::outputChosen);
-}
-
-void PrintFormDialog::outputChosen()
-{
-    m_copiesFrame->setVisible(m_output->currentText() == kPrinter);
+    m_output = new OutputChooser(m_ctx.settings, copiesTitle, this);
+    m_body->addWidget(m_output);
 }
 
 QGroupBox* PrintFormDialog::addEditionType(QRadioButton* first, QRadioButton* second)
@@ -170,16 +118,6 @@ int PrintFormDialog::takeYear()
     return year;
 }
 
-ReportDestination PrintFormDialog::takeDestination(int* copies)
-{
-    *copies = 1;
-    if (m_output->currentText() != kPrinter)
-        return ReportDestination::Preview;
-    *copies = PrintCopies(m_copies->text());
-    m_copies->setText(QString::number(*copies));
-    return ReportDestination::Printer;
-}
-
 QString PrintFormDialog::chosenLot() const
 {
     return m_lots->currentText();
@@ -194,7 +132,7 @@ QString PrintFormDialog::databaseOf(EntryKind kind, const QString& live) const
 void PrintFormDialog::run(ReportRequest request)
 {
     if (m_output)
-        request.destination = takeDestination(&request.copies);
+        request.destination = m_output->take(&request.copies);
     PointerGuard pointer;
     const ReportResult result = RunReport(request, this);
     pointer.release();

@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace pv {
 
 struct AppContext;
+class OutputChooser;
 
 // What the printing forms share: the year box, the lot list, the output
 // chooser with its copies, "Imprimer" and "Annuler", and the steps of a print
@@ -59,15 +60,11 @@ protected:
     QLineEdit* m_year = nullptr;
     QComboBox* m_lots = nullptr;
     QWidget* m_lotRow = nullptr; // the list and its label
-    QComboBox* m_output = nullptr;
-    QGroupBox* m_copiesFrame = nullptr;
-    QLineEdit* m_copies = nullptr;
+    OutputChooser* m_output = nullptr;
+    QLineEdit* m_copies = nullptr; // the form's own copies box, when it has no chooser
     QPushButton* m_print = nullptr;
 
 private:
-    void outputChosen();
-    ReportDestination takeDestination(int* copies);
-
     QVBoxLayout* m_body = nullptr;
 };
 
