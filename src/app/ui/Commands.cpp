@@ -1,5 +1,6 @@
 #include "app/ui/Commands.h"
 
+#include "app/ui/FiscalBar.h"
 #include "app/ui/MainWindow.h"
 #include "browse/ui/BrowseWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
@@ -46,7 +47,7 @@ const Command kCommands[] = {
      [](MainWindow& w) { w.selectionCommand(); }},
     {"MNU_FICHIER", "MNU_QUIT", "&Quittances", kSeparator,
      {7, "quittance", "Label16", "Etats fiscaux", "fiscal"},
-     nullptr}, // the fiscal statements bar `Menufisc`
+     &opens<&OpenFiscalBar>},
     {"MNU_FICHIER", "MNU_SAISIE", "&Saisie", kSeparator,
      {3, "saisie", "Label4", "Saisie des écritures", "entry"},
      [](MainWindow& w) { w.entryCommand(); }, kBySelection},

@@ -340,7 +340,7 @@ private slots:
         QTest::newRow("selection") << "MNU_OUV"
                                    << "Command3D1" << true;
         QTest::newRow("fiscal statements") << "MNU_QUIT"
-                                           << "quittance" << false;
+                                           << "quittance" << true;
         QTest::newRow("tenant accounts") << "MNU_DIVERS_CALC"
                                          << "Command3D5" << false;
         QTest::newRow("explorer") << "MNU_EXPL"
