@@ -43,7 +43,7 @@ QuittancesPrintDialog::QuittancesPrintDialog(AppContext& ctx, QWidget* parent)
 
     m_all = new QRadioButton(QStringLiteral(" Edition de &toutes les quittances"));
     m_all->setObjectName(QStringLiteral("Option1"));
-    m_oneLot = new QRadioButton(QString::fromUtf8("Edition du lot &sélectionné"));
+    m_oneLot = new QRadioButton(QString::fromUtf8("Edition &du lot sélectionné"));
     m_oneLot->setObjectName(QStringLiteral("Option2"));
     addEditionType(m_all, m_oneLot);
     addLotList();

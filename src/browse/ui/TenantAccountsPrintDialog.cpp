@@ -21,7 +21,7 @@ TenantAccountsPrintDialog::TenantAccountsPrintDialog(AppContext& ctx, QWidget* p
 {
     m_all = new QRadioButton(QStringLiteral("Edition de &tous les comptes"));
     m_all->setObjectName(QStringLiteral("Option1"));
-    m_oneLot = new QRadioButton(QString::fromUtf8("Edition du lot &sélectionné"));
+    m_oneLot = new QRadioButton(QString::fromUtf8("Edition &du lot sélectionné"));
     m_oneLot->setObjectName(QStringLiteral("Option2"));
     addEditionType(m_all, m_oneLot);
     addLotList();
