@@ -472,6 +472,42 @@ private slots:
         QCOMPARE(ReportOutput::runs().size(), runs);
     }
 
+    // Tab runs down the form, fields before buttons.
+    void tabOrder_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("crxrecette")
+            << "crxrecette" << QStringList{"Text1",      "Combo1",  "Check1",       "Option1",
+                                           "OutputList", "tecopie", "Print_Report", "Command1"};
+        QTest::newRow("crxdepense")
+            << "crxdepense" << QStringList{"Text1",      "Combo1",  "Check1",       "Check2",
+                                           "OutputList", "tecopie", "Print_Report", "Command1"};
+        QTest::newRow("editquit") << "editquit"
+                                  << QStringList{"Text1",   "Moisscroll",   "Option1",
+                                                 "tecopie", "Print_Report", "Command1"};
+        // "Imprimer" waits there for the statement of accounts.
+        QTest::newRow("editroug") << "editroug"
+                                  << QStringList{"Option1", "OutputList", "tecopie", "Command1"};
+    }
+    void tabOrder()
+    {
+        QFETCH(QString, form);
+        QFETCH(QStringList, order);
+        ctx().settings.supportSortie = "I";
+        auto dlg = openForm(form, ctx());
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        QWidget* first = dlg->findChild<QWidget*>(order.first());
+        first->setFocus();
+        QStringList seen;
+        for (int i = 0; i < order.size(); ++i) {
+            seen << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(seen, order);
+    }
+
     // F1 opens the chapter of the printing forms.
     void helpKey()
     {

@@ -90,6 +90,26 @@ private slots:
         QVERIFY(dlg.findChild<QPushButton*>("Command3D1"));
     }
 
+    // Tab runs down the form, fields before buttons; Enter prints.
+    void leaseDutyKeyboard()
+    {
+        ctx().settings.supportSortie = "I";
+        LeaseDutyDialog dlg(ctx());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.findChild<QLineEdit*>("Text1")->setFocus();
+        const QStringList order{"Text1",   "Text2",      "Combo1",    "OutputList",
+                                "tecopie", "Impression", "Command3D1"};
+        QStringList seen;
+        for (int i = 0; i < order.size(); ++i) {
+            seen << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(seen, order);
+        QTest::keyClick(dlg.findChild<QLineEdit*>("Text2"), Qt::Key_Return);
+        QCOMPARE(ReportOutput::runs().size(), 2);
+    }
+
     // October 1996 to September 1997 of residence AB: the rents of the period
     // in absolute value, the duty and tax on the rents above the floor only,
     // the statement printed, its amounts stored, its detail printed.
