@@ -58,8 +58,9 @@ struct PreparedReport
     QString notice; // the definition's notice on the rows; empty when none is left out
 };
 
-// Shaping and rendering of rows already fetched.
-PreparedReport PrepareReportFromRows(const ReportDefinition& report, const ReportRows& rows);
+// Shaping and rendering of rows already fetched; the rows are let go once
+// shaped (move them in for a long run).
+PreparedReport PrepareReportFromRows(const ReportDefinition& report, ReportRows rows);
 
 // Fetch, shape and render.
 PreparedReport PrepareReport(const ReportRequest& request);

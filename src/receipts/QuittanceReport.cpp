@@ -157,4 +157,26 @@ ReportRequest QuittanceRequest(qint64 receiptKey, int copies)
     return request;
 }
 
+QString MonthQuittancesFormula(int year, int month, const std::optional<QString>& lotCode)
+{
+    const QString period =
+        QStringLiteral("{recettes.ANNEE} = %1 And {recettes.MOIS} = %2").arg(year).arg(month);
+    if (!lotCode)
+        return period;
+    return LotRangeFormula(QStringLiteral("recettes"), SingleLot(*lotCode)) +
+           QStringLiteral(" And ") + period;
+}
+
+ReportRequest MonthQuittancesRequest(int year, int month, const std::optional<QString>& lotCode,
+                                     int copies)
+{
+    ReportRequest request;
+    request.report = QuittanceReport();
+    request.dataFile = QStringLiteral("RECETTES.MDB");
+    request.selectionFormula = MonthQuittancesFormula(year, month, lotCode);
+    request.destination = ReportDestination::Printer;
+    request.copies = copies;
+    return request;
+}
+
 } // namespace pv

@@ -10,6 +10,9 @@
 // user which and why (RunReport shows it).
 
 #include "browse/ReportEngine.h"
+#include "browse/SelectionFormula.h"
+
+#include <optional>
 
 namespace pv {
 
@@ -51,5 +54,13 @@ QVariantMap ShapeQuittances(const ReportRows& rows);
 
 // The rent receipt of one stored receipt, to the printer.
 ReportRequest QuittanceRequest(qint64 receiptKey, int copies);
+
+// The receipts of a month: "{recettes.ANNEE} = Y And {recettes.MOIS} = M",
+// every lot; with a lot, "{recettes.CODE} in 'code' to 'code' And ..." first.
+QString MonthQuittancesFormula(int year, int month,
+                               const std::optional<QString>& lotCode = std::nullopt);
+// Their rent receipts on RECETTES.MDB, to the printer.
+ReportRequest MonthQuittancesRequest(int year, int month, const std::optional<QString>& lotCode,
+                                     int copies);
 
 } // namespace pv

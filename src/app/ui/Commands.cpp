@@ -1,10 +1,12 @@
 #include "app/ui/Commands.h"
 
+#include "app/ui/FiscalBar.h"
 #include "app/ui/MainWindow.h"
 #include "browse/ui/BrowseWindows.h"
 #include "entries/ui/EntryWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
+#include "tax/ui/TaxWindows.h"
 
 namespace pv {
 
@@ -46,7 +48,7 @@ const Command kCommands[] = {
      [](MainWindow& w) { w.selectionCommand(); }},
     {"MNU_FICHIER", "MNU_QUIT", "&Quittances", kSeparator,
      {7, "quittance", "Label16", "Etats fiscaux", "fiscal"},
-     nullptr}, // the fiscal statements bar `Menufisc`
+     &opens<&OpenFiscalBar>},
     {"MNU_FICHIER", "MNU_SAISIE", "&Saisie", kSeparator,
      {3, "saisie", "Label4", "Saisie des écritures", "entry"},
      [](MainWindow& w) { w.entryCommand(); }, kBySelection},
@@ -67,11 +69,11 @@ const Command kCommands[] = {
      [](MainWindow& w) { w.exitCommand(); }},
 
     {"MNu_ETAT", "MNU_ETAT_FONC", "Déclaration &foncière", false, kNoButton,
-     nullptr}, // the property-income declaration `declarat`
+     &opens<&OpenPropertyIncomeDeclaration>},
     {"MNu_ETAT", "MNU_ETAT_DBTA", "Déclaration &DB et TA", false, kNoButton,
-     nullptr}, // the lease duty declaration `dbta`
+     &opens<&OpenLeaseDutyDeclaration>},
     {"MNu_ETAT", "MNU_ETAT_PARAM_FONC", "&Param. déclarat. foncière", kSeparator, kNoButton,
-     nullptr}, // the declaration parameters `avertfoncier`
+     &opens<&OpenRubricFileNotice>},
 
     {"MNU_RESID", "MNU_EXPL", "E&xplorateur Pravelle", false,
      {9, "SSCommand4", "Label10", "Explorateur Pravelle", "explorer"},
@@ -144,9 +146,9 @@ const KindWindow kGrids[] = {
 
 // Miscellaneous items have no printing form: the command is hidden for them.
 const KindWindow kPrintForms[] = {
-    {EntryKind::Receipts, nullptr}, // `crxrecette`
-    {EntryKind::Expenses, nullptr}, // `crxdepense`
-    {EntryKind::Charges, nullptr},  // `crxcharge`
+    {EntryKind::Receipts, &OpenReceiptsPrinting},
+    {EntryKind::Expenses, &OpenExpensesPrinting},
+    {EntryKind::Charges, &OpenChargesPrinting},
 };
 
 } // namespace

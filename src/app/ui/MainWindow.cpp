@@ -6,12 +6,14 @@
 #include "app/ui/WelcomeWindow.h"
 #include "base/Resources.h"
 #include "base/Version.h"
+#include "base/ui/HelpKey.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/Pictures.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/ui/BrowseWindows.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
+#include "tax/RubricGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,6 +94,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_hooks(EntryData
     buildMenus();
     buildStatusBar();
     resize(1024, 720);
+    // F1 in a modal window: the guide beside it, owned by it so that it can be used.
+    SetHelpOpener([](QWidget* window, const QString& chapter) {
+        auto* help = new HelpWindow(window);
+        help->setAttribute(Qt::WA_DeleteOnClose);
+        help->showPage(chapter);
+    });
 }
 
 void MainWindow::buildButtonBar()
@@ -256,6 +264,11 @@ void MainWindow::StartUp()
     setWindowTitle(kProgramTitle);
     setWindowState(windowState() | Qt::WindowMaximized);
     m_report = ShowWelcome(WelcomeWindow::Mode::Opening, m_hooks, nullptr);
+    // A new user can print a declaration on the first day.
+    bool gridInstalled = false;
+    QString gridError;
+    if (!InstallRubricGrid(&gridInstalled, &gridError))
+        MessageService::exclamation(this, gridError);
     LoadSettings(m_ctx.settings);
     updateBackupCommand();
     m_ctx.selection.selectedDatabase.clear();
@@ -426,10 +439,9 @@ void MainWindow::gridCommand()
 
 void MainWindow::printCommand()
 {
-    if (const WindowOpener form = PrintFormOf(m_ctx.selection.kind)) {
-        PointerGuard pointer;
+    // The form shows the normal pointer while it is open.
+    if (const WindowOpener form = PrintFormOf(m_ctx.selection.kind))
         form(this, m_ctx);
-    }
 }
 
 void MainWindow::archiveCommand()

@@ -1,5 +1,7 @@
 #include "browse/ui/EntryGridDialog.h"
 
+#include "browse/ui/BrowseWindows.h"
+
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
@@ -113,7 +115,7 @@ EntryGridDialog::EntryGridDialog(AppContext& ctx, EntryKind kind, QWidget* paren
     m_delete = addButton(m_layout.deleteButton, QStringLiteral("&Suppression"));
     if (!m_layout.printButton.isEmpty()) {
         m_print = addButton(m_layout.printButton, QStringLiteral("&Impression"));
-        m_print->setEnabled(false); // the printing forms are not there yet
+        connect(m_print, &QPushButton::clicked, this, &EntryGridDialog::print);
     }
     m_exit = addButton(m_layout.exitButton, QStringLiteral("S&ortie"));
     for (QPushButton* b : {m_add, m_edit, m_delete, m_print, m_exit})
@@ -152,6 +154,23 @@ EntryGridDialog::EntryGridDialog(AppContext& ctx, EntryKind kind, QWidget* paren
 }
 
 EntryGridDialog::~EntryGridDialog() = default;
+
+void EntryGridDialog::print()
+{
+    switch (m_layout.kind) {
+    case EntryKind::Receipts:
+        OpenReceiptsPrinting(this, m_ctx);
+        return;
+    case EntryKind::Expenses:
+        OpenExpensesPrinting(this, m_ctx);
+        return;
+    case EntryKind::Charges:
+        OpenChargesPrinting(this, m_ctx);
+        return;
+    case EntryKind::Miscellaneous:
+        return; // no printing form
+    }
+}
 
 QPushButton* EntryGridDialog::addButton(const QString& name, const QString& caption)
 {

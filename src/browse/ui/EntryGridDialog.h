@@ -48,6 +48,8 @@ private:
     void deleteEntry(qint64 key);
     void openEntryForm();
     void showTotals(bool loaded);
+    // "Impression": the printing form of the kind shown.
+    void print();
 
     AppContext& m_ctx;
     EntryGridLayout m_layout;

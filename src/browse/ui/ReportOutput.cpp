@@ -115,6 +115,9 @@ ReportResult printOnPrinter(const ReportDocument& report, int copies, QWidget* p
 
 ReportResult preview(const ReportDocument& report, QWidget* parent)
 {
+    // Nothing selected: no empty window; the caller says so.
+    if (report.isEmpty())
+        return resultOf(0, QString(), QString());
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report.title());
     printer.setPageLayout(report.pageLayout());

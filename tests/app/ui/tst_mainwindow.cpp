@@ -9,6 +9,7 @@
 #include "base/Timings.h"
 #include "base/ui/MessageService.h"
 #include "store/EntryDatabases.h"
+#include "tax/RubricGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,8 +75,14 @@ private slots:
         pvtest::TempDataDir dir;
         MainWindow w;
         w.StartUp();
-        for (const QString& f : CheckedTextFiles())
-            QCOMPARE(QFileInfo(dir.file(f)).size(), 0);
+        // Every file empty but the rubrics of the declaration: the delivered grid.
+        for (const QString& f : CheckedTextFiles()) {
+            if (f == u"FONCIER.TXT")
+                QCOMPARE(pvtest::readBytes(dir.file(f)),
+                         pvtest::readBytes(DeliveredRubricGridPath()));
+            else
+                QCOMPARE(QFileInfo(dir.file(f)).size(), 0);
+        }
         for (const QString& db : EntryDatabaseFiles()) {
             QVERIFY2(QFile::exists(dir.file(db)), qPrintable(db));
             QVERIFY2(HasCurrentLayout(db), qPrintable(db));
@@ -92,6 +99,33 @@ private slots:
         QVERIFY(w.windowState() & Qt::WindowMaximized);
         for (const char* item : {"MNU_SAISIE", "MNU_LIST", "MNU_EDIT", "MNU_ARCHIV"})
             QVERIFY(!enabled(w, item));
+    }
+
+    // FONCIER.TXT at start-up: missing or empty, the delivered grid; with
+    // anything in it, even one blank line, it is the user's.
+    void rubricGridAtStartUp_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("missing") << false << QByteArray() << true;
+        QTest::newRow("empty") << true << QByteArray() << true;
+        QTest::newRow("blank line") << true << QByteArray("\r\n") << false;
+        QTest::newRow("user's rubrics") << true << QByteArray("11 LOYER\r\n") << false;
+    }
+    void rubricGridAtStartUp()
+    {
+        QFETCH(bool, present);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, delivered);
+        pvtest::TempDataDir dir;
+        if (present)
+            pvtest::writeBytes(dir.file("FONCIER.TXT"), content);
+        MainWindow w;
+        w.StartUp();
+        QCOMPARE(pvtest::readBytes(dir.file("FONCIER.TXT")),
+                 delivered ? pvtest::readBytes(DeliveredRubricGridPath()) : content);
+        QVERIFY(MessageService::shown().isEmpty());
     }
 
     void dataChecks_data()
@@ -233,6 +267,38 @@ private slots:
         QVERIFY(!w.context().editedEntryKey);
     }
 
+    // The print command opens the printing form of the selected kind, with
+    // the normal pointer.
+    void printOpensFormOfTheKind_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("archive");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("receipts") << "Recette" << false << "crxrecette";
+        QTest::newRow("archived expenses") << "Depense" << true << "crxdepense";
+        QTest::newRow("charges") << "Charge" << false << "crxcharge";
+    }
+    void printOpensFormOfTheKind()
+    {
+        QFETCH(QString, option);
+        QFETCH(bool, archive);
+        QFETCH(QString, form);
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("RESIDENC.DTA"), "A1   x\r\n");
+        MainWindow w;
+        w.StartUp();
+        answerSelection(option, archive);
+        w.findChild<QAction*>("MNU_OUV")->trigger();
+        bool normalPointer = false;
+        const auto opened = pvtest::whenModal(form, [&](QWidget* dlg) {
+            normalPointer = QApplication::overrideCursor() == nullptr;
+            dlg->close();
+        });
+        w.findChild<QAction*>("MNU_EDIT")->trigger();
+        QVERIFY(*opened);
+        QVERIFY(normalPointer);
+    }
+
     // Every menu with its items, captions and access keys, in order ("-" a separator).
     void menusAsListed()
     {
@@ -290,7 +356,7 @@ private slots:
         QTest::newRow("selection") << "MNU_OUV"
                                    << "Command3D1" << true;
         QTest::newRow("fiscal statements") << "MNU_QUIT"
-                                           << "quittance" << false;
+                                           << "quittance" << true;
         QTest::newRow("tenant accounts") << "MNU_DIVERS_CALC"
                                          << "Command3D5" << false;
         QTest::newRow("explorer") << "MNU_EXPL"
@@ -313,11 +379,11 @@ private slots:
         QTest::newRow("about") << "MNU_PROPO"
                                << "" << false;
         QTest::newRow("income declaration") << "MNU_ETAT_FONC"
-                                            << "" << false;
+                                            << "" << true;
         QTest::newRow("lease duty declaration") << "MNU_ETAT_DBTA"
-                                                << "" << false;
+                                                << "" << true;
         QTest::newRow("declaration parameters") << "MNU_ETAT_PARAM_FONC"
-                                                << "" << false;
+                                                << "" << true;
     }
     void commandsOfWindowsNotBuiltAreDisabled()
     {

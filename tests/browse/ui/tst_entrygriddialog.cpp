@@ -121,14 +121,18 @@ private slots:
                 shown << b->objectName();
         QCOMPARE(shown, buttons);
         window.show();
-        QStringList chain = QStringList{"g"} + buttons;
-        chain.removeAll("SSCommand2"); // disabled: the printing forms are not there yet
-        QCOMPARE(tabOrder(window, grid(window)), chain);
+        QCOMPARE(tabOrder(window, grid(window)), QStringList{"g"} + buttons);
         const QStringList keys = accessKeys(window);
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
-        // The printing forms are not there yet.
-        if (auto* print = window.findChild<QPushButton*>("SSCommand2"))
-            QVERIFY(!print->isEnabled());
+        // "Impression" opens the printing form of the kind.
+        if (auto* print = window.findChild<QPushButton*>("SSCommand2")) {
+            const char* forms[] = {"crxrecette", "crxdepense", "", "crxcharge"};
+            const QString printForm = QString::fromLatin1(forms[kind]);
+            QVERIFY(!printForm.isEmpty());
+            const auto opened = pvtest::whenModal(printForm, [](QWidget* form) { form->close(); });
+            print->click();
+            QVERIFY2(*opened, qPrintable(printForm));
+        }
         QCOMPARE(control<QLabel>(window, status.toLatin1().constData())->text(), QString());
         for (const QString& t : totals)
             QVERIFY2(!totalOf(window, t.toLatin1().constData()).isEmpty(), qPrintable(t));
