@@ -13,4 +13,8 @@ struct AppContext;
 // context's edited entry key holds.
 void OpenReceiptEntry(QWidget* parent, AppContext& ctx);
 
+// `appels`: the rent history of a lot and tenant (the context's explorer
+// tenant preselects them).
+void OpenRentHistory(QWidget* parent, AppContext& ctx);
+
 } // namespace pv
