@@ -58,6 +58,13 @@ QString FrenchPeriodText(int year, int month)
         .arg(year);
 }
 
+QString FrenchMonthText(int year, int month)
+{
+    if (month < 1 || month > 12)
+        return QStringLiteral("%1/%2").arg(month).arg(year);
+    return QString::fromUtf8(kMonths[month - 1]) + u' ' + QString::number(year);
+}
+
 QString FrenchDateText(const QDate& date)
 {
     return QStringLiteral("%1 %2 %3")
