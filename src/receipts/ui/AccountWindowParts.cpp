@@ -66,6 +66,12 @@ QWidget* NotePanel(QWidget* parent, const QList<QLabel*>& notes)
     return panel;
 }
 
+GridEdit AmountEdit(int column)
+{
+    return {column, [](const QString& typed) { return StoredAmountText(RentAmountCell(typed)); },
+            &StoredAmountText};
+}
+
 void SetColumnTwips(QTableView* view, int column, int twips)
 {
     view->setColumnWidth(column, TwipsToPixels(twips, view->logicalDpiX()));

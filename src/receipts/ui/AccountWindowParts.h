@@ -28,6 +28,9 @@ int TenantLineIndex(const QComboBox* list, const QString& tenant30);
 // A pale yellow panel: an information icon, then the notes.
 QWidget* NotePanel(QWidget* parent, const QList<QLabel*>& notes);
 
+// An amount cell: what is typed is read as a number (empty gives 0).
+GridEdit AmountEdit(int column);
+
 // A grid column's width in twips, at the view's resolution.
 void SetColumnTwips(QTableView* view, int column, int twips);
 

@@ -3,23 +3,36 @@
 #include "base/ui/PointerGuard.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
 #include "receipts/ui/RentHistoryDialog.h"
+#include "receipts/ui/TenantAccountDialog.h"
 
 namespace pv {
 
-void OpenReceiptEntry(QWidget* parent, AppContext& ctx)
+namespace {
+
+// The hourglass while the window reads what it shows, then the window, modal.
+template <class Form> void openModal(QWidget* parent, AppContext& ctx)
 {
     PointerGuard pointer;
-    ReceiptEntryDialog form(ctx, parent);
+    Form form(ctx, parent);
     pointer.release();
     form.exec();
 }
 
+} // namespace
+
+void OpenReceiptEntry(QWidget* parent, AppContext& ctx)
+{
+    openModal<ReceiptEntryDialog>(parent, ctx);
+}
+
 void OpenRentHistory(QWidget* parent, AppContext& ctx)
 {
-    PointerGuard pointer;
-    RentHistoryDialog form(ctx, parent);
-    pointer.release();
-    form.exec();
+    openModal<RentHistoryDialog>(parent, ctx);
+}
+
+void OpenTenantAccounts(QWidget* parent, AppContext& ctx)
+{
+    openModal<TenantAccountDialog>(parent, ctx);
 }
 
 } // namespace pv

@@ -17,4 +17,8 @@ void OpenReceiptEntry(QWidget* parent, AppContext& ctx);
 // tenant preselects them).
 void OpenRentHistory(QWidget* parent, AppContext& ctx);
 
+// `Soldes`: the tenant accounts and their matching (the context's explorer
+// tenant preselects one).
+void OpenTenantAccounts(QWidget* parent, AppContext& ctx);
+
 } // namespace pv

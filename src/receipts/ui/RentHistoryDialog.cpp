@@ -22,41 +22,18 @@
 
 namespace pv {
 
-RentHistoryDialog::RentHistoryDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+RentHistoryDialog::RentHistoryDialog(AppContext& ctx, QWidget* parent) : TenantGridDialog(ctx, parent)
 {
     setObjectName(QStringLiteral("appels"));
     setWindowTitle(QString::fromUtf8("Gestion de l'historique des recettes prévisionnelles et "
                                      "réelles"));
 
-    m_selection = new QGroupBox(QString::fromUtf8("Sélection des écritures"), this);
-    m_selection->setObjectName(QStringLiteral("Frame1"));
-    m_code = NewLotList(m_selection, LotChoiceLines(ReadLines(RefFile::Lots)));
-    m_tenant = new QComboBox(m_selection);
-    m_tenant->setObjectName(QStringLiteral("Combo1"));
-    m_tenant->setFont(m_code->font());
-    m_tenant->setMinimumContentsLength(48);
-    auto* codeLabel = new QLabel(QStringLiteral("&Code"), m_selection);
-    codeLabel->setBuddy(m_code);
-    auto* tenantLabel = new QLabel(QStringLiteral("&Locataire"), m_selection);
-    tenantLabel->setBuddy(m_tenant);
-    auto* selection = new QGridLayout(m_selection);
-    selection->addWidget(codeLabel, 0, 0);
-    selection->addWidget(m_code, 0, 1);
-    selection->addWidget(tenantLabel, 1, 0);
-    selection->addWidget(m_tenant, 1, 1, Qt::AlignLeft);
-    selection->setColumnStretch(1, 1);
-
     m_model = new EditableGridModel(RentHistoryColumns(), {}, this);
-    const auto amount = [](int column) {
-        return GridEdit{
-            column, [](const QString& typed) { return StoredAmountText(RentAmountCell(typed)); },
-            &StoredAmountText};
-    };
     const auto text = [](const QVariant& stored) { return stored.toString().trimmed(); };
     m_model->setEdits({GridEdit{kRentMonthColumn, nullptr, text},
-                       GridEdit{kRentYearColumn, nullptr, text}, amount(kRentRentColumn),
-                       amount(kRentLeaseDutyColumn), amount(kRentProvisionsColumn),
-                       amount(kRentMiscColumn)});
+                       GridEdit{kRentYearColumn, nullptr, text}, AmountEdit(kRentRentColumn),
+                       AmountEdit(kRentLeaseDutyColumn), AmountEdit(kRentProvisionsColumn),
+                       AmountEdit(kRentMiscColumn)});
     m_model->setEditable(true);
     m_model->setWriter([this](const EditedRow& row) {
         const RentRowTexts texts{row.text(kRentMonthColumn),      row.text(kRentYearColumn),
@@ -106,35 +83,8 @@ RentHistoryDialog::RentHistoryDialog(AppContext& ctx, QWidget* parent) : QDialog
     connect(m_tenant, &QComboBox::activated, this, &RentHistoryDialog::chooseTenant);
     connect(m_close, &QPushButton::clicked, this, &RentHistoryDialog::accept);
 
-    m_tenancies = ReadLines(RefFile::Tenancies);
     openDatabase();
-    if (const QString& preset = m_ctx.explorerTenant; !preset.isEmpty()) {
-        m_code->setCurrentIndex(LotLineIndex(m_code, preset.left(4)));
-        m_tenant->setCurrentIndex(TenantLineIndex(m_tenant, Pad(preset.right(30), 30)));
-        chooseTenant();
-        m_selection->setEnabled(false);
-    }
-}
-
-RentHistoryDialog::~RentHistoryDialog() = default;
-
-bool RentHistoryDialog::openDatabase()
-{
-    if (m_db)
-        return true;
-    DbError error;
-    m_db = Database::open(QStringLiteral("RECETTES.MDB"), &error);
-    if (!m_db)
-        MessageService::critical(
-            this, QString::fromUtf8("RECETTES.MDB n'a pas pu être ouvert\u00a0: ") + error.text);
-    return m_db != nullptr;
-}
-
-void RentHistoryDialog::done(int result)
-{
-    if (!m_grid->commitPending())
-        return;
-    QDialog::done(result);
+    applyExplorerTenant();
 }
 
 void RentHistoryDialog::chooseLot()
