@@ -17,6 +17,11 @@ void OpenReceiptEntry(QWidget* parent, AppContext& ctx);
 // tenant preselects them).
 void OpenRentHistory(QWidget* parent, AppContext& ctx);
 
+// `Appeledit`: the forecast lines of a month and the letters to the tenants.
+void OpenForecastGeneration(QWidget* parent, AppContext& ctx);
+// `genrecet`: the receipts of a month and their quittances.
+void OpenReceiptGeneration(QWidget* parent, AppContext& ctx);
+
 // `Soldes`: the tenant accounts and their matching (the context's explorer
 // tenant preselects one).
 void OpenTenantAccounts(QWidget* parent, AppContext& ctx);

@@ -22,7 +22,8 @@
 
 namespace pv {
 
-RentHistoryDialog::RentHistoryDialog(AppContext& ctx, QWidget* parent) : TenantGridDialog(ctx, parent)
+RentHistoryDialog::RentHistoryDialog(AppContext& ctx, QWidget* parent)
+    : TenantGridDialog(ctx, parent)
 {
     setObjectName(QStringLiteral("appels"));
     setWindowTitle(QString::fromUtf8("Gestion de l'historique des recettes prévisionnelles et "
