@@ -10,6 +10,7 @@
 #include "base/ui/Pictures.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/ui/BrowseWindows.h"
+#include "receipts/ui/ReceiptWindows.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -259,6 +260,8 @@ void MainWindow::StartUp()
     m_ctx.selection.selectedDatabase.clear();
     showSelectionCommands(false, false, false, false);
     RunDataChecks();
+    RemindPendingTasks(this, m_ctx);
+    m_ctx.explorerTenant.clear();
 }
 
 void MainWindow::RunDataChecks()

@@ -1,6 +1,8 @@
 #include "receipts/ui/ReceiptWindows.h"
 
+#include "base/AppContext.h"
 #include "base/ui/PointerGuard.h"
+#include "receipts/ui/CalendarDialog.h"
 #include "receipts/ui/MonthlyGenerationDialog.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
 #include "receipts/ui/RentHistoryDialog.h"
@@ -39,6 +41,19 @@ void OpenForecastGeneration(QWidget* parent, AppContext& ctx)
 void OpenReceiptGeneration(QWidget* parent, AppContext& ctx)
 {
     openModal<MonthlyGenerationDialog>(parent, ctx, GenerationKind::Receipts);
+}
+
+void RemindPendingTasks(QWidget* parent, AppContext& ctx)
+{
+    PendingTaskSlots tasks; // the 16 slots, empty
+    const QDate today = ctx.clock.today();
+    const GenerationMarks marks = ReceiptDatabaseMarks();
+    CheckForecastsDue(tasks, ctx.settings, today, marks);
+    CheckReceiptsDue(tasks, ctx.settings, today, marks);
+    if (!HasPendingTask(tasks))
+        return;
+    CalendarDialog calendar(ctx, tasks, parent);
+    calendar.exec();
 }
 
 void OpenTenantAccounts(QWidget* parent, AppContext& ctx)

@@ -22,6 +22,10 @@ void OpenForecastGeneration(QWidget* parent, AppContext& ctx);
 // `genrecet`: the receipts of a month and their quittances.
 void OpenReceiptGeneration(QWidget* parent, AppContext& ctx);
 
+// The start-up reminder: the generations due today (settings and marks of
+// the month); when any is, `confeche` lists them and OK runs them.
+void RemindPendingTasks(QWidget* parent, AppContext& ctx);
+
 // `Soldes`: the tenant accounts and their matching (the context's explorer
 // tenant preselects one).
 void OpenTenantAccounts(QWidget* parent, AppContext& ctx);
