@@ -1,6 +1,7 @@
 #include "app/ui/AccountsBar.h"
 
 #include "base/AppContext.h"
+#include "base/HelpChapter.h"
 #include "base/ui/MessageService.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
@@ -58,6 +59,7 @@ AccountsBar::AccountsBar(AppContext& ctx, QWidget* parent)
       m_ctx(ctx)
 {
     setObjectName(QStringLiteral("menucpte"));
+    SetHelpChapter(this, "barrecomptes.html");
     setWindowTitle(QStringLiteral("Gestion des comptes locataires"));
     resize(twips(6690), twips(4140));
 

@@ -69,7 +69,12 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent)
 
 void HelpWindow::showContents()
 {
-    m_browser->setSource(QUrl(kContents));
+    showPage(kContents);
+}
+
+void HelpWindow::showPage(const QString& page)
+{
+    m_browser->setSource(QUrl(page));
     show();
     raise();
     activateWindow();

@@ -19,6 +19,8 @@ public:
 
     explicit HelpWindow(QWidget* parent = nullptr);
     void showContents();
+    // A page by bare name ("historique.html").
+    void showPage(const QString& page);
     QString text() const;
     // The bare name of the page shown.
     QString page() const;

@@ -4,6 +4,7 @@
 #include "app/ui/Commands.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/WelcomeWindow.h"
+#include "base/HelpChapter.h"
 #include "base/Resources.h"
 #include "base/Version.h"
 #include "base/ui/MessageService.h"
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -91,6 +93,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_hooks(EntryData
     buildMenus();
     buildStatusBar();
     resize(1024, 720);
+    // F1 reaches the help from every window of the program.
+    qApp->installEventFilter(this);
 }
 
 void MainWindow::buildButtonBar()
@@ -306,6 +310,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        watched->isWidgetType()) {
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        if (!qobject_cast<HelpWindow*>(window)) {
+            helpFor(window);
+            return true;
+        }
+    }
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
         if (auto* button = qobject_cast<QToolButton*>(watched);
             button && m_captions.contains(button))
@@ -455,6 +467,19 @@ void MainWindow::backupCommand()
     }
     MessageService::information(
         this, QString::fromUtf8("Aucune méthode de sauvegarde n'a été sélectionnée"));
+}
+
+void MainWindow::helpFor(QWidget* window)
+{
+    if (window == this) {
+        helpCommand();
+        return;
+    }
+    // Over the window (a modal window leaves the others without input).
+    auto* help = new HelpWindow(window);
+    help->setAttribute(Qt::WA_DeleteOnClose);
+    const QString chapter = window->property(kHelpChapterProperty).toString();
+    help->showPage(chapter.isEmpty() ? HelpWindow::kContents : chapter);
 }
 
 void MainWindow::helpCommand()

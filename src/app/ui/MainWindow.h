@@ -66,6 +66,8 @@ private:
     void buildMenus();
     void buildClientArea();
     void buildStatusBar();
+    // F1 in a window: its chapter of the help, in a help window over it.
+    void helpFor(QWidget* window);
     void updateClock();
     // The four commands the operation selection governs.
     void showSelectionCommands(bool entry, bool grid, bool print, bool archive);

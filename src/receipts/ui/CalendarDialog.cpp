@@ -1,6 +1,7 @@
 #include "receipts/ui/CalendarDialog.h"
 
 #include "base/AppContext.h"
+#include "base/HelpChapter.h"
 #include "receipts/ui/ReceiptWindows.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ CalendarDialog::CalendarDialog(AppContext& ctx, const PendingTaskSlots& tasks, Q
       m_ctx(ctx), m_tasks(tasks)
 {
     setObjectName(QStringLiteral("confeche"));
+    SetHelpChapter(this, "echeancier.html");
     setWindowTitle(QString::fromUtf8("Echéancier"));
     QApplication::beep();
 

@@ -1,6 +1,7 @@
 #include "receipts/ui/MonthlyGenerationDialog.h"
 
 #include "base/AppContext.h"
+#include "base/HelpChapter.h"
 #include "base/Routines.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
@@ -31,6 +32,7 @@ struct FormTexts
     const char* printCaption;
     const char* stored;  // what was stored, for the message of a failed print
     const char* printed; // what could not be printed
+    const char* help;    // the chapter of the help
 };
 
 const FormTexts kForecasts{"Appeledit",
@@ -40,14 +42,16 @@ const FormTexts kForecasts{"Appeledit",
                            "Lettres aux locataires",
                            "&Impression des lettres en",
                            "Les prévisions de recettes sont enregistrées",
-                           "les lettres aux locataires n'ont pas pu être imprimées"};
+                           "les lettres aux locataires n'ont pas pu être imprimées",
+                           "previsions.html"};
 const FormTexts kReceipts{"genrecet",
                           "Génération automatique des recettes",
                           "Saisissez les paramètres relatifs aux recettes à lancer, puis validez",
                           "Edition des quittances",
                           "&Impression des quittances en",
                           "Les recettes sont enregistrées",
-                          "les quittances n'ont pas pu être imprimées"};
+                          "les quittances n'ont pas pu être imprimées",
+                          "recettesauto.html"};
 
 QLineEdit* shortBox(QWidget* parent, const char* name, int length)
 {
@@ -68,6 +72,7 @@ MonthlyGenerationDialog::MonthlyGenerationDialog(AppContext& ctx, GenerationKind
     const FormTexts& t = kind == GenerationKind::Forecasts ? kForecasts : kReceipts;
     setObjectName(QLatin1String(t.name));
     setWindowTitle(QString::fromUtf8(t.title));
+    SetHelpChapter(this, t.help);
 
     auto* instruction = new QLabel(QString::fromUtf8(t.instruction), this);
     instruction->setObjectName(QStringLiteral("Label1"));

@@ -1,6 +1,7 @@
 #include "receipts/ui/RentHistoryDialog.h"
 
 #include "base/AppContext.h"
+#include "base/HelpChapter.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/ui/EditableGridView.h"
@@ -26,6 +27,7 @@ RentHistoryDialog::RentHistoryDialog(AppContext& ctx, QWidget* parent)
     : TenantGridDialog(ctx, parent)
 {
     setObjectName(QStringLiteral("appels"));
+    SetHelpChapter(this, "historique.html");
     setWindowTitle(QString::fromUtf8("Gestion de l'historique des recettes prévisionnelles et "
                                      "réelles"));
 

@@ -1,6 +1,7 @@
 #include "receipts/ui/TenantAccountDialog.h"
 
 #include "base/AppContext.h"
+#include "base/HelpChapter.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/ui/EditableGridView.h"
@@ -57,6 +58,7 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
     : TenantGridDialog(ctx, parent)
 {
     setObjectName(QStringLiteral("Soldes"));
+    SetHelpChapter(this, "comptes.html");
     setWindowTitle(QStringLiteral("Visualisation des comptes locataires"));
 
     m_residence = new QCheckBox(QString::fromUtf8("&Résidence complète"), m_selection);

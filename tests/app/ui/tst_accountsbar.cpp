@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "app/ui/AccountsBar.h"
+#include "app/ui/HelpWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/Timings.h"
 #include "base/ui/MessageService.h"
@@ -160,6 +161,63 @@ private slots:
         main.findChild<QToolButton*>("Command3D5")->click();
         QVERIFY(*opened);
         QVERIFY(warning->isHidden());
+    }
+
+    // F1 in a window of the bar opens its chapter over it; the contents list it.
+    void f1OpensTheWindowsChapter_data()
+    {
+        QTest::addColumn<QString>("key"); // empty: the bar itself
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("chapter");
+        QTest::newRow("bar") << ""
+                             << "menucpte"
+                             << "barrecomptes.html";
+        QTest::newRow("rent history") << "histo"
+                                      << "appels"
+                                      << "historique.html";
+        QTest::newRow("forecasts") << "edition"
+                                   << "Appeledit"
+                                   << "previsions.html";
+        QTest::newRow("receipts") << "grecauto"
+                                  << "genrecet"
+                                  << "recettesauto.html";
+        QTest::newRow("accounts") << "gestion"
+                                  << "Soldes"
+                                  << "comptes.html";
+    }
+    void f1OpensTheWindowsChapter()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, window);
+        QFETCH(QString, chapter);
+        pvtest::TempDataDir dir;
+        DbError error;
+        QVERIFY(CreateEntryDatabase("RECETTES.MDB", &error));
+        MainWindow main;
+        QString page;
+        bool usable = false;
+        const auto onWindow = [&](QWidget* w) {
+            QTest::keyClick(w, Qt::Key_F1);
+            auto* help = w->findChild<HelpWindow*>();
+            QVERIFY(help);
+            page = help->page();
+            usable = help->isVisible() && !help->isModal();
+            help->close();
+            static_cast<QDialog*>(w)->reject();
+        };
+        const auto ran = pvtest::whenModal(window, onWindow);
+        if (!key.isEmpty())
+            pvtest::whenModal("menucpte", [key](QWidget* bar) {
+                bar->findChild<QAction*>(key)->trigger();
+                static_cast<QDialog*>(bar)->reject();
+            });
+        main.findChild<QAction*>("MNU_DIVERS_CALC")->trigger();
+        QVERIFY(*ran);
+        QCOMPARE(page, chapter);
+        QVERIFY(usable);
+        QFile contents(QStringLiteral(PRAVELLE_RESOURCE_DIR "/help/PV.HLP"));
+        QVERIFY(contents.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(contents.readAll()).contains("href=\"" + chapter + "\""));
     }
 
     // Start-up shows the calendar when the month's forecasts are due.
