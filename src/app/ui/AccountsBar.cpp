@@ -65,7 +65,7 @@ AccountsBar::AccountsBar(AppContext& ctx, QWidget* parent)
 
     m_bar = new QToolBar(this);
     m_bar->setObjectName(QStringLiteral("Toolbar1"));
-    m_bar->setIconSize(QSize(32, 32));
+    m_bar->setIconSize(QSize(28, 28));
     m_bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const BarKey& k : kKeys) {
         if (!k.key) {
@@ -86,6 +86,8 @@ AccountsBar::AccountsBar(AppContext& ctx, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bar);
     layout->addStretch();
+    // Every button shows, none behind the toolbar's overflow arrow.
+    resize(std::max(width(), m_bar->sizeHint().width()), height());
 }
 
 void AccountsBar::dispatch(const QString& key)

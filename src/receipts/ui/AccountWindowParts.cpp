@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStyle>
 #include <QTableView>
@@ -74,7 +75,10 @@ GridEdit AmountEdit(int column)
 
 void SetColumnTwips(QTableView* view, int column, int twips)
 {
-    view->setColumnWidth(column, TwipsToPixels(twips, view->logicalDpiX()));
+    // Never narrower than its heading.
+    const QString heading = view->model()->headerData(column, Qt::Horizontal).toString();
+    const int needed = view->horizontalHeader()->fontMetrics().horizontalAdvance(heading) + 16;
+    view->setColumnWidth(column, std::max(needed, TwipsToPixels(twips, view->logicalDpiX())));
 }
 
 GridWrite ToGridWrite(const RowOutcome& outcome, const QString& failed)

@@ -31,7 +31,7 @@ QWidget* NotePanel(QWidget* parent, const QList<QLabel*>& notes);
 // An amount cell: what is typed is read as a number (empty gives 0).
 GridEdit AmountEdit(int column);
 
-// A grid column's width in twips, at the view's resolution.
+// A grid column's width in twips, at the view's resolution, at least its heading's.
 void SetColumnTwips(QTableView* view, int column, int twips);
 
 // The grid's answer for a row written or deleted; `failed` says what could

@@ -62,7 +62,10 @@ RentHistoryDialog::RentHistoryDialog(AppContext& ctx, QWidget* parent)
     SetColumnTwips(m_grid, kRentYearColumn, 1600);
     for (int column = kRentRentColumn; column <= kRentMiscColumn; ++column)
         SetColumnTwips(m_grid, column, 1500);
-    m_grid->setMinimumSize(TwipsToPixels(8800, m_grid->logicalDpiX()), 220);
+    int width = m_grid->verticalHeader()->sizeHint().width() + 24;
+    for (int column = kRentMonthColumn; column <= kRentMiscColumn; ++column)
+        width += m_grid->columnWidth(column);
+    m_grid->setMinimumSize(width, 220);
     auto* detail = new QVBoxLayout(m_detail);
     detail->addWidget(m_grid);
     m_detail->hide();
