@@ -171,6 +171,14 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
     connect(m_print, &QPushButton::clicked, this, &TenantAccountDialog::print);
     connect(m_close, &QPushButton::clicked, this, &TenantAccountDialog::accept);
 
+    // Top to bottom, left to right: the residence box stands beside the lot.
+    setTabOrder(m_code, m_residence);
+    setTabOrder(m_residence, m_tenant);
+    setTabOrder(m_tenant, m_allLines);
+    setTabOrder(m_allLines, m_grid);
+    setTabOrder(m_grid, m_print);
+    setTabOrder(m_print, m_close);
+
     hideView();
     showColumns();
     openDatabase();
