@@ -10,6 +10,7 @@
 #include "entries/ExpenseListReport.h"
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptListReports.h"
+#include "receipts/RentCycleReports.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 #include "tax/TaxReports.h"
@@ -93,10 +94,38 @@ inline const ReportDefinition* definitionOf(const QString& file)
 {
     for (const ReportDefinition* def :
          {&QuittanceReport(), &ReceiptsByMonthReport(), &ReceiptsByLotReport(),
-          &ExpenseListReport(), &ChargeStatementReport()})
+          &ExpenseListReport(), &ChargeStatementReport(), &ForecastLetterReport(),
+          &AccountStatementReport()})
         if (def->fileName == file)
             return def;
     return FindTaxReportDefinition(file);
+}
+
+inline QVariantMap journalLine(int key, const QString& tenant, const QString& type1,
+                               const QString& type2, double due, double received)
+{
+    return QVariantMap{
+        {"cleunik", key},
+        {"code", "AB01"},
+        {"annee", 1997},
+        {"mois", 5},
+        {"nomlocat", tenant},
+        {"type1", type1},
+        {"type2", type2},
+        {"libelle", QStringLiteral("Libellé %1").arg(key)},
+        {"appel", due},
+        {"encaissement", received},
+        {"pointage", 0},
+        {"date", "15/05/1997 10:30:00"},
+        {"adr1", "12 rue des Lilas"},
+        {"adr2", "Bâtiment B"},
+        {"ville", "69003 LYON"},
+        {"prop_num", "07"},
+        {"prop_nom", "MARTIN Anne"},
+        {"prop_adr1", "3 place Bellecour"},
+        {"prop_adr2", " "},
+        {"prop_ville", "69002 LYON"},
+    };
 }
 
 // One row of each table a delivered report reads, every amount non-zero.
@@ -142,6 +171,9 @@ inline ReportRows sampleRows(const QString& table)
         };
         return {line(1, "Provisions de charges", 150, 0), line(3, "Eau froide", 0, 212.4)};
     }
+    if (table == u"journal")
+        return {journalLine(1, "DURAND Paul", "A", "L", 3000, 10),
+                journalLine(2, "DURAND Paul", "A", "B", 75, 20)};
     if (table.isEmpty()) { // a statement the program computes: its rows are its lines
         using Kind = StatementLine::Kind;
         const StatementLine title{Kind::Heading, {}, "Revenus fonciers 1997", {}, true};

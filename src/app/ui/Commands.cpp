@@ -1,5 +1,6 @@
 #include "app/ui/Commands.h"
 
+#include "app/ui/AccountsBar.h"
 #include "app/ui/FiscalBar.h"
 #include "app/ui/MainWindow.h"
 #include "browse/ui/BrowseWindows.h"
@@ -92,7 +93,7 @@ const Command kCommands[] = {
 
     {nullptr, "MNU_DIVERS_CALC", "&Gestion des comptes", false,
      {8, "Command3D5", "Label11", "Gestion des comptes locataires", "accounts"},
-     nullptr}, // the accounts bar `menucpte`, then the data checks
+     &opensThenChecks<&OpenAccountsBar>},
 
     {"MNU_PREF", "MNU_PARAM", "&Paramètrage", false,
      {14, "SSCommand1", "Label18", "Paramètrage de l'applicatif", "parameters"},

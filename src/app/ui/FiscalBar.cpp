@@ -1,7 +1,6 @@
 #include "app/ui/FiscalBar.h"
 
 #include "app/ui/Commands.h"
-#include "base/ui/HelpKey.h"
 #include "base/ui/MessageService.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "tax/ui/TaxWindows.h"
@@ -54,7 +53,6 @@ FiscalBar::FiscalBar(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(
     setWindowTitle(QString::fromUtf8("Impression et paramètrage des états fiscaux"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(twips(6690), twips(4140));
-    AddHelpKey(this, QStringLiteral("declarations.html"));
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("Toolbar1"));

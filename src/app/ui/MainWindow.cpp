@@ -6,11 +6,11 @@
 #include "app/ui/WelcomeWindow.h"
 #include "base/Resources.h"
 #include "base/Version.h"
-#include "base/ui/HelpKey.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/Pictures.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/ui/BrowseWindows.h"
+#include "receipts/ui/ReceiptWindows.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 #include "tax/RubricGrid.h"
@@ -94,12 +94,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_hooks(EntryData
     buildMenus();
     buildStatusBar();
     resize(1024, 720);
-    // F1 in a modal window: the guide beside it, owned by it so that it can be used.
-    SetHelpOpener([](QWidget* window, const QString& chapter) {
-        auto* help = new HelpWindow(window);
-        help->setAttribute(Qt::WA_DeleteOnClose);
-        help->showPage(chapter);
-    });
 }
 
 void MainWindow::buildButtonBar()
@@ -274,6 +268,8 @@ void MainWindow::StartUp()
     m_ctx.selection.selectedDatabase.clear();
     showSelectionCommands(false, false, false, false);
     RunDataChecks();
+    RemindPendingTasks(this, m_ctx);
+    m_ctx.explorerTenant.clear();
 }
 
 void MainWindow::RunDataChecks()

@@ -7,8 +7,7 @@
 namespace pv {
 
 ChargesPrintDialog::ChargesPrintDialog(AppContext& ctx, QWidget* parent)
-    : PrintFormDialog(ctx, "crxcharge", QStringLiteral("Impression des charges locatives"),
-                      QStringLiteral("editions.html"), parent)
+    : PrintFormDialog(ctx, "crxcharge", QStringLiteral("Impression des charges locatives"), parent)
 {
     addYearBox();
     addLotList();

@@ -10,7 +10,7 @@ namespace pv {
 ExpensesPrintDialog::ExpensesPrintDialog(AppContext& ctx, QWidget* parent)
     : PrintFormDialog(ctx, "crxdepense",
                       QString::fromUtf8("Impression des dépenses de travaux et d'entretien"),
-                      QStringLiteral("editions.html"), parent)
+                      parent)
 {
     addYearBox();
     addLotList();

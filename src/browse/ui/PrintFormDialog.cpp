@@ -1,7 +1,6 @@
 #include "browse/ui/PrintFormDialog.h"
 
 #include "base/AppContext.h"
-#include "base/ui/HelpKey.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/PrintForms.h"
@@ -21,7 +20,7 @@
 namespace pv {
 
 PrintFormDialog::PrintFormDialog(AppContext& ctx, const char* formName, const QString& caption,
-                                 const QString& helpChapter, QWidget* parent)
+                                 QWidget* parent)
     : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QLatin1String(formName));
@@ -30,7 +29,6 @@ PrintFormDialog::PrintFormDialog(AppContext& ctx, const char* formName, const QS
                    Qt::MSWindowsFixedSizeDialogHint);
     m_body = new QVBoxLayout(this);
     m_body->setSizeConstraint(QLayout::SetFixedSize);
-    AddHelpKey(this, helpChapter);
 }
 
 QLineEdit* PrintFormDialog::addYearBox()

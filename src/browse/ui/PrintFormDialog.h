@@ -27,8 +27,7 @@ class PrintFormDialog : public QDialog
     Q_OBJECT
 
 protected:
-    PrintFormDialog(AppContext& ctx, const char* formName, const QString& caption,
-                    const QString& helpChapter, QWidget* parent);
+    PrintFormDialog(AppContext& ctx, const char* formName, const QString& caption, QWidget* parent);
 
     // The controls, each added at the bottom of the form as it is called.
     QLineEdit* addYearBox();

@@ -16,8 +16,7 @@
 namespace pv {
 
 QuittancesPrintDialog::QuittancesPrintDialog(AppContext& ctx, QWidget* parent)
-    : PrintFormDialog(ctx, "editquit", QStringLiteral("Impression des quittances de loyer"),
-                      QStringLiteral("editions.html"), parent)
+    : PrintFormDialog(ctx, "editquit", QStringLiteral("Impression des quittances de loyer"), parent)
 {
     addYearBox();
     m_month = new QLineEdit(this);

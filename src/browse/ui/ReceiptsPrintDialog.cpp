@@ -9,8 +9,7 @@
 namespace pv {
 
 ReceiptsPrintDialog::ReceiptsPrintDialog(AppContext& ctx, QWidget* parent)
-    : PrintFormDialog(ctx, "crxrecette", QStringLiteral("Impression des recettes"),
-                      QStringLiteral("editions.html"), parent)
+    : PrintFormDialog(ctx, "crxrecette", QStringLiteral("Impression des recettes"), parent)
 {
     addYearBox();
     addLotList();

@@ -1,6 +1,7 @@
 #include "browse/ui/TenantAccountsPrintDialog.h"
 
 #include "receipts/AccountStatementSelection.h"
+#include "receipts/RentCycleReports.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -9,15 +10,13 @@ namespace pv {
 
 namespace {
 
-// The statement of a tenant account, from the receipts subsystem; null while
-// it is not built, and then "Imprimer" is disabled.
-const ReportDefinition* const kStatement = nullptr;
+// The statement of a tenant account, from the receipts subsystem.
+const ReportDefinition* const kStatement = &AccountStatementReport();
 
 } // namespace
 
 TenantAccountsPrintDialog::TenantAccountsPrintDialog(AppContext& ctx, QWidget* parent)
-    : PrintFormDialog(ctx, "editroug", QStringLiteral("Impression des comptes locataires"),
-                      QStringLiteral("editions.html"), parent)
+    : PrintFormDialog(ctx, "editroug", QStringLiteral("Impression des comptes locataires"), parent)
 {
     m_all = new QRadioButton(QStringLiteral("Edition de &tous les comptes"));
     m_all->setObjectName(QStringLiteral("Option1"));

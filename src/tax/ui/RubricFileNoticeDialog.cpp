@@ -1,6 +1,5 @@
 #include "tax/ui/RubricFileNoticeDialog.h"
 
-#include "base/ui/HelpKey.h"
 #include "base/ui/MessageService.h"
 #include "store/DataDir.h"
 #include "store/ReferenceFiles.h"
@@ -24,7 +23,6 @@ RubricFileNoticeDialog::RubricFileNoticeDialog(AppContext&, QWidget* parent) : Q
     setWindowTitle(QString::fromUtf8("Paramètrage de la déclaration foncière"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    AddHelpKey(this, QStringLiteral("declarations.html"));
 
     auto* picture = new QLabel(this);
     picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));

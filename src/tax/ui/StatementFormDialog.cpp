@@ -1,7 +1,6 @@
 #include "tax/ui/StatementFormDialog.h"
 
 #include "base/AppContext.h"
-#include "base/ui/HelpKey.h"
 #include "browse/ui/LotList.h"
 #include "browse/ui/OutputChooser.h"
 #include "browse/ui/ReportOutput.h"
@@ -23,7 +22,6 @@ StatementFormDialog::StatementFormDialog(AppContext& ctx, const char* formName,
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    AddHelpKey(this, QStringLiteral("declarations.html"));
     m_period = new QGridLayout;
 }
 

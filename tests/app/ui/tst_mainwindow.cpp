@@ -358,7 +358,7 @@ private slots:
         QTest::newRow("fiscal statements") << "MNU_QUIT"
                                            << "quittance" << true;
         QTest::newRow("tenant accounts") << "MNU_DIVERS_CALC"
-                                         << "Command3D5" << false;
+                                         << "Command3D5" << true;
         QTest::newRow("explorer") << "MNU_EXPL"
                                   << "SSCommand4" << false;
         QTest::newRow("owners") << "MNU_PROP"

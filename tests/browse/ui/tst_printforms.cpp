@@ -1,7 +1,7 @@
 #include "ReportTestData.h"
 #include "WindowTestSupport.h"
 
-#include "base/ui/HelpKey.h"
+#include "app/ui/HelpWindow.h"
 #include "base/ui/MessageService.h"
 #include "browse/ui/ChargesPrintDialog.h"
 #include "browse/ui/ExpensesPrintDialog.h"
@@ -439,6 +439,34 @@ private slots:
         QCOMPARE(child<QGroupBox>(&dlg, "frcopie")->title(), QString("&copies"));
     }
 
+    // Every account: one tenant a page, the matched lines left out.
+    void accountsPrinted()
+    {
+        QVariantMap matched = journalLine(3, "DURAND Paul", "A", "C", 999, 0);
+        matched["pointage"] = 4;
+        QVariantMap other = journalLine(4, "PETIT Luc", "P", "L", 0, 640);
+        other["code"] = "AB10";
+        storeRows("RECETTES.MDB", "journal",
+                  {journalLine(1, "DURAND Paul", "A", "L", 500, 0),
+                   journalLine(2, "DURAND Paul", "P", "L", 0, 450), matched, other});
+        TenantAccountsPrintDialog dlg(ctx());
+        dlg.show();
+        child<QComboBox>(&dlg, "OutputList")->setCurrentText("Ecran");
+        pvtest::clickButton(&dlg, "Print_Report");
+        QCOMPARE(ReportOutput::runs().size(), 1);
+        const ReportOutput::Run& run = ReportOutput::runs()[0];
+        QCOMPARE(run.report, QString("COMPTE.RPT"));
+        QCOMPARE(run.formula, QString("{journal.POINTAGE} = 0"));
+        QCOMPARE(run.pages, 2);
+        QStringList pages = pvtest::pdfText(run.filePath).split(u'\f');
+        QVERIFY(pages.size() >= 2);
+        QVERIFY(pages[0].contains("DURAND Paul") && !pages[0].contains("PETIT Luc"));
+        QVERIFY(pages[1].contains("PETIT Luc") && !pages[1].contains("DURAND Paul"));
+        QVERIFY(!pages[0].contains(QString::fromUtf8("999,00")));
+        QVERIFY(pages[0].simplified().contains(QString::fromUtf8("500,00")));
+        QVERIFY(pages[1].simplified().contains(QString::fromUtf8("640,00")));
+    }
+
     // Nothing selected: said, with nothing printed; a file that cannot be
     // read: the engine's reason, the normal pointer back.
     void failures()
@@ -486,9 +514,9 @@ private slots:
         QTest::newRow("editquit") << "editquit"
                                   << QStringList{"Text1",   "Moisscroll",   "Option1",
                                                  "tecopie", "Print_Report", "Command1"};
-        // "Imprimer" waits there for the statement of accounts.
         QTest::newRow("editroug") << "editroug"
-                                  << QStringList{"Option1", "OutputList", "tecopie", "Command1"};
+                                  << QStringList{"Option1", "OutputList", "tecopie", "Print_Report",
+                                                 "Command1"};
     }
     void tabOrder()
     {
@@ -511,16 +539,15 @@ private slots:
     // F1 opens the chapter of the printing forms.
     void helpKey()
     {
-        QStringList opened;
-        SetHelpOpener([&](QWidget* window, const QString& chapter) {
-            opened << window->objectName() + " " + chapter;
-        });
+        InstallHelpKey();
         ExpensesPrintDialog dlg(ctx());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QTest::keyClick(&dlg, Qt::Key_F1);
-        SetHelpOpener({});
-        QCOMPARE(opened, QStringList{"crxdepense editions.html"});
+        auto* help = dlg.findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(help);
+        QCOMPARE(help->page(), QString("editions.html"));
+        help->close();
     }
 };
 
