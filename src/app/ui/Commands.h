@@ -28,7 +28,7 @@ struct BarButton
     const char* name = nullptr;
     const char* label = nullptr; // the hover caption's label
     const char* caption = nullptr;
-    const char* picture = nullptr; // :/pictures/buttons/<picture>.png
+    const char* picture = nullptr; // :/pictures/buttons/<picture>.svg
 };
 
 enum class Availability {

@@ -3,6 +3,8 @@
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
+#include "browse/ui/BrowseWindows.h"
+#include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ExplorerTreeModel.h"
 #include "referential/ui/ReferentialWindows.h"
 
@@ -25,6 +27,12 @@ namespace pv {
 ExplorerWindows ExplorerWindows::standard()
 {
     ExplorerWindows w;
+    w.grids[int(EntryKind::Receipts)] = &OpenReceiptGrid;
+    w.grids[int(EntryKind::Expenses)] = &OpenExpenseGrid;
+    w.grids[int(EntryKind::Miscellaneous)] = &OpenMiscGrid;
+    w.grids[int(EntryKind::Charges)] = &OpenChargeGrid;
+    w.rentHistory = &OpenRentHistory;
+    w.tenantAccount = &OpenTenantAccounts;
     w.owners = &OpenOwners;
     w.residences = &OpenResidences;
     w.tenancies = &OpenTenancyHistory;

@@ -13,6 +13,10 @@ struct AppContext;
 // `Calculatrice`: the desk calculator.
 void OpenCalculator(QWidget* parent, AppContext& ctx);
 
+// `Archiv`: the entries of the selected kind moved into its archive, after
+// the user reviewed them in the kind's grid.
+void OpenArchiving(QWidget* parent, AppContext& ctx);
+
 // `sauvegarde`: backup and restore of the data files. True when files were
 // restored: the caller then checks the data files as at start-up (the
 // settings restored are already in the context).

@@ -4,6 +4,8 @@
 #include "base/ui/MessageService.h"
 #include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/ExplorerTreeModel.h"
+#include "store/Database.h"
+#include "store/EntryDatabases.h"
 #include "store/TextFile.h"
 
 #include <QAction>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -238,20 +241,65 @@ private slots:
         QVERIFY(ctx().gridFilter.where().text.isEmpty());
     }
 
-    // The grids are not there: their buttons stay off, whatever the node.
-    void gridsNotBuilt()
+    // The program's own windows open on the node: the receipt grid with the
+    // lot's entries of the year, the history and the account of a tenant.
+    void realWindows_data()
     {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("rows"); // in the grid; -1: not a grid
+        QTest::newRow("receipts of a lot this year") << "AAB01"
+                                                     << "recette"
+                                                     << "snaprecette" << 1;
+        QTest::newRow("receipts of a residence") << "IAB"
+                                                 << "recette"
+                                                 << "snaprecette" << 2;
+        QTest::newRow("rent history") << kMartin << "histo"
+                                      << "appels" << -1;
+        QTest::newRow("tenant account") << kMartin << "compte"
+                                        << "Soldes" << -1;
+    }
+    void realWindows()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, button);
+        QFETCH(QString, window);
+        QFETCH(int, rows);
         pvtest::TempDataDir dir;
         writeEstate();
+        QVERIFY(CreateEntryDatabase("RECETTES.MDB"));
+        for (const QString& label : UpgradeStepLabels())
+            QVERIFY(RunUpgradeStep(label));
+        {
+            auto db = Database::open("RECETTES.MDB", nullptr);
+            auto rs = db->openTable("recettes", nullptr);
+            for (const auto& [code, year] : {std::pair{"AB01", 2024}, std::pair{"AB01", 2023},
+                                             std::pair{"AB02", 2024}, std::pair{"CD01", 2024}}) {
+                QVERIFY(rs->addNew());
+                rs->setValue("code", QString(code));
+                rs->setValue("annee", year);
+                rs->setValue("mois", 1);
+                QVERIFY(rs->update());
+            }
+        }
         ExplorerDialog dlg(ctx());
         dlg.show();
-        clickNode(dlg, "P01");
-        for (const char* grid : {"recette", "depense", "divers", "chargeloc"})
-            QVERIFY(!action(&dlg, grid)->isEnabled());
-        QVERIFY(action(&dlg, "prop")->isEnabled());
-        clickNode(dlg, kMartin);
-        QVERIFY(action(&dlg, "histo")->isVisible());
-        QCOMPARE(action(&dlg, "histo")->isEnabled(), bool(ExplorerWindows::standard().rentHistory));
+        clickNode(dlg, key);
+        QVERIFY(action(&dlg, button.toLatin1())->isEnabled());
+        int shown = -1;
+        QWidget* parent = nullptr;
+        const auto opened = pvtest::whenModal(window, [&](QWidget* w) {
+            parent = w->parentWidget();
+            if (auto* grid = w->findChild<QTableView*>("g"))
+                shown = grid->model()->rowCount();
+            w->close();
+        });
+        action(&dlg, button.toLatin1())->trigger();
+        QVERIFY(*opened);
+        QCOMPARE(parent, &dlg);
+        QCOMPARE(shown, rows);
+        QVERIFY(ctx().explorerTenant.isEmpty());
     }
 
     // After the owners, residences or tenancy screen the tree shows the files

@@ -5,10 +5,12 @@
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 #include "tools/ui/ArchivingDialog.h"
+#include "tools/ui/ToolWindows.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTableView>
 
 #include <sqlite3.h>
 
@@ -248,6 +250,31 @@ private slots:
         QCOMPARE(rows(kArchive), QStringList());
         QCOMPARE(pvtest::readBytes(DataDir::file(kLive)), liveBytes);
         QCOMPARE(pvtest::readBytes(DataDir::file(kArchive)), archiveBytes);
+    }
+
+    // From the main window's entry function: the review is the receipt grid
+    // on the period chosen.
+    void reviewInTheReceiptGrid()
+    {
+        pvtest::TempDataDir dir;
+        makeDatabases();
+        const QStringList before = rows(kLive);
+        QWidget owner;
+        int reviewed = -1;
+        answerPeriod("2003");
+        const auto grid = pvtest::whenModal("snaprecette", [&](QWidget* w) {
+            reviewed = w->findChild<QTableView*>("g")->model()->rowCount();
+            w->close();
+        });
+        const auto form = pvtest::whenModal("Archiv", [](QWidget* w) {
+            MessageService::setNextAnswer(QMessageBox::Ok);
+            pvtest::clickButton(w, "Archiver");
+        });
+        OpenArchiving(&owner, ctx());
+        QVERIFY(*form && *grid);
+        QCOMPARE(reviewed, 3);
+        QCOMPARE(rows(kArchive), before.mid(0, 3));
+        QCOMPARE(MessageService::shown().last().text, QString("L'archivage est terminé"));
     }
 
     void cancelCloses()
