@@ -4,6 +4,8 @@
 // of another owner inside the first residence, a lot without owner, tenants
 // past and present, a vacancy.
 
+#include "store/Database.h"
+#include "store/EntryDatabases.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -66,6 +68,41 @@ inline void writeLargeEstate(int count)
     QVERIFY(pv::WriteLines(pv::RefFile::Owners, owners));
     QVERIFY(pv::WriteLines(pv::RefFile::Lots, lots));
     QVERIFY(pv::WriteLines(pv::RefFile::Tenancies, tenancies));
+}
+
+// RECETTES.MDB in the current layout with the receipts of the estate's lots
+// (month 3; comment "CODE YEAR"), the names padded as the program stores them.
+inline void writeEstateReceipts()
+{
+    QVERIFY(pv::CreateEntryDatabase("RECETTES.MDB"));
+    for (const QString& label : pv::UpgradeStepLabels())
+        QVERIFY(pv::RunUpgradeStep(label));
+    auto db = pv::Database::open("RECETTES.MDB", nullptr);
+    QVERIFY(db);
+    auto rs = db->openTable("recettes", nullptr);
+    QVERIFY(rs);
+    const struct
+    {
+        const char* code;
+        int year;
+        const char* occupant;
+        const char* owner;
+    } rows[] = {{"AB01", 2024, "BERNARD Lucie", "01"},
+                {"AB01", 2023, "MARTIN Paul", "01"},
+                {"AB02", 2024, "Martinet Luc", "02"},
+                {"ABZ1", 2024, "NOUVEAU", "01"},
+                {"CD01", 2024, "", "02"},
+                {"AC01", 2024, "", "01"}};
+    for (const auto& r : rows) {
+        QVERIFY(rs->addNew());
+        rs->setValue("code", QString(r.code));
+        rs->setValue("annee", r.year);
+        rs->setValue("mois", 3);
+        rs->setValue("occupant", pv::Pad(r.occupant, 30));
+        rs->setValue("prop_num", QString(r.owner));
+        rs->setValue("comment", QStringLiteral("%1 %2").arg(r.code).arg(r.year));
+        QVERIFY(rs->update());
+    }
 }
 
 } // namespace pvtest

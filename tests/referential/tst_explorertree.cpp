@@ -238,38 +238,9 @@ private slots:
         QFETCH(bool, currentYearOnly);
         QFETCH(QStringList, found);
         pvtest::TempDataDir dir;
-        QVERIFY(CreateEntryDatabase("RECETTES.MDB"));
-        for (const QString& label : UpgradeStepLabels())
-            QVERIFY(RunUpgradeStep(label));
+        pvtest::writeEstateReceipts();
         auto db = Database::open("RECETTES.MDB", nullptr);
         QVERIFY(db);
-        {
-            auto rs = db->openTable("recettes", nullptr);
-            QVERIFY(rs);
-            struct Row
-            {
-                const char* code;
-                int year;
-                const char* occupant;
-                const char* owner;
-            };
-            const Row rows[] = {{"AB01", 2024, "BERNARD Lucie", "01"},
-                                {"AB01", 2023, "MARTIN Paul", "01"},
-                                {"AB02", 2024, "Martinet Luc", "02"},
-                                {"ABZ1", 2024, "NOUVEAU", "01"},
-                                {"CD01", 2024, "", "02"},
-                                {"AC01", 2024, "", "01"}};
-            for (const Row& r : rows) {
-                QVERIFY(rs->addNew());
-                rs->setValue("code", QString(r.code));
-                rs->setValue("annee", r.year);
-                rs->setValue("mois", 3);
-                rs->setValue("occupant", Pad(r.occupant, 30));
-                rs->setValue("prop_num", QString(r.owner));
-                rs->setValue("comment", QString("%1 %2").arg(r.code).arg(r.year));
-                QVERIFY(rs->update());
-            }
-        }
         const ExplorerTree tree = sample(true);
         QVERIFY(tree.find(key) >= 0);
         const EntryFilter::Where w =

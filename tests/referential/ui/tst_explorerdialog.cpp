@@ -252,9 +252,10 @@ private slots:
         QTest::newRow("receipts of a lot this year") << "AAB01"
                                                      << "recette"
                                                      << "snaprecette" << 1;
+        // AB01, AB02 and ABZ1 of this year.
         QTest::newRow("receipts of a residence") << "IAB"
                                                  << "recette"
-                                                 << "snaprecette" << 2;
+                                                 << "snaprecette" << 3;
         QTest::newRow("rent history") << kMartin << "histo"
                                       << "appels" << -1;
         QTest::newRow("tenant account") << kMartin << "compte"
@@ -268,21 +269,7 @@ private slots:
         QFETCH(int, rows);
         pvtest::TempDataDir dir;
         writeEstate();
-        QVERIFY(CreateEntryDatabase("RECETTES.MDB"));
-        for (const QString& label : UpgradeStepLabels())
-            QVERIFY(RunUpgradeStep(label));
-        {
-            auto db = Database::open("RECETTES.MDB", nullptr);
-            auto rs = db->openTable("recettes", nullptr);
-            for (const auto& [code, year] : {std::pair{"AB01", 2024}, std::pair{"AB01", 2023},
-                                             std::pair{"AB02", 2024}, std::pair{"CD01", 2024}}) {
-                QVERIFY(rs->addNew());
-                rs->setValue("code", QString(code));
-                rs->setValue("annee", year);
-                rs->setValue("mois", 1);
-                QVERIFY(rs->update());
-            }
-        }
+        pvtest::writeEstateReceipts();
         ExplorerDialog dlg(ctx());
         dlg.show();
         clickNode(dlg, key);
