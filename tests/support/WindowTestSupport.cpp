@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -154,6 +155,29 @@ QString screenFault(QWidget* window)
     if (size.width() < title)
         return QStringLiteral("%1 pixels wide, the title needs %2").arg(size.width()).arg(title);
     return QString();
+}
+
+QStringList accessKeyClashes(QWidget* window)
+{
+    QStringList out;
+    auto collect = [&] {
+        const QMap<QChar, QStringList> keys = accessKeys(window);
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+            const QString line = QStringLiteral("%1: %2").arg(it.key(), it.value().join(" / "));
+            if (it.value().size() > 1 && !out.contains(line))
+                out << line;
+        }
+    };
+    collect();
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            collect();
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    return out;
 }
 
 } // namespace pvtest

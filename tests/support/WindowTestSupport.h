@@ -56,4 +56,8 @@ QMap<QChar, QStringList> accessKeys(QWidget* window);
 // narrower than its title; empty when it suits.
 QString screenFault(QWidget* window);
 
+// The clashes of accessKeys() page after page of each tab control of
+// `window`: one line a letter used twice; empty when none.
+QStringList accessKeyClashes(QWidget* window);
+
 } // namespace pvtest

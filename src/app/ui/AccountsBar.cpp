@@ -5,6 +5,7 @@
 #include "browse/ui/BrowseWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
+#include "tools/ui/ToolWindows.h"
 
 #include <QAction>
 #include <QIcon>
@@ -37,7 +38,7 @@ const BarKey kKeys[] = {
     {"gestion", "Gestion des comptes locataires", "accounts", &OpenTenantAccounts},
     {"rouge", "Impression des comptes locataires", "print", &OpenTenantAccountsPrinting},
     {nullptr, nullptr, nullptr, nullptr},
-    {"calcul", "Calculatrice", "calculator", nullptr}, // `Calculatrice`
+    {"calcul", "Calculatrice", "calculator", &OpenCalculator},
     {nullptr, nullptr, nullptr, nullptr},
     {"proprio", "Gestion des propriétaires", "owners", &OpenOwners},
     {"resid", "Gestion des résidences et des locataires", "residences", &OpenResidences},

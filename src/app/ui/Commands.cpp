@@ -1,6 +1,7 @@
 #include "app/ui/Commands.h"
 
 #include "app/ui/AccountsBar.h"
+#include "app/ui/AppWindows.h"
 #include "app/ui/FiscalBar.h"
 #include "app/ui/MainWindow.h"
 #include "browse/ui/BrowseWindows.h"
@@ -8,6 +9,7 @@
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "tax/ui/TaxWindows.h"
+#include "tools/ui/ToolWindows.h"
 
 namespace pv {
 
@@ -78,7 +80,7 @@ const Command kCommands[] = {
 
     {"MNU_RESID", "MNU_EXPL", "E&xplorateur Pravelle", false,
      {9, "SSCommand4", "Label10", "Explorateur Pravelle", "explorer"},
-     nullptr}, // the explorer `ftree`, then the data checks
+     &opensThenChecks<&OpenExplorer>},
     {"MNU_RESID", "MNU_PROP", "Mise à jour &propriétaires", kSeparator,
      {10, "SSCommand2", "Label8", "Gestion des propriétaires", "owners"},
      &opensThenChecks<&OpenOwners>},
@@ -97,7 +99,7 @@ const Command kCommands[] = {
 
     {"MNU_PREF", "MNU_PARAM", "&Paramètrage", false,
      {14, "SSCommand1", "Label18", "Paramètrage de l'applicatif", "parameters"},
-     nullptr}, // the parameter screen `Param`
+     &opens<&OpenParameters>},
     // Named settings are edited on the parameter screen; these stay hidden.
     {"MNU_PREF", "MNU_BAIL", "Droit de bail", false, kNoButton, nullptr, kHidden},
     {"MNU_PREF", "MNU_DBT", "Droit de bail", false, kNoButton, nullptr, kHidden},
@@ -113,7 +115,7 @@ const Command kCommands[] = {
      {15, "Aide", "Label9", "Aide", "help"},
      [](MainWindow& w) { w.helpCommand(); }},
     {"MNU_INFO", "MNU_PROPO", "A &propos de ...", kSeparator, kNoButton,
-     nullptr}, // the about box `About`, not modal
+     &opens<&OpenAbout>}, // not modal
 };
 // clang-format on
 
@@ -181,12 +183,12 @@ WindowOpener PrintFormOf(EntryKind kind)
 
 WindowOpener ArchivingWindow()
 {
-    return nullptr; // `Archiv`
+    return &OpenArchiving;
 }
 
-WindowOpener BackupWindow()
+BackupOpener BackupWindow()
 {
-    return nullptr; // `sauvegarde`
+    return &OpenBackupRestore;
 }
 
 } // namespace pv

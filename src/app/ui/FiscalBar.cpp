@@ -4,6 +4,7 @@
 #include "base/ui/MessageService.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "tax/ui/TaxWindows.h"
+#include "tools/ui/ToolWindows.h"
 
 #include <QIcon>
 #include <QToolBar>
@@ -34,7 +35,7 @@ const FiscalButton kButtons[] = {
      &OpenRubricFileNotice},
     {"editdbta", "Impression de la déclaration DB et TA", "fiscal-leaseduty", true,
      &OpenLeaseDutyDeclaration},
-    {"calcul", "Calculatrice", "fiscal-calculator", true, nullptr}, // `Calculatrice`
+    {"calcul", "Calculatrice", "fiscal-calculator", true, &OpenCalculator},
     {"majdiv", "Gestion des fichiers divers", "fiscal-labels", true, &OpenLabelLists},
 };
 // clang-format on

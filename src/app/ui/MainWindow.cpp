@@ -301,7 +301,7 @@ void MainWindow::ShutDown()
                                         "que le fichier n'est pas en lecture seule et qu'il reste "
                                         "de la place sur le disque."));
     if (Settings::isOn(m_ctx.settings.sauvAuto))
-        if (const WindowOpener backup = BackupWindow())
+        if (const BackupOpener backup = BackupWindow())
             backup(this, m_ctx);
     ShowWelcome(WelcomeWindow::Mode::Closing, m_hooks, nullptr);
 }
@@ -460,8 +460,9 @@ void MainWindow::backupCommand()
     const QString method = m_ctx.settings.commande;
     const QString upper = method.toUpper();
     if (upper == QLatin1String("STANDARD")) {
-        if (const WindowOpener backup = BackupWindow())
-            backup(this, m_ctx);
+        if (const BackupOpener backup = BackupWindow())
+            if (backup(this, m_ctx))
+                checkRestoredFiles();
         return;
     }
     if (!upper.trimmed().isEmpty() && upper != QLatin1String("AUCUNE METHODE")) {
@@ -493,6 +494,17 @@ void MainWindow::backupCommand()
     }
     MessageService::information(
         this, QString::fromUtf8("Aucune méthode de sauvegarde n'a été sélectionnée"));
+}
+
+void MainWindow::checkRestoredFiles()
+{
+    // Restored files may be missing some or date from an older layout.
+    PointerGuard pointer;
+    m_report = CheckFileIntegrity([] {}, m_hooks);
+    pointer.release();
+    if (!m_report.unusable.isEmpty())
+        MessageService::exclamation(this, m_report.message());
+    RunDataChecks();
 }
 
 void MainWindow::helpCommand()

@@ -68,6 +68,8 @@ private:
     void buildClientArea();
     void buildStatusBar();
     void updateClock();
+    // After a restore: the start-up check of the data files, then the data checks.
+    void checkRestoredFiles();
     // The four commands the operation selection governs.
     void showSelectionCommands(bool entry, bool grid, bool print, bool archive);
 

@@ -106,8 +106,8 @@ private slots:
                                << "editroug";
         QTest::newRow("editquit") << "editquit"
                                   << "editquit";
-        // The calculator is not built yet.
-        QTest::newRow("calcul") << "calcul" << QString();
+        QTest::newRow("calcul") << "calcul"
+                                << "Calculatrice";
     }
     void buttonsOpenTheirWindows()
     {

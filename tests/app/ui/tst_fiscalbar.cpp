@@ -16,8 +16,7 @@ class TestFiscalBar : public pvtest::WindowTestCase
     Q_OBJECT
 
 private slots:
-    // The buttons left to right with their tooltips; the calculator is not
-    // built yet.
+    // The buttons left to right with their tooltips.
     void buttons()
     {
         pvtest::TempDataDir dir;
@@ -38,12 +37,12 @@ private slots:
             shown << QString("%1=%2%3").arg(a->objectName(), a->toolTip(),
                                             a->isEnabled() ? "" : " (disabled)");
         }
-        QCOMPARE(shown, (QStringList{"sortie=Sortie des états fiscaux", "|",
-                                     "editfonc=Impression de la déclaration foncière",
-                                     "paramfonc=Paramètrage de la déclaration foncière", "|",
-                                     "editdbta=Impression de la déclaration DB et TA", "|",
-                                     "calcul=Calculatrice (disabled)", "|",
-                                     "majdiv=Gestion des fichiers divers"}));
+        QCOMPARE(shown,
+                 (QStringList{"sortie=Sortie des états fiscaux", "|",
+                              "editfonc=Impression de la déclaration foncière",
+                              "paramfonc=Paramètrage de la déclaration foncière", "|",
+                              "editdbta=Impression de la déclaration DB et TA", "|",
+                              "calcul=Calculatrice", "|", "majdiv=Gestion des fichiers divers"}));
     }
 
     // Each button opens its window, modally over the bar.
@@ -59,6 +58,8 @@ private slots:
                                     << "dbta";
         QTest::newRow("label lists") << "majdiv"
                                      << "libelupdt";
+        QTest::newRow("calculator") << "calcul"
+                                    << "Calculatrice";
     }
     void dispatch()
     {

@@ -360,7 +360,7 @@ private slots:
         QTest::newRow("tenant accounts") << "MNU_DIVERS_CALC"
                                          << "Command3D5" << true;
         QTest::newRow("explorer") << "MNU_EXPL"
-                                  << "SSCommand4" << false;
+                                  << "SSCommand4" << true;
         QTest::newRow("owners") << "MNU_PROP"
                                 << "SSCommand2" << true;
         QTest::newRow("residences") << "MNU_RESID_MAJ"
@@ -371,13 +371,13 @@ private slots:
                                      << "" << true;
         // The default method is the built-in backup window.
         QTest::newRow("backup") << "MNU_SAUVE"
-                                << "Command3D9" << false;
+                                << "Command3D9" << true;
         QTest::newRow("parameters") << "MNU_PARAM"
-                                    << "SSCommand1" << false;
+                                    << "SSCommand1" << true;
         QTest::newRow("help") << "MNU_AIDE"
                               << "Aide" << true;
         QTest::newRow("about") << "MNU_PROPO"
-                               << "" << false;
+                               << "" << true;
         QTest::newRow("income declaration") << "MNU_ETAT_FONC"
                                             << "" << true;
         QTest::newRow("lease duty declaration") << "MNU_ETAT_DBTA"
@@ -554,7 +554,14 @@ private slots:
         w.show();
         w.context().settings.commande = method;
         MessageService::setUnattended(true);
+        // The standard method opens the backup window.
+        const bool standard = method.toUpper() == "STANDARD";
+        std::shared_ptr<bool> opened;
+        if (standard)
+            opened = pvtest::whenModal("sauvegarde", [](QWidget* dlg) { dlg->close(); });
         w.findChild<QAction*>("MNU_SAUVE")->trigger();
+        if (standard)
+            QVERIFY(*opened);
         MessageService::setUnattended(false);
         if (message.isEmpty()) {
             QVERIFY(MessageService::shown().isEmpty());

@@ -1,10 +1,13 @@
 #include "WindowTestSupport.h"
 
+#include "app/ui/AboutDialog.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/ParameterDialog.h"
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
+#include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/LabelListsDialog.h"
 #include "referential/ui/OwnersDialog.h"
 #include "referential/ui/ProvidersDialog.h"
@@ -13,6 +16,9 @@
 #include "referential/ui/TenancyDialog.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
+#include "tools/ui/ArchivingDialog.h"
+#include "tools/ui/BackupDialog.h"
+#include "tools/ui/CalculatorDialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -45,6 +51,18 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<TenancyDialog>(ctx);
     if (form == "fprestat")
         return std::make_unique<ProvidersDialog>(ctx);
+    if (form == "Param")
+        return std::make_unique<ParameterDialog>(ctx);
+    if (form == "About")
+        return std::make_unique<AboutDialog>(ctx, CurrentSystemDescription());
+    if (form == "Calculatrice")
+        return std::make_unique<CalculatorDialog>(ctx);
+    if (form == "sauvegarde")
+        return std::make_unique<BackupDialog>(ctx);
+    if (form == "Archiv")
+        return std::make_unique<ArchivingDialog>(ctx, nullptr, ArchivingDialog::Review());
+    if (form == "ftree")
+        return std::make_unique<ExplorerDialog>(ctx);
     return std::make_unique<LabelListsDialog>(ctx);
 }
 
@@ -92,6 +110,18 @@ private slots:
                                    << "prestataires.html";
         QTest::newRow("label lists") << "libelupdt"
                                      << "libelles.html";
+        QTest::newRow("parameters") << "Param"
+                                    << "parametres.html";
+        QTest::newRow("about box") << "About"
+                                   << "apropos.html";
+        QTest::newRow("calculator") << "Calculatrice"
+                                    << "calculatrice.html";
+        QTest::newRow("backup and restore") << "sauvegarde"
+                                            << "sauvegarde.html";
+        QTest::newRow("archiving") << "Archiv"
+                                   << "archivage.html";
+        QTest::newRow("explorer") << "ftree"
+                                  << "explorateur.html";
     }
     void windowSuitsScreenAndKeyboard()
     {
