@@ -1,6 +1,7 @@
 #include "Bench.h"
 #include "ReceiptsFile.h"
 
+#include "browse/EntryGrids.h"
 #include "browse/GridModel.h"
 #include "store/DataDir.h"
 #include "store/Database.h"
@@ -21,45 +22,16 @@ constexpr int kFirstScreen = 40;
 // Results kept where the compiler cannot drop the work that made them.
 volatile double g_sink = 0;
 
-const char* const kAmounts[] = {"loyer",  "droit_bail", "prov_charges",
-                                "divers", "honoraires", "tva"};
-
-// The receipt grid's columns and totals.
-QList<pv::GridColumn> receiptColumns()
-{
-    using pv::GridColumn;
-    QList<GridColumn> c{GridColumn::rowNumber(),
-                        GridColumn::field("code", "Code", 0, Qt::AlignRight),
-                        GridColumn::field("annee", "Année", 675, Qt::AlignRight),
-                        GridColumn::field("mois", "Mois", 675, Qt::AlignRight)};
-    for (const char* a : kAmounts)
-        c << GridColumn::amount(QString::fromLatin1(a), QString::fromLatin1(a), 1000);
-    for (const char* f : {"comment", "adr1", "adr2", "ville", "occupant"})
-        c << GridColumn::field(QString::fromLatin1(f), QString::fromLatin1(f), 3000);
-    return c;
-}
-
-pv::GridTotals receiptTotals()
-{
-    return {6, [](const pv::GridRow& row, double* sums) {
-                double column[6];
-                for (int i = 0; i < 6; ++i)
-                    column[i] = row.number(4 + i);
-                for (int i = 0; i < 4; ++i)
-                    sums[i] += column[i];
-                sums[4] += column[4] + column[5];
-                sums[5] += column[0] + column[1] + column[2] + column[3] + column[4] + column[5];
-            }};
-}
-
 double ours()
 {
     QElapsedTimer t;
     t.start();
-    pv::GridModel model(receiptColumns(), receiptTotals());
+    // The receipt grid as it opens on the whole table: its columns, its sums, its query.
+    const pv::EntryGridLayout grid = pv::EntryGridLayoutOf(pv::EntryKind::Receipts);
+    pv::GridModel model(grid.columns, grid.sums);
     pv::DbError e;
-    if (!model.load(QStringLiteral("RECETTES.MDB"), {"recettes", {}, {}, "[annee], [mois], [code]"},
-                    &e)) {
+    if (!model.load(QStringLiteral("RECETTES.MDB"),
+                    pv::EntryGridSource(pv::EntryKind::Receipts, pv::EntryFilter{}), &e)) {
         std::fprintf(stderr, "entry_grid: %s\n", qPrintable(e.text));
         return -1;
     }
@@ -68,8 +40,11 @@ double ours()
     for (int r = 0; r < kFirstScreen && r < model.rowCount(); ++r)
         for (int c = 0; c < model.columnCount(); ++c)
             chars += model.data(model.index(r, c)).toString().size();
+    QStringList totals;
+    for (double v : pv::GridTotalValues(grid, model))
+        totals << pv::GridTotalText(v);
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    g_sink = model.totals().value(5) + double(chars);
+    g_sink = double(totals.join(QString()).size()) + double(chars);
     return model.queryRowCount() == kRows ? ms : -1;
 }
 

@@ -10,11 +10,11 @@
 
 namespace {
 
-// 1,000 rent receipts rendered to one PDF file (the bench program made the
-// GUI application that text layout needs).
+// 10,000 rent receipts rendered to one PDF file (the bench program made the
+// GUI application that text layout needs), with the peak memory of the run.
 void benchQuittances()
 {
-    constexpr int kReceipts = 1000;
+    constexpr int kReceipts = 10000;
     pv::ReportRows rows;
     rows.reserve(kReceipts);
     for (int i = 0; i < kReceipts; ++i) {
@@ -39,21 +39,24 @@ void benchQuittances()
     }
 
     QTemporaryDir dir;
+    pvbench::resetPeakMemory();
     QElapsedTimer timer;
     timer.start();
-    const pv::PreparedReport prepared = pv::PrepareReportFromRows(pv::QuittanceReport(), rows);
+    const pv::PreparedReport prepared =
+        pv::PrepareReportFromRows(pv::QuittanceReport(), std::move(rows));
     QString error;
     const int pages =
         prepared.ok ? pv::WriteReportPdf(prepared.document, dir.filePath("quittances.pdf"), &error)
                     : -1;
     const qint64 ms = timer.elapsed();
+    const long peakKb = pvbench::peakMemoryKb();
     if (pages < 0) {
         std::printf("BENCH quittances_pdf failed: %s\n",
                     qPrintable(prepared.ok ? error : prepared.error));
         return;
     }
-    std::printf("BENCH quittances_pdf pages=%d ms=%lld pages_per_s=%.1f\n", pages,
-                static_cast<long long>(ms), ms > 0 ? pages * 1000.0 / ms : 0.0);
+    std::printf("BENCH quittances_pdf pages=%d ms=%lld pages_per_s=%.1f peak_mb=%.0f\n", pages,
+                static_cast<long long>(ms), ms > 0 ? pages * 1000.0 / ms : 0.0, peakKb / 1024.0);
 }
 
 const pvbench::Register reg("quittances_pdf", benchQuittances);

@@ -68,9 +68,11 @@ IniFile::IniFile(const QString& path) : m_path(path)
 
 int IniFile::findSection(const QString& section) const
 {
+    // Names are held trimmed, so the name asked for is compared trimmed too.
+    const QString wanted = section.trimmed();
     QString name;
     for (int i = 0; i < m_lines.size(); ++i) {
-        if (isSectionLine(m_lines[i], &name) && name.compare(section, Qt::CaseInsensitive) == 0)
+        if (isSectionLine(m_lines[i], &name) && name.compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -84,44 +86,50 @@ int IniFile::sectionEnd(int sectionLine) const
     return i;
 }
 
+int IniFile::findKey(int sectionLine, const QString& key, int* eq) const
+{
+    // Keys are held trimmed: a key asked for with a blank around it is the same key.
+    const QString wanted = key.trimmed();
+    const int end = sectionEnd(sectionLine);
+    for (int i = sectionLine + 1; i < end; ++i) {
+        const QString k = keyOf(m_lines[i], eq);
+        if (!k.isEmpty() && k.compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const
 {
     const int s = findSection(section);
     if (s < 0)
         return std::nullopt;
-    const int end = sectionEnd(s);
-    for (int i = s + 1; i < end; ++i) {
-        int eq = -1;
-        const QString k = keyOf(m_lines[i], &eq);
-        if (!k.isEmpty() && k.compare(key, Qt::CaseInsensitive) == 0) {
-            QString v = m_lines[i].mid(eq + 1).trimmed();
-            if (v.size() >= 2 && ((v.startsWith(u'"') && v.endsWith(u'"')) ||
-                                  (v.startsWith(u'\'') && v.endsWith(u'\''))))
-                v = v.mid(1, v.size() - 2);
-            return v.left(kMaxValue);
-        }
-    }
-    return std::nullopt;
+    int eq = -1;
+    const int i = findKey(s, key, &eq);
+    if (i < 0)
+        return std::nullopt;
+    QString v = m_lines[i].mid(eq + 1).trimmed();
+    if (v.size() >= 2 &&
+        ((v.startsWith(u'"') && v.endsWith(u'"')) || (v.startsWith(u'\'') && v.endsWith(u'\''))))
+        v = v.mid(1, v.size() - 2);
+    return v.left(kMaxValue);
 }
 
 void IniFile::setValue(const QString& section, const QString& key, const QString& value)
 {
-    const QString line = key + u'=' + value;
+    const QString line = key.trimmed() + u'=' + value;
     int s = findSection(section);
     if (s < 0) {
-        m_lines.append(u'[' + section + u']');
+        m_lines.append(u'[' + section.trimmed() + u']');
         m_lines.append(line);
         return;
     }
-    const int end = sectionEnd(s);
-    for (int i = s + 1; i < end; ++i) {
-        int eq = -1;
-        const QString k = keyOf(m_lines[i], &eq);
-        if (!k.isEmpty() && k.compare(key, Qt::CaseInsensitive) == 0) {
-            m_lines[i] = line;
-            return;
-        }
+    int eq = -1;
+    if (const int i = findKey(s, key, &eq); i >= 0) {
+        m_lines[i] = line;
+        return;
     }
+    const int end = sectionEnd(s);
     // After the section's last non-blank line, so a blank separator stays below.
     int at = end;
     while (at > s + 1 && m_lines[at - 1].trimmed().isEmpty())

@@ -27,6 +27,8 @@ public:
 private:
     int findSection(const QString& section) const;
     int sectionEnd(int sectionLine) const;
+    // Line of `key` in the section starting at `sectionLine`, -1 when absent.
+    int findKey(int sectionLine, const QString& key, int* eq) const;
 
     QString m_path;
     QStringList m_lines;

@@ -14,9 +14,11 @@ namespace pv {
 
 namespace {
 
+// The no-break spaces too: French text groups thousands with them, and a
+// pasted amount often holds one.
 bool isSkipped(QChar c)
 {
-    return c == u' ' || c == u'\t' || c == u'\n';
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\u00A0' || c == u'\u202F';
 }
 
 double readRadixInteger(const std::string& digits, int radix)
@@ -148,7 +150,11 @@ double AbsoluteValue(double value)
 
 bool IsAmountText(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^\s*(-?(\d+([.,]\d*)?|[.,]\d+))?\s*$)"));
+    // Thousands grouped the French way are accepted as they are read: one
+    // blank (or no-break space) before each group of three digits, "1 234,56".
+    static const QRegularExpression re(QStringLiteral(
+        R"(^[\s\x{A0}\x{202F}]*(-?((\d{1,3}([ \x{A0}\x{202F}]\d{3})+|\d+)([.,]\d*)?|[.,]\d+))?)"
+        R"([\s\x{A0}\x{202F}]*$)"));
     return re.match(text).hasMatch() && std::fabs(RoundCents(ParseNumber(text))) <= kMaxAmount;
 }
 

@@ -7,7 +7,8 @@
 namespace pv {
 
 // Numeric prefix of a text, read the way the program always read typed
-// numbers: blanks skipped anywhere, a point as separator, a comma ends it.
+// numbers: blanks (no-break spaces too) skipped anywhere, a point as
+// separator, a comma ends it.
 double ValueOf(const QString& text);
 
 // A number typed with a decimal comma or point.
@@ -23,6 +24,7 @@ double AbsoluteValue(double value);
 
 // A decimal number with a comma or a point and an optional minus, or empty (0),
 // that an amount field can hold: at most kMaxAmount once rounded to the cent.
+// Thousands may be grouped by one blank before each three digits: "1 234,56".
 bool IsAmountText(const QString& text);
 // Digits only (blanks around allowed).
 bool IsWholeNumberText(const QString& text);

@@ -44,7 +44,7 @@ QString valueText(const QVariant& value)
 // ParseNumber of a cell text. The texts of numbers (a sign, digits, one
 // comma between digits) are what the totals read by the hundred thousand;
 // ParseNumber comes down to reading them with a point for their comma.
-double cellNumber(const QString& text)
+double typedNumber(const QString& text)
 {
     char buf[64];
     const qsizetype n = text.size();
@@ -93,6 +93,16 @@ QString AmountText(const QVariant& value)
     return s;
 }
 
+QString StandardAmountText(double value)
+{
+    QString s = FormatAmount(value);
+    const qsizetype comma = s.indexOf(u',');
+    const qsizetype firstDigit = s.startsWith(u'-') ? 1 : 0;
+    for (qsizetype at = comma - 3; at > firstDigit; at -= 3)
+        s.insert(at, u' ');
+    return s;
+}
+
 int TwipsToPixels(int twips, qreal logicalDpi)
 {
     return qRound(twips * logicalDpi / 1440.0);
@@ -112,6 +122,16 @@ GridColumn GridColumn::amount(const QString& name, const QString& heading, int w
         heading, widthTwips, Qt::AlignRight | Qt::AlignVCenter, {name}, [](const GridValues& v) {
             return AmountText(v[0]);
         }};
+}
+
+GridColumn GridColumn::standard(const QString& name, const QString& heading, int widthTwips)
+{
+    GridColumn c{
+        heading, widthTwips, Qt::AlignRight | Qt::AlignVCenter, {name}, [](const GridValues& v) {
+            return v[0].isNull() ? QString() : StandardAmountText(v[0].toDouble());
+        }};
+    c.number = [](const GridValues& v) { return v[0].toDouble(); }; // a null adds nothing
+    return c;
 }
 
 GridColumn GridColumn::choice(const QString& name, const QString& heading, int widthTwips,
@@ -147,7 +167,7 @@ QString GridRow::text(int column) const
 
 double GridRow::number(int column) const
 {
-    return cellNumber(text(column));
+    return m_model.cellNumber(m_row, column);
 }
 
 GridModel::GridModel(QList<GridColumn> columns, GridTotals totals, QObject* parent)
@@ -266,6 +286,25 @@ QString GridModel::cellText(int row, int column) const
         return QString();
     const QVariant* rowValues = m_values.data() + size_t(row) * m_fields.size();
     return c.cell(GridValues(rowValues, m_positions[column].data(), row));
+}
+
+double GridModel::cellNumber(int row, int column) const
+{
+    if (row < 0 || row >= int(m_keys.size()) || column < 0 || column >= m_columns.size())
+        return 0;
+    const GridColumn& c = m_columns[column];
+    if (!c.number)
+        return typedNumber(cellText(row, column));
+    const QVariant* rowValues = m_values.data() + size_t(row) * m_fields.size();
+    return c.number(GridValues(rowValues, m_positions[column].data(), row));
+}
+
+QVariant GridModel::value(int row, const QString& field) const
+{
+    const qsizetype at = m_fields.indexOf(field.toLower());
+    if (row < 0 || row >= int(m_keys.size()) || at < 0)
+        return QVariant();
+    return m_values[size_t(row) * m_fields.size() + size_t(at)];
 }
 
 qint64 GridModel::keyAt(int row) const

@@ -24,6 +24,10 @@ namespace pv {
 // (1500 gives "1500,00", 12.5 gives "12,50"). A null value gives an empty text.
 QString AmountText(const QVariant& value);
 
+// The "Standard" number format: two decimals, a decimal comma, the digits
+// grouped by three with a blank (1234567.5 gives "1 234 567,50").
+QString StandardAmountText(double value);
+
 // Screen size of a width given in twips (1/1440 inch) at a logical dpi.
 int TwipsToPixels(int twips, qreal logicalDpi);
 
@@ -52,12 +56,16 @@ struct GridColumn
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QStringList fields; // what `cell` reads
     std::function<QString(const GridValues&)> cell;
+    // The number a total adds for the cell; null: its text read as a typed number.
+    std::function<double(const GridValues&)> number = nullptr;
 
     // A field as text (numbers with a decimal comma).
     static GridColumn field(const QString& name, const QString& heading, int widthTwips = 0,
                             Qt::Alignment alignment = Qt::AlignLeft);
     // A field as amount text, right-aligned.
     static GridColumn amount(const QString& name, const QString& heading, int widthTwips = 0);
+    // A field in the "Standard" format, right-aligned; totals add the stored value.
+    static GridColumn standard(const QString& name, const QString& heading, int widthTwips = 0);
     // One of two texts after a yes/no field ("Oui"/"Non").
     static GridColumn choice(const QString& name, const QString& heading, int widthTwips,
                              const QString& whenTrue, const QString& whenFalse);
@@ -87,7 +95,7 @@ class GridRow
 {
 public:
     QString text(int column) const;
-    double number(int column) const; // the text read as a typed number is read
+    double number(int column) const; // the column's number, else its text read as typed
 
 private:
     friend class GridModel;
@@ -138,6 +146,9 @@ public:
     int queryRowCount() const { return int(m_keys.size()); } // shown or not yet
     qint64 keyAt(int row) const;                             // -1 outside the rows
     QString cellText(int row, int column) const;             // also for rows not yet shown
+    double cellNumber(int row, int column) const;            // what a total adds for the cell
+    // The stored value of a field the columns read; null for another field.
+    QVariant value(int row, const QString& field) const;
     const QList<double>& totals() const { return m_totals; }
     const GridColumn& column(int column) const { return m_columns[column]; }
 

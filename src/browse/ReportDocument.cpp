@@ -88,24 +88,21 @@ int frameDepth(QTextFrame* root)
 
 } // namespace
 
-ReportDocument ReportDocument::fromHtml(const QString& title, const QString& html)
+ReportDocument ReportDocument::fromHtml(const QString& title, QString html)
 {
     ReportDocument doc;
     doc.m_title = title;
     static const QRegularExpression bodyOpen(QStringLiteral("<body[^>]*>"),
                                              QRegularExpression::CaseInsensitiveOption);
     const auto open = bodyOpen.match(html);
-    QString body;
+    qsizetype bodyStart = 0, bodyEnd = html.size();
     if (open.hasMatch()) {
-        const int start = open.capturedEnd(0);
-        int end = html.lastIndexOf(QStringLiteral("</body"), -1, Qt::CaseInsensitive);
-        if (end < start)
-            end = html.size();
-        doc.m_head = html.left(start);
-        doc.m_tail = html.mid(end);
-        body = html.mid(start, end - start);
-    } else {
-        body = html;
+        bodyStart = open.capturedEnd(0);
+        bodyEnd = html.lastIndexOf(QStringLiteral("</body"), -1, Qt::CaseInsensitive);
+        if (bodyEnd < bodyStart)
+            bodyEnd = html.size();
+        doc.m_head = html.left(bodyStart);
+        doc.m_tail = html.mid(bodyEnd);
     }
     bool present = false;
     doc.m_header = metaContent(doc.m_head, QStringLiteral("header"), &present);
@@ -119,17 +116,36 @@ ReportDocument ReportDocument::fromHtml(const QString& title, const QString& htm
     ReportHtmlCheck head(ReportLimits::current());
     head.read(doc.m_head);
     doc.m_fault = head.fault();
-    for (const QString& piece : body.split(QLatin1String(kPageMarker))) {
-        if (piece.trimmed().isEmpty())
-            continue;
-        doc.m_sections << piece;
-        if (doc.m_fault.isEmpty()) {
-            ReportHtmlCheck section = head;
-            if (!section.read(piece) || !section.read(doc.m_tail))
-                doc.m_fault = section.fault();
+    // The body is kept once, its sections as places in it: a run of 10,000
+    // pages holds no second copy.
+    const QStringView body = QStringView(html).sliced(bodyStart, bodyEnd - bodyStart);
+    const QLatin1StringView marker(kPageMarker);
+    for (qsizetype from = 0; from <= body.size();) {
+        qsizetype to = body.indexOf(marker, from);
+        if (to < 0)
+            to = body.size();
+        const QStringView piece = body.sliced(from, to - from);
+        if (!piece.trimmed().isEmpty()) {
+            doc.m_sections.push_back({bodyStart + from, piece.size()});
+            if (doc.m_fault.isEmpty()) {
+                ReportHtmlCheck section = head;
+                if (!section.read(piece) || !section.read(doc.m_tail))
+                    doc.m_fault = section.fault();
+            }
         }
+        from = to + marker.size();
     }
+    doc.m_html = std::move(html);
     return doc;
+}
+
+QString ReportDocument::sectionHtml(int index) const
+{
+    const auto [start, length] = m_sections[index];
+    QString html;
+    html.reserve(m_head.size() + length + m_tail.size());
+    html.append(m_head).append(QStringView(m_html).sliced(start, length)).append(m_tail);
+    return html;
 }
 
 QPageLayout ReportDocument::pageLayout() const
@@ -144,7 +160,7 @@ int ReportDocument::print(QPagedPaintDevice* device, QString* error) const
         *error = ReportFault(m_title, m_fault);
         return -1;
     }
-    if (m_sections.isEmpty())
+    if (m_sections.empty())
         return 0;
     device->setPageLayout(pageLayout());
     const double scale = device->logicalDpiY() / kLayoutDpi;
@@ -158,34 +174,43 @@ int ReportDocument::print(QPagedPaintDevice* device, QString* error) const
         return -1;
     }
 
-    // Lay out every section first: the footer shows the total page count.
+    // A section at a time: laid out, painted, let go, so that memory stays
+    // that of one section whatever the length of the run.
     ReportResources resources;
     const int tableDepth = ReportLimits::current().tableDepth;
-    std::vector<std::unique_ptr<QTextDocument>> docs;
-    docs.reserve(m_sections.size());
-    int total = 0;
-    for (const QString& section : m_sections) {
+    const auto layOut = [&](int section) -> std::unique_ptr<QTextDocument> {
         auto doc = std::make_unique<ReportTextDocument>(&resources);
         doc->documentLayout()->setPaintDevice(layoutDevice());
         doc->setUseDesignMetrics(true);
         doc->setDocumentMargin(0);
         doc->setDefaultFont(reportFont(10));
-        doc->setHtml(m_head + section + m_tail);
+        doc->setHtml(sectionHtml(section));
         if (frameDepth(doc->rootFrame()) > tableDepth) {
             *error = ReportFault(
                 m_title, QString::fromUtf8("Les tableaux sont imbriqués sur plus de %1 niveaux.")
                              .arg(tableDepth));
-            return -1;
+            return nullptr;
         }
         doc->setPageSize(bodySize);
         const int pages = doc->pageCount();
         if (!resources.fault().isEmpty() || pages < 0) {
             *error = ReportFault(m_title, pages < 0 ? QString::fromUtf8("La mise en page a échoué.")
                                                     : resources.fault());
-            return -1;
+            return nullptr;
         }
-        total += pages;
-        docs.push_back(std::move(doc));
+        return doc;
+    };
+    // A footer that shows the page count needs it before the first page:
+    // the sections are then laid out once to count their pages.
+    const bool countFirst = m_footer.contains(QLatin1String("%pages%")) && m_sections.size() > 1;
+    int total = 0;
+    if (countFirst) {
+        for (int section = 0; section < sectionCount(); ++section) {
+            const std::unique_ptr<QTextDocument> doc = layOut(section);
+            if (!doc)
+                return -1;
+            total += doc->pageCount();
+        }
     }
 
     QPainter painter;
@@ -199,8 +224,15 @@ int ReportDocument::print(QPagedPaintDevice* device, QString* error) const
     QFont bandFont = reportFont(8);
     bandFont.setPixelSize(qRound(8 * kLayoutDpi / 72.0));
     int page = 0;
-    for (const auto& doc : docs) {
+    for (int section = 0; section < sectionCount(); ++section) {
+        const std::unique_ptr<QTextDocument> doc = layOut(section);
+        if (!doc) {
+            painter.end();
+            return -1;
+        }
         const int pages = doc->pageCount();
+        if (!countFirst)
+            total += pages;
         for (int p = 0; p < pages; ++p) {
             if (page > 0 && !device->newPage()) {
                 *error = QStringLiteral("Une nouvelle page ne peut pas commencer");

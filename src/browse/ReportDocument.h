@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 class QPagedPaintDevice;
 
 namespace pv {
@@ -25,13 +28,13 @@ public:
     static constexpr const char* kPageMarker = "<!--pv:page-->";
 
     ReportDocument() = default;
-    static ReportDocument fromHtml(const QString& title, const QString& html);
+    static ReportDocument fromHtml(const QString& title, QString html);
 
     QString title() const { return m_title; }
     QString header() const { return m_header; }
     QString footer() const { return m_footer; }
     int sectionCount() const { return static_cast<int>(m_sections.size()); }
-    bool isEmpty() const { return m_sections.isEmpty(); }
+    bool isEmpty() const { return m_sections.empty(); }
     // Why the HTML cannot be laid out (elements or tables nested too deep),
     // empty when it can.
     QString fault() const { return m_fault; }
@@ -44,13 +47,17 @@ public:
     int print(QPagedPaintDevice* device, QString* error) const;
 
 private:
+    // The HTML laid out for one section: the head, the section, the tail.
+    QString sectionHtml(int index) const;
+
     QString m_title;
     QString m_header;
     QString m_footer = QStringLiteral("Page %page% / %pages%");
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     QString m_head; // everything up to and including <body>
     QString m_tail; // </body></html>
-    QStringList m_sections;
+    QString m_html;
+    std::vector<std::pair<qsizetype, qsizetype>> m_sections; // start and length in m_html
     QString m_fault;
 };
 

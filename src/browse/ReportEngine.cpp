@@ -6,16 +6,20 @@
 
 namespace pv {
 
-PreparedReport PrepareReportFromRows(const ReportDefinition& report, const ReportRows& rows)
+PreparedReport PrepareReportFromRows(const ReportDefinition& report, ReportRows rows)
 {
     PreparedReport out;
+    if (report.notice)
+        out.notice = report.notice(rows);
     QString templateText;
     if (!LoadReportTemplate(report.fileName, &templateText, &out.error))
         return out;
+    QVariantMap shaped = report.shape(rows);
+    rows.clear(); // shaped, the rows are no longer needed
     QString html;
-    if (!RenderReportHtml(report.fileName, templateText, report.shape(rows), &html, &out.error))
+    if (!RenderReportHtml(report.fileName, templateText, std::move(shaped), &html, &out.error))
         return out;
-    out.document = ReportDocument::fromHtml(report.fileName, html);
+    out.document = ReportDocument::fromHtml(report.fileName, std::move(html));
     if (!out.document.fault().isEmpty()) {
         out.error = ReportFault(report.fileName, out.document.fault());
         return out;
@@ -32,7 +36,7 @@ PreparedReport PrepareReport(const ReportRequest& request)
     if (!FetchReportRows(request.dataFile, report.table, request.selectionFormula, report.orderBy,
                          &rows, &out.error))
         return out;
-    return PrepareReportFromRows(report, rows);
+    return PrepareReportFromRows(report, std::move(rows));
 }
 
 } // namespace pv

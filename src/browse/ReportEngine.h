@@ -16,13 +16,16 @@ using ReportRows = QList<QVariantMap>;
 
 // What the program knows of a report besides its template: the table it reads,
 // the order of its rows and the function that shapes the rows into the data
-// the template lays out (texts already formatted the French way).
+// the template lays out (texts already formatted the French way). A report
+// whose shaping leaves rows out says which and why through `notice`: the text
+// is told to the user before the output, whoever asked for the run.
 struct ReportDefinition
 {
     QString fileName; // bare name of the template, upper case
     QString table;
     QString orderBy; // field list, empty for the table's order
     QVariantMap (*shape)(const ReportRows& rows) = nullptr;
+    QString (*notice)(const ReportRows& rows) = nullptr; // null: every row is laid out
 };
 
 enum class ReportDestination { Preview, Printer };
@@ -44,6 +47,7 @@ struct ReportResult
     QString error; // French text when !ok
     int pages = 0;
     QString outputFile; // PDF written instead of printing (no printer, tests)
+    QString notice;     // the rows left out and why, as told to the user
 };
 
 struct PreparedReport
@@ -51,10 +55,12 @@ struct PreparedReport
     bool ok = false;
     QString error;
     ReportDocument document;
+    QString notice; // the definition's notice on the rows; empty when none is left out
 };
 
-// Shaping and rendering of rows already fetched.
-PreparedReport PrepareReportFromRows(const ReportDefinition& report, const ReportRows& rows);
+// Shaping and rendering of rows already fetched; the rows are let go once
+// shaped (move them in for a long run).
+PreparedReport PrepareReportFromRows(const ReportDefinition& report, ReportRows rows);
 
 // Fetch, shape and render.
 PreparedReport PrepareReport(const ReportRequest& request);

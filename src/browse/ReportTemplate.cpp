@@ -261,7 +261,7 @@ private:
 
 } // namespace
 
-bool RenderReportHtml(const QString& name, const QString& templateText, const QVariantMap& data,
+bool RenderReportHtml(const QString& name, const QString& templateText, QVariantMap data,
                       QString* html, QString* error)
 {
     const std::string text = templateText.toStdString();
@@ -276,21 +276,28 @@ bool RenderReportHtml(const QString& name, const QString& templateText, const QV
         *error = ReportFault(name, syntaxError(tmpl.error_message(), text));
         return false;
     }
-    qint64 items = 0;
-    const mus::data root = toMustache(data, &items);
-    ReportContext ctx(&root, bodies, qint64(text.size()), items);
-    const std::string out = tmpl.render(ctx);
-    if (!ctx.fault().isEmpty()) {
-        *error = ReportFault(name, ctx.fault());
-        return false;
-    }
-    if (!ctx.missing().empty()) {
-        QStringList names;
-        for (const std::string& n : ctx.missing())
-            names << QString::fromStdString(n);
-        *error = ReportFault(
-            name, QString::fromUtf8("Champs inconnus : %1.").arg(names.join(QStringLiteral(", "))));
-        return false;
+    // Each form of the data is let go once the next is made: a long run
+    // holds one of them at a time besides the output.
+    std::string out;
+    {
+        qint64 items = 0;
+        const mus::data root = toMustache(data, &items);
+        data = QVariantMap();
+        ReportContext ctx(&root, bodies, qint64(text.size()), items);
+        out = tmpl.render(ctx);
+        if (!ctx.fault().isEmpty()) {
+            *error = ReportFault(name, ctx.fault());
+            return false;
+        }
+        if (!ctx.missing().empty()) {
+            QStringList names;
+            for (const std::string& n : ctx.missing())
+                names << QString::fromStdString(n);
+            *error = ReportFault(
+                name,
+                QString::fromUtf8("Champs inconnus : %1.").arg(names.join(QStringLiteral(", "))));
+            return false;
+        }
     }
     *html = QString::fromStdString(out);
     return true;

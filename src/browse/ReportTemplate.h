@@ -16,8 +16,9 @@ bool LoadReportTemplate(const QString& bareName, QString* text, QString* error);
 
 // Fills a Mustache template with the shaped data (maps, lists, texts, bools).
 // A tag naming a key the data does not hold is an error, so a misspelt key
-// does not print blank. `name` only serves the error text.
-bool RenderReportHtml(const QString& name, const QString& templateText, const QVariantMap& data,
+// does not print blank. `name` only serves the error text. The data is let
+// go as soon as it has been read.
+bool RenderReportHtml(const QString& name, const QString& templateText, QVariantMap data,
                       QString* html, QString* error);
 
 } // namespace pv

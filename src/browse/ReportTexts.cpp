@@ -58,6 +58,33 @@ QString FrenchPeriodText(int year, int month)
         .arg(year);
 }
 
+QString FrenchMonthText(int year, int month)
+{
+    if (month < 1 || month > 12)
+        return QStringLiteral("mois %1/%2").arg(month).arg(year);
+    return QStringLiteral("%1 %2").arg(QString::fromUtf8(kMonths[month - 1])).arg(year);
+}
+
+QString FrenchMonthName(int month)
+{
+    if (month < 1 || month > 12)
+        return QString();
+    return QString::fromUtf8(kMonths[month - 1]);
+}
+
+QString FrenchMonthTitle(int year, int month)
+{
+    const QString name = FrenchMonthName(month);
+    if (name.isEmpty())
+        return QStringLiteral("Mois %1/%2").arg(month).arg(year);
+    return QStringLiteral("%1%2 %3").arg(name.left(1).toUpper(), name.mid(1)).arg(year);
+}
+
+QString MonthYearText(int year, int month)
+{
+    return QStringLiteral("%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(year);
+}
+
 QString FrenchDateText(const QDate& date)
 {
     return QStringLiteral("%1 %2 %3")

@@ -23,6 +23,14 @@ QVariantList NonBlankLines(const QStringList& texts);
 
 // "du 1er au 31 mai 1997"; a month outside 1 to 12 gives "du mois 13/1997".
 QString FrenchPeriodText(int year, int month);
+// "mai 1997"; a month outside 1 to 12 gives "mois 13/1997".
+QString FrenchMonthText(int year, int month);
+// "mars"; empty outside 1 to 12.
+QString FrenchMonthName(int month);
+// "Mars 1997"; a month outside 1 to 12 gives "Mois 13/1997".
+QString FrenchMonthTitle(int year, int month);
+// "03/1997".
+QString MonthYearText(int year, int month);
 // "1er mars 2024", "12 mars 2024".
 QString FrenchDateText(const QDate& date);
 

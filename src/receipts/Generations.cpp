@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace pv {
 
 namespace {
@@ -371,6 +373,18 @@ ReportRequest MonthQuittancesRequest(const QString& month, const QString& year, 
                           QStringLiteral("{recettes.mois} = ") + month +
                               QStringLiteral(" and {recettes.annee} = ") + year,
                           copies);
+}
+
+ReportRequest GeneratedQuittancesRequest(const QString& month, const QString& year,
+                                         const QList<qint64>& receiptKeys, int copies)
+{
+    ReportRequest request = MonthQuittancesRequest(month, year, copies);
+    if (receiptKeys.isEmpty())
+        return request;
+    const auto [first, last] = std::minmax_element(receiptKeys.cbegin(), receiptKeys.cend());
+    request.selectionFormula +=
+        QStringLiteral(" and {recettes.CLEUNIK} in %1 to %2").arg(*first).arg(*last);
+    return request;
 }
 
 int GenerationCopies(const QString& typed, float settingCopies)

@@ -82,6 +82,10 @@ GenerationResult GenerateReceipts(Database& db, const QString& month, const QStr
 ReportRequest ForecastLettersRequest(const ReportDefinition& letters, const QString& month,
                                      const QString& year, int copies);
 ReportRequest MonthQuittancesRequest(const QString& month, const QString& year, int copies);
+// The rent receipts of the month among the receipts a generation wrote (its
+// keys follow each other: one run writes them in one transaction).
+ReportRequest GeneratedQuittancesRequest(const QString& month, const QString& year,
+                                         const QList<qint64>& receiptKeys, int copies);
 // Copies typed in the form; a negative number gives the setting's copies.
 int GenerationCopies(const QString& typed, float settingCopies);
 

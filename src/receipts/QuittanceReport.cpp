@@ -6,11 +6,104 @@
 
 namespace pv {
 
+namespace {
+
+// Past this many receipts left out, the notice counts the others.
+constexpr int kListedGaps = 15;
+
+const QString kNotPrinted = QString::fromUtf8(" : la quittance n'est pas éditée");
+
+qint64 receivedCents(const QVariantMap& row)
+{
+    return RowCents(row, "loyer") + RowCents(row, "droit_bail") + RowCents(row, "prov_charges") +
+           RowCents(row, "divers");
+}
+
+// The reason as a sentence of its own (`alone`) or as the end of a line that
+// already names the lot and the month.
+QString gapText(const QuittanceFacts& f, QuittanceGap gap, bool alone)
+{
+    switch (gap) {
+    case QuittanceGap::NoTenant:
+        return alone ? QString::fromUtf8("Aucun locataire n'occupe ce lot en ") +
+                           FrenchMonthText(f.year, f.month)
+                     : QString::fromUtf8("aucun locataire n'occupe ce lot");
+    case QuittanceGap::NoLandlord:
+        return alone ? QString::fromUtf8("Aucun propriétaire n'est enregistré pour le lot ") +
+                           f.lotCode
+                     : QString::fromUtf8("aucun propriétaire n'est enregistré pour ce lot");
+    case QuittanceGap::NothingReceived:
+        return alone ? QString::fromUtf8("Aucune somme n'a été reçue")
+                     : QString::fromUtf8("aucune somme n'a été reçue");
+    case QuittanceGap::NegativeTotal:
+        return (alone ? QString::fromUtf8("Le total reçu est négatif (")
+                      : QString::fromUtf8("le total reçu est négatif (")) +
+               EurosText(f.totalCents) + u')';
+    case QuittanceGap::None:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+QuittanceFacts QuittanceFacts::of(const QVariantMap& row)
+{
+    QuittanceFacts f;
+    f.lotCode = RowText(row, "code");
+    f.year = row.value(QStringLiteral("annee")).toInt();
+    f.month = row.value(QStringLiteral("mois")).toInt();
+    f.tenant = RowText(row, "occupant");
+    f.landlord = RowText(row, "prop_nom");
+    f.totalCents = receivedCents(row);
+    return f;
+}
+
+QuittanceGap QuittanceFacts::gap() const
+{
+    if (tenant.isEmpty() || tenant.compare(QLatin1String("VACANT"), Qt::CaseInsensitive) == 0)
+        return QuittanceGap::NoTenant;
+    if (landlord.isEmpty())
+        return QuittanceGap::NoLandlord;
+    if (totalCents == 0)
+        return QuittanceGap::NothingReceived;
+    if (totalCents < 0)
+        return QuittanceGap::NegativeTotal;
+    return QuittanceGap::None;
+}
+
+QString QuittanceNotice(const ReportRows& rows)
+{
+    QStringList lines;
+    int leftOut = 0;
+    for (const QVariantMap& row : rows) {
+        const QuittanceFacts facts = QuittanceFacts::of(row);
+        const QuittanceGap gap = facts.gap();
+        if (gap == QuittanceGap::None)
+            continue;
+        if (++leftOut > kListedGaps)
+            continue;
+        if (rows.size() == 1)
+            return gapText(facts, gap, true) + kNotPrinted;
+        lines << QStringLiteral("- lot %1, %2 : %3")
+                     .arg(facts.lotCode, FrenchMonthText(facts.year, facts.month),
+                          gapText(facts, gap, false));
+    }
+    if (leftOut == 0)
+        return QString();
+    if (leftOut == 1)
+        return QString::fromUtf8("Une quittance n'est pas éditée :\n") + lines.first();
+    if (leftOut > kListedGaps)
+        lines << QStringLiteral("- et %1 autres").arg(leftOut - kListedGaps);
+    return QString::fromUtf8("%1 quittances ne sont pas éditées :\n").arg(leftOut) +
+           lines.join(u'\n');
+}
+
 const ReportDefinition& QuittanceReport()
 {
     static const ReportDefinition report{QStringLiteral("QUITTANC.RPT"), QStringLiteral("recettes"),
                                          QStringLiteral("code, annee, mois, cleunik"),
-                                         &ShapeQuittances};
+                                         &ShapeQuittances, &QuittanceNotice};
     return report;
 }
 
@@ -20,31 +113,32 @@ QVariantMap ShapeQuittances(const ReportRows& rows)
     QVariantList receipts;
     receipts.reserve(rows.size());
     for (const QVariantMap& row : rows) {
-        const qint64 rent = RowCents(row, "loyer");
+        const QuittanceFacts facts = QuittanceFacts::of(row);
+        if (facts.gap() != QuittanceGap::None)
+            continue;
         const qint64 duty = RowCents(row, "droit_bail");
         const qint64 provisions = RowCents(row, "prov_charges");
         const qint64 misc = RowCents(row, "divers");
-        const qint64 total = rent + duty + provisions + misc;
-        const int year = row.value(QStringLiteral("annee")).toInt();
-        const int month = row.value(QStringLiteral("mois")).toInt();
         receipts << QVariantMap{
             {QStringLiteral("numero"), row.value(QStringLiteral("cleunik")).toString()},
-            {QStringLiteral("lot"), RowText(row, "code")},
-            {QStringLiteral("bailleur"), RowText(row, "prop_nom")},
+            {QStringLiteral("lot"), facts.lotCode},
+            {QStringLiteral("bailleur"), facts.landlord},
             {QStringLiteral("bailleur_adresse"),
              NonBlankLines({RowText(row, "prop_adr1"), RowText(row, "prop_adr2"),
                             RowText(row, "prop_ville")})},
-            {QStringLiteral("locataire"), RowText(row, "occupant")},
+            {QStringLiteral("locataire"), facts.tenant},
             {QStringLiteral("lot_adresse"),
              NonBlankLines({RowText(row, "adr1"), RowText(row, "adr2"), RowText(row, "ville")})},
-            {QStringLiteral("periode"), FrenchPeriodText(year, month)},
-            {QStringLiteral("loyer"), EurosText(rent)},
+            {QStringLiteral("periode"), FrenchPeriodText(facts.year, facts.month)},
+            {QStringLiteral("loyer"), EurosText(RowCents(row, "loyer"))},
             {QStringLiteral("avec_droit_bail"), duty != 0},
             {QStringLiteral("droit_bail"), EurosText(duty)},
+            {QStringLiteral("avec_prov_charges"), provisions != 0},
             {QStringLiteral("prov_charges"), EurosText(provisions)},
+            {QStringLiteral("avec_divers"), misc != 0},
             {QStringLiteral("divers"), EurosText(misc)},
-            {QStringLiteral("total"), EurosText(total)},
-            {QStringLiteral("total_lettres"), FrenchAmountWords(total)},
+            {QStringLiteral("total"), EurosText(facts.totalCents)},
+            {QStringLiteral("total_lettres"), FrenchAmountWords(facts.totalCents)},
             {QStringLiteral("date_emission"), issued},
         };
     }
@@ -58,6 +152,28 @@ ReportRequest QuittanceRequest(qint64 receiptKey, int copies)
     request.dataFile = QStringLiteral("RECETTES.MDB");
     request.selectionFormula =
         QStringLiteral("{recettes.CLEUNIK} = ") + QString::number(receiptKey);
+    request.destination = ReportDestination::Printer;
+    request.copies = copies;
+    return request;
+}
+
+QString MonthQuittancesFormula(int year, int month, const std::optional<QString>& lotCode)
+{
+    const QString period =
+        QStringLiteral("{recettes.ANNEE} = %1 And {recettes.MOIS} = %2").arg(year).arg(month);
+    if (!lotCode)
+        return period;
+    return LotRangeFormula(QStringLiteral("recettes"), SingleLot(*lotCode)) +
+           QStringLiteral(" And ") + period;
+}
+
+ReportRequest MonthQuittancesRequest(int year, int month, const std::optional<QString>& lotCode,
+                                     int copies)
+{
+    ReportRequest request;
+    request.report = QuittanceReport();
+    request.dataFile = QStringLiteral("RECETTES.MDB");
+    request.selectionFormula = MonthQuittancesFormula(year, month, lotCode);
     request.destination = ReportDestination::Printer;
     request.copies = copies;
     return request;

@@ -62,6 +62,7 @@ ReceiptSaveResult refused(const ReceiptCheck& check)
 {
     ReceiptSaveResult r;
     r.refusal = check.refusal;
+    r.field = check.field;
     r.outcome = check.refusal == ReceiptRefusal::NotNumeric ? SaveOutcome::notNumeric()
                                                             : SaveOutcome::refused(check.message);
     return r;
@@ -74,22 +75,46 @@ ReceiptRules ReceiptRules::from(const Settings& settings)
     return {FeeSettingsFrom(settings), CancellationFormFrom(settings)};
 }
 
+bool IsReceiptYear(const QString& text)
+{
+    const QString year = text.trimmed();
+    if (year.size() != 4 || !IsWholeNumberText(year))
+        return false;
+    const int y = year.toInt();
+    return y >= 1980 && y <= 2100;
+}
+
 ReceiptCheck CheckReceiptTexts(const ReceiptTexts& t)
 {
     ReceiptCheck check;
-    bool numeric = IsWholeNumberText(t.year);
-    for (const QString* amount : {&t.rent, &t.leaseDuty, &t.provisions, &t.misc, &t.fees, &t.tva})
-        numeric = numeric && IsAmountText(*amount);
-    if (!numeric) {
-        check.refusal = ReceiptRefusal::NotNumeric;
-        check.message = QString::fromUtf8("Une des valeurs n'est pas numérique");
-    } else if (t.lotLine.left(4).trimmed().isEmpty()) {
-        check.refusal = ReceiptRefusal::NoLot;
-        check.message = QString::fromUtf8("Choisissez d'abord un lot dans la liste");
-    } else if (const QString refusal = TypedTextRefusal(t.comment); !refusal.isEmpty()) {
-        check.refusal = ReceiptRefusal::BadComment;
-        check.message = refusal;
-    }
+    const auto refuse = [&check](ReceiptRefusal refusal, ReceiptField field,
+                                 const QString& message) {
+        check.refusal = refusal;
+        check.field = field;
+        check.message = message;
+        return check;
+    };
+    // In the order of the form, so that the user is taken to the first box at fault.
+    if (!IsWholeNumberText(t.year))
+        return refuse(ReceiptRefusal::NotNumeric, ReceiptField::Year, kNotNumericMessage);
+    if (!IsReceiptYear(t.year))
+        return refuse(ReceiptRefusal::BadYear, ReceiptField::Year, kBadReceiptYear);
+    const std::pair<const QString*, ReceiptField> amounts[] = {
+        {&t.rent, ReceiptField::Rent},
+        {&t.leaseDuty, ReceiptField::LeaseDuty},
+        {&t.provisions, ReceiptField::Provisions},
+        {&t.misc, ReceiptField::Misc},
+        {&t.fees, ReceiptField::Fees},
+        {&t.tva, ReceiptField::Tva},
+    };
+    for (const auto& [amount, field] : amounts)
+        if (!IsAmountText(*amount))
+            return refuse(ReceiptRefusal::NotNumeric, field, kNotNumericMessage);
+    if (t.lotLine.left(4).trimmed().isEmpty())
+        return refuse(ReceiptRefusal::NoLot, ReceiptField::Lot,
+                      QString::fromUtf8("Choisissez d'abord un lot dans la liste"));
+    if (const QString refusal = TypedTextRefusal(t.comment); !refusal.isEmpty())
+        return refuse(ReceiptRefusal::BadComment, ReceiptField::Comment, refusal);
     return check;
 }
 

@@ -51,15 +51,22 @@ struct ReceiptRules
 enum class ReceiptRefusal {
     None,
     NotNumeric, // "Une des valeurs n'est pas numérique" (exclamation)
+    BadYear,    // "L'année est incorrecte" (critical)
     NoLot,      // no lot chosen (critical)
     BadComment, // the comment holds a character that cannot be stored (critical)
 };
+// The box of the form a refusal points at, so that the form can take the user there.
+enum class ReceiptField { None, Lot, Year, Rent, LeaseDuty, Provisions, Misc, Fees, Tva, Comment };
 struct ReceiptCheck
 {
     ReceiptRefusal refusal = ReceiptRefusal::None;
+    ReceiptField field = ReceiptField::None; // the first box at fault
     QString message;
     bool ok() const { return refusal == ReceiptRefusal::None; }
 };
+inline const QString kBadReceiptYear = QString::fromUtf8("L'année est incorrecte");
+// Four digits from 1980 to 2100: a quittance of "décembre 26" certifies nothing.
+bool IsReceiptYear(const QString& text);
 ReceiptCheck CheckReceiptTexts(const ReceiptTexts& texts);
 
 // The form's texts as they are stored, with the lot and owner fields.
@@ -93,6 +100,7 @@ struct ReceiptSaveResult
 {
     SaveOutcome outcome;
     ReceiptRefusal refusal = ReceiptRefusal::None; // the check that refused the receipt
+    ReceiptField field = ReceiptField::None;       // the box it points at
     qint64 key = -1;                               // cleunik of the stored receipt
     PreparedReceipt prepared;
 };

@@ -126,4 +126,45 @@ GridSource RentHistorySource(const QString& lotCode, const QString& tenantLine)
             QString()};
 }
 
+QList<GridColumn> RentHistoryColumns()
+{
+    const auto formatted = [](const char* field, const char* heading,
+                              QString (*format)(const QString&)) {
+        return GridColumn::computed(QString::fromUtf8(heading), 0, Qt::AlignRight,
+                                    {QLatin1String(field)}, [format](const GridValues& v) {
+                                        return v[0].isNull() ? QString()
+                                                             : format(v[0].toString().trimmed());
+                                    });
+    };
+    return {
+        GridColumn::field(QStringLiteral("code"), QStringLiteral("code")),
+        GridColumn::field(QStringLiteral("nomlocat"), QStringLiteral("nomlocat")),
+        formatted("appel_mois", "Mois d'application", &PeriodMonthText),
+        formatted("appel_an", "Année d'application", &PeriodYearText),
+        GridColumn::standard(QStringLiteral("appel_loyer"), QStringLiteral("Mt loyers")),
+        GridColumn::standard(QStringLiteral("appel_db"), QStringLiteral("Mt droit de bail")),
+        GridColumn::standard(QStringLiteral("appel_prov"), QStringLiteral("Mt prov. charges")),
+        GridColumn::standard(QStringLiteral("appel_divers"), QStringLiteral("Mt divers")),
+        GridColumn::field(QStringLiteral("datemaj"), QStringLiteral("datemaj")),
+        GridColumn::field(QStringLiteral("date_appli"), QStringLiteral("date_appli")),
+    };
+}
+
+QString StoredAmountText(const QVariant& stored)
+{
+    if (stored.isNull())
+        return QString();
+    return ToCommaText(SingleToText(stored.toFloat()));
+}
+
+QStringList LotChoiceLines(const QStringList& lotRecords)
+{
+    QStringList lines;
+    lines.reserve(lotRecords.size());
+    for (const QString& record : lotRecords)
+        lines.append(Pad(record, LotRecord::kLength));
+    SortLines(lines);
+    return lines;
+}
+
 } // namespace pv

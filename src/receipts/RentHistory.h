@@ -74,4 +74,26 @@ QString ChoiceLineTenant(const QString& choiceLine);
 // The rows of one lot and tenant, for the grid.
 GridSource RentHistorySource(const QString& lotCode, const QString& tenantLine);
 
+// The columns of the rent-history grid, in order: code, nomlocat, month
+// ("00"), year ("0000"), the four amounts ("Standard"), datemaj, date_appli.
+QList<GridColumn> RentHistoryColumns();
+enum RentHistoryColumn {
+    kRentCodeColumn,
+    kRentTenantColumn,
+    kRentMonthColumn,
+    kRentYearColumn,
+    kRentRentColumn,
+    kRentLeaseDutyColumn,
+    kRentProvisionsColumn,
+    kRentMiscColumn,
+    kRentUpdatedColumn,
+    kRentPeriodColumn,
+};
+
+// A stored amount as typed text (decimal comma, no grouping); null gives "".
+QString StoredAmountText(const QVariant& stored);
+
+// The lines of RESIDENC.DTA as the lot lists show them: 100 characters, by lot code.
+QStringList LotChoiceLines(const QStringList& lotRecords);
+
 } // namespace pv

@@ -41,6 +41,20 @@ GridSource AccountViewSource(const AccountSelection& selection);
 
 // The columns of the account grid, in order.
 QList<GridColumn> AccountGridColumns();
+enum AccountColumn {
+    kAccountCodeColumn,
+    kAccountYearColumn,
+    kAccountMonthColumn,
+    kAccountLabelColumn,
+    kAccountDueColumn,
+    kAccountReceivedColumn,
+    kAccountMatchColumn,
+    kAccountType1Column,
+    kAccountType2Column,
+    kAccountTenantColumn,
+    kAccountDateColumn, // then the lot's address and owner, to the last column
+    kAccountColumnCount = 19,
+};
 // The grid's totals: the sums of `appel` and of `encaissement`.
 GridTotals AccountGridTotals();
 

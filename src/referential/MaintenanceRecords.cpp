@@ -118,4 +118,12 @@ QStringList TenancyFileLines(const QStringList& lotItems, const QStringList& oth
     return out;
 }
 
+QString LotWithoutOwnerWarning(const QString& lotCode)
+{
+    return QString::fromUtf8("Le lot %1 n'a pas de propriétaire : il est enregistré, mais ses "
+                             "quittances ne seront pas éditées tant qu'un propriétaire ne lui "
+                             "sera pas attribué.")
+        .arg(lotCode.trimmed());
+}
+
 } // namespace pv

@@ -23,6 +23,10 @@ inline constexpr int kColumns = 5;
 QString normalized(const QString& line);
 } // namespace LotLines
 
+// Said when a lot is stored without an owner: it is kept, but its receipts get
+// no quittance until it has one.
+QString LotWithoutOwnerWarning(const QString& lotCode);
+
 namespace ProviderLines {
 QString key(const QString& line);
 QString cell(const QString& line, int column); // company, address, complement, town

@@ -81,6 +81,11 @@ QString Database::fileName() const
     return m_conn->path;
 }
 
+QStringList Database::openFiles()
+{
+    return detail::OpenConnectionPaths();
+}
+
 bool Database::createTable(const QString& table, const QList<FieldDef>& fields, DbError* error)
 {
     m_conn->releaseAllReaders(); // a statement stepping on the table would lock it

@@ -48,6 +48,8 @@ public:
     static constexpr int kApplicationId = 0x50564442; // "PVDB"
 
     QString fileName() const; // full path
+    // Full paths of the files that have a connection open at this moment.
+    static QStringList openFiles();
 
     // Schema. Field positions follow the creation order.
     bool createTable(const QString& table, const QList<FieldDef>& fields, DbError* error);

@@ -25,6 +25,11 @@ QHash<QString, QList<Connection*>>& connectionsByPath()
 
 } // namespace
 
+QStringList OpenConnectionPaths()
+{
+    return connectionsByPath().keys();
+}
+
 Connection::~Connection()
 {
     auto it = connectionsByPath().find(path);

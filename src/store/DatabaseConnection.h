@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -79,6 +80,9 @@ public:
 private:
     sqlite3_stmt* m_stmt;
 };
+
+// The files that have a connection open now.
+QStringList OpenConnectionPaths();
 
 // Opens a connection on an existing file, after checking it is one of our
 // databases and any crash journal beside it is sound. `fresh` is the empty

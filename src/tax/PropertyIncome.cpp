@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/Routines.h"
 #include "base/Settings.h"
+#include "browse/PrintForms.h"
 #include "store/Database.h"
 #include "tax/TaxEntries.h"
 
@@ -148,11 +149,7 @@ bool GatherIncomeAmounts(int year, const QString& residenceKey, IncomeAmounts* a
 
 int DeclarationYear(const QString& typed, const QDate& today)
 {
-    const double v = ValueOf(typed);
-    if (!(std::fabs(v) < 1e9))
-        return today.year();
-    const int year = static_cast<int>(v);
-    return year == 0 ? today.year() : year;
+    return PrintYear(typed, today);
 }
 
 PropertyIncomeDeclaration MakePropertyIncomeDeclaration(int year, const QString& lotLine,

@@ -33,6 +33,7 @@ private slots:
         QTest::newRow("octal") << "&O17" << 15.0;
         QTest::newRow("tab and lf") << "\t1\n2" << 12.0;
         QTest::newRow("sign then blank") << "- 3" << -3.0;
+        QTest::newRow("no-break spaces") << QString::fromUtf8("1\u00a0234\u202f567,5") << 1234567.5;
     }
     void parseNumber()
     {

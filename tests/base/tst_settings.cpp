@@ -36,6 +36,144 @@ private slots:
                             "ductNeg=No\r\n"));
     }
 
+    // Keys and sections are held trimmed; the name asked for is the same name
+    // with blanks around it, found in place and never appended again.
+    void blanksAroundAskedNames_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("blank after the key") << "Pravelle"
+                                             << "Version ";
+        QTest::newRow("blank before the key") << "Pravelle"
+                                              << " Version";
+        QTest::newRow("blanks around the section") << " Pravelle "
+                                                   << "Version";
+    }
+    void blanksAroundAskedNames()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("PV.INI"), "[Pravelle]\r\nVersion=Version 2.60\r\n");
+        QCOMPARE(ReadSetting(section, key, "absent"), QString("Version 2.60"));
+        QVERIFY(WriteSetting(section, key, "Version 2.63"));
+        QVERIFY(WriteSetting(section, key, "Version 2.64"));
+        QCOMPARE(pvtest::readBytes(dir.file("PV.INI")),
+                 QByteArray("[Pravelle]\r\nVersion=Version 2.64\r\n"));
+    }
+
+    // A key written with nothing after its equals sign holds the empty text:
+    // the default is for an absent key only.
+    void keyPresentWithEmptyValue_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("flag on by default")
+            << QByteArray("[Pravelle]\r\nHonoTVANeg=\r\n") << "Pravelle"
+            << "HonoTVANeg";
+        QTest::newRow("number") << QByteArray("[DroitBail]\r\nPlancher=\r\n") << "DroitBail"
+                                << "Plancher";
+        QTest::newRow("backup method")
+            << QByteArray("[Sauvegarde]\r\nCommande=  \r\n") << "Sauvegarde"
+            << "Commande";
+    }
+    void keyPresentWithEmptyValue()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("PV.INI"), line);
+        QCOMPARE(ReadSetting(section, key, "default"), QString());
+        Settings s;
+        LoadSettings(s);
+        if (key == "HonoTVANeg")
+            QVERIFY(!Settings::isOn(s.honoTvaNeg));
+        else if (key == "Plancher")
+            QCOMPARE(s.droitBailPlancher, 0.0f);
+        else
+            QCOMPARE(s.commande, QString());
+        // The other keys, absent, keep their defaults.
+        QCOMPARE(s.quitCopies, 1.0f);
+        QVERIFY(WriteAllSettings(s));
+        const QByteArray written = pvtest::readBytes(dir.file("PV.INI"));
+        if (key == "HonoTVANeg")
+            QVERIFY2(written.contains("HonoTVANeg=No\r\n"), written.constData());
+        else if (key == "Plancher")
+            QVERIFY2(written.contains("Plancher=0\r\n"), written.constData());
+        else
+            QVERIFY2(written.contains("Commande=\r\n"), written.constData());
+    }
+
+    // Numbers of the file as a user may type them by hand.
+    void numbersAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<float>("read");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("grouped thousands") << QByteArray("1 000") << 1000.0f << QByteArray("1000");
+        QTest::newRow("hexadecimal") << QByteArray("&H10") << 16.0f << QByteArray("16");
+        QTest::newRow("octal") << QByteArray("&O17") << 15.0f << QByteArray("15");
+        QTest::newRow("decimal comma ends it")
+            << QByteArray("1 234,5") << 1234.0f << QByteArray("1234");
+        QTest::newRow("blanks and decimals")
+            << QByteArray(" 999.5 ") << 999.5f << QByteArray("999.5");
+        QTest::newRow("text") << QByteArray("mille") << 0.0f << QByteArray("0");
+    }
+    void numbersAsTyped()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(float, read);
+        QFETCH(QByteArray, written);
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("PV.INI"), "[DroitBail]\r\nPlancher=" + value + "\r\n");
+        Settings s;
+        LoadSettings(s);
+        QCOMPARE(s.droitBailPlancher, read);
+        QVERIFY(WriteAllSettings(s));
+        const QByteArray out = pvtest::readBytes(dir.file("PV.INI"));
+        QVERIFY2(out.contains("Plancher=" + written + "\r\n"), out.constData());
+        QCOMPARE(out.count("Plancher"), 1);
+    }
+
+    // Writing every setting back over a file that holds them all, written by
+    // hand in any case and with blanks, adds no key: each stays once, in place,
+    // and a second write changes nothing.
+    void fullRewriteAddsNoDuplicate()
+    {
+        pvtest::TempDataDir dir;
+        const QByteArray byHand =
+            "[pravelle]\r\nsupportsortie=I\r\nQuitAuto =yes\r\n QuitCopies = 2\r\n"
+            "QUITAUTOGEN=No\r\nQuitAutoGenJour=5\r\nAppelAuto=No\r\nAppelAutoGenJour=3\r\n"
+            "AppelCopies=1\r\nAppelAutoGen=No\r\nAppelAnnulNeg=No\r\nHonoTVANeg=Yes\r\n"
+            "HonoAuto=Yes\r\nTVAAuto=No\r\nDroitBailAuto=No\r\nNumLettr=4\r\n\r\n"
+            "[HONORAIRES]\r\nLoyer=Yes\r\nDroit_de_Bail=No\r\nPROV_CHARGES=Yes\r\n"
+            "Divers=No\r\nDivers_Neg=No\r\nTaux=8.5\r\n[tva]\r\ntaux=20\r\n"
+            "[DroitBail]\r\nTaux=2.5\r\nPlancher=1 000\r\nMontant1997AB=12.5\r\n"
+            "[TaxeAddit]\r\nTaux=0\r\n[d\xe9penses]\r\ntvaauto=No\r\nTaux=0\r\n"
+            "[Divers]\r\nd\xe9"
+            "ductneg=No\r\n[Sauvegarde]\r\nCommande=STANDARD\r\n"
+            "SauvAuto=No\r\n";
+        pvtest::writeBytes(dir.file("PV.INI"), byHand);
+        Settings s;
+        LoadSettings(s);
+        QCOMPARE(s.quitCopies, 2.0f);
+        QCOMPARE(s.droitBailPlancher, 1000.0f);
+        QVERIFY(WriteAllSettings(s));
+        const QByteArray first = pvtest::readBytes(dir.file("PV.INI"));
+        QCOMPARE(first.count('\n'), byHand.count('\n'));
+        const QString text = QString::fromLatin1(first).toLower();
+        for (const char* key :
+             {"supportsortie=", "quitauto=", "quitcopies=", "honoauto=", "prov_charges=",
+              "plancher=", "commande=", "sauvauto=", "numlettr=", "montant1997ab="})
+            QVERIFY2(text.count(QLatin1String(key)) == 1, key);
+        QCOMPARE(text.count("taux="), 5);
+        QVERIFY2(first.contains("QuitCopies=2\r\n"), first.constData());
+        QVERIFY(WriteAllSettings(s));
+        QCOMPARE(pvtest::readBytes(dir.file("PV.INI")), first);
+    }
+
     // A file saved by an editor as UTF-8 with a byte-order mark.
     void byteOrderMarkSkipped_data()
     {

@@ -6,7 +6,11 @@
 #include "TestSupport.h"
 
 #include "browse/ReportEngine.h"
+#include "entries/ChargeStatement.h"
+#include "entries/ExpenseListReport.h"
 #include "receipts/QuittanceReport.h"
+#include "receipts/ReceiptListReports.h"
+#include "receipts/RentCycleReports.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 #include "tax/TaxReports.h"
@@ -88,10 +92,40 @@ inline QVariant tokenize(const QVariant& value, QStringList* tokens)
 // The definitions of the delivered reports, by the subsystems that own them.
 inline const ReportDefinition* definitionOf(const QString& file)
 {
-    for (const ReportDefinition* def : {&QuittanceReport()})
+    for (const ReportDefinition* def :
+         {&QuittanceReport(), &ReceiptsByMonthReport(), &ReceiptsByLotReport(),
+          &ExpenseListReport(), &ChargeStatementReport(), &ForecastLetterReport(),
+          &AccountStatementReport()})
         if (def->fileName == file)
             return def;
     return FindTaxReportDefinition(file);
+}
+
+inline QVariantMap journalLine(int key, const QString& tenant, const QString& type1,
+                               const QString& type2, double due, double received)
+{
+    return QVariantMap{
+        {"cleunik", key},
+        {"code", "AB01"},
+        {"annee", 1997},
+        {"mois", 5},
+        {"nomlocat", tenant},
+        {"type1", type1},
+        {"type2", type2},
+        {"libelle", QStringLiteral("Libellé %1").arg(key)},
+        {"appel", due},
+        {"encaissement", received},
+        {"pointage", 0},
+        {"date", "15/05/1997 10:30:00"},
+        {"adr1", "12 rue des Lilas"},
+        {"adr2", "Bâtiment B"},
+        {"ville", "69003 LYON"},
+        {"prop_num", "07"},
+        {"prop_nom", "MARTIN Anne"},
+        {"prop_adr1", "3 place Bellecour"},
+        {"prop_adr2", " "},
+        {"prop_ville", "69002 LYON"},
+    };
 }
 
 // One row of each table a delivered report reads, every amount non-zero.
@@ -100,6 +134,46 @@ inline ReportRows sampleRows(const QString& table)
     if (table == u"recettes")
         return {receipt(1, "DURAND Paul", "MARTIN Anne", 1997, 5, 3000, 75, 200, 15),
                 receipt(2, "PETIT Luc", "MARTIN Anne", 1997, 5, 2000, 50, 100, -10)};
+    if (table == u"depenses") {
+        const auto expense = [](int key, bool deductible, const char* factnum) {
+            return QVariantMap{
+                {"cleunik", key},
+                {"code", "AB01"},
+                {"annee", 1997},
+                {"mois", 4},
+                {"comment", "Remplacement chaudière "},
+                {"comment2", "et ramonage"},
+                {"paiement", "Chèque"},
+                {"reference", "1234567"},
+                {"montant", 1200.5},
+                {"tva", 247.3},
+                {"datefact", "12/04/1997"},
+                {"deductible", deductible},
+                {"pnom", "CHAUFFAGE SA"},
+                {"factnum", factnum},
+            };
+        };
+        return {expense(1, true, "F-97-001"), expense(2, false, "F-97-002")};
+    }
+    if (table == u"reddition") {
+        const auto line = [](int month, const char* label, double provision, double charge) {
+            return QVariantMap{{"code", "AB01"},
+                               {"annee", 1997},
+                               {"mois", month},
+                               {"libelle", label},
+                               {"prov_charges", provision},
+                               {"montant", charge},
+                               {"comment", "relevé"},
+                               {"adr1", "12 rue des Lilas"},
+                               {"adr2", "Bâtiment B"},
+                               {"ville", "69003 LYON"},
+                               {"occupant", "DURAND Paul"}};
+        };
+        return {line(1, "Provisions de charges", 150, 0), line(3, "Eau froide", 0, 212.4)};
+    }
+    if (table == u"journal")
+        return {journalLine(1, "DURAND Paul", "A", "L", 3000, 10),
+                journalLine(2, "DURAND Paul", "A", "B", 75, 20)};
     if (table.isEmpty()) { // a statement the program computes: its rows are its lines
         using Kind = StatementLine::Kind;
         const StatementLine title{Kind::Heading, {}, "Revenus fonciers 1997", {}, true};
@@ -132,20 +206,28 @@ inline int pdfImageCount(const QString& path)
     return count;
 }
 
-inline void createReceiptsDatabase()
+// Entry databases of the current layout, empty.
+inline void createDatabases(const QStringList& files)
 {
     DbError err;
-    QVERIFY2(CreateEntryDatabase("RECETTES.MDB", &err), qPrintable(err.text));
+    for (const QString& file : files)
+        QVERIFY2(CreateEntryDatabase(file, &err), qPrintable(err.text));
     for (const QString& step : UpgradeStepLabels())
         QVERIFY2(RunUpgradeStep(step, &err), qPrintable(err.text));
 }
 
-inline void storeReceipts(const ReportRows& rows)
+inline void createReceiptsDatabase()
+{
+    createDatabases({"RECETTES.MDB"});
+}
+
+// The rows added to `table` of `file`, their keys left to the engine.
+inline void storeRows(const QString& file, const QString& table, const ReportRows& rows)
 {
     DbError err;
-    auto db = Database::open("RECETTES.MDB", &err);
+    auto db = Database::open(file, &err);
     QVERIFY2(db, qPrintable(err.text));
-    auto rs = db->openTable("recettes", &err);
+    auto rs = db->openTable(table, &err);
     QVERIFY2(rs, qPrintable(err.text));
     for (const QVariantMap& row : rows) {
         QVERIFY(rs->addNew(&err));
@@ -155,6 +237,11 @@ inline void storeReceipts(const ReportRows& rows)
         }
         QVERIFY2(rs->update(&err), qPrintable(err.text));
     }
+}
+
+inline void storeReceipts(const ReportRows& rows)
+{
+    storeRows("RECETTES.MDB", "recettes", rows);
 }
 
 } // namespace rtest

@@ -295,7 +295,16 @@ private slots:
         QTest::newRow("trailing comma") << "12," << true << false;
         QTest::newRow("minus alone") << "-" << false << false;
         QTest::newRow("two separators") << "1.234,5" << false << false;
-        QTest::newRow("inner blank") << "1 234" << false << false;
+        // Thousands grouped as the amounts are read.
+        QTest::newRow("grouped thousands") << "1 234" << true << false;
+        QTest::newRow("grouped with decimals") << "-12 345 678,90" << true << false;
+        QTest::newRow("no-break space") << QString::fromUtf8("1\u00a0234,56") << true << false;
+        QTest::newRow("narrow no-break space")
+            << QString::fromUtf8("1\u202f234.5") << true << false;
+        QTest::newRow("group of two") << "12 34" << false << false;
+        QTest::newRow("first group of four") << "1234 567" << false << false;
+        QTest::newRow("two blanks") << "1  234" << false << false;
+        QTest::newRow("blank in decimals") << "1234,5 6" << false << false;
         QTest::newRow("letters") << "12a" << false << false;
         QTest::newRow("plus sign") << "+5" << false << false;
         QTest::newRow("exponent") << "1E3" << false << false;
@@ -390,6 +399,61 @@ private slots:
         const ReceiptAmounts r =
             RunReceiptComputationForOwner(typed, owner, s, CentsRounding::FeesAndTva);
         QCOMPARE(float(r.fees), fees);
+    }
+
+    // The checks of the form, in its order: the first box at fault is named.
+    void checkNamesFirstBoxAtFault_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<int>("field");
+        const int notNumeric = int(ReceiptRefusal::NotNumeric);
+        const int badYear = int(ReceiptRefusal::BadYear);
+        QTest::newRow("all right")
+            << "year"
+            << "2025" << int(ReceiptRefusal::None) << int(ReceiptField::None);
+        QTest::newRow("first year")
+            << "year"
+            << "1980" << int(ReceiptRefusal::None) << int(ReceiptField::None);
+        QTest::newRow("last year")
+            << "year"
+            << " 2100 " << int(ReceiptRefusal::None) << int(ReceiptField::None);
+        QTest::newRow("two-digit year") << "year"
+                                        << "26" << badYear << int(ReceiptField::Year);
+        QTest::newRow("year before 1980") << "year"
+                                          << "1979" << badYear << int(ReceiptField::Year);
+        QTest::newRow("year after 2100") << "year"
+                                         << "2101" << badYear << int(ReceiptField::Year);
+        QTest::newRow("year with a zero in front") << "year"
+                                                   << "02025" << badYear << int(ReceiptField::Year);
+        QTest::newRow("year not a number") << "year"
+                                           << "20x5" << notNumeric << int(ReceiptField::Year);
+        QTest::newRow("rent") << "rent"
+                              << "5OO" << notNumeric << int(ReceiptField::Rent);
+        QTest::newRow("provisions") << "provisions"
+                                    << "1,2,3" << notNumeric << int(ReceiptField::Provisions);
+        QTest::newRow("TVA") << "tva"
+                             << "5-" << notNumeric << int(ReceiptField::Tva);
+    }
+    void checkNamesFirstBoxAtFault()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(int, refusal);
+        QFETCH(int, field);
+        ReceiptTexts t = typedReceipt(QStringLiteral("A101"));
+        QString* const boxes[] = {&t.year, &t.rent, &t.provisions, &t.tva};
+        const QStringList names = {"year", "rent", "provisions", "tva"};
+        *boxes[names.indexOf(box)] = typed;
+        // A later box at fault too: the first one is named.
+        if (refusal != int(ReceiptRefusal::None) && box != "tva")
+            t.misc = QStringLiteral("abc");
+        const ReceiptCheck check = CheckReceiptTexts(t);
+        QCOMPARE(int(check.refusal), refusal);
+        QCOMPARE(int(check.field), field);
+        if (refusal == int(ReceiptRefusal::BadYear))
+            QCOMPARE(check.message, QString::fromUtf8("L'année est incorrecte"));
     }
 
     void saveRefusalsWriteNothing_data()

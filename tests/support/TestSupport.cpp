@@ -3,12 +3,15 @@
 #include "base/Localization.h"
 #include "base/Timings.h"
 #include "browse/ReportLimits.h"
+#include "store/Database.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +62,47 @@ void copyFixture(const QString& name, const QString& dest)
         QFile::copy(from, to);
         QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
+}
+
+QList<QVariantMap> tableRows(const QString& bareName, const QString& table)
+{
+    QList<QVariantMap> result;
+    pv::DbError error;
+    const auto db = pv::Database::open(bareName, &error);
+    auto rs = db ? db->openQuery(QStringLiteral("SELECT * FROM %1 ORDER BY cleunik").arg(table), {},
+                                 &error)
+                 : nullptr;
+    if (!rs) {
+        qWarning("cannot read %s of %s: %s", qPrintable(table), qPrintable(bareName),
+                 qPrintable(error.text));
+        return result;
+    }
+    for (; !rs->eof(); rs->moveNext()) {
+        QVariantMap row;
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            row.insert(rs->fieldName(i), rs->value(i));
+        result.append(row);
+    }
+    return result;
+}
+
+bool refuseInserts(const QString& dbPath, const QByteArray& table, const QByteArray& condition)
+{
+    const QByteArray sql = "CREATE TRIGGER refuse_" + table + " BEFORE INSERT ON " + table +
+                           " WHEN " + condition +
+                           " BEGIN SELECT RAISE(ABORT, 'disk refused the line'); END";
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(dbPath).constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message);
+    if (message)
+        qWarning("refuseInserts: %s", message);
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
 }
 
 void TestCase::resetShared()

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <QtTest>
 
 #ifdef PV_WINDOW_TEST
@@ -39,6 +40,14 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 // Copies the fixture folder tests/fixtures/<name> into `dest`.
 void copyFixture(const QString& name, const QString& dest);
 QString fixturePath(const QString& name);
+
+// Every row of `table` in the database `bareName` of the data directory, in
+// key order, each as field name to value. Empty (with a warning) when the
+// table cannot be read.
+QList<QVariantMap> tableRows(const QString& bareName, const QString& table);
+// Makes the engine refuse every insert into `table` whose `condition` holds
+// (on NEW), as a full disk would; false when the trigger could not be made.
+bool refuseInserts(const QString& dbPath, const QByteArray& table, const QByteArray& condition);
 
 // French catalogue and locale as in the program; fails the run when missing.
 void initTestApplication(QCoreApplication& app);

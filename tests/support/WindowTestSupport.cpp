@@ -7,7 +7,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
 #include <QTimer>
+#include <QtTest>
 
 namespace pvtest {
 
@@ -66,6 +70,114 @@ void clickButton(QWidget* window, const QString& objectName)
         return;
     }
     b->click();
+}
+
+bool activate(QWidget* window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+QStringList tabChain(QWidget* first, int limit)
+{
+    QStringList names;
+    first->setFocus(Qt::TabFocusReason);
+    QWidget* at = QApplication::focusWidget();
+    for (int i = 0; at && i < limit; ++i) {
+        names << at->objectName();
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+        if (at == first)
+            break;
+    }
+    return names;
+}
+
+QString altKey(QWidget* window, char letter)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(target, letter, Qt::AltModifier);
+    QWidget* now = QApplication::focusWidget();
+    return now ? now->objectName() : QString();
+}
+
+namespace {
+
+// The letter after a single '&' ("&&" is a plain ampersand), or a null QChar.
+QChar accessLetter(const QString& text)
+{
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toLower();
+    }
+    return QChar();
+}
+
+} // namespace
+
+QMap<QChar, QStringList> accessKeys(QWidget* window)
+{
+    QMap<QChar, QStringList> keys;
+    auto add = [&keys](const QString& text, const QWidget* w) {
+        const QChar letter = accessLetter(text);
+        if (!letter.isNull() && w->isVisibleTo(w->window()))
+            keys[letter] << text;
+    };
+    for (const QLabel* l : window->findChildren<QLabel*>())
+        if (l->buddy())
+            add(l->text(), l);
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        add(b->text(), b);
+    for (const QGroupBox* g : window->findChildren<QGroupBox*>())
+        add(g->title(), g);
+    return keys;
+}
+
+QString screenFault(QWidget* window)
+{
+    // The title bar around the window and a task bar below it.
+    constexpr int kScreenWidth = 1024;
+    constexpr int kUsableHeight = 768 - 40 - 32;
+    const QSize size = window->isVisible() ? window->size() : window->sizeHint();
+    if (size.width() > kScreenWidth || size.height() > kUsableHeight)
+        return QStringLiteral("%1x%2 does not fit 1024x768").arg(size.width()).arg(size.height());
+    // Room for the title in a bold title bar beside the window's buttons.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 90;
+    if (size.width() < title)
+        return QStringLiteral("%1 pixels wide, the title needs %2").arg(size.width()).arg(title);
+    return QString();
+}
+
+QStringList accessKeyClashes(QWidget* window)
+{
+    QStringList out;
+    auto collect = [&] {
+        const QMap<QChar, QStringList> keys = accessKeys(window);
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+            const QString line = QStringLiteral("%1: %2").arg(it.key(), it.value().join(" / "));
+            if (it.value().size() > 1 && !out.contains(line))
+                out << line;
+        }
+    };
+    collect();
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            collect();
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    return out;
 }
 
 } // namespace pvtest

@@ -4,6 +4,8 @@
 
 #include "TestSupport.h"
 
+#include <QMap>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -31,5 +33,31 @@ std::shared_ptr<bool> whenModal(const QString& objectName, std::function<void(QW
 
 // Clicks the named button of `window`.
 void clickButton(QWidget* window, const QString& objectName);
+
+// --- the keyboard and the screen, as a user meets them ---
+
+// Shows `window` and makes it the active window, as the user's click would.
+bool activate(QWidget* window);
+
+// The object names that the Tab key reaches, pressed from `first` (given the
+// focus first) until the focus is back on it, `limit` presses at most.
+QStringList tabChain(QWidget* first, int limit = 60);
+
+// Presses Alt+`letter` in the active window; returns the object name of the
+// widget that then has the focus (empty for none).
+QString altKey(QWidget* window, char letter);
+
+// Letters marked as access keys ('&') in the texts of the window's labels,
+// buttons, check boxes and group boxes, each with the texts that use it. A
+// letter with two texts is a clash.
+QMap<QChar, QStringList> accessKeys(QWidget* window);
+
+// Why the window does not suit a 1024x768 screen: larger than the screen, or
+// narrower than its title; empty when it suits.
+QString screenFault(QWidget* window);
+
+// The clashes of accessKeys() page after page of each tab control of
+// `window`: one line a letter used twice; empty when none.
+QStringList accessKeyClashes(QWidget* window);
 
 } // namespace pvtest

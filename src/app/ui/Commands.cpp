@@ -1,8 +1,15 @@
 #include "app/ui/Commands.h"
 
+#include "app/ui/AccountsBar.h"
+#include "app/ui/AppWindows.h"
+#include "app/ui/FiscalBar.h"
 #include "app/ui/MainWindow.h"
+#include "browse/ui/BrowseWindows.h"
+#include "entries/ui/EntryWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
+#include "tax/ui/TaxWindows.h"
+#include "tools/ui/ToolWindows.h"
 
 namespace pv {
 
@@ -44,7 +51,7 @@ const Command kCommands[] = {
      [](MainWindow& w) { w.selectionCommand(); }},
     {"MNU_FICHIER", "MNU_QUIT", "&Quittances", kSeparator,
      {7, "quittance", "Label16", "Etats fiscaux", "fiscal"},
-     nullptr}, // the fiscal statements bar `Menufisc`
+     &opens<&OpenFiscalBar>},
     {"MNU_FICHIER", "MNU_SAISIE", "&Saisie", kSeparator,
      {3, "saisie", "Label4", "Saisie des écritures", "entry"},
      [](MainWindow& w) { w.entryCommand(); }, kBySelection},
@@ -65,15 +72,15 @@ const Command kCommands[] = {
      [](MainWindow& w) { w.exitCommand(); }},
 
     {"MNu_ETAT", "MNU_ETAT_FONC", "Déclaration &foncière", false, kNoButton,
-     nullptr}, // the property-income declaration `declarat`
+     &opens<&OpenPropertyIncomeDeclaration>},
     {"MNu_ETAT", "MNU_ETAT_DBTA", "Déclaration &DB et TA", false, kNoButton,
-     nullptr}, // the lease duty declaration `dbta`
+     &opens<&OpenLeaseDutyDeclaration>},
     {"MNu_ETAT", "MNU_ETAT_PARAM_FONC", "&Param. déclarat. foncière", kSeparator, kNoButton,
-     nullptr}, // the declaration parameters `avertfoncier`
+     &opens<&OpenRubricFileNotice>},
 
     {"MNU_RESID", "MNU_EXPL", "E&xplorateur Pravelle", false,
      {9, "SSCommand4", "Label10", "Explorateur Pravelle", "explorer"},
-     nullptr}, // the explorer `ftree`, then the data checks
+     &opensThenChecks<&OpenExplorer>},
     {"MNU_RESID", "MNU_PROP", "Mise à jour &propriétaires", kSeparator,
      {10, "SSCommand2", "Label8", "Gestion des propriétaires", "owners"},
      &opensThenChecks<&OpenOwners>},
@@ -88,11 +95,11 @@ const Command kCommands[] = {
 
     {nullptr, "MNU_DIVERS_CALC", "&Gestion des comptes", false,
      {8, "Command3D5", "Label11", "Gestion des comptes locataires", "accounts"},
-     nullptr}, // the accounts bar `menucpte`, then the data checks
+     &opensThenChecks<&OpenAccountsBar>},
 
     {"MNU_PREF", "MNU_PARAM", "&Paramètrage", false,
      {14, "SSCommand1", "Label18", "Paramètrage de l'applicatif", "parameters"},
-     nullptr}, // the parameter screen `Param`
+     &opens<&OpenParameters>},
     // Named settings are edited on the parameter screen; these stay hidden.
     {"MNU_PREF", "MNU_BAIL", "Droit de bail", false, kNoButton, nullptr, kHidden},
     {"MNU_PREF", "MNU_DBT", "Droit de bail", false, kNoButton, nullptr, kHidden},
@@ -108,7 +115,7 @@ const Command kCommands[] = {
      {15, "Aide", "Label9", "Aide", "help"},
      [](MainWindow& w) { w.helpCommand(); }},
     {"MNU_INFO", "MNU_PROPO", "A &propos de ...", kSeparator, kNoButton,
-     nullptr}, // the about box `About`, not modal
+     &opens<&OpenAbout>}, // not modal
 };
 // clang-format on
 
@@ -128,23 +135,23 @@ WindowOpener windowOf(std::span<const KindWindow> windows, EntryKind kind)
 
 const KindWindow kEntryForms[] = {
     {EntryKind::Receipts, &OpenReceiptEntry},
-    {EntryKind::Expenses, nullptr},      // `nouvdepense`
-    {EntryKind::Charges, nullptr},       // `nouvcharges`
-    {EntryKind::Miscellaneous, nullptr}, // `nouvdivers`
+    {EntryKind::Expenses, &OpenExpenseEntry},
+    {EntryKind::Charges, &OpenChargeEntry},
+    {EntryKind::Miscellaneous, &OpenMiscEntry},
 };
 
 const KindWindow kGrids[] = {
-    {EntryKind::Receipts, nullptr},      // `snaprecette`
-    {EntryKind::Expenses, nullptr},      // `snapdepense`
-    {EntryKind::Charges, nullptr},       // `snapcharge`
-    {EntryKind::Miscellaneous, nullptr}, // `snapdivers`
+    {EntryKind::Receipts, &OpenReceiptGrid},
+    {EntryKind::Expenses, &OpenExpenseGrid},
+    {EntryKind::Charges, &OpenChargeGrid},
+    {EntryKind::Miscellaneous, &OpenMiscGrid},
 };
 
 // Miscellaneous items have no printing form: the command is hidden for them.
 const KindWindow kPrintForms[] = {
-    {EntryKind::Receipts, nullptr}, // `crxrecette`
-    {EntryKind::Expenses, nullptr}, // `crxdepense`
-    {EntryKind::Charges, nullptr},  // `crxcharge`
+    {EntryKind::Receipts, &OpenReceiptsPrinting},
+    {EntryKind::Expenses, &OpenExpensesPrinting},
+    {EntryKind::Charges, &OpenChargesPrinting},
 };
 
 } // namespace
@@ -176,12 +183,12 @@ WindowOpener PrintFormOf(EntryKind kind)
 
 WindowOpener ArchivingWindow()
 {
-    return nullptr; // `Archiv`
+    return &OpenArchiving;
 }
 
-WindowOpener BackupWindow()
+BackupOpener BackupWindow()
 {
-    return nullptr; // `sauvegarde`
+    return &OpenBackupRestore;
 }
 
 } // namespace pv

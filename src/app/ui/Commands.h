@@ -17,6 +17,8 @@ class MainWindow;
 
 // The entry function of a window, as each subsystem's ui/ declares them.
 using WindowOpener = void (*)(QWidget* parent, AppContext& ctx);
+// The backup window: true when it restored files.
+using BackupOpener = bool (*)(QWidget* parent, AppContext& ctx);
 using CommandHandler = void (*)(MainWindow& window);
 
 // A button of the bar, with its hover caption.
@@ -26,7 +28,7 @@ struct BarButton
     const char* name = nullptr;
     const char* label = nullptr; // the hover caption's label
     const char* caption = nullptr;
-    const char* picture = nullptr; // :/pictures/buttons/<picture>.png
+    const char* picture = nullptr; // :/pictures/buttons/<picture>.svg
 };
 
 enum class Availability {
@@ -62,6 +64,6 @@ WindowOpener GridOf(EntryKind kind);
 WindowOpener PrintFormOf(EntryKind kind);
 // `Archiv` and `sauvegarde`; null when not built yet.
 WindowOpener ArchivingWindow();
-WindowOpener BackupWindow();
+BackupOpener BackupWindow();
 
 } // namespace pv

@@ -1,9 +1,10 @@
 #include "app/ui/HelpWindow.h"
 
-#include "base/Resources.h"
+#include "app/HelpPages.h"
 
-#include <QFile>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -23,12 +24,31 @@ public:
         if (type != QTextDocument::HtmlResource || !name.scheme().isEmpty())
             return QTextBrowser::loadResource(type, name);
         const QString page = name.fileName();
-        const QString path = DeliveredFile(QStringLiteral("help"), page);
-        QFile f(path);
-        if (!path.isEmpty() && f.open(QIODevice::ReadOnly))
-            return QString::fromUtf8(f.readAll());
+        if (const std::optional<QString> text = HelpPageText(page))
+            return *text;
         return QStringLiteral("<p>Le fichier d'aide %1 est introuvable.</p>")
             .arg(page.toHtmlEscaped());
+    }
+};
+
+class HelpKey : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+            return false;
+        // The key reaches the window system's window first, then the widget.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* window = widget ? widget->window() : QApplication::activeWindow();
+        if (!window)
+            return false;
+        ShowHelpFor(window);
+        return true;
     }
 };
 
@@ -69,10 +89,43 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent)
 
 void HelpWindow::showContents()
 {
-    m_browser->setSource(QUrl(kContents));
+    showPage(kContents);
+}
+
+void HelpWindow::showPage(const QString& page)
+{
+    m_browser->setSource(QUrl(page));
     show();
     raise();
     activateWindow();
+}
+
+void InstallHelpKey()
+{
+    static HelpKey* key = nullptr;
+    if (key)
+        return;
+    key = new HelpKey(qApp);
+    qApp->installEventFilter(key);
+}
+
+HelpWindow* HelpWindowOf(QWidget* window)
+{
+    HelpWindow* help = window->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!help) {
+        help = new HelpWindow(window);
+        help->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return help;
+}
+
+HelpWindow* ShowHelpFor(QWidget* window)
+{
+    if (auto* help = qobject_cast<HelpWindow*>(window))
+        return help;
+    HelpWindow* help = HelpWindowOf(window);
+    help->showPage(HelpChapterOf(window->objectName()));
+    return help;
 }
 
 QString HelpWindow::text() const

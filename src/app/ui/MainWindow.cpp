@@ -10,14 +10,17 @@
 #include "base/ui/Pictures.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/ui/BrowseWindows.h"
+#include "receipts/ui/ReceiptWindows.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
+#include "tax/RubricGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -79,6 +82,7 @@ QLabel* warningText(QWidget* parent, const char* name, const QString& text)
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_hooks(EntryDatabaseHooks())
 {
     InitResources();
+    InstallHelpKey();
     setObjectName(QStringLiteral("princ"));
     setWindowTitle(kProgramTitle);
     QFont f = font();
@@ -117,8 +121,7 @@ void MainWindow::buildButtonBar()
         const BarButton& b = c->button;
         auto* button = new QToolButton(m_panel);
         button->setObjectName(QString::fromLatin1(b.name));
-        button->setIcon(
-            QIcon(QStringLiteral(":/pictures/buttons/%1.png").arg(QLatin1String(b.picture))));
+        button->setIcon(Pictures::buttonIcon(QLatin1String(b.picture)));
         button->setIconSize(QSize(28, 28));
         button->setFixedSize(twips(550), twips(550));
         button->setAutoRaise(false);
@@ -255,10 +258,18 @@ void MainWindow::StartUp()
     setWindowTitle(kProgramTitle);
     setWindowState(windowState() | Qt::WindowMaximized);
     m_report = ShowWelcome(WelcomeWindow::Mode::Opening, m_hooks, nullptr);
+    // A new user can print a declaration on the first day.
+    bool gridInstalled = false;
+    QString gridError;
+    if (!InstallRubricGrid(&gridInstalled, &gridError))
+        MessageService::exclamation(this, gridError);
     LoadSettings(m_ctx.settings);
+    updateBackupCommand();
     m_ctx.selection.selectedDatabase.clear();
     showSelectionCommands(false, false, false, false);
     RunDataChecks();
+    RemindPendingTasks(this, m_ctx);
+    m_ctx.explorerTenant.clear();
 }
 
 void MainWindow::RunDataChecks()
@@ -290,7 +301,7 @@ void MainWindow::ShutDown()
                                         "que le fichier n'est pas en lecture seule et qu'il reste "
                                         "de la place sur le disque."));
     if (Settings::isOn(m_ctx.settings.sauvAuto))
-        if (const WindowOpener backup = BackupWindow())
+        if (const BackupOpener backup = BackupWindow())
             backup(this, m_ctx);
     ShowWelcome(WelcomeWindow::Mode::Closing, m_hooks, nullptr);
 }
@@ -303,6 +314,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // From the keyboard: a focused button shows its caption as a hovered one
+    // does, and Enter presses it as Space does.
+    if (auto* button = qobject_cast<QToolButton*>(watched); button && m_captions.contains(button)) {
+        if (event->type() == QEvent::FocusIn) {
+            HoverCaption(button);
+        } else if (event->type() == QEvent::FocusOut) {
+            m_captions.value(button)->hide();
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                button->click();
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
         if (auto* button = qobject_cast<QToolButton*>(watched);
             button && m_captions.contains(button))
@@ -336,18 +362,24 @@ void MainWindow::HideOtherCaptions(QToolButton* keep)
 
 void MainWindow::showSelectionCommands(bool entry, bool grid, bool print, bool archive)
 {
+    // Shown as the selection allows; usable only once the window of the
+    // selected kind is built, so that no command does nothing.
+    const EntryKind kind = m_ctx.selection.kind;
     const struct
     {
         const char* button;
         const char* item;
         bool on;
-    } commands[] = {{"saisie", "MNU_SAISIE", entry},
-                    {"affiche", "MNU_LIST", grid},
-                    {"impr", "MNU_EDIT", print},
-                    {"archive", "MNU_ARCHIV", archive}};
+        bool built;
+    } commands[] = {{"saisie", "MNU_SAISIE", entry, EntryFormOf(kind) != nullptr},
+                    {"affiche", "MNU_LIST", grid, GridOf(kind) != nullptr},
+                    {"impr", "MNU_EDIT", print, PrintFormOf(kind) != nullptr},
+                    {"archive", "MNU_ARCHIV", archive, ArchivingWindow() != nullptr}};
     for (const auto& c : commands) {
-        findChild<QToolButton*>(QString::fromLatin1(c.button))->setVisible(c.on);
-        findChild<QAction*>(QString::fromLatin1(c.item))->setEnabled(c.on);
+        auto* button = findChild<QToolButton*>(QString::fromLatin1(c.button));
+        button->setVisible(c.on);
+        button->setEnabled(c.on && c.built);
+        findChild<QAction*>(QString::fromLatin1(c.item))->setEnabled(c.on && c.built);
     }
 }
 
@@ -376,7 +408,9 @@ void MainWindow::selectionCommand()
     const bool live = !s.isArchive();
     showSelectionCommands(live, true, s.kind != EntryKind::Miscellaneous, live);
     m_statusSelection->setText(s.selectionTitle);
-    findChild<QToolButton*>(live ? QStringLiteral("saisie") : QStringLiteral("impr"))->setFocus();
+    auto* next = findChild<QToolButton*>(live ? QStringLiteral("saisie") : QStringLiteral("impr"));
+    if (next->isEnabled())
+        next->setFocus();
 }
 
 void MainWindow::entryCommand()
@@ -394,18 +428,16 @@ void MainWindow::gridCommand()
     if (!filter)
         return;
     m_ctx.gridFilter = *filter;
-    if (const WindowOpener grid = GridOf(m_ctx.selection.kind)) {
-        PointerGuard pointer;
+    // The grid shows the hourglass while it reads its rows.
+    if (const WindowOpener grid = GridOf(m_ctx.selection.kind))
         grid(this, m_ctx);
-    }
 }
 
 void MainWindow::printCommand()
 {
-    if (const WindowOpener form = PrintFormOf(m_ctx.selection.kind)) {
-        PointerGuard pointer;
+    // The form shows the normal pointer while it is open.
+    if (const WindowOpener form = PrintFormOf(m_ctx.selection.kind))
         form(this, m_ctx);
-    }
 }
 
 void MainWindow::archiveCommand()
@@ -414,13 +446,23 @@ void MainWindow::archiveCommand()
         archiving(this, m_ctx);
 }
 
+void MainWindow::updateBackupCommand()
+{
+    // The built-in method needs its window; any other method works without it.
+    const bool standard = m_ctx.settings.commande.toUpper() == QLatin1String("STANDARD");
+    const bool usable = !standard || BackupWindow() != nullptr;
+    findChild<QAction*>(QStringLiteral("MNU_SAUVE"))->setEnabled(usable);
+    findChild<QToolButton*>(QStringLiteral("Command3D9"))->setEnabled(usable);
+}
+
 void MainWindow::backupCommand()
 {
     const QString method = m_ctx.settings.commande;
     const QString upper = method.toUpper();
     if (upper == QLatin1String("STANDARD")) {
-        if (const WindowOpener backup = BackupWindow())
-            backup(this, m_ctx);
+        if (const BackupOpener backup = BackupWindow())
+            if (backup(this, m_ctx))
+                checkRestoredFiles();
         return;
     }
     if (!upper.trimmed().isEmpty() && upper != QLatin1String("AUCUNE METHODE")) {
@@ -454,11 +496,20 @@ void MainWindow::backupCommand()
         this, QString::fromUtf8("Aucune méthode de sauvegarde n'a été sélectionnée"));
 }
 
+void MainWindow::checkRestoredFiles()
+{
+    // Restored files may be missing some or date from an older layout.
+    PointerGuard pointer;
+    m_report = CheckFileIntegrity([] {}, m_hooks);
+    pointer.release();
+    if (!m_report.unusable.isEmpty())
+        MessageService::exclamation(this, m_report.message());
+    RunDataChecks();
+}
+
 void MainWindow::helpCommand()
 {
-    if (!m_help)
-        m_help = new HelpWindow(this);
-    m_help->showContents();
+    HelpWindowOf(this)->showContents();
 }
 
 } // namespace pv

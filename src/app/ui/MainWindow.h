@@ -14,8 +14,6 @@ class QTimer;
 
 namespace pv {
 
-class HelpWindow;
-
 // The main window: button bar, menus, warnings and status bar; every command
 // of the program starts here. The bar and the menus come from the command
 // table (Commands.h).
@@ -52,6 +50,9 @@ public:
     void archiveCommand();
     void backupCommand();
     void helpCommand();
+    // The backup command is usable unless its method is the built-in window
+    // and that window is not built yet; run again when the method changes.
+    void updateBackupCommand();
 
 signals:
     // The exit command finished its sequence; the process should end.
@@ -67,6 +68,8 @@ private:
     void buildClientArea();
     void buildStatusBar();
     void updateClock();
+    // After a restore: the start-up check of the data files, then the data checks.
+    void checkRestoredFiles();
     // The four commands the operation selection governs.
     void showSelectionCommands(bool entry, bool grid, bool print, bool archive);
 
@@ -87,7 +90,6 @@ private:
     QLabel* m_statusDate = nullptr;
     QLabel* m_statusTime = nullptr;
     QTimer* m_clock = nullptr;
-    HelpWindow* m_help = nullptr;
 };
 
 } // namespace pv

@@ -35,10 +35,10 @@ WelcomeWindow::WelcomeWindow(Mode mode, const DatabaseHooks& hooks, QWidget* par
     layout->addWidget(panel);
 
     auto* middle = new QHBoxLayout;
-    auto* image = new QLabel(this);
-    image->setObjectName(QStringLiteral("Image1"));
-    image->setPixmap(Pictures::programPicture(96, devicePixelRatioF()));
-    middle->addWidget(image);
+    m_image = new QLabel(this);
+    m_image->setObjectName(QStringLiteral("Image1"));
+    m_image->setFixedSize(96, 96);
+    middle->addWidget(m_image);
 
     auto* texts = new QVBoxLayout;
     m_version = new QLabel(this);
@@ -104,6 +104,8 @@ void WelcomeWindow::showEvent(QShowEvent* event)
     const Timings& t = Timings::current();
     const bool opening = m_mode == Mode::Opening;
     m_version->setText(versionLabel());
+    // Drawn now that the screen, and so its pixel ratio, is known.
+    m_image->setPixmap(Pictures::programPicture(96, devicePixelRatioF()));
     m_welcome->setVisible(opening);
     m_farewell->setVisible(!opening);
     m_openingAnim->setVisible(opening);

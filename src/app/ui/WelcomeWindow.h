@@ -38,6 +38,7 @@ private:
     Mode m_mode;
     DatabaseHooks m_hooks;
     IntegrityReport m_report;
+    QLabel* m_image = nullptr;
     QLabel* m_version = nullptr;
     QLabel* m_welcome = nullptr;
     QLabel* m_farewell = nullptr;

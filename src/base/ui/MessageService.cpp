@@ -1,9 +1,11 @@
 #include "base/ui/MessageService.h"
 
 #include "base/Version.h"
+#include "base/ui/WindowFit.h"
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QQueue>
 
 namespace pv {
@@ -135,11 +137,21 @@ QString MessageService::input(QWidget* parent, const QString& prompt, const QStr
         return answer(true, defaultText);
 
     QApplication::setOverrideCursor(Qt::ArrowCursor);
-    bool accepted = false;
-    const QString text =
-        QInputDialog::getText(parent, s.title, prompt, QLineEdit::Normal, defaultText, &accepted);
+    QInputDialog box(parent);
+    box.setObjectName(QStringLiteral("InputBox"));
+    box.setWindowTitle(s.title);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    // The title whole, and the answer offered without scrolling. The box sizes
+    // itself on its contents, so the room goes to its answer field.
+    if (auto* answerField = box.findChild<QLineEdit*>()) {
+        const int answerWidth = answerField->fontMetrics().horizontalAdvance(defaultText) + 24;
+        answerField->setMinimumWidth(
+            std::max(TitleBarWidth(s.title) - 24, std::min(answerWidth, 900)));
+    }
+    const bool accepted = box.exec() == QDialog::Accepted;
     QApplication::restoreOverrideCursor();
-    return answer(accepted, text);
+    return answer(accepted, box.textValue());
 }
 
 void MessageService::reset()

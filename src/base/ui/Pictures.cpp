@@ -2,8 +2,12 @@
 
 #include "base/Resources.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -42,7 +46,56 @@ QPixmap blank(const QSize& size, qreal dpr)
     return pm;
 }
 
+// Renders a button picture at the size asked, in device pixels: no scaling of
+// a bitmap made for another size, so the picture stays sharp on scaled screens.
+class ButtonIconEngine : public QIconEngine
+{
+public:
+    explicit ButtonIconEngine(const QString& name) : m_name(name) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap pm = pixmap(rect.size() * dpr, mode, state);
+        pm.setDevicePixelRatio(dpr);
+        painter->drawPixmap(rect, pm);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        QPixmap pm = blank(size, 1.0);
+        {
+            QPainter p(&pm);
+            picture(QStringLiteral("buttons/") + m_name).render(&p, QRectF(QPointF(0, 0), size));
+        }
+        if (mode != QIcon::Disabled)
+            return pm;
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(QIcon::Disabled, pm, &option);
+    }
+
+    QIconEngine* clone() const override { return new ButtonIconEngine(m_name); }
+    QString key() const override { return QStringLiteral("ButtonIconEngine"); }
+
+private:
+    QString m_name;
+};
+
 } // namespace
+
+QIcon buttonIcon(const QString& name)
+{
+    return QIcon(new ButtonIconEngine(name));
+}
+
+QPixmap buttonPicture(const QString& name, int size, qreal dpr)
+{
+    QPixmap pm = blank(QSize(size, size), dpr);
+    QPainter p(&pm);
+    picture(QStringLiteral("buttons/") + name).render(&p, QRectF(0, 0, size, size));
+    return pm;
+}
 
 QPixmap programPicture(int size, qreal dpr)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 
 namespace pv::Pictures {
@@ -16,5 +17,11 @@ QPixmap animationFrame(bool opening, int step, int size, qreal dpr);
 int animationFrameCount();
 // Background of the main window's client area.
 QPixmap background(const QSize& size, qreal dpr);
+
+// A button picture (resources/pictures/buttons/<name>.svg) as an icon drawn
+// afresh at whatever size and pixel ratio it is shown at, greyed when disabled.
+QIcon buttonIcon(const QString& name);
+// The same picture as a pixmap of `size` logical pixels.
+QPixmap buttonPicture(const QString& name, int size, qreal dpr);
 
 } // namespace pv::Pictures

@@ -20,4 +20,24 @@ void OpenOperationSelection(QWidget* parent, AppContext& ctx);
 // when the user cancelled.
 std::optional<EntryFilter> ChoosePeriod(QWidget* parent, AppContext& ctx);
 
+// The grids of the entries the context's grid filter selects, in the selected
+// database: `snaprecette` (receipts), `snapdepense` (expenses), `snapcharge`
+// (rental charges), `snapdivers` (miscellaneous items).
+void OpenReceiptGrid(QWidget* parent, AppContext& ctx);
+void OpenExpenseGrid(QWidget* parent, AppContext& ctx);
+void OpenChargeGrid(QWidget* parent, AppContext& ctx);
+void OpenMiscGrid(QWidget* parent, AppContext& ctx);
+
+// The printing forms, each opened with the normal pointer:
+// `crxrecette`, the receipts of a year by month or by lot;
+void OpenReceiptsPrinting(QWidget* parent, AppContext& ctx);
+// `crxdepense`, the works and maintenance expenses of a year;
+void OpenExpensesPrinting(QWidget* parent, AppContext& ctx);
+// `crxcharge`, the statement of a lot's charges for a year;
+void OpenChargesPrinting(QWidget* parent, AppContext& ctx);
+// `editquit`, the rent receipts of a month;
+void OpenQuittancesPrinting(QWidget* parent, AppContext& ctx);
+// `editroug`, the tenant accounts.
+void OpenTenantAccountsPrinting(QWidget* parent, AppContext& ctx);
+
 } // namespace pv

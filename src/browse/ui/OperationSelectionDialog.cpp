@@ -2,6 +2,8 @@
 
 #include "base/AppContext.h"
 #include "base/Resources.h"
+#include "base/ui/Pictures.h"
+#include "base/ui/WindowFit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -33,30 +35,31 @@ OperationSelectionDialog::OperationSelectionDialog(AppContext& ctx, QWidget* par
         const char* picture;
     };
     const Option options[] = {
-        {&m_receipts, "Recette", "Recettes", ":/pictures/buttons/entry.png"},
-        {&m_expenses, "Depense", "Dépenses", ":/pictures/buttons/residences.png"},
-        {&m_misc, "Elem", "Elèments divers", ":/pictures/buttons/fiscal.png"},
-        {&m_charges, "Charge", "Charges locatives", ":/pictures/buttons/accounts.png"},
+        {&m_receipts, "Recette", "&Recettes", "entry"},
+        {&m_expenses, "Depense", "&Dépenses", "residences"},
+        {&m_misc, "Elem", "&Elèments divers", "fiscal"},
+        {&m_charges, "Charge", "&Charges locatives", "accounts"},
     };
     int row = 0;
     for (const Option& o : options) {
         auto* picture = new QLabel(frame);
-        picture->setPixmap(QPixmap(QString::fromLatin1(o.picture))
-                               .scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        picture->setObjectName(QStringLiteral("picture") + QLatin1String(o.name));
+        picture->setPixmap(
+            Pictures::buttonPicture(QLatin1String(o.picture), 24, picture->devicePixelRatioF()));
         *o.button = new QRadioButton(QString::fromUtf8(o.caption), frame);
         (*o.button)->setObjectName(QString::fromLatin1(o.name));
         grid->addWidget(picture, row, 0);
         grid->addWidget(*o.button, row, 1);
         ++row;
     }
-    m_archive = new QCheckBox(QStringLiteral("Archives"), frame);
+    m_archive = new QCheckBox(QStringLiteral("&Archives"), frame);
     m_archive->setObjectName(QStringLiteral("Check1"));
     grid->addWidget(m_archive, row, 1);
 
-    auto* select = new QPushButton(QString::fromUtf8("Sélectionner"), this);
+    auto* select = new QPushButton(QString::fromUtf8("&Sélectionner"), this);
     select->setObjectName(QStringLiteral("s1"));
     select->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    auto* cancel = new QPushButton(QStringLiteral("A&nnuler"), this);
     cancel->setObjectName(QStringLiteral("s2"));
     connect(select, &QPushButton::clicked, this, &OperationSelectionDialog::choose);
     connect(cancel, &QPushButton::clicked, this, &OperationSelectionDialog::cancel);
@@ -69,6 +72,7 @@ OperationSelectionDialog::OperationSelectionDialog(AppContext& ctx, QWidget* par
     layout->addWidget(frame);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    KeepTitleWhole(this);
 
     // Preset: live receipts; closing by the close box keeps it.
     m_receipts->setChecked(true);

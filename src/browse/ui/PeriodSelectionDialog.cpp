@@ -1,6 +1,7 @@
 #include "browse/ui/PeriodSelectionDialog.h"
 
 #include "base/AppContext.h"
+#include "base/ui/WindowFit.h"
 #include "browse/PeriodFilter.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
@@ -34,9 +35,13 @@ PeriodSelectionDialog::PeriodSelectionDialog(AppContext& ctx, QWidget* parent) :
         e->setFixedWidth(e == m_year ? 60 : 36);
 
     auto* period = new QGridLayout;
-    period->addWidget(new QLabel(QString::fromUtf8("Année :"), this), 0, 0);
+    auto* yearLabel = new QLabel(QString::fromUtf8("&Année :"), this);
+    yearLabel->setBuddy(m_year);
+    period->addWidget(yearLabel, 0, 0);
     period->addWidget(m_year, 0, 1);
-    period->addWidget(new QLabel(QStringLiteral("Mois :"), this), 1, 0);
+    auto* monthLabel = new QLabel(QStringLiteral("&Mois :"), this);
+    monthLabel->setBuddy(m_fromMonth);
+    period->addWidget(monthLabel, 1, 0);
     auto* months = new QHBoxLayout;
     months->addWidget(m_fromMonth);
     months->addWidget(new QLabel(QString::fromUtf8("à"), this));
@@ -44,7 +49,7 @@ PeriodSelectionDialog::PeriodSelectionDialog(AppContext& ctx, QWidget* parent) :
     months->addStretch();
     period->addLayout(months, 1, 1);
 
-    auto* frame = new QGroupBox(QString::fromUtf8("Sélection d'un lot"), this);
+    auto* frame = new QGroupBox(QString::fromUtf8("Sélection d'un &lot"), this);
     auto* frameLayout = new QVBoxLayout(frame);
     m_lot = new QComboBox(frame);
     m_lot->setObjectName(QStringLiteral("code"));
@@ -52,10 +57,10 @@ PeriodSelectionDialog::PeriodSelectionDialog(AppContext& ctx, QWidget* parent) :
     m_lot->setMinimumContentsLength(60);
     frameLayout->addWidget(m_lot);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("Command3D1"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    auto* cancel = new QPushButton(QStringLiteral("A&nnuler"), this);
     cancel->setObjectName(QStringLiteral("Command3D2"));
     connect(ok, &QPushButton::clicked, this, &PeriodSelectionDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, &PeriodSelectionDialog::cancel);
@@ -69,6 +74,7 @@ PeriodSelectionDialog::PeriodSelectionDialog(AppContext& ctx, QWidget* parent) :
     layout->addWidget(frame);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    KeepTitleWhole(this);
 
     m_year->setText(QString::number(ctx.clock.today().year()));
     m_fromMonth->setText(QStringLiteral("01"));

@@ -115,6 +115,9 @@ ReportResult printOnPrinter(const ReportDocument& report, int copies, QWidget* p
 
 ReportResult preview(const ReportDocument& report, QWidget* parent)
 {
+    // Nothing selected: no empty window; the caller says so.
+    if (report.isEmpty())
+        return resultOf(0, QString(), QString());
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report.title());
     printer.setPageLayout(report.pageLayout());
@@ -206,11 +209,22 @@ ReportResult RunReport(const ReportRequest& request, QWidget* parent)
         result.error = prepared.error;
         return result;
     }
+    if (!prepared.notice.isEmpty()) {
+        MessageService::exclamation(parent, prepared.notice);
+        // Everything was left out: no empty page to print or preview.
+        if (prepared.document.isEmpty()) {
+            ReportResult result;
+            result.ok = true;
+            result.notice = prepared.notice;
+            return result;
+        }
+    }
     const qsizetype before = control().runs.size();
     ReportResult result =
         ReportOutput::send(prepared.document, request.destination, request.copies, parent);
     if (control().runs.size() > before)
         control().runs.last().formula = request.selectionFormula;
+    result.notice = prepared.notice;
     return result;
 }
 

@@ -2,87 +2,32 @@
 
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
-#include "base/ui/PointerGuard.h"
-#include "base/ui/SaveOutcomeMessage.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/QuittanceReport.h"
-#include "store/Database.h"
 #include "store/ReferenceFiles.h"
-#include "store/TextFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QScrollBar>
-#include <QSignalBlocker>
-#include <QVBoxLayout>
 
 namespace pv {
 
-namespace {
-
-QLineEdit* amountBox(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setAlignment(Qt::AlignRight);
-    e->setFixedWidth(110);
-    return e;
-}
-
-} // namespace
-
 ReceiptEntryDialog::ReceiptEntryDialog(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx)
+    : EntryDialog(ctx,
+                  {QStringLiteral("nouvrecette"), QStringLiteral("Saisie des recettes"),
+                   QString::fromUtf8("Modification d'une écriture de recettes"),
+                   EntryKind::Receipts},
+                  parent)
 {
-    setObjectName(QStringLiteral("nouvrecette"));
-    setWindowTitle(QStringLiteral("Saisie des recettes"));
-
-    m_code = new QComboBox(this);
-    m_code->setObjectName(QStringLiteral("code"));
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setBold(true);
-    m_code->setFont(fixed);
-    m_code->setMinimumContentsLength(LotRecord::kLength); // the owner code at the end shows too
-    m_code->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_code->installEventFilter(this);
-
-    m_year = new QLineEdit(this);
-    m_year->setObjectName(QStringLiteral("Text2"));
-    m_year->setMaxLength(4);
-    m_year->setFixedWidth(60);
-    m_month = new QLineEdit(this);
-    m_month->setObjectName(QStringLiteral("mois"));
-    m_month->setReadOnly(true);
-    m_month->setFocusPolicy(Qt::NoFocus);
-    m_month->setFixedWidth(36);
-    m_month->setAlignment(Qt::AlignRight);
-    m_monthScroll = new QScrollBar(Qt::Horizontal, this);
-    m_monthScroll->setObjectName(QStringLiteral("moisscroll"));
-    m_monthScroll->setRange(1, 12);
-    m_monthScroll->setPageStep(1);
-    m_monthScroll->setFixedWidth(80);
     m_tenant = new QLineEdit(this);
     m_tenant->setObjectName(QStringLiteral("Text1"));
     m_tenant->setReadOnly(true);
     m_tenant->setFocusPolicy(Qt::NoFocus);
-
-    auto* period = new QHBoxLayout;
-    period->addWidget(new QLabel(QString::fromUtf8("Année :"), this));
-    period->addWidget(m_year);
-    period->addSpacing(16);
-    period->addWidget(new QLabel(QStringLiteral("Mois :"), this));
-    period->addWidget(m_month);
-    period->addWidget(m_monthScroll);
-    period->addSpacing(16);
-    period->addWidget(m_tenant, 1);
+    periodRow()->addWidget(m_tenant, 1);
 
     auto* takings = new QGroupBox(QStringLiteral("Encaissements"), this);
     auto* takingsGrid = new QGridLayout(takings);
@@ -95,12 +40,15 @@ ReceiptEntryDialog::ReceiptEntryDialog(AppContext& ctx, QWidget* parent)
     m_comment->setMaxLength(30);
     m_comment->setMinimumWidth(260);
     const std::pair<const char*, QLineEdit*> takingRows[] = {
-        {"Loyers :", m_rent}, {"Droit de bail :", m_leaseDuty}, {"Prov. charges :", m_provisions},
-        {"Divers :", m_misc}, {"Commentaires :", m_comment},
+        {"&Loyers :", m_rent},
+        {"&Droit de bail :", m_leaseDuty},
+        {"&Prov. charges :", m_provisions},
+        {"D&ivers :", m_misc},
+        {"&Commentaires :", m_comment},
     };
     int row = 0;
-    for (const auto& [label, box] : takingRows) {
-        takingsGrid->addWidget(new QLabel(QString::fromUtf8(label), takings), row, 0);
+    for (const auto& [text, box] : takingRows) {
+        takingsGrid->addWidget(EntryDialog::label(takings, QString::fromUtf8(text), box), row, 0);
         takingsGrid->addWidget(box, row, 1, Qt::AlignLeft);
         ++row;
     }
@@ -110,9 +58,9 @@ ReceiptEntryDialog::ReceiptEntryDialog(AppContext& ctx, QWidget* parent)
     auto* costsGrid = new QGridLayout(costs);
     m_fees = amountBox(costs, "text8");
     m_tva = amountBox(costs, "text9");
-    costsGrid->addWidget(new QLabel(QStringLiteral("Honoraires :"), costs), 0, 0);
+    costsGrid->addWidget(label(costs, QStringLiteral("&Honoraires :"), m_fees), 0, 0);
     costsGrid->addWidget(m_fees, 0, 1);
-    costsGrid->addWidget(new QLabel(QStringLiteral("TVA :"), costs), 1, 0);
+    costsGrid->addWidget(label(costs, QStringLiteral("&TVA :"), m_tva), 1, 0);
     costsGrid->addWidget(m_tva, 1, 1);
     costsGrid->setRowStretch(2, 1);
     costsGrid->setColumnStretch(2, 1);
@@ -121,115 +69,27 @@ ReceiptEntryDialog::ReceiptEntryDialog(AppContext& ctx, QWidget* parent)
     frames->addWidget(takings, 3);
     frames->addWidget(costs, 2);
 
-    m_print = new QCheckBox(QStringLiteral("Edition de la quittance"), this);
+    m_print = new QCheckBox(QStringLiteral("&Edition de la quittance"), this);
     m_print->setObjectName(QStringLiteral("SSCheck1"));
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("OK"));
-    m_ok->setAutoDefault(false);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancel->setObjectName(QStringLiteral("Annule"));
-    m_cancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_print);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    setBody(frames, {m_rent, m_leaseDuty, m_provisions, m_misc, m_comment, m_fees, m_tva}, m_print);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_code);
-    layout->addLayout(period);
-    layout->addLayout(frames);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(m_code, &QComboBox::currentIndexChanged, this, &ReceiptEntryDialog::lookupTenant);
-    connect(m_year, &QLineEdit::textChanged, this, &ReceiptEntryDialog::lookupTenant);
-    connect(m_monthScroll, &QScrollBar::valueChanged, this, &ReceiptEntryDialog::monthScrolled);
-    connect(m_ok, &QPushButton::clicked, this, &ReceiptEntryDialog::save);
-    connect(m_cancel, &QPushButton::clicked, this, &ReceiptEntryDialog::reject);
-
-    load();
-}
-
-ReceiptEntryDialog::~ReceiptEntryDialog() = default;
-
-int ReceiptEntryDialog::exec()
-{
-    if (m_missing) {
-        ShowSaveOutcome(parentWidget(), SaveOutcome::notFound());
-        return QDialog::Rejected;
-    }
-    return QDialog::exec();
-}
-
-bool ReceiptEntryDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_code && event->type() == QEvent::FocusOut)
-        lookupTenant();
-    return QDialog::eventFilter(watched, event);
-}
-
-QString ReceiptEntryDialog::databaseName() const
-{
-    const QString selected = m_ctx.selection.selectedDatabase;
-    return selected.isEmpty() ? QStringLiteral("RECETTES.MDB") : selected;
-}
-
-void ReceiptEntryDialog::load()
-{
-    PointerGuard pointer;
-    m_table = m_ctx.selection.entryTable();
-    DbError error;
-    m_db = Database::open(databaseName(), &error); // a failure is reported when saving
-
-    QStringList lots;
-    for (const QString& line : ReadLines(RefFile::Lots))
-        lots.append(Pad(line, LotRecord::kLength));
-    SortLines(lots);
-    {
-        const QSignalBlocker block(m_code);
-        m_code->addItems(lots);
-        m_code->setCurrentIndex(-1);
-    }
-
-    const Settings& settings = m_ctx.settings;
+    const Settings& settings = ctx.settings;
     m_leaseDuty->setEnabled(!Settings::isOn(settings.droitBailAuto));
     m_fees->setEnabled(!Settings::isOn(settings.honoAuto));
     m_tva->setEnabled(!Settings::isOn(settings.tvaAuto));
     m_print->setChecked(Settings::isOn(settings.quitAuto));
-
-    if (!m_ctx.editedEntryKey) {
-        clearAmounts();
-        m_code->setCurrentIndex(lots.isEmpty() ? -1 : 0);
-        const QDate today = m_ctx.clock.today();
-        m_year->setText(QString::number(today.year()));
-        m_month->setText(QString::number(today.month()));
-        m_monthScroll->setValue(today.month());
-        return;
-    }
-    setWindowTitle(QString::fromUtf8("Modification d'une écriture de recettes"));
-    m_editedKey = m_ctx.editedEntryKey;
-    loadStored();
+    start();
 }
 
-void ReceiptEntryDialog::loadStored()
+bool ReceiptEntryDialog::loadStored(Database& db, qint64 key)
 {
-    StoredReceipt stored;
-    if (m_db) {
-        DbError error;
-        stored = LoadStoredReceipt(*m_db, m_table, *m_editedKey, &error);
-    }
-    if (!stored.found) {
-        m_missing = true;
-        return;
-    }
+    DbError error;
+    const StoredReceipt stored = LoadStoredReceipt(db, table(), key, &error);
+    if (!stored.found)
+        return false;
     // The stored tenant stays: loading is not a change of lot, year or month.
-    const QSignalBlocker blockCode(m_code);
-    const QSignalBlocker blockYear(m_year);
-    const QSignalBlocker blockScroll(m_monthScroll);
     const ReceiptTexts& t = stored.texts;
-    m_year->setText(t.year);
-    m_month->setText(t.month);
+    showStoredPeriod(stored.lotCode, t.year, t.month, stored.scrollMonth);
     m_tenant->setText(t.tenant);
     m_rent->setText(t.rent);
     m_leaseDuty->setText(t.leaseDuty);
@@ -238,33 +98,21 @@ void ReceiptEntryDialog::loadStored()
     m_comment->setText(t.comment);
     m_tva->setText(t.tva);
     m_fees->setText(t.fees);
-    int chosen = -1;
-    for (int i = 0; i < m_code->count(); ++i)
-        if (m_code->itemText(i).left(4) == stored.lotCode)
-            chosen = i; // the last one when several match
-    m_code->setCurrentIndex(chosen);
-    m_monthScroll->setValue(stored.scrollMonth);
     m_remembered = stored.remembered;
+    return true;
 }
 
-void ReceiptEntryDialog::lookupTenant()
+void ReceiptEntryDialog::periodChanged()
 {
-    m_tenant->setText(
-        LookupOccupant(m_code->currentText().left(4), m_year->text(), m_month->text()));
-}
-
-void ReceiptEntryDialog::monthScrolled(int value)
-{
-    m_month->setText(QString::number(value));
-    lookupTenant();
+    m_tenant->setText(LookupOccupant(lotLine().left(4), yearBox()->text(), monthBox()->text()));
 }
 
 ReceiptTexts ReceiptEntryDialog::formTexts() const
 {
     ReceiptTexts t;
-    t.lotLine = m_code->currentText();
-    t.year = m_year->text();
-    t.month = m_month->text();
+    t.lotLine = lotLine();
+    t.year = yearBox()->text();
+    t.month = monthBox()->text();
     t.tenant = m_tenant->text();
     t.rent = m_rent->text();
     t.leaseDuty = m_leaseDuty->text();
@@ -276,7 +124,7 @@ ReceiptTexts ReceiptEntryDialog::formTexts() const
     return t;
 }
 
-void ReceiptEntryDialog::clearAmounts()
+void ReceiptEntryDialog::resetFields()
 {
     for (QLineEdit* e : {m_rent, m_leaseDuty, m_provisions, m_misc, m_fees, m_tva})
         e->setText(QStringLiteral("0"));
@@ -284,47 +132,76 @@ void ReceiptEntryDialog::clearAmounts()
     m_tenant->clear();
 }
 
-void ReceiptEntryDialog::save()
+EntrySaveResult ReceiptEntryDialog::saveEntry(Database& db)
 {
-    ReceiptSaveResult result;
-    {
-        PointerGuard pointer;
-        DbError error;
-        if (!m_db)
-            m_db = Database::open(databaseName(), &error);
-        if (m_db)
-            result = SaveReceipt(*m_db, m_table, m_editedKey, formTexts(), m_remembered,
-                                 ReceiptRules::from(m_ctx.settings));
-        else
-            result.outcome = SaveOutcome::fromEngineError(error);
-    }
-    ShowSaveOutcome(this, result.outcome);
-    if (result.refusal == ReceiptRefusal::BadComment) {
-        m_comment->setFocus();
-        m_comment->selectAll();
-    }
-    if (result.outcome.kind == SaveOutcome::Kind::NotFound)
-        reject();
-    if (!result.outcome.ok())
-        return;
+    const ReceiptSaveResult saved = SaveReceipt(db, table(), editedKey(), formTexts(), m_remembered,
+                                                ReceiptRules::from(context().settings));
+    EntrySaveResult result;
+    result.outcome = saved.outcome;
+    result.key = saved.key;
+    result.refusedField = columnOf(saved.field);
+    return result;
+}
 
-    if (m_print->isChecked()) {
-        const int copies = qMax(1, int(m_ctx.settings.quitCopies));
-        const ReportResult printed = RunReport(QuittanceRequest(result.key, copies), this);
-        if (!printed.ok) {
-            // The no-break space keeps the colon with its word when the box wraps.
-            MessageService::exclamation(
-                this, QString::fromUtf8("La recette est enregistrée, mais la quittance n'a pas pu "
-                                        "être imprimée\u00a0:\n") +
-                          printed.error);
-        }
+QString ReceiptEntryDialog::columnOf(ReceiptField field)
+{
+    switch (field) {
+    case ReceiptField::None:
+        return {};
+    case ReceiptField::Lot:
+        return QStringLiteral("code");
+    case ReceiptField::Year:
+        return QStringLiteral("annee");
+    case ReceiptField::Rent:
+        return QStringLiteral("loyer");
+    case ReceiptField::LeaseDuty:
+        return QStringLiteral("droit_bail");
+    case ReceiptField::Provisions:
+        return QStringLiteral("prov_charges");
+    case ReceiptField::Misc:
+        return QStringLiteral("divers");
+    case ReceiptField::Fees:
+        return QStringLiteral("honoraires");
+    case ReceiptField::Tva:
+        return QStringLiteral("tva");
+    case ReceiptField::Comment:
+        return QStringLiteral("comment");
     }
-    if (isModification()) {
-        accept();
+    return {};
+}
+
+QWidget* ReceiptEntryDialog::fieldOfColumn(const QString& column) const
+{
+    const std::pair<const char*, QWidget*> boxes[] = {
+        {"code", static_cast<QWidget*>(lotList())},
+        {"annee", static_cast<QWidget*>(yearBox())},
+        {"loyer", m_rent},
+        {"droit_bail", m_leaseDuty},
+        {"prov_charges", m_provisions},
+        {"divers", m_misc},
+        {"honoraires", m_fees},
+        {"tva", m_tva},
+        {"comment", m_comment},
+    };
+    for (const auto& [name, box] : boxes)
+        if (column == QLatin1String(name))
+            return box;
+    return nullptr;
+}
+
+void ReceiptEntryDialog::saved(const EntrySaveResult& result)
+{
+    if (!m_print->isChecked())
         return;
+    const int copies = qMax(1, int(context().settings.quitCopies));
+    const ReportResult printed = RunReport(QuittanceRequest(result.key, copies), this);
+    if (!printed.ok) {
+        // The no-break space keeps the colon with its word when the box wraps.
+        MessageService::exclamation(
+            this, QString::fromUtf8("La recette est enregistrée, mais la quittance n'a pas pu "
+                                    "être imprimée\u00a0:\n") +
+                      printed.error);
     }
-    clearAmounts();
-    m_code->setFocus();
 }
 
 } // namespace pv

@@ -13,4 +13,21 @@ struct AppContext;
 // context's edited entry key holds.
 void OpenReceiptEntry(QWidget* parent, AppContext& ctx);
 
+// `appels`: the rent history of a lot and tenant (the context's explorer
+// tenant preselects them).
+void OpenRentHistory(QWidget* parent, AppContext& ctx);
+
+// `Appeledit`: the forecast lines of a month and the letters to the tenants.
+void OpenForecastGeneration(QWidget* parent, AppContext& ctx);
+// `genrecet`: the receipts of a month and their quittances.
+void OpenReceiptGeneration(QWidget* parent, AppContext& ctx);
+
+// The start-up reminder: the generations due today (settings and marks of
+// the month); when any is, `confeche` lists them and OK runs them.
+void RemindPendingTasks(QWidget* parent, AppContext& ctx);
+
+// `Soldes`: the tenant accounts and their matching (the context's explorer
+// tenant preselects one).
+void OpenTenantAccounts(QWidget* parent, AppContext& ctx);
+
 } // namespace pv

@@ -40,11 +40,11 @@ LabelListsDialog::LabelListsDialog(AppContext& /*ctx*/, QWidget* parent) : QDial
     setModal(true);
 
     const TabSpec specs[3] = {
-        {"Nature de charges", RefFile::ChargeLabels, 30, "Mise à jour des natures de charges",
+        {"Nature de &charges", RefFile::ChargeLabels, 30, "Mise à jour des natures de charges",
          "txtCharges", "lstCharges"},
-        {"Déclaration foncière : recettes", RefFile::IncomeLabels, 60,
+        {"Déclaration foncière : &recettes", RefFile::IncomeLabels, 60,
          "Mise à jour des recettes foncières", "txtRecettes", "lstRecettes"},
-        {"Déclaration foncière : déductions", RefFile::DeductionLabels, 60,
+        {"Déclaration foncière : &déductions", RefFile::DeductionLabels, 60,
          "Mise à jour des déductions foncières", "txtDeductions", "lstDeductions"},
     };
 
@@ -86,19 +86,24 @@ LabelListsDialog::LabelListsDialog(AppContext& /*ctx*/, QWidget* parent) : QDial
     auto addButton = [this, buttons](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
         buttons->addWidget(b);
         return b;
     };
-    connect(addButton("cmdAjouter", QStringLiteral("Ajouter")), &QPushButton::clicked, this,
-            &LabelListsDialog::onAdd);
-    connect(addButton("cmdSupprimer", QStringLiteral("Supprimer")), &QPushButton::clicked, this,
+    // Enter in a label field adds the label.
+    QPushButton* add = addButton("cmdAjouter", QStringLiteral("&Ajouter"));
+    add->setDefault(true);
+    connect(add, &QPushButton::clicked, this, &LabelListsDialog::onAdd);
+    connect(addButton("cmdSupprimer", QStringLiteral("&Supprimer")), &QPushButton::clicked, this,
             &LabelListsDialog::onDelete);
-    connect(addButton("cmdModifier", QStringLiteral("Modifier")), &QPushButton::clicked, this,
+    connect(addButton("cmdModifier", QStringLiteral("&Modifier")), &QPushButton::clicked, this,
             &LabelListsDialog::onModify);
-    connect(addButton("cmdFermer", QStringLiteral("Fermer")), &QPushButton::clicked, this,
+    connect(addButton("cmdFermer", QStringLiteral("&Fermer")), &QPushButton::clicked, this,
             &QDialog::accept);
     layout->addLayout(buttons);
+
+    // Each tab opens with the focus on its field, the one to type in.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { shownTab().field->setFocus(); });
+    m_lists[0].field->setFocus();
 }
 
 LabelListsDialog::Tab& LabelListsDialog::shownTab()

@@ -8,8 +8,10 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -44,9 +46,18 @@ MaintenanceDialog::MaintenanceDialog(AppContext& ctx, QWidget* parent, const Set
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setMinimumHeight(240);
+    // Tab leaves the grid instead of walking its cells.
+    m_grid->setTabKeyNavigation(false);
+    m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
     m_left->addWidget(m_grid, 1);
+    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& i) { pick(i.row()); });
+    // The current row gone (the grid emptied or redrawn): no current record.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { onCurrentRowChanged(current.row()); });
+            [this](const QModelIndex& current) {
+                if (!current.isValid())
+                    pick(-1);
+            });
 
     for (const QString& help : setup.helpLines) {
         auto* label = new QLabel(help, this);
@@ -54,12 +65,13 @@ MaintenanceDialog::MaintenanceDialog(AppContext& ctx, QWidget* parent, const Set
         m_left->addWidget(label);
     }
 
-    connect(addButton(QStringLiteral("cmdAjouter"), QStringLiteral("Ajouter")),
-            &QPushButton::clicked, this, &MaintenanceDialog::onAdd);
-    connect(addButton(QStringLiteral("cmdSupprimer"), QStringLiteral("Supprimer")),
+    m_add = addButton(QStringLiteral("cmdAjouter"), QStringLiteral("&Ajouter"));
+    connect(m_add, &QPushButton::clicked, this, &MaintenanceDialog::onAdd);
+    connect(addButton(QStringLiteral("cmdSupprimer"), QStringLiteral("&Supprimer")),
             &QPushButton::clicked, this, &MaintenanceDialog::onDelete);
-    connect(addButton(QStringLiteral("cmdModifier"), QStringLiteral("Modifier")),
-            &QPushButton::clicked, this, &MaintenanceDialog::onModify);
+    m_modify = addButton(QStringLiteral("cmdModifier"), QStringLiteral("&Modifier"));
+    connect(m_modify, &QPushButton::clicked, this, &MaintenanceDialog::onModify);
+    updateDefaultButton();
 }
 
 QLineEdit* MaintenanceDialog::addField(const QString& label, const QString& objectName,
@@ -71,41 +83,60 @@ QLineEdit* MaintenanceDialog::addField(const QString& label, const QString& obje
     // Wide enough for the whole field, whatever its limit.
     const int chars = std::max(maxLength, 4) + 2;
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(chars, u'W')) * 3 / 4);
-    m_form->addRow(label, edit);
+    auto* caption = new QLabel(label, this);
+    caption->setBuddy(edit);
+    m_form->addRow(caption, edit);
     m_fields.append(edit);
     m_fieldColumns.append(column);
+    m_entryWidgets.append(edit);
     return edit;
+}
+
+void MaintenanceDialog::addEntryWidget(QWidget* widget)
+{
+    m_entryWidgets.append(widget);
 }
 
 QPushButton* MaintenanceDialog::addButton(const QString& objectName, const QString& caption)
 {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(objectName);
-    button->setAutoDefault(false);
+    // A focused button is pressed by Enter as by Space.
+    button->setAutoDefault(true);
     button->setMinimumWidth(
         button->fontMetrics().horizontalAdvance(QStringLiteral("MAJ Locataires")) + 24);
     m_buttons->addWidget(button);
+    m_buttonList.append(button);
     return button;
 }
 
 void MaintenanceDialog::finishButtons()
 {
-    connect(addButton(QStringLiteral("cmdFermer"), QStringLiteral("Fermer")), &QPushButton::clicked,
-            this, &QDialog::accept);
+    connect(addButton(QStringLiteral("cmdFermer"), QStringLiteral("&Fermer")),
+            &QPushButton::clicked, this, &QDialog::accept);
     m_buttons->addStretch(1);
+    // Fields first, "Ajouter" right after the last one, the grid last.
+    QList<QWidget*> chain = m_entryWidgets;
+    for (QPushButton* b : m_buttonList)
+        chain.append(b);
+    chain.append(m_grid);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void MaintenanceDialog::loadLines(QStringList lines)
 {
     m_records.setLines(std::move(lines));
     m_model->refresh();
-    m_grid->resizeColumnsToContents();
-    // Room for the columns' headings and contents, within reason.
+    fitColumns();
+    // Room for the columns' headings and contents, within the width of a
+    // 1024-pixel screen beside the buttons; beyond, the grid scrolls.
     int width = m_grid->verticalHeader()->width() + 24;
     for (int c = 0; c < m_model->columnCount(); ++c)
         width += std::max(m_grid->columnWidth(c), m_grid->horizontalHeader()->sectionSizeHint(c));
-    m_grid->setMinimumWidth(std::min(width, 900));
+    m_grid->setMinimumWidth(std::min(width, 760));
     m_current = -1;
+    updateDefaultButton();
     // The grid must not take the focus first: it would select its first row.
     if (QLineEdit* f = focusField())
         f->setFocus();
@@ -133,17 +164,51 @@ QLineEdit* MaintenanceDialog::focusField() const
     return m_fields.isEmpty() ? nullptr : m_fields.first();
 }
 
-void MaintenanceDialog::onCurrentRowChanged(int row)
+void MaintenanceDialog::pick(int row)
 {
     if (m_records.isValidIndex(row)) {
         m_current = row;
         showRecord(m_records.at(row));
         if (QLineEdit* f = focusField())
             f->setFocus();
-    } else {
+    } else if (m_current >= 0) {
+        // The empty place below the records: the record is let go, its fields
+        // emptied. New typing, with no record current, stays.
         m_current = -1;
         clearFields();
     }
+    updateDefaultButton();
+}
+
+void MaintenanceDialog::updateDefaultButton()
+{
+    const bool modify = m_records.isValidIndex(m_current);
+    m_modify->setDefault(modify);
+    m_add->setDefault(!modify);
+}
+
+void MaintenanceDialog::fitColumns()
+{
+    m_grid->resizeColumnsToContents();
+}
+
+bool MaintenanceDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            const QModelIndex current = m_grid->currentIndex();
+            if (current.isValid())
+                pick(current.row());
+            return true; // not the default button: the row is what Enter meant
+        }
+    }
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_grid->indexAt(mouse->position().toPoint()).isValid())
+            pick(int(m_records.size())); // below the last record
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void MaintenanceDialog::afterChange()
@@ -153,6 +218,9 @@ void MaintenanceDialog::afterChange()
     m_grid->clearSelection();
     m_current = -1;
     clearFields();
+    // Columns follow what the records now hold.
+    fitColumns();
+    updateDefaultButton();
     if (QLineEdit* f = focusField())
         f->setFocus();
 }
@@ -180,6 +248,7 @@ void MaintenanceDialog::onAdd()
         return;
     }
     afterChange();
+    recordStored(line);
 }
 
 void MaintenanceDialog::onDelete()
@@ -204,6 +273,7 @@ void MaintenanceDialog::onModify()
         return;
     }
     afterChange();
+    recordStored(line);
 }
 
 bool MaintenanceDialog::writeNow()

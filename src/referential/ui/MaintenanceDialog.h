@@ -23,6 +23,12 @@ struct AppContext;
 // entry fields receiving the selected record, "Ajouter", "Supprimer" and
 // "Modifier" acting on the list, and the file rewritten on every way of closing.
 // While it exists the screen counts as open in the context, by its form name.
+//
+// A record becomes current only when the user picks it: a click on its row,
+// or Enter or Space on the row the arrows reached. Reaching the grid with Tab
+// or the arrows only highlights a row, so what is being typed is never
+// replaced. Enter in a field presses "Modifier" while a record is current,
+// "Ajouter" otherwise.
 class MaintenanceDialog : public QDialog
 {
     Q_OBJECT
@@ -52,11 +58,15 @@ protected:
     AppContext& context() const { return m_ctx; }
 
     // A labelled entry field limited to `maxLength`, showing cell `column` of
-    // the selected record. Fields are added top to bottom.
+    // the selected record. Fields are added top to bottom; the label's access
+    // key ('&') leads to the field.
     QLineEdit* addField(const QString& label, const QString& objectName, int maxLength, int column);
+    // Another entry control, in the Tab chain after the fields added before it.
+    void addEntryWidget(QWidget* widget);
     QVBoxLayout* leftColumn() const { return m_left; }
     // A button of the right-hand column; "Ajouter", "Supprimer", "Modifier"
-    // are there already. Call finishButtons() after the last one.
+    // are there already. Call finishButtons() after the last one: it adds
+    // "Fermer" and sets the Tab chain (entry controls, buttons, grid).
     QPushButton* addButton(const QString& objectName, const QString& caption);
     void finishButtons();
     void loadLines(QStringList lines);
@@ -69,14 +79,22 @@ protected:
     virtual void clearFields();
     virtual QLineEdit* focusField() const;
     virtual QStringList fileLines() const { return m_records.lines(); }
+    // A record was added or changed into `line` (the list holds it now).
+    virtual void recordStored(const QString& line) { Q_UNUSED(line); }
 
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onAdd();
     void onDelete();
     void onModify();
-    void onCurrentRowChanged(int row);
+    // The user picked `row` (a record, or the empty place below the last one).
+    void pick(int row);
+    // Enter presses "Modifier" while a record is current, "Ajouter" otherwise.
+    void updateDefaultButton();
+    // Columns as wide as their headings and contents.
+    void fitColumns();
     // Every entry field can be stored; else the first that cannot is refused at once.
     bool fieldsAcceptable();
     // Grid redrawn with no current row, fields emptied, focus on the key field.
@@ -93,6 +111,10 @@ private:
     QVBoxLayout* m_buttons = nullptr;
     QList<QLineEdit*> m_fields;
     QList<int> m_fieldColumns;
+    QList<QWidget*> m_entryWidgets; // fields and other entry controls, in Tab order
+    QList<QPushButton*> m_buttonList;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_modify = nullptr;
     int m_current = -1;
 };
 

@@ -38,16 +38,16 @@ MaintenanceDialog::Setup ownersSetup()
 OwnersDialog::OwnersDialog(AppContext& ctx, QWidget* parent)
     : MaintenanceDialog(ctx, parent, ownersSetup())
 {
-    addField(QStringLiteral("Code :"), QStringLiteral("txtCode"), 2, 0);
-    addField(QStringLiteral("Nom, Prénom :"), QStringLiteral("txtNom"), 30, 1);
-    addField(QStringLiteral("Adresse :"), QStringLiteral("txtAdresse"), 30, 2);
+    addField(QStringLiteral("&Code :"), QStringLiteral("txtCode"), 2, 0);
+    addField(QStringLiteral("&Nom, Prénom :"), QStringLiteral("txtNom"), 30, 1);
+    addField(QStringLiteral("A&dresse :"), QStringLiteral("txtAdresse"), 30, 2);
     addField(QString(), QStringLiteral("txtComplement"), 30, 3);
-    addField(QStringLiteral("Ville :"), QStringLiteral("txtVille"), 30, 4);
+    addField(QStringLiteral("&Ville :"), QStringLiteral("txtVille"), 30, 4);
 
-    m_rateButton = addButton(QStringLiteral("cmdTauxSpecial"), QStringLiteral("Taux spécial"));
+    m_rateButton = addButton(QStringLiteral("cmdTauxSpecial"), QStringLiteral("&Taux spécial"));
     m_rateButton->setEnabled(Settings::isOn(ctx.settings.honoAuto));
     connect(m_rateButton, &QPushButton::clicked, this, &OwnersDialog::onSpecialRate);
-    connect(addButton(QStringLiteral("cmdMajResidences"), QStringLiteral("MAJ résidences")),
+    connect(addButton(QStringLiteral("cmdMajResidences"), QStringLiteral("MAJ &résidences")),
             &QPushButton::clicked, this, &OwnersDialog::onResidences);
     finishButtons();
 

@@ -35,10 +35,10 @@ MaintenanceDialog::Setup providersSetup()
 ProvidersDialog::ProvidersDialog(AppContext& ctx, QWidget* parent)
     : MaintenanceDialog(ctx, parent, providersSetup())
 {
-    addField(QStringLiteral("Société :"), QStringLiteral("txtSociete"), 30, 0);
-    addField(QStringLiteral("Adresse :"), QStringLiteral("txtAdresse"), 30, 1);
+    addField(QStringLiteral("S&ociété :"), QStringLiteral("txtSociete"), 30, 0);
+    addField(QStringLiteral("A&dresse :"), QStringLiteral("txtAdresse"), 30, 1);
     addField(QString(), QStringLiteral("txtComplement"), 30, 2);
-    addField(QStringLiteral("Ville :"), QStringLiteral("txtVille"), 30, 3);
+    addField(QStringLiteral("&Ville :"), QStringLiteral("txtVille"), 30, 3);
     finishButtons();
     loadLines(ReadLines(RefFile::Providers));
 }

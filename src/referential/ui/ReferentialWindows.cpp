@@ -1,5 +1,6 @@
 #include "referential/ui/ReferentialWindows.h"
 
+#include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/LabelListsDialog.h"
 #include "referential/ui/OwnersDialog.h"
 #include "referential/ui/ProvidersDialog.h"
@@ -47,6 +48,11 @@ void OpenProviders(QWidget* parent, AppContext& ctx)
 void OpenLabelLists(QWidget* parent, AppContext& ctx)
 {
     openModal<LabelListsDialog>(parent, ctx);
+}
+
+void OpenExplorer(QWidget* parent, AppContext& ctx)
+{
+    openModal<ExplorerDialog>(parent, ctx);
 }
 
 } // namespace pv

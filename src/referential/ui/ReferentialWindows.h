@@ -21,5 +21,7 @@ void OpenTenancyHistory(QWidget* parent, AppContext& ctx);
 void OpenProviders(QWidget* parent, AppContext& ctx);
 // `libelupdt`: the three label lists.
 void OpenLabelLists(QWidget* parent, AppContext& ctx);
+// `ftree`: the explorer; the shared selection is as before when it returns.
+void OpenExplorer(QWidget* parent, AppContext& ctx);
 
 } // namespace pv

@@ -1,6 +1,7 @@
 #include "referential/ui/ResidencesDialog.h"
 
 #include "base/AppContext.h"
+#include "base/ui/MessageService.h"
 #include "referential/MaintenanceRecords.h"
 #include "referential/ui/OwnersDialog.h"
 #include "referential/ui/ReferentialWindows.h"
@@ -47,12 +48,12 @@ MaintenanceDialog::Setup residencesSetup()
 ResidencesDialog::ResidencesDialog(AppContext& ctx, QWidget* parent)
     : MaintenanceDialog(ctx, parent, residencesSetup())
 {
-    addField(QStringLiteral("Code :"), QStringLiteral("txtCode"), 4, 0);
-    addField(QStringLiteral("Adresse :"), QStringLiteral("txtAdresse"), 30, 1);
+    addField(QStringLiteral("&Code :"), QStringLiteral("txtCode"), 4, 0);
+    addField(QStringLiteral("A&dresse :"), QStringLiteral("txtAdresse"), 30, 1);
     addField(QString(), QStringLiteral("txtComplement"), 30, 2);
-    addField(QStringLiteral("Ville :"), QStringLiteral("txtVille"), 30, 3);
+    addField(QStringLiteral("&Ville :"), QStringLiteral("txtVille"), 30, 3);
 
-    auto* frame = new QGroupBox(QStringLiteral("Propriétaire"), this);
+    auto* frame = new QGroupBox(QStringLiteral("&Propriétaire"), this);
     frame->setObjectName(QStringLiteral("fraProprietaire"));
     auto* frameLayout = new QVBoxLayout(frame);
     m_owners = new QComboBox(frame);
@@ -69,10 +70,11 @@ ResidencesDialog::ResidencesDialog(AppContext& ctx, QWidget* parent)
         m_owners->fontMetrics().horizontalAdvance(QString(OwnerRecord::kLength, u'M')) + 40);
     frameLayout->addWidget(m_owners);
     leftColumn()->insertWidget(1, frame);
+    addEntryWidget(m_owners);
 
-    connect(addButton(QStringLiteral("cmdMajLocataires"), QStringLiteral("MAJ Locataires")),
+    connect(addButton(QStringLiteral("cmdMajLocataires"), QStringLiteral("MAJ &Locataires")),
             &QPushButton::clicked, this, &ResidencesDialog::onTenancies);
-    connect(addButton(QStringLiteral("cmdMajProprietaires"), QStringLiteral("MAJ Propriet.")),
+    connect(addButton(QStringLiteral("cmdMajProprietaires"), QStringLiteral("MAJ Pr&opriet.")),
             &QPushButton::clicked, this, &ResidencesDialog::onOwners);
     finishButtons();
 
@@ -102,6 +104,14 @@ void ResidencesDialog::showRecord(const QString& line)
         }
     }
     m_owners->setCurrentIndex(match);
+}
+
+void ResidencesDialog::recordStored(const QString& line)
+{
+    // Kept, since the owner may be entered later; but say what it means.
+    if (!LotLines::cell(line, 4).isEmpty())
+        return;
+    MessageService::exclamation(this, LotWithoutOwnerWarning(LotLines::cell(line, 0)));
 }
 
 void ResidencesDialog::clearFields()

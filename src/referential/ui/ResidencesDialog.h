@@ -22,6 +22,7 @@ protected:
     QString lineFromFields() const override;
     void showRecord(const QString& line) override;
     void clearFields() override;
+    void recordStored(const QString& line) override;
 
 private:
     void onTenancies();

@@ -36,7 +36,9 @@ SpecialRateDialog::SpecialRateDialog(AppContext& ctx, QWidget* parent) : QDialog
     m_rate->setObjectName(QStringLiteral("txtTaux"));
     m_rate->setMaximumWidth(m_rate->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) +
                             12);
-    form->addRow(QStringLiteral("Taux :"), m_rate);
+    auto* rateLabel = new QLabel(QStringLiteral("&Taux :"), this);
+    rateLabel->setBuddy(m_rate);
+    form->addRow(rateLabel, m_rate);
     layout->addLayout(form);
 
     auto addCheck = [this, layout](const QString& name, const QString& caption) {
@@ -45,28 +47,29 @@ SpecialRateDialog::SpecialRateDialog(AppContext& ctx, QWidget* parent) : QDialog
         layout->addWidget(box);
         return box;
     };
-    m_rents = addCheck(QStringLiteral("chkLoyers"), QStringLiteral("Loyers"));
+    m_rents = addCheck(QStringLiteral("chkLoyers"), QStringLiteral("&Loyers"));
     m_provisions =
-        addCheck(QStringLiteral("chkProvisions"), QStringLiteral("Provisions / charges"));
+        addCheck(QStringLiteral("chkProvisions"), QStringLiteral("&Provisions / charges"));
     m_positiveMisc =
-        addCheck(QStringLiteral("chkDiversPositifs"), QStringLiteral("Divers positifs"));
+        addCheck(QStringLiteral("chkDiversPositifs"), QStringLiteral("Divers p&ositifs"));
     m_negativeMisc =
-        addCheck(QStringLiteral("chkDiversNegatifs"), QStringLiteral("Divers négatifs"));
-    m_leaseDuty = addCheck(QStringLiteral("chkDroitBail"), QStringLiteral("Droit de Bail "));
+        addCheck(QStringLiteral("chkDiversNegatifs"), QStringLiteral("Divers &négatifs"));
+    m_leaseDuty = addCheck(QStringLiteral("chkDroitBail"), QStringLiteral("&Droit de Bail "));
 
     auto* buttons = new QHBoxLayout;
     auto addButton = [this, buttons](const QString& name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setAutoDefault(false);
         buttons->addWidget(b);
         return b;
     };
-    connect(addButton(QStringLiteral("cmdAnnuler"), QStringLiteral("Annuler")),
+    connect(addButton(QStringLiteral("cmdAnnuler"), QStringLiteral("Ann&uler")),
             &QPushButton::clicked, this, &SpecialRateDialog::reject);
-    connect(addButton(QStringLiteral("cmdValider"), QStringLiteral("Valider")),
-            &QPushButton::clicked, this, &SpecialRateDialog::onValidate);
-    connect(addButton(QStringLiteral("cmdSupprimer"), QStringLiteral("Supprimer")),
+    // Enter in the rate confirms it.
+    QPushButton* validate = addButton(QStringLiteral("cmdValider"), QStringLiteral("&Valider"));
+    validate->setDefault(true);
+    connect(validate, &QPushButton::clicked, this, &SpecialRateDialog::onValidate);
+    connect(addButton(QStringLiteral("cmdSupprimer"), QStringLiteral("&Supprimer")),
             &QPushButton::clicked, this, &SpecialRateDialog::onDelete);
     layout->addLayout(buttons);
 

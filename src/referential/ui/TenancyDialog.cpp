@@ -48,9 +48,9 @@ TenancyDialog::TenancyDialog(AppContext& ctx, QWidget* parent)
     frameLayout->addWidget(lot);
     leftColumn()->insertWidget(0, frame);
 
-    addField(QStringLiteral("Nom :"), QStringLiteral("txtNom"), 30, 2);
-    addField(QStringLiteral("Entrée :"), QStringLiteral("txtEntree"), 7, 0);
-    addField(QStringLiteral("Sortie :"), QStringLiteral("txtSortie"), 7, 1);
+    addField(QStringLiteral("&Nom :"), QStringLiteral("txtNom"), 30, 2);
+    addField(QStringLiteral("&Entrée :"), QStringLiteral("txtEntree"), 7, 0);
+    addField(QStringLiteral("S&ortie :"), QStringLiteral("txtSortie"), 7, 1);
     finishButtons();
 
     TenancySplit split = SplitTenancies(ReadLines(RefFile::Tenancies), ctx.currentLotLine);

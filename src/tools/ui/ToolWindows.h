@@ -1,15 +1,25 @@
 #pragma once
 
-// The windows of the maintenance tools and the desk calculator, one entry function each, declared
-// like those of receipts/ui/ReceiptWindows.h:
-//     void OpenXxx(QWidget* parent, AppContext& ctx);
-// The window opens modally for `parent` on the context and returns when it
-// closed. None is built yet.
+// The windows of the maintenance tools and the desk calculator, one entry
+// function each: the window opens modally for `parent` on the context and
+// returns when it closed.
 
 class QWidget;
 
 namespace pv {
 
 struct AppContext;
+
+// `Calculatrice`: the desk calculator.
+void OpenCalculator(QWidget* parent, AppContext& ctx);
+
+// `Archiv`: the entries of the selected kind moved into its archive, after
+// the user reviewed them in the kind's grid.
+void OpenArchiving(QWidget* parent, AppContext& ctx);
+
+// `sauvegarde`: backup and restore of the data files. True when files were
+// restored: the caller then checks the data files as at start-up (the
+// settings restored are already in the context).
+bool OpenBackupRestore(QWidget* parent, AppContext& ctx);
 
 } // namespace pv

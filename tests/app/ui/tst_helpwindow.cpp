@@ -1,9 +1,16 @@
 #include "WindowTestSupport.h"
 
+#include "app/HelpPages.h"
 #include "app/ui/HelpWindow.h"
+#include "app/ui/MainWindow.h"
+#include "base/Timings.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextBrowser>
 
@@ -84,6 +91,67 @@ private slots:
             QDir(PRAVELLE_RESOURCE_DIR "/help").entryList({"*.html"}, QDir::Files);
         for (const QString& file : files)
             QVERIFY2(listed.contains(file), qPrintable(file + " is not in the contents"));
+    }
+
+    // The guide names menu commands as "Menu / Commande" in italics; on the
+    // first day (a lot, a tenant, the receipts selected) each one exists and
+    // can be used.
+    void menuCommandsNamedExistAndWork()
+    {
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("RESIDENC.DTA"), "AB01 3 place d'Italie\r\n");
+        pvtest::writeBytes(dir.file("LOCATAIR.DTA"), "AB01 MARTIN Lea\r\n");
+        Timings::current().welcomeBeforeCheck = 1;
+        Timings::current().welcomeAfterCheck = 1;
+        MainWindow w;
+        w.StartUp();
+        pvtest::whenModal("selec", [](QWidget* dlg) { pvtest::clickButton(dlg, "s1"); });
+        w.findChild<QAction*>("MNU_OUV")->trigger();
+
+        const auto caption = [](const QString& text) { return QString(text).remove(u'&'); };
+        static const QRegularExpression named(QStringLiteral("<i>([^<]+) / ([^<]+)</i>"));
+        QStringList checked;
+        for (const QString& chapter : HelpChapters()) {
+            const QString html = HelpPageText(chapter).value_or(QString());
+            QVERIFY2(!html.isEmpty(), qPrintable(chapter));
+            for (auto it = named.globalMatch(html); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const QString menu = m.captured(1).simplified();
+                const QString item = m.captured(2).simplified();
+                const QString where = chapter + ": " + menu + " / " + item;
+                QAction* found = nullptr;
+                for (QAction* top : w.menuBar()->actions())
+                    if (top->menu() && caption(top->text()) == menu)
+                        for (QAction* a : top->menu()->actions())
+                            if (!a->isSeparator() && caption(a->text()) == item)
+                                found = a;
+                QVERIFY2(found, qPrintable(where + " is no command"));
+                QVERIFY2(found->isVisible() && found->isEnabled(),
+                         qPrintable(where + " cannot be used"));
+                checked << where;
+            }
+        }
+        // The first day's steps name their commands.
+        for (const char* step :
+             {"premiers-pas.html: Divers / Mise à jour propriétaires",
+              "premiers-pas.html: Fichier / Ouvrir", "premiers-pas.html: Fichier / Saisie"})
+            QVERIFY2(checked.contains(QString::fromUtf8(step)), step);
+    }
+
+    // A chapter tells the windows it describes (F1 there opens it); a window
+    // none describes gets the contents, and a guide in the data directory wins.
+    void chapterOfAWindow()
+    {
+        pvtest::TempDataDir dir;
+        QCOMPARE(HelpChapterOf("inconnue"), QString("PV.HLP"));
+        QCOMPARE(HelpChapterOf("locat"), QString("residences.html"));
+        pvtest::writeBytes(dir.file("PV.HLP"), "<html><body><a href=\"maison.html\">Chez nous</a>"
+                                               "</body></html>");
+        pvtest::writeBytes(dir.file("maison.html"),
+                           "<html><head><meta name=\"pv-forms\" content=\"resid locat\"></head>"
+                           "<body><h1>Chez nous</h1></body></html>");
+        QCOMPARE(HelpChapterOf("locat"), QString("maison.html"));
+        QCOMPARE(HelpChapterOf("propriet"), QString("PV.HLP"));
     }
 
     void linksBetweenChapters()

@@ -2,18 +2,21 @@
 
 #include "app/DataDirLock.h"
 #include "app/IntegrityCheck.h"
+#include "app/ui/Commands.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/Settings.h"
 #include "base/Timings.h"
 #include "base/ui/MessageService.h"
 #include "store/EntryDatabases.h"
+#include "tax/RubricGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -72,8 +75,14 @@ private slots:
         pvtest::TempDataDir dir;
         MainWindow w;
         w.StartUp();
-        for (const QString& f : CheckedTextFiles())
-            QCOMPARE(QFileInfo(dir.file(f)).size(), 0);
+        // Every file empty but the rubrics of the declaration: the delivered grid.
+        for (const QString& f : CheckedTextFiles()) {
+            if (f == u"FONCIER.TXT")
+                QCOMPARE(pvtest::readBytes(dir.file(f)),
+                         pvtest::readBytes(DeliveredRubricGridPath()));
+            else
+                QCOMPARE(QFileInfo(dir.file(f)).size(), 0);
+        }
         for (const QString& db : EntryDatabaseFiles()) {
             QVERIFY2(QFile::exists(dir.file(db)), qPrintable(db));
             QVERIFY2(HasCurrentLayout(db), qPrintable(db));
@@ -90,6 +99,33 @@ private slots:
         QVERIFY(w.windowState() & Qt::WindowMaximized);
         for (const char* item : {"MNU_SAISIE", "MNU_LIST", "MNU_EDIT", "MNU_ARCHIV"})
             QVERIFY(!enabled(w, item));
+    }
+
+    // FONCIER.TXT at start-up: missing or empty, the delivered grid; with
+    // anything in it, even one blank line, it is the user's.
+    void rubricGridAtStartUp_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("missing") << false << QByteArray() << true;
+        QTest::newRow("empty") << true << QByteArray() << true;
+        QTest::newRow("blank line") << true << QByteArray("\r\n") << false;
+        QTest::newRow("user's rubrics") << true << QByteArray("11 LOYER\r\n") << false;
+    }
+    void rubricGridAtStartUp()
+    {
+        QFETCH(bool, present);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, delivered);
+        pvtest::TempDataDir dir;
+        if (present)
+            pvtest::writeBytes(dir.file("FONCIER.TXT"), content);
+        MainWindow w;
+        w.StartUp();
+        QCOMPARE(pvtest::readBytes(dir.file("FONCIER.TXT")),
+                 delivered ? pvtest::readBytes(DeliveredRubricGridPath()) : content);
+        QVERIFY(MessageService::shown().isEmpty());
     }
 
     void dataChecks_data()
@@ -167,14 +203,28 @@ private slots:
         w.findChild<QToolButton*>("Command3D1")->click();
 
         QCOMPARE(w.context().selection.selectedDatabase, database);
-        QCOMPARE(visible(w, "saisie"), entry);
-        QCOMPARE(enabled(w, "MNU_SAISIE"), entry);
-        QCOMPARE(visible(w, "affiche"), grid);
-        QCOMPARE(enabled(w, "MNU_LIST"), grid);
-        QCOMPARE(visible(w, "impr"), print);
-        QCOMPARE(enabled(w, "MNU_EDIT"), print);
-        QCOMPARE(visible(w, "archive"), archiving);
-        QCOMPARE(enabled(w, "MNU_ARCHIV"), archiving);
+        // Shown as the selection allows; usable when the kind's window is built
+        // too, so that no command does nothing.
+        const EntryKind kind = w.context().selection.kind;
+        const struct
+        {
+            const char* button;
+            const char* item;
+            bool shown;
+            bool built;
+        } commands[] = {{"saisie", "MNU_SAISIE", entry, EntryFormOf(kind) != nullptr},
+                        {"affiche", "MNU_LIST", grid, GridOf(kind) != nullptr},
+                        {"impr", "MNU_EDIT", print, PrintFormOf(kind) != nullptr},
+                        {"archive", "MNU_ARCHIV", archiving, ArchivingWindow() != nullptr}};
+        for (const auto& c : commands) {
+            QVERIFY2(visible(w, c.button) == c.shown, c.button);
+            QVERIFY2(enabled(w, c.item) == (c.shown && c.built), c.item);
+            QVERIFY2(w.findChild<QToolButton*>(c.button)->isEnabled() == (c.shown && c.built),
+                     c.button);
+        }
+        // The receipt form is built: the live receipts' entry command is usable.
+        if (option == "Recette" && !archive)
+            QVERIFY(enabled(w, "MNU_SAISIE"));
         const QString panel = w.findChild<QLabel*>("Panel1")->text();
         QCOMPARE(panel, w.context().selection.selectionTitle);
         QCOMPARE(panel.isEmpty(), option.isEmpty());
@@ -215,6 +265,38 @@ private slots:
         w.findChild<QToolButton*>("saisie")->click();
         QVERIFY(opened);
         QVERIFY(!w.context().editedEntryKey);
+    }
+
+    // The print command opens the printing form of the selected kind, with
+    // the normal pointer.
+    void printOpensFormOfTheKind_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("archive");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("receipts") << "Recette" << false << "crxrecette";
+        QTest::newRow("archived expenses") << "Depense" << true << "crxdepense";
+        QTest::newRow("charges") << "Charge" << false << "crxcharge";
+    }
+    void printOpensFormOfTheKind()
+    {
+        QFETCH(QString, option);
+        QFETCH(bool, archive);
+        QFETCH(QString, form);
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("RESIDENC.DTA"), "A1   x\r\n");
+        MainWindow w;
+        w.StartUp();
+        answerSelection(option, archive);
+        w.findChild<QAction*>("MNU_OUV")->trigger();
+        bool normalPointer = false;
+        const auto opened = pvtest::whenModal(form, [&](QWidget* dlg) {
+            normalPointer = QApplication::overrideCursor() == nullptr;
+            dlg->close();
+        });
+        w.findChild<QAction*>("MNU_EDIT")->trigger();
+        QVERIFY(*opened);
+        QVERIFY(normalPointer);
     }
 
     // Every menu with its items, captions and access keys, in order ("-" a separator).
@@ -274,11 +356,11 @@ private slots:
         QTest::newRow("selection") << "MNU_OUV"
                                    << "Command3D1" << true;
         QTest::newRow("fiscal statements") << "MNU_QUIT"
-                                           << "quittance" << false;
+                                           << "quittance" << true;
         QTest::newRow("tenant accounts") << "MNU_DIVERS_CALC"
-                                         << "Command3D5" << false;
+                                         << "Command3D5" << true;
         QTest::newRow("explorer") << "MNU_EXPL"
-                                  << "SSCommand4" << false;
+                                  << "SSCommand4" << true;
         QTest::newRow("owners") << "MNU_PROP"
                                 << "SSCommand2" << true;
         QTest::newRow("residences") << "MNU_RESID_MAJ"
@@ -287,20 +369,21 @@ private slots:
                                    << "SSCommand3" << true;
         QTest::newRow("label lists") << "MNU_MAJ_DIV"
                                      << "" << true;
+        // The default method is the built-in backup window.
         QTest::newRow("backup") << "MNU_SAUVE"
                                 << "Command3D9" << true;
         QTest::newRow("parameters") << "MNU_PARAM"
-                                    << "SSCommand1" << false;
+                                    << "SSCommand1" << true;
         QTest::newRow("help") << "MNU_AIDE"
                               << "Aide" << true;
         QTest::newRow("about") << "MNU_PROPO"
-                               << "" << false;
+                               << "" << true;
         QTest::newRow("income declaration") << "MNU_ETAT_FONC"
-                                            << "" << false;
+                                            << "" << true;
         QTest::newRow("lease duty declaration") << "MNU_ETAT_DBTA"
-                                                << "" << false;
+                                                << "" << true;
         QTest::newRow("declaration parameters") << "MNU_ETAT_PARAM_FONC"
-                                                << "" << false;
+                                                << "" << true;
     }
     void commandsOfWindowsNotBuiltAreDisabled()
     {
@@ -332,6 +415,40 @@ private slots:
                               "SSCommand3", "Command3D9", "SSCommand1", "Aide"}));
         for (const char* hidden : {"saisie", "affiche", "impr", "archive"})
             QVERIFY(!visible(w, hidden));
+    }
+
+    // On a scaled screen every bar picture is drawn for the pixels it covers,
+    // not enlarged from a small bitmap; a disabled one is greyed.
+    void barPicturesSharpAtEveryRatio_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2") << 2.0;
+        QTest::newRow("3") << 3.0;
+    }
+    void barPicturesSharpAtEveryRatio()
+    {
+        QFETCH(qreal, dpr);
+        pvtest::TempDataDir dir;
+        MainWindow w;
+        const QList<QToolButton*> buttons =
+            w.findChild<QWidget*>("Panel3D1")->findChildren<QToolButton*>();
+        QCOMPARE(buttons.size(), 15);
+        for (QToolButton* b : buttons) {
+            const QSize size = b->iconSize();
+            const QPixmap pm = b->icon().pixmap(size, dpr);
+            QVERIFY2(pm.width() == qRound(size.width() * dpr), qPrintable(b->objectName()));
+            const QImage image = pm.toImage();
+            int opaque = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    opaque += qAlpha(image.pixel(x, y)) > 200;
+            // A picture, not an empty square.
+            QVERIFY2(opaque > image.width() * image.height() / 5, qPrintable(b->objectName()));
+            const QImage greyed = b->icon().pixmap(size, dpr, QIcon::Disabled).toImage();
+            QVERIFY2(greyed.size() == image.size() && greyed != image, qPrintable(b->objectName()));
+        }
     }
 
     void hoverCaptionsOneAtATime()
@@ -367,6 +484,30 @@ private slots:
         });
         w.findChild<QToolButton*>("SSCommand3")->click();
         QVERIFY(hiddenWhileOpen);
+    }
+
+    // The bar from the keyboard: a focused button shows its caption as a
+    // hovered one does, and Enter presses it.
+    void barByKeyboard()
+    {
+        pvtest::TempDataDir dir;
+        MainWindow w;
+        QVERIFY(pvtest::activate(&w));
+        auto* owners = w.findChild<QToolButton*>("SSCommand2");
+        auto* residences = w.findChild<QToolButton*>("Command3D3");
+        owners->setFocus(Qt::TabFocusReason);
+        QVERIFY(w.findChild<QLabel*>("Label8")->isVisible());
+        QTest::keyClick(owners, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), residences);
+        QVERIFY(!w.findChild<QLabel*>("Label8")->isVisible());
+        QVERIFY(w.findChild<QLabel*>("Label1")->isVisible());
+        bool opened = false;
+        pvtest::whenModal("resid", [&](QWidget* dlg) {
+            opened = true;
+            dlg->close();
+        });
+        QTest::keyClick(residences, Qt::Key_Return);
+        QVERIFY(opened);
     }
 
     void backupCommand_data()
@@ -413,7 +554,14 @@ private slots:
         w.show();
         w.context().settings.commande = method;
         MessageService::setUnattended(true);
+        // The standard method opens the backup window.
+        const bool standard = method.toUpper() == "STANDARD";
+        std::shared_ptr<bool> opened;
+        if (standard)
+            opened = pvtest::whenModal("sauvegarde", [](QWidget* dlg) { dlg->close(); });
         w.findChild<QAction*>("MNU_SAUVE")->trigger();
+        if (standard)
+            QVERIFY(*opened);
         MessageService::setUnattended(false);
         if (message.isEmpty()) {
             QVERIFY(MessageService::shown().isEmpty());
@@ -429,6 +577,34 @@ private slots:
             QVERIFY(w.isMinimized() || (w.windowState() & Qt::WindowMinimized));
             QTRY_VERIFY(QFile::exists(dir.file("sauvegarde faite")));
         }
+    }
+
+    // The built-in method needs the backup window; until it is built the
+    // command is disabled for it, and usable for the other methods.
+    void backupCommandAvailableByMethod_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("no settings: built-in window")
+            << QByteArray() << (BackupWindow() != nullptr);
+        QTest::newRow("built-in, any case")
+            << QByteArray("[Sauvegarde]\r\nCommande=standard\r\n") << (BackupWindow() != nullptr);
+        QTest::newRow("own command")
+            << QByteArray("[Sauvegarde]\r\nCommande=tar czf s.tgz .\r\n") << true;
+        QTest::newRow("no method")
+            << QByteArray("[Sauvegarde]\r\nCommande=AUCUNE METHODE\r\n") << true;
+    }
+    void backupCommandAvailableByMethod()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, usable);
+        pvtest::TempDataDir dir;
+        if (!ini.isEmpty())
+            pvtest::writeBytes(dir.file("PV.INI"), ini);
+        MainWindow w;
+        w.StartUp();
+        QCOMPARE(enabled(w, "MNU_SAUVE"), usable);
+        QCOMPARE(w.findChild<QToolButton*>("Command3D9")->isEnabled(), usable);
     }
 
     void helpShowsGuide()

@@ -70,8 +70,10 @@ private slots:
             auto* owners = dlg->findChild<QComboBox*>("cboProprietaire");
             owners->setCurrentIndex(0);
             pvtest::clickButton(dlg, "cmdAjouter");
+            // The lot picked as the user does, by a click on its row.
             auto* grid = dlg->findChild<QAbstractItemView*>("grille");
-            grid->setCurrentIndex(grid->model()->index(0, 0));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              grid->visualRect(grid->model()->index(0, 0)).center());
             pvtest::whenModal("locat", [](QWidget* tenancies) {
                 fill(tenancies, "txtNom", QString::fromUtf8("Martin Léa"));
                 fill(tenancies, "txtEntree", "2026/01");

@@ -264,6 +264,54 @@ private slots:
             QVERIFY2(flat(pages[i]).contains(tenants[i]), qPrintable(tenants[i]));
     }
 
+    // Rows a report leaves out are told before the output, whoever runs it;
+    // with nothing left, nothing is printed.
+    void leftOutRowsToldBeforeThePrint_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("month of three receipts")
+            << "{recettes.mois} = 5 and {recettes.annee} = 1997" << 1
+            << QString::fromUtf8("2 quittances ne sont pas éditées :\n"
+                                 "- lot AB01, mai 1997 : aucun locataire n'occupe ce lot\n"
+                                 "- lot AB01, mai 1997 : aucun propriétaire n'est enregistré "
+                                 "pour ce lot");
+        QTest::newRow("the vacant lot alone")
+            << "{recettes.CLEUNIK} = 1" << 0
+            << QString::fromUtf8(
+                   "Aucun locataire n'occupe ce lot en mai 1997 : la quittance n'est pas éditée");
+        QTest::newRow("nothing left out") << "{recettes.CLEUNIK} = 3" << 1 << QString();
+    }
+    void leftOutRowsToldBeforeThePrint()
+    {
+        QFETCH(QString, formula);
+        QFETCH(int, pages);
+        QFETCH(QString, notice);
+        pvtest::TempDataDir data;
+        createReceiptsDatabase();
+        storeReceipts({receipt(0, "VACANT", "MARTIN Anne", 1997, 5, 3000, 75, 200, 0),
+                       receipt(0, "PETIT Luc", " ", 1997, 5, 2400, 0, 150, 0),
+                       receipt(0, "D'ARC Jeanne", "MARTIN Anne", 1997, 5, 1000, 25, 0, 0)});
+        ReportOutput::redirectToPdf(data.file("out"));
+        const ReportRequest request{QuittanceReport(), "RECETTES.MDB", formula,
+                                    ReportDestination::Printer, 1};
+        const ReportResult result = RunReport(request);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.notice, notice);
+        QCOMPARE(result.pages, pages);
+        QCOMPARE(ReportOutput::runs().size(), pages > 0 ? 1 : 0);
+        if (notice.isEmpty()) {
+            QVERIFY(MessageService::shown().isEmpty());
+        } else {
+            QCOMPARE(MessageService::shown().size(), 1);
+            QCOMPARE(MessageService::shown().first().text, notice);
+            QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Exclamation);
+        }
+        if (pages > 0)
+            QVERIFY(flat(pdfPages(result.outputFile).first()).contains("D'ARC Jeanne"));
+    }
+
     void missingDatabaseIsAnError()
     {
         pvtest::TempDataDir data;

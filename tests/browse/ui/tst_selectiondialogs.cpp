@@ -5,6 +5,7 @@
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -45,6 +46,38 @@ private slots:
             dlg.close(); // close box: the opening preset stays
             QCOMPARE(ctx().selection.selectedDatabase, QString("RECETTES.MDB"));
         }
+    }
+
+    // From the keyboard: Tab down the form, Alt and a letter to a choice,
+    // Enter for the default button.
+    void operationSelectionByKeyboard()
+    {
+        OperationSelectionDialog dlg(ctx());
+        QVERIFY(pvtest::activate(&dlg));
+        QCOMPARE(pvtest::tabChain(dlg.findChild<QWidget*>("Recette")),
+                 QStringList({"Recette", "Check1", "s1", "s2"}));
+        pvtest::altKey(&dlg, 'c');
+        QTRY_VERIFY(dlg.findChild<QRadioButton*>("Charge")->isChecked());
+        pvtest::altKey(&dlg, 'a');
+        QTRY_VERIFY(dlg.findChild<QCheckBox*>("Check1")->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(ctx().selection.selectedDatabase, QString("ARCCHARG.MDB"));
+    }
+
+    void periodSelectionByKeyboard()
+    {
+        pvtest::TempDataDir dir;
+        PeriodSelectionDialog dlg(ctx());
+        QVERIFY(pvtest::activate(&dlg));
+        QCOMPARE(pvtest::tabChain(dlg.findChild<QWidget*>("Text1")),
+                 QStringList({"Text1", "Text2", "Text3", "code", "Command3D1", "Command3D2"}));
+        QCOMPARE(pvtest::altKey(&dlg, 'm'), QString("Text2"));
+        QCOMPARE(pvtest::altKey(&dlg, 'l'), QString("code"));
+        QCOMPARE(pvtest::altKey(&dlg, 'a'), QString("Text1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QVERIFY(!dlg.isVisible());
+        QVERIFY(dlg.result());
     }
 
     void periodSelectionForm()

@@ -5,6 +5,7 @@
 #include "base/ui/MessageService.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
+#include "store/TextFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -393,6 +394,101 @@ private slots:
             QCOMPARE(text(form, "text7"), QStringLiteral("-20"));
     }
 
+    // A receipt keyed without the mouse: Tab goes down the form, the access
+    // keys reach their boxes, the arrows change the month and Enter saves.
+    void keyboardOnly()
+    {
+        ReceiptData data(ctx());
+        ReceiptEntryDialog form(data.ctx);
+        QVERIFY(pvtest::activate(&form));
+        QCOMPARE(pvtest::tabChain(form.findChild<QWidget*>("code")),
+                 QStringList({"code", "Text2", "mois", "moisscroll", "text4", "text5", "text6",
+                              "text7", "Text10", "text8", "text9", "SSCheck1", "OK", "Annule"}));
+        const QMap<QChar, QStringList> keys = pvtest::accessKeys(&form);
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(" / ")));
+        QCOMPARE(pvtest::altKey(&form, 'm'), QString("mois"));
+        QCOMPARE(text(form, "mois"), QString("5"));
+        auto* month = box(form, "mois");
+        QTest::keyClick(month, Qt::Key_Up);
+        QTest::keyClick(month, Qt::Key_Up);
+        QTest::keyClick(month, Qt::Key_Down);
+        QCOMPARE(text(form, "mois"), QString("6"));
+        QCOMPARE(data.ctx.clock.today().month(), 5);
+        auto* scroll = form.findChild<QScrollBar*>("moisscroll");
+        scroll->setFocus();
+        QTest::keyClick(scroll, Qt::Key_Right);
+        QCOMPARE(text(form, "mois"), QString("7"));
+        QTest::keyClick(scroll, Qt::Key_Up);
+        QCOMPARE(text(form, "mois"), QString("8"));
+        QTest::keyClick(scroll, Qt::Key_Left);
+        QTest::keyClick(month, Qt::Key_End);
+        QCOMPARE(scroll->value(), 12);
+        QTest::keyClick(month, Qt::Key_Home);
+        QCOMPARE(text(form, "mois"), QString("1"));
+        QCOMPARE(text(form, "Text1"), padded("DURAND Paul"));
+
+        QCOMPARE(pvtest::altKey(&form, 'l'), QString("text4"));
+        QTest::keyClicks(box(form, "text4"), "1 250");
+        QCOMPARE(pvtest::altKey(&form, 'c'), QString("Text10"));
+        QTest::keyClicks(box(form, "Text10"), "janvier");
+        QTest::keyClick(box(form, "Text10"), Qt::Key_Return);
+        QCOMPARE(lastMessage(), QString());
+        const auto receipts = data.rows("recettes");
+        QCOMPARE(receipts.size(), 1);
+        QCOMPARE(receipts[0]["mois"].toInt(), 1);
+        QCOMPARE(receipts[0]["loyer"].toDouble(), 1250.0);
+        QCOMPARE(receipts[0]["comment"].toString(), QString("janvier"));
+        QVERIFY(form.isVisible()); // ready for the next one, the focus on the lot
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("code"));
+        // Enter on a focused button presses that one.
+        QTest::keyClick(form.findChild<QPushButton*>("Annule"), Qt::Key_Return);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(data.rows("recettes").size(), 1);
+    }
+
+    // A refused value takes the user to its box, the text selected for correction.
+    void refusalFocusesTheBox_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("critical");
+        QTest::newRow("two-digit year")
+            << "Text2"
+            << "26" << QString::fromUtf8("L'année est incorrecte") << true;
+        QTest::newRow("year past 2100")
+            << "Text2"
+            << "2101" << QString::fromUtf8("L'année est incorrecte") << true;
+        QTest::newRow("provisions")
+            << "text6"
+            << "12a" << QString::fromUtf8("Une des valeurs n'est pas numérique") << false;
+        QTest::newRow("comment") << "Text10" << QString::fromUtf8("Payé ✓")
+                                 << QString::fromUtf8("✓") << true;
+    }
+    void refusalFocusesTheBox()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        QFETCH(bool, critical);
+        ReceiptData data(ctx());
+        ReceiptEntryDialog form(data.ctx);
+        QVERIFY(pvtest::activate(&form));
+        type(form, "text4", "500");
+        type(form, field.toLatin1().constData(), value);
+        box(form, "text4")->setFocus();
+        clickOk(form);
+        QCOMPARE(MessageService::shown().size(), 1);
+        QVERIFY2(lastMessage().contains(message), qPrintable(lastMessage()));
+        QCOMPARE(MessageService::shown().last().icon,
+                 critical ? MessageService::Icon::Critical : MessageService::Icon::Exclamation);
+        QCOMPARE(data.rows("recettes").size(), 0);
+        QLineEdit* atFault = box(form, field.toLatin1().constData());
+        QCOMPARE(QApplication::focusWidget(), atFault);
+        QCOMPARE(atFault->selectedText(), value);
+    }
+
     // Amounts are stored and shown to the cent, beyond the seven digits of single precision.
     void amountsKeptToTheCent_data()
     {
@@ -403,6 +499,9 @@ private slots:
         QTest::newRow("above float integers") << "16777217" << 16777217.0 << "16777217";
         QTest::newRow("largest") << "999999999,99" << 999999999.99 << "999999999,99";
         QTest::newRow("point typed") << "1234567.8" << 1234567.8 << "1234567,8";
+        // Typed as it is read.
+        QTest::newRow("grouped thousands") << "1 234 567,89" << 1234567.89 << "1234567,89";
+        QTest::newRow("no-break space") << QString::fromUtf8("2\u00a0500") << 2500.0 << "2500";
     }
     void amountsKeptToTheCent()
     {
@@ -714,6 +813,75 @@ private slots:
         QVERIFY(!pdf.contains("DURAND Paul"));
         QVERIFY2(pdf.simplified().contains(QString::fromUtf8("1 234 567,89")), qPrintable(pdf));
         QCOMPARE(lastMessage(), QString());
+    }
+
+    // A receipt is stored whatever it holds, but a quittance is printed only
+    // for a named tenant who paid a named landlord something; else the form
+    // says why.
+    void quittanceOnlyWhenItMeansSomething_data()
+    {
+        QTest::addColumn<QString>("lot");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QString>("rent");
+        QTest::addColumn<QString>("misc");
+        QTest::addColumn<QString>("message");
+        const QString notPrinted = QString::fromUtf8(" : la quittance n'est pas éditée");
+        QTest::newRow("vacant lot")
+            << "A102"
+            << "1997" << 8 << "500"
+            << "0"
+            << QString::fromUtf8("Aucun locataire n'occupe ce lot en août 1997") + notPrinted;
+        QTest::newRow("before the first tenant")
+            << "A101"
+            << "1996" << 12 << "500"
+            << "0"
+            << QString::fromUtf8("Aucun locataire n'occupe ce lot en décembre 1996") + notPrinted;
+        QTest::newRow("lot without owner")
+            << "B201"
+            << "1997" << 5 << "500"
+            << "0"
+            << QString::fromUtf8("Aucun propriétaire n'est enregistré pour le lot B201") +
+                   notPrinted;
+        QTest::newRow("nothing received")
+            << "A101"
+            << "1997" << 5 << "0"
+            << "0" << QString::fromUtf8("Aucune somme n'a été reçue") + notPrinted;
+        QTest::newRow("negative total")
+            << "A101"
+            << "1997" << 5 << "0"
+            << "-20" << QString::fromUtf8("Le total reçu est négatif (-20,00\u00a0€)") + notPrinted;
+    }
+    void quittanceOnlyWhenItMeansSomething()
+    {
+        QFETCH(QString, lot);
+        QFETCH(QString, year);
+        QFETCH(int, month);
+        QFETCH(QString, rent);
+        QFETCH(QString, misc);
+        QFETCH(QString, message);
+        ReceiptData data(ctx());
+        // B201 has a tenant and no owner.
+        QStringList tenancies = ReadLines(RefFile::Tenancies);
+        tenancies << TenancyRecord{"B201", "BLANC Luc", "1990/01", "9999/99"}.toLine();
+        QVERIFY(WriteLines(RefFile::Tenancies, tenancies));
+        data.ctx.settings.quitAuto = "YES";
+        ReportOutput::redirectToPdf(data.file("out"));
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        chooseLot(form, lot);
+        type(form, "Text2", year);
+        scrollTo(form, month);
+        type(form, "text4", rent);
+        type(form, "text7", misc);
+        clickOk(form);
+        ReportOutput::endRedirect();
+        QCOMPARE(data.rows("recettes").size(), 1);
+        QCOMPARE(ReportOutput::runs().size(), 0);
+        QCOMPARE(MessageService::shown().size(), 1);
+        QCOMPARE(lastMessage(), message);
+        QCOMPARE(MessageService::shown().last().icon, MessageService::Icon::Exclamation);
+        QCOMPARE(text(form, "text4"), QStringLiteral("0")); // ready for the next receipt
     }
 
     // The receipt is stored before its quittance: a print that fails says so

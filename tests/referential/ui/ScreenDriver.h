@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -41,6 +42,13 @@ inline void type(QWidget* window, const QString& field, const QString& text)
     }
 }
 
+// A caption as the user reads it: the access key's '&' is not shown.
+inline QString shownCaption(QString caption)
+{
+    static const QRegularExpression marker(QStringLiteral("&(.)"));
+    return caption.replace(marker, QStringLiteral("\\1"));
+}
+
 inline QString text(QWidget* window, const QString& field)
 {
     auto* edit = child<QLineEdit>(window, field);
@@ -59,11 +67,16 @@ inline QAbstractItemView* grid(QWidget* window, const QString& name = QStringLit
     return child<QAbstractItemView>(window, name);
 }
 
+// Picks a row as the user does: a click on it (the window must be shown).
 inline void selectRow(QWidget* window, int row, const QString& name = QStringLiteral("grille"))
 {
     QAbstractItemView* view = grid(window, name);
     QVERIFY(view);
-    view->setCurrentIndex(view->model()->index(row, 0));
+    const QModelIndex index = view->model()->index(row, 0);
+    QVERIFY(index.isValid());
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(index).center());
 }
 
 inline QString cell(QWidget* window, int row, int column,

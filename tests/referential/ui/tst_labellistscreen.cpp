@@ -46,8 +46,11 @@ private slots:
         d.show();
         QCOMPARE(d.windowTitle(), QString::fromUtf8("Mise à jour des fichiers divers"));
         auto* tabs = child<QTabWidget>(&d, "onglets");
-        QCOMPARE(tabs->tabText(0), QString("Nature de charges"));
-        QCOMPARE(tabs->tabText(2), QString::fromUtf8("Déclaration foncière : déductions"));
+        QCOMPARE(shownCaption(tabs->tabText(0)), QString("Nature de charges"));
+        QCOMPARE(shownCaption(tabs->tabText(1)),
+                 QString::fromUtf8("Déclaration foncière : recettes"));
+        QCOMPARE(shownCaption(tabs->tabText(2)),
+                 QString::fromUtf8("Déclaration foncière : déductions"));
         QCOMPARE(child<QLineEdit>(&d, "txtCharges")->maxLength(), 30);
         QCOMPARE(child<QLineEdit>(&d, "txtRecettes")->maxLength(), 60);
         QCOMPARE(child<QLineEdit>(&d, "txtDeductions")->maxLength(), 60);
@@ -132,6 +135,59 @@ private slots:
         QCOMPARE(labels(&d, "lstRecettes"), QStringList({"14 Loyers"}));
         click(&d, "cmdFermer");
         QCOMPARE(readBytes(dir.file(RefFile::IncomeLabels)), QByteArray("14 Loyers\r\n"));
+    }
+
+    // The screen opens, and each tab shows, with the focus in the field to
+    // type in; Enter adds the label typed.
+    void keyboard()
+    {
+        TempDataDir dir;
+        copyFixture("referential-labels", dir.path());
+        LabelListsDialog d(ctx());
+        QVERIFY(activate(&d));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("txtCharges"));
+        QTest::keyClicks(child<QLineEdit>(&d, "txtCharges"), "Gardiennage");
+        QTest::keyClick(child<QLineEdit>(&d, "txtCharges"), Qt::Key_Return);
+        QVERIFY(labels(&d, "lstCharges").contains("Gardiennage"));
+        QCOMPARE(text(&d, "txtCharges"), QString());
+        // Alt and the tab's letter shows it, its field ready.
+        QTest::keyClick(QApplication::focusWidget(), 'd', Qt::AltModifier);
+        QCOMPARE(child<QTabWidget>(&d, "onglets")->currentIndex(), 2);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("txtDeductions"));
+        const QMap<QChar, QStringList> keys = accessKeys(&d);
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(" / ")));
+        click(&d, "cmdFermer");
+    }
+
+    // The change prompt is wide enough for its title and the label offered.
+    void modifyPromptShowsItsTitle()
+    {
+        TempDataDir dir;
+        copyFixture("referential-labels", dir.path());
+        const QString longLabel =
+            QString::fromUtf8("15 Recettes brutes des locations meublées saisonnières du lot");
+        QVERIFY(WriteLines(RefFile::IncomeLabels, {longLabel}));
+        LabelListsDialog d(ctx());
+        d.show();
+        child<QTabWidget>(&d, "onglets")->setCurrentIndex(1);
+        selectLabel(&d, "lstRecettes", 0);
+        MessageService::setUnattended(false);
+        QString fault = "no prompt";
+        auto ran = whenModal("InputBox", [&](QWidget* box) {
+            fault = screenFault(box);
+            auto* answer = box->findChild<QLineEdit*>();
+            if (fault.isEmpty() &&
+                answer->fontMetrics().horizontalAdvance(longLabel) > answer->width())
+                fault = "the label offered does not show whole";
+            answer->setText("15 Meublés");
+            QTest::keyClick(answer, Qt::Key_Return);
+        });
+        click(&d, "cmdModifier");
+        QVERIFY(*ran);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(labels(&d, "lstRecettes"), QStringList({QString::fromUtf8("15 Meublés")}));
+        click(&d, "cmdFermer");
     }
 
     // A pasted line break or tab would make one label two lines of the file.

@@ -5,6 +5,7 @@
 
 #include "base/Settings.h"
 #include "base/ui/MessageService.h"
+#include "referential/MaintenanceRecords.h"
 #include "referential/ui/OwnersDialog.h"
 #include "referential/ui/ProvidersDialog.h"
 #include "referential/ui/ResidencesDialog.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QTableView>
 
 #include <cerrno>
 
@@ -33,6 +35,30 @@ QByteArray expected(const QString& fixture, const QString& file)
 QByteArray fixtureBytes(const QString& fixture, const QString& file)
 {
     return readBytes(fixturePath(fixture + "/" + file));
+}
+
+// One of the four maintenance screens on a fixture of its own.
+std::unique_ptr<MaintenanceDialog> openScreen(const QString& form, AppContext& ctx,
+                                              const TempDataDir& dir)
+{
+    if (form == "propriet") {
+        copyFixture("referential-owners", dir.path());
+        return std::make_unique<OwnersDialog>(ctx);
+    }
+    if (form == "resid") {
+        copyFixture("referential-lots", dir.path());
+        return std::make_unique<ResidencesDialog>(ctx);
+    }
+    if (form == "locat") {
+        copyFixture("referential-tenancies", dir.path());
+        ctx.currentLotLine = QStringLiteral("AB01 5 rue Haute");
+        return std::make_unique<TenancyDialog>(ctx);
+    }
+    WriteLines(RefFile::Providers,
+               {ProviderRecord{"Abeille Couverture", "", "", ""}.toLine(),
+                ProviderRecord{"Plomberie Durand", "", "", "69003 LYON"}.toLine(),
+                ProviderRecord{"Zinguerie Morel", "", "", ""}.toLine()});
+    return std::make_unique<ProvidersDialog>(ctx);
 }
 
 int visibleWindows(const QString& name)
@@ -390,6 +416,240 @@ private slots:
                      QByteArray("Plomberie Durand").leftJustified(90, ' ') +
                      QByteArray("69003 LYON").leftJustified(30, ' ') + "\r\n" +
                      QByteArray("Zinguerie Abeille").leftJustified(120, ' ') + "\r\n");
+    }
+
+    // Tab and the arrows only highlight a row; what is typed stays until the
+    // user picks a row with Enter or Space (or a click).
+    void reachingTheGridKeepsTypedFields_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("picked"); // the field's text once the second row is picked
+        QTest::newRow("owners") << "propriet"
+                                << "txtNom" << QString::fromUtf8("Dupré, André");
+        QTest::newRow("residences") << "resid"
+                                    << "txtAdresse" << QString("5 rue Haute");
+        QTest::newRow("tenancies") << "locat"
+                                   << "txtNom" << QString("MARTIN");
+        QTest::newRow("providers") << "fprestat"
+                                   << "txtSociete" << QString("Plomberie Durand");
+    }
+    void reachingTheGridKeepsTypedFields()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, field);
+        QFETCH(QString, picked);
+        TempDataDir dir;
+        auto screen = openScreen(form, ctx(), dir);
+        QVERIFY(activate(screen.get()));
+        type(screen.get(), field, "LEROY Anne");
+        QAbstractItemView* view = grid(screen.get());
+        view->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Up);
+        QCOMPARE(text(screen.get(), field), QString("LEROY Anne"));
+        QCOMPARE(screen->currentRecord(), -1);
+        // The row the arrows reached is highlighted.
+        QCOMPARE(view->currentIndex().row(), 1);
+        QVERIFY(view->selectionModel()->isRowSelected(1, QModelIndex()));
+        // Tab leaves the grid at once.
+        QTest::keyClick(view, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != view);
+        QCOMPARE(text(screen.get(), field), QString("LEROY Anne"));
+
+        view->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(screen->currentRecord(), 1);
+        QCOMPARE(text(screen.get(), field), picked);
+        // The key field takes the focus, as after a click.
+        QCOMPARE(QApplication::focusWidget(), screen->findChildren<QLineEdit*>().first());
+        QVERIFY(shownTexts().isEmpty());
+        click(screen.get(), "cmdFermer");
+    }
+
+    // A click below the last row lets the current record go; it never wipes
+    // a record being typed.
+    void clickBelowTheRows()
+    {
+        TempDataDir dir;
+        copyFixture("referential-owners", dir.path());
+        OwnersDialog owners(ctx());
+        owners.resize(800, 600);
+        owners.show();
+        QAbstractItemView* view = grid(&owners);
+        const QPoint below(10, view->viewport()->height() - 5);
+        QVERIFY(!view->indexAt(below).isValid());
+        type(&owners, "txtCode", "05");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+        QCOMPARE(text(&owners, "txtCode"), QString("05"));
+        selectRow(&owners, 2);
+        QCOMPARE(owners.currentRecord(), 2);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+        QCOMPARE(owners.currentRecord(), -1);
+        QCOMPARE(text(&owners, "txtCode"), QString());
+        QCOMPARE(text(&owners, "txtNom"), QString());
+        click(&owners, "cmdFermer");
+    }
+
+    // Fields top to bottom, "Ajouter" right after the last one, the other
+    // buttons, then the grid.
+    void tabOrder_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QStringList>("chain");
+        const QStringList buttons = {"cmdAjouter", "cmdSupprimer", "cmdModifier"};
+        QTest::newRow("owners")
+            << "propriet"
+            << (QStringList{"txtCode", "txtNom", "txtAdresse", "txtComplement", "txtVille"}
+                << buttons << "cmdTauxSpecial"
+                << "cmdMajResidences"
+                << "cmdFermer"
+                << "grille");
+        QTest::newRow("residences")
+            << "resid"
+            << (QStringList{"txtCode", "txtAdresse", "txtComplement", "txtVille", "cboProprietaire"}
+                << buttons << "cmdMajLocataires"
+                << "cmdMajProprietaires"
+                << "cmdFermer"
+                << "grille");
+        QTest::newRow("tenancies")
+            << "locat"
+            << (QStringList{"txtNom", "txtEntree", "txtSortie"} << buttons << "cmdFermer"
+                                                                << "grille");
+        QTest::newRow("providers")
+            << "fprestat"
+            << (QStringList{"txtSociete", "txtAdresse", "txtComplement", "txtVille"} << buttons
+                                                                                     << "cmdFermer"
+                                                                                     << "grille");
+    }
+    void tabOrder()
+    {
+        QFETCH(QString, form);
+        QFETCH(QStringList, chain);
+        TempDataDir dir;
+        ctx().settings.honoAuto = "YES"; // the special rate button in the chain
+        auto screen = openScreen(form, ctx(), dir);
+        QVERIFY(activate(screen.get()));
+        QCOMPARE(tabChain(screen->findChild<QWidget*>(chain.first())), chain);
+        QCOMPARE(screen->currentRecord(), -1);
+        // Every access key leads somewhere of its own.
+        const QMap<QChar, QStringList> keys = accessKeys(screen.get());
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(" / ")));
+        QCOMPARE(altKey(screen.get(), 'v') == "txtVille", form != "locat");
+        // "Ajouter" with nothing typed gives the focus to the first field.
+        altKey(screen.get(), 'a');
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), chain.first());
+        click(screen.get(), "cmdFermer");
+    }
+
+    // Enter in a field presses "Ajouter", or "Modifier" once a record is picked.
+    void enterAddsOrModifies()
+    {
+        TempDataDir dir;
+        copyFixture("referential-owners", dir.path());
+        OwnersDialog owners(ctx());
+        QVERIFY(activate(&owners));
+        type(&owners, "txtCode", "05");
+        type(&owners, "txtNom", "LEROY Anne");
+        QTest::keyClick(child<QLineEdit>(&owners, "txtNom"), Qt::Key_Return);
+        QCOMPARE(grid(&owners)->model()->rowCount(), 4);
+        QCOMPARE(cell(&owners, 0, 0), QString("05"));
+        QCOMPARE(cell(&owners, 0, 1), QString("LEROY Anne"));
+        QCOMPARE(cell(&owners, 1, 0), QString("12")); // owner 12 untouched
+        QCOMPARE(cell(&owners, 1, 1), QString("Bernard, Jean"));
+        selectRow(&owners, 0);
+        type(&owners, "txtVille", "75011 PARIS");
+        QTest::keyClick(child<QLineEdit>(&owners, "txtVille"), Qt::Key_Enter);
+        QCOMPARE(grid(&owners)->model()->rowCount(), 4);
+        QCOMPARE(cell(&owners, 0, 4), QString("75011 PARIS"));
+        // Enter on a focused button presses that one.
+        selectRow(&owners, 3);
+        MessageService::setNextAnswer(QMessageBox::Yes);
+        QTest::keyClick(child<QPushButton>(&owners, "cmdSupprimer"), Qt::Key_Return);
+        QCOMPARE(grid(&owners)->model()->rowCount(), 3);
+        QVERIFY(shownTexts().contains("Confirmez-vous la suppression ?"));
+        click(&owners, "cmdFermer");
+    }
+
+    // Every column as wide as its contents after each change, not only at opening.
+    void columnsFollowTheirContents_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QStringList>("typed"); // field, text, ...
+        QTest::newRow("owner's address")
+            << "propriet" << QStringList{"txtCode",    "9",
+                                         "txtNom",     "Lemaire-Castelnau, Marie-Hélène",
+                                         "txtAdresse", "12 rue de la Paix, escalier B"};
+        QTest::newRow("periods of a tenancy")
+            << "locat"
+            << QStringList{"txtNom", "PETIT", "txtEntree", "2026/01", "txtSortie", "9999/99"};
+        QTest::newRow("lot's town")
+            << "resid" << QStringList{"txtCode", "ZZ01", "txtVille", "69100 VILLEURBANNE CEDEX"};
+    }
+    void columnsFollowTheirContents()
+    {
+        QFETCH(QString, form);
+        QFETCH(QStringList, typed);
+        TempDataDir dir;
+        auto screen = openScreen(form, ctx(), dir);
+        screen->show();
+        for (int i = 0; i + 1 < typed.size(); i += 2)
+            type(screen.get(), typed[i], typed[i + 1]);
+        click(screen.get(), "cmdAjouter");
+        auto* view = qobject_cast<QTableView*>(grid(screen.get()));
+        QVERIFY(view);
+        // No text cut: each one is narrower than its column.
+        const QFontMetrics metrics = view->fontMetrics();
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            for (int r = 0; r < view->model()->rowCount(); ++r) {
+                const QString shown = view->model()->index(r, c).data().toString();
+                QVERIFY2(metrics.horizontalAdvance(shown) + 4 <= view->columnWidth(c),
+                         qPrintable(
+                             QString("%1 in a column of %2").arg(shown).arg(view->columnWidth(c))));
+            }
+        click(screen.get(), "cmdFermer");
+    }
+
+    // A lot stored without an owner is kept, with a warning.
+    void lotWithoutOwnerWarned_data()
+    {
+        QTest::addColumn<bool>("modify");
+        QTest::addColumn<int>("owner"); // index in the owner list, -1 for none
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("added without owner") << false << -1 << true;
+        QTest::newRow("added with an owner") << false << 0 << false;
+        QTest::newRow("changed to no owner") << true << -1 << true;
+        QTest::newRow("changed keeping an owner") << true << 1 << false;
+    }
+    void lotWithoutOwnerWarned()
+    {
+        QFETCH(bool, modify);
+        QFETCH(int, owner);
+        QFETCH(bool, warned);
+        TempDataDir dir;
+        copyFixture("referential-lots", dir.path());
+        ResidencesDialog resid(ctx());
+        resid.show();
+        if (modify)
+            selectRow(&resid, 1); // AB01, owner 12
+        else
+            type(&resid, "txtCode", "AB03");
+        child<QComboBox>(&resid, "cboProprietaire")->setCurrentIndex(owner);
+        click(&resid, modify ? "cmdModifier" : "cmdAjouter");
+        const QString code = modify ? "AB01" : "AB03";
+        QCOMPARE(shownTexts(), warned ? QStringList{LotWithoutOwnerWarning(code)} : QStringList{});
+        if (warned) {
+            QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Exclamation);
+            QVERIFY(shownTexts().first().contains(code));
+        }
+        QCOMPARE(grid(&resid)->model()->rowCount(), modify ? 4 : 5);
+        click(&resid, "cmdFermer");
+        bool kept = false;
+        for (const QString& line : ReadLines(RefFile::Lots))
+            kept = kept || (line.startsWith(code) && (line.right(2) == "  ") == warned);
+        QVERIFY(kept);
     }
 
     // Typed or pasted text that cannot be stored is refused at its field, naming the

@@ -7,6 +7,7 @@
 #include "referential/ui/SpecialRateDialog.h"
 #include "store/ReferenceFiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 
@@ -59,6 +60,31 @@ private slots:
         click(&d, "cmdValider");
         QVERIFY(!d.isVisible());
         QCOMPARE(readBytes(dir.file(RefFile::SpecialRates)), kOthers + "7 08,50ONNNN\r\n");
+    }
+
+    // From the keyboard: Tab through the rate, the bases and the buttons, Alt
+    // and a letter to a base, Enter confirms.
+    void keyboard()
+    {
+        TempDataDir dir;
+        writeBytes(dir.file(RefFile::SpecialRates), kOthers);
+        SpecialRateDialog d(ctx());
+        QVERIFY(activate(&d));
+        QCOMPARE(tabChain(child<QWidget>(&d, "txtTaux")),
+                 QStringList({"txtTaux", "chkLoyers", "chkProvisions", "chkDiversPositifs",
+                              "chkDiversNegatifs", "chkDroitBail", "cmdAnnuler", "cmdValider",
+                              "cmdSupprimer"}));
+        const QMap<QChar, QStringList> keys = accessKeys(&d);
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(" / ")));
+        altKey(&d, 'n');
+        QTRY_VERIFY(child<QCheckBox>(&d, "chkDiversNegatifs")->isChecked());
+        QCOMPARE(altKey(&d, 't'), QString("txtTaux"));
+        child<QLineEdit>(&d, "txtTaux")->selectAll();
+        QTest::keyClicks(child<QLineEdit>(&d, "txtTaux"), "9,75");
+        QTest::keyClick(child<QLineEdit>(&d, "txtTaux"), Qt::Key_Return);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(readBytes(dir.file(RefFile::SpecialRates)), kOthers + "7 09,75NNNON\r\n");
     }
 
     void ownerWithRecordMovesLast()

@@ -1,0 +1,328 @@
+#include "browse/ui/EntryGridDialog.h"
+
+#include "browse/ui/BrowseWindows.h"
+
+#include "base/AppContext.h"
+#include "base/ui/MessageService.h"
+#include "base/ui/PointerGuard.h"
+#include "base/ui/SaveOutcomeMessage.h"
+#include "browse/GridModel.h"
+#include "entries/EntryDeletion.h"
+#include "entries/ui/EntryWindows.h"
+#include "receipts/ui/ReceiptWindows.h"
+#include "store/EntryDatabases.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace pv {
+
+namespace {
+
+const QString kNothingSelected = QStringLiteral("Aucune écriture n'a été sélectionnée");
+
+// The entry form of a kind: a new entry, or the change of the context's edited entry key.
+void openFormOf(EntryKind kind, QWidget* parent, AppContext& ctx)
+{
+    switch (kind) {
+    case EntryKind::Receipts:
+        OpenReceiptEntry(parent, ctx);
+        return;
+    case EntryKind::Expenses:
+        OpenExpenseEntry(parent, ctx);
+        return;
+    case EntryKind::Charges:
+        OpenChargeEntry(parent, ctx);
+        return;
+    case EntryKind::Miscellaneous:
+        OpenMiscEntry(parent, ctx);
+        return;
+    }
+}
+
+} // namespace
+
+EntryGridDialog::EntryGridDialog(AppContext& ctx, EntryKind kind, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_layout(EntryGridLayoutOf(kind))
+{
+    setObjectName(m_layout.formName);
+    setWindowTitle(m_layout.caption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    const OperationSelection& s = ctx.selection;
+    m_databaseName = s.kind == kind && s.isMade()
+                         ? s.selectedDatabase
+                         : OperationSelection::of(kind, ArchiveMode::Live).selectedDatabase;
+
+    auto* detail = new QGroupBox(QStringLiteral("Détail des écritures"), this);
+    detail->setObjectName(QStringLiteral("SSPanel1"));
+    m_model = new GridModel(m_layout.columns, m_layout.sums, this);
+    m_view = new QTableView(detail);
+    m_view->setObjectName(QStringLiteral("g"));
+    m_view->setModel(m_model);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setTabKeyNavigation(false); // Tab goes on to the buttons
+    m_view->verticalHeader()->hide();   // column 0 numbers the rows
+    // Rows of one line, all of one height: scrolling never measures them.
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_view->setWordWrap(false);
+    m_view->installEventFilter(this);
+    // The widths of the columns, never narrower than their heading; the
+    // columns of no width hold row numbers and lot codes.
+    const qreal dpi = logicalDpiX();
+    const QFontMetrics header = m_view->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < m_layout.columns.size(); ++c) {
+        const GridColumn& column = m_layout.columns[c];
+        if (column.widthTwips == 1)
+            continue; // hidden
+        const int twips = column.widthTwips > 0
+                              ? TwipsToPixels(column.widthTwips, dpi)
+                              : m_view->fontMetrics().horizontalAdvance(QStringLiteral("000000"));
+        m_view->setColumnWidth(c, std::max(twips, header.horizontalAdvance(column.heading) + 16));
+    }
+    for (int c : m_layout.hiddenColumns)
+        m_view->setColumnHidden(c, true);
+    auto* detailLayout = new QVBoxLayout(detail);
+    detailLayout->addWidget(m_view);
+
+    auto* totals = new QFrame(this);
+    totals->setObjectName(m_layout.totalsPanel);
+    totals->setFrameShape(QFrame::StyledPanel);
+    buildTotals(totals);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(m_layout.statusPanel);
+    m_status->setFrameShape(QFrame::Panel);
+    m_status->setFrameShadow(QFrame::Sunken);
+    m_status->setMinimumWidth(140);
+
+    auto* buttons = new QVBoxLayout;
+    m_add = addButton(m_layout.addButton, QStringLiteral("&Ajout"));
+    m_edit = addButton(m_layout.editButton, QStringLiteral("&Edition"));
+    m_delete = addButton(m_layout.deleteButton, QStringLiteral("&Suppression"));
+    if (!m_layout.printButton.isEmpty()) {
+        m_print = addButton(m_layout.printButton, QStringLiteral("&Impression"));
+        connect(m_print, &QPushButton::clicked, this, &EntryGridDialog::print);
+    }
+    m_exit = addButton(m_layout.exitButton, QStringLiteral("S&ortie"));
+    for (QPushButton* b : {m_add, m_edit, m_delete, m_print, m_exit})
+        if (b)
+            buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(m_status);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(detail, 1);
+    left->addWidget(totals);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+
+    // The grid first: the arrows and Enter work on its rows from the start.
+    QWidget* previous = m_view;
+    for (QPushButton* b : {m_add, m_edit, m_delete, m_print, m_exit})
+        if (b) {
+            setTabOrder(previous, b);
+            previous = b;
+        }
+    m_view->setFocus();
+
+    connect(m_add, &QPushButton::clicked, this, &EntryGridDialog::addEntry);
+    connect(m_edit, &QPushButton::clicked, this, [this] { toggle(Mode::Edit); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { toggle(Mode::Delete); });
+    connect(m_exit, &QPushButton::clicked, this, &EntryGridDialog::accept);
+    connect(m_view, &QTableView::doubleClicked, this, &EntryGridDialog::pick);
+
+    // Wide enough for the totals and a good part of the columns, within the screen.
+    const QRect screen =
+        this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    resize(std::min(1000, screen.width() - 24), std::min(640, screen.height() - 48));
+    reload();
+}
+
+EntryGridDialog::~EntryGridDialog() = default;
+
+void EntryGridDialog::print()
+{
+    switch (m_layout.kind) {
+    case EntryKind::Receipts:
+        OpenReceiptsPrinting(this, m_ctx);
+        return;
+    case EntryKind::Expenses:
+        OpenExpensesPrinting(this, m_ctx);
+        return;
+    case EntryKind::Charges:
+        OpenChargesPrinting(this, m_ctx);
+        return;
+    case EntryKind::Miscellaneous:
+        return; // no printing form
+    }
+}
+
+QPushButton* EntryGridDialog::addButton(const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    return b;
+}
+
+void EntryGridDialog::buildTotals(QWidget* panel)
+{
+    auto* grid = new QGridLayout(panel);
+    const int firstColumn = m_layout.totalRowHeadings.isEmpty() ? 0 : 1;
+    for (int c = 0; c < m_layout.totalColumnHeadings.size(); ++c) {
+        auto* heading = new QLabel(m_layout.totalColumnHeadings[c], panel);
+        heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(heading, 0, firstColumn + c);
+    }
+    for (int r = 0; r < m_layout.totalRowHeadings.size(); ++r)
+        grid->addWidget(new QLabel(m_layout.totalRowHeadings[r], panel), 1 + r, 0);
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (const GridTotalLabel& t : m_layout.totalLabels) {
+        auto* label = new QLabel(panel);
+        label->setObjectName(t.name);
+        label->setFont(fixed);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString(13, u'0')));
+        grid->addWidget(label, 1 + t.row, firstColumn + t.column);
+        m_totals << label;
+    }
+    grid->setColumnStretch(grid->columnCount(), 1);
+}
+
+void EntryGridDialog::reload()
+{
+    const bool live = !m_ctx.selection.isArchive();
+    for (QPushButton* b : {m_add, m_edit, m_delete})
+        b->setVisible(live);
+    setMode(Mode::None);
+
+    PointerGuard pointer;
+    DbError error;
+    const bool loaded =
+        m_model->load(m_databaseName, EntryGridSource(m_layout.kind, m_ctx.gridFilter), &error);
+    if (loaded && m_model->queryRowCount() > 0) {
+        showTotals(true);
+        return;
+    }
+    m_model->clear();
+    showTotals(false);
+    m_edit->hide();
+    m_delete->hide();
+    pointer.release();
+    // A file that cannot be read is not an empty selection: its reason follows.
+    QString message = kNothingSelected;
+    if (!loaded)
+        message +=
+            QStringLiteral("\n\n") + m_databaseName + QStringLiteral(" : ") + DbErrorReason(error);
+    MessageService::information(this, message);
+}
+
+void EntryGridDialog::showTotals(bool loaded)
+{
+    const QList<double> values = loaded ? GridTotalValues(m_layout, *m_model) : QList<double>();
+    for (int i = 0; i < m_totals.size(); ++i)
+        m_totals[i]->setText(loaded ? GridTotalText(values.value(i)) : QString());
+}
+
+void EntryGridDialog::setMode(Mode mode)
+{
+    m_mode = mode;
+    switch (mode) {
+    case Mode::None:
+        m_status->clear();
+        break;
+    case Mode::Edit:
+        m_status->setText(QStringLiteral("Mode édition"));
+        break;
+    case Mode::Delete:
+        m_status->setText(QStringLiteral("Mode suppression"));
+        break;
+    }
+}
+
+void EntryGridDialog::toggle(Mode mode)
+{
+    setMode(m_mode == mode ? Mode::None : mode);
+}
+
+bool EntryGridDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            pick(m_view->currentIndex());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void EntryGridDialog::pick(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const qint64 key = m_model->keyAt(index.row());
+    if (key < 0)
+        return;
+    if (m_mode == Mode::Edit)
+        changeEntry(key);
+    else if (m_mode == Mode::Delete)
+        deleteEntry(key);
+}
+
+void EntryGridDialog::openEntryForm()
+{
+    openFormOf(m_layout.kind, this, m_ctx);
+    m_ctx.editedEntryKey.reset();
+    reload();
+}
+
+void EntryGridDialog::addEntry()
+{
+    m_ctx.editedEntryKey.reset();
+    openEntryForm();
+}
+
+void EntryGridDialog::changeEntry(qint64 key)
+{
+    m_ctx.editedEntryKey = key;
+    openEntryForm();
+}
+
+void EntryGridDialog::deleteEntry(qint64 key)
+{
+    if (MessageService::show(this, QStringLiteral("Confirmez-vous la suppression de l'écriture ?"),
+                             MessageService::Icon::Critical, QMessageBox::Ok | QMessageBox::Cancel,
+                             QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    SaveOutcome outcome;
+    {
+        PointerGuard pointer;
+        DbError error;
+        const auto db = Database::open(m_databaseName, &error);
+        outcome = db ? DeleteEntry(*db, m_layout.kind, EntryTableName(m_layout.kind), key)
+                     : SaveOutcome::fromEngineError(error);
+    }
+    ShowSaveOutcome(this, outcome);
+    // Gone meanwhile or deleted: either way the grid shows the file as it now is.
+    if (outcome.ok() || outcome.kind == SaveOutcome::Kind::NotFound)
+        reload();
+}
+
+} // namespace pv

@@ -1,0 +1,83 @@
+#include "browse/ui/QuittancesPrintDialog.h"
+
+#include "base/AppContext.h"
+#include "browse/PrintForms.h"
+#include "receipts/QuittanceReport.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace pv {
+
+QuittancesPrintDialog::QuittancesPrintDialog(AppContext& ctx, QWidget* parent)
+    : PrintFormDialog(ctx, "editquit", QStringLiteral("Impression des quittances de loyer"), parent)
+{
+    addYearBox();
+    m_month = new QLineEdit(this);
+    m_month->setObjectName(QStringLiteral("mois"));
+    m_month->setReadOnly(true);
+    m_month->setFocusPolicy(Qt::NoFocus);
+    m_month->setFixedWidth(36);
+    m_month->setAlignment(Qt::AlignRight);
+    m_monthScroll = new QScrollBar(Qt::Horizontal, this);
+    m_monthScroll->setObjectName(QStringLiteral("Moisscroll"));
+    m_monthScroll->setRange(1, 12);
+    m_monthScroll->setPageStep(1);
+    m_monthScroll->setFixedWidth(100);
+    m_monthScroll->setFocusPolicy(Qt::StrongFocus);
+    auto* monthLabel = new QLabel(QStringLiteral("&Mois :"), this);
+    monthLabel->setBuddy(m_monthScroll);
+    auto* monthRow = new QHBoxLayout;
+    monthRow->addWidget(monthLabel);
+    monthRow->addWidget(m_month);
+    monthRow->addWidget(m_monthScroll);
+    monthRow->addStretch();
+    body()->addLayout(monthRow);
+
+    m_all = new QRadioButton(QStringLiteral(" Edition de &toutes les quittances"));
+    m_all->setObjectName(QStringLiteral("Option1"));
+    m_oneLot = new QRadioButton(QString::fromUtf8("Edition &du lot sélectionné"));
+    m_oneLot->setObjectName(QStringLiteral("Option2"));
+    addEditionType(m_all, m_oneLot);
+    addLotList();
+
+    auto* copiesFrame = new QGroupBox(QStringLiteral("Nombre de &copies"), this);
+    m_copies = new QLineEdit(copiesFrame);
+    m_copies->setObjectName(QStringLiteral("tecopie"));
+    m_copies->setMaxLength(3);
+    m_copies->setFixedWidth(50);
+    m_copies->setAlignment(Qt::AlignRight);
+    auto* copiesLayout = new QHBoxLayout(copiesFrame);
+    copiesLayout->addWidget(m_copies);
+    copiesLayout->addStretch();
+    body()->addWidget(copiesFrame);
+    addButtons();
+
+    showLotWith(m_oneLot);
+
+    connect(m_monthScroll, &QScrollBar::valueChanged, this,
+            [this](int value) { m_month->setText(QString::number(value)); });
+    const int month = ctx.clock.today().month();
+    m_monthScroll->setValue(month);
+    m_month->setText(QString::number(month));
+    m_copies->setText(QString::number(CopiesOf(ctx.settings.quitCopies)));
+}
+
+void QuittancesPrintDialog::print()
+{
+    const int year = takeYear();
+    // Below 1, the copies of the settings.
+    const int copies = PrintCopies(m_copies->text(), CopiesOf(m_ctx.settings.quitCopies));
+    m_copies->setText(QString::number(copies));
+    const std::optional<QString> lot =
+        m_oneLot->isChecked() ? std::optional(chosenLot()) : std::nullopt;
+    run(MonthQuittancesRequest(year, m_monthScroll->value(), lot, copies));
+}
+
+} // namespace pv

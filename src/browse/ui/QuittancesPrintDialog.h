@@ -1,0 +1,29 @@
+#pragma once
+
+#include "browse/ui/PrintFormDialog.h"
+
+class QRadioButton;
+class QScrollBar;
+
+namespace pv {
+
+// "Impression des quittances de loyer": the rent receipts of a month, of
+// every lot or of one, on the printer.
+class QuittancesPrintDialog : public PrintFormDialog
+{
+    Q_OBJECT
+
+public:
+    explicit QuittancesPrintDialog(AppContext& ctx, QWidget* parent = nullptr);
+
+private:
+    void print() override;
+
+    QLineEdit* m_month = nullptr;
+    QScrollBar* m_monthScroll = nullptr;
+    QRadioButton* m_all = nullptr;
+    QRadioButton* m_oneLot = nullptr;
+    QWidget* m_lotRow = nullptr;
+};
+
+} // namespace pv

@@ -1,0 +1,37 @@
+#include "browse/ui/ReceiptsPrintDialog.h"
+
+#include "receipts/ReceiptListReports.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace pv {
+
+ReceiptsPrintDialog::ReceiptsPrintDialog(AppContext& ctx, QWidget* parent)
+    : PrintFormDialog(ctx, "crxrecette", QStringLiteral("Impression des recettes"), parent)
+{
+    addYearBox();
+    addLotList();
+    m_residence = new QCheckBox(QString::fromUtf8("Impression &résidence complète"), this);
+    m_residence->setObjectName(QStringLiteral("Check1"));
+    body()->addWidget(m_residence);
+    m_byMonth = new QRadioButton(QStringLiteral("Edition par &mois"));
+    m_byMonth->setObjectName(QStringLiteral("Option1"));
+    m_byLot = new QRadioButton(QStringLiteral("Edition par l&ot"));
+    m_byLot->setObjectName(QStringLiteral("Option2"));
+    addEditionType(m_byMonth, m_byLot);
+    addOutputChooser(QStringLiteral("&Copies"));
+    addButtons();
+}
+
+void ReceiptsPrintDialog::print()
+{
+    const int year = takeYear();
+    const LotCodeRange lots =
+        m_residence->isChecked() ? ResidenceLots(chosenLot()) : SingleLot(chosenLot());
+    run(ReceiptListRequest(databaseOf(EntryKind::Receipts, QStringLiteral("RECETTES.MDB")), lots,
+                           year, m_byLot->isChecked()));
+}
+
+} // namespace pv

@@ -1,0 +1,88 @@
+#pragma once
+
+// What the entry forms of expenses, rental charges and miscellaneous items
+// share: the checks made before anything is written, the period and lot of a
+// row, the texts of stored values, and the write of one row in a transaction.
+
+#include "base/SaveOutcome.h"
+#include "receipts/Journal.h"
+#include "store/Database.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+namespace pv {
+
+// How the save of an entry ended. When a typed text was refused,
+// `refusedField` names its column, so that the form can show that field.
+struct EntrySaveResult
+{
+    SaveOutcome outcome;
+    QString refusedField;
+    qint64 key = -1; // cleunik of the row stored
+};
+
+// The lot code (first four characters of the chosen line of the lot list),
+// the lot's address lines, town and owner number, and the owner's record.
+struct EntryLot
+{
+    QString code;
+    JournalLot lot;
+    static EntryLot fromLotLine(const QString& lotLine);
+};
+
+// A text typed into a field, with the column it goes to.
+struct TypedField
+{
+    const char* column;
+    QString text;
+};
+
+// What refuses an entry before anything is written: a year that is not a
+// whole number or an amount that is not a number ("Une des valeurs n'est pas
+// numérique"), no lot chosen, a typed text that cannot be stored. Nothing when
+// the entry can go on.
+std::optional<EntrySaveResult> RefuseEntry(const QString& lotLine, const QString& year,
+                                           std::initializer_list<QString> amounts,
+                                           std::initializer_list<TypedField> texts);
+
+// The month as the number read from it, as text ("05" gives "5").
+QString MonthNumberText(const QString& month);
+// The engine refuses empty texts: an empty field is stored as one blank.
+QString BlankWhenEmpty(const QString& text);
+// The same amount to the cent, however it was typed ("12,5", "12.50").
+bool SameAmount(const QString& a, const QString& b);
+
+// The period of a stored row as the forms show it: the year, the month
+// (shown "01" and scrolled to 1 when outside 1 to 12) and the lot code.
+struct StoredPeriod
+{
+    QString lotCode;
+    QString year;
+    QString month;
+    int scrollMonth = 1;
+    int storedMonth = 0; // as stored, inside 1 to 12 or not
+};
+// The stored row of `key`, current, with its period; null when there is none
+// or the table cannot be read (`error` then set).
+std::unique_ptr<Recordset> OpenStoredEntry(Database& db, const QString& table, qint64 key,
+                                           StoredPeriod* period, DbError* error);
+// A stored number in the comma form of the forms ("12,5"); empty when null.
+QString StoredAmountText(const Recordset& rs, const char* field);
+// A stored text; empty when null.
+QString StoredText(const Recordset& rs, const char* field);
+
+// Stores one row in one transaction: a new row (no `key`) or the row of
+// `key`; `fill` sets its fields. Nothing is written unless all of it is.
+using EntryFill = std::function<bool(Recordset& rs, DbError* error)>;
+EntrySaveResult WriteEntryRow(Database& db, const QString& table, std::optional<qint64> key,
+                              const EntryFill& fill);
+
+// Sets the code, address and owner fields of a row from the chosen lot.
+bool SetEntryLotFields(Recordset& rs, const EntryLot& lot, DbError* error);
+
+} // namespace pv

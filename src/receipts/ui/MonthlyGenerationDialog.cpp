@@ -1,0 +1,211 @@
+#include "receipts/ui/MonthlyGenerationDialog.h"
+
+#include "base/AppContext.h"
+#include "base/Routines.h"
+#include "base/ui/MessageService.h"
+#include "base/ui/PointerGuard.h"
+#include "browse/ui/ReportOutput.h"
+#include "receipts/ReceiptSettings.h"
+#include "receipts/RentCycleReports.h"
+#include "store/Database.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pv {
+
+namespace {
+
+struct FormTexts
+{
+    const char* name;
+    const char* title;
+    const char* instruction;
+    const char* printFrame;
+    const char* printCaption;
+    const char* stored;  // what was stored, for the message of a failed print
+    const char* printed; // what could not be printed
+};
+
+const FormTexts kForecasts{"Appeledit",
+                           "Génération des prévisions de recettes",
+                           "Saisissez les paramètres relatifs à la prévision de recettes à "
+                           "lancer, puis validez",
+                           "Lettres aux locataires",
+                           "&Impression des lettres en",
+                           "Les prévisions de recettes sont enregistrées",
+                           "les lettres aux locataires n'ont pas pu être imprimées"};
+const FormTexts kReceipts{"genrecet",
+                          "Génération automatique des recettes",
+                          "Saisissez les paramètres relatifs aux recettes à lancer, puis validez",
+                          "Edition des quittances",
+                          "&Impression des quittances en",
+                          "Les recettes sont enregistrées",
+                          "les quittances n'ont pas pu être imprimées"};
+
+QLineEdit* shortBox(QWidget* parent, const char* name, int length)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setMaxLength(length);
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(length + 2, u'0')));
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
+} // namespace
+
+MonthlyGenerationDialog::MonthlyGenerationDialog(AppContext& ctx, GenerationKind kind,
+                                                 QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_kind(kind)
+{
+    const FormTexts& t = kind == GenerationKind::Forecasts ? kForecasts : kReceipts;
+    setObjectName(QLatin1String(t.name));
+    setWindowTitle(QString::fromUtf8(t.title));
+
+    auto* instruction = new QLabel(QString::fromUtf8(t.instruction), this);
+    instruction->setObjectName(QStringLiteral("Label1"));
+    instruction->setWordWrap(true);
+    instruction->setStyleSheet(QStringLiteral("color: #0000c0; font-size: 12pt;"));
+
+    auto* period = new QGroupBox(QString::fromUtf8("Détermination du mois et de l'année"), this);
+    m_month = shortBox(period, "Text1", 2);
+    m_year = shortBox(period, "Text2", 4);
+    auto* periodLabel = new QLabel(QString::fromUtf8("&Mois et année :"), period);
+    periodLabel->setBuddy(m_month);
+    auto* slash = new QLabel(QStringLiteral("/"), period);
+    slash->setObjectName(QStringLiteral("Label2"));
+    auto* periodRow = new QHBoxLayout(period);
+    periodRow->addWidget(periodLabel);
+    periodRow->addWidget(m_month);
+    periodRow->addWidget(slash);
+    periodRow->addWidget(m_year);
+    periodRow->addStretch();
+
+    auto* printing = new QGroupBox(QString::fromUtf8(t.printFrame), this);
+    m_print = new QCheckBox(QString::fromUtf8(t.printCaption), printing);
+    m_print->setObjectName(QStringLiteral("SSCheck1"));
+    m_copies = shortBox(printing, "tecopie", 4);
+    auto* printRow = new QHBoxLayout(printing);
+    printRow->addWidget(m_print);
+    printRow->addWidget(m_copies);
+    printRow->addWidget(new QLabel(QStringLiteral("exemplaire(s)"), printing));
+    printRow->addStretch();
+
+    m_validate = new QPushButton(QStringLiteral("&Valider"), this);
+    m_validate->setObjectName(QStringLiteral("Command1"));
+    m_validate->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    m_cancel->setObjectName(QStringLiteral("Command2"));
+    m_cancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_validate);
+    buttons->addWidget(m_cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(instruction);
+    layout->addWidget(period);
+    layout->addWidget(printing);
+    layout->addLayout(buttons);
+    setMinimumWidth(fontMetrics().horizontalAdvance(QString::fromUtf8(t.instruction)) / 2 + 80);
+
+    const QDate today = m_ctx.clock.today();
+    m_month->setText(QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
+    m_year->setText(QString::number(today.year()));
+    const Settings& s = m_ctx.settings;
+    const bool forecasts = kind == GenerationKind::Forecasts;
+    m_print->setChecked(Settings::isOn(forecasts ? s.appelAuto : s.quitAuto));
+    m_copies->setText(ToCommaText(SingleToText(forecasts ? s.appelCopies : s.quitCopies)));
+
+    connect(m_validate, &QPushButton::clicked, this, &MonthlyGenerationDialog::validate);
+    connect(m_cancel, &QPushButton::clicked, this, &MonthlyGenerationDialog::reject);
+}
+
+bool MonthlyGenerationDialog::askRelaunch()
+{
+    // The question waits for the user with the normal pointer.
+    QApplication::restoreOverrideCursor();
+    const bool yes = MessageService::show(
+                         this, RelaunchQuestion(m_kind), MessageService::Icon::Question,
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return yes;
+}
+
+void MonthlyGenerationDialog::validate()
+{
+    const QString month = m_month->text(), year = m_year->text();
+    if (const QString refusal = GenerationPeriodRefusal(month, year); !refusal.isEmpty()) {
+        MessageService::critical(this, refusal);
+        return;
+    }
+    GenerationResult result;
+    {
+        PointerGuard pointer;
+        DbError error;
+        const std::unique_ptr<Database> db = Database::open(QStringLiteral("RECETTES.MDB"), &error);
+        if (!db) {
+            pointer.release();
+            MessageService::critical(
+                this, QString::fromUtf8("La génération n'a pas pu être effectuée\u00a0: "
+                                        "RECETTES.MDB n'a pas pu être ouvert (%1).\nRien n'a été "
+                                        "enregistré.")
+                          .arg(error.text));
+            return;
+        }
+        const ReferenceFileLookups lookups = ReferenceFileLookups::read();
+        const auto confirm = [this] { return askRelaunch(); };
+        result = m_kind == GenerationKind::Forecasts
+                     ? GenerateForecasts(*db, month, year, lookups, m_ctx.clock.now(), confirm)
+                     : GenerateReceipts(*db, month, year, lookups, FeeSettingsFrom(m_ctx.settings),
+                                        m_ctx.clock.now(), confirm);
+    }
+    switch (result.status) {
+    case GenerationResult::Status::Declined:
+        return;
+    case GenerationResult::Status::Refused:
+    case GenerationResult::Status::Failed:
+        MessageService::critical(this, result.message);
+        return;
+    case GenerationResult::Status::Done:
+        break;
+    }
+    if (m_print->isChecked())
+        print(result);
+    MessageService::information(this, GenerationEndMessage(result));
+    accept();
+}
+
+void MonthlyGenerationDialog::print(const GenerationResult& result)
+{
+    const QString month = m_month->text(), year = m_year->text();
+    const bool forecasts = m_kind == GenerationKind::Forecasts;
+    const int copies = GenerationCopies(m_copies->text(), forecasts ? m_ctx.settings.appelCopies
+                                                                    : m_ctx.settings.quitCopies);
+    if (!forecasts && result.receiptKeys.isEmpty())
+        return; // no receipt written, none to print
+    ReportResult printed;
+    {
+        PointerGuard pointer;
+        printed = RunReport(
+            forecasts ? ForecastLettersRequest(ForecastLetterReport(), month, year, copies)
+                      : GeneratedQuittancesRequest(month, year, result.receiptKeys, copies),
+            this);
+    }
+    if (!printed.ok) {
+        const FormTexts& t = forecasts ? kForecasts : kReceipts;
+        MessageService::exclamation(this, QString::fromUtf8(t.stored) +
+                                              QString::fromUtf8(", mais ") +
+                                              QString::fromUtf8(t.printed) +
+                                              QString::fromUtf8("\u00a0:\n") + printed.error);
+    }
+}
+
+} // namespace pv

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "receipts/TenantAccount.h"
+
+#include "receipts/ui/TenantGridDialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pv {
+
+class EditableGridModel;
+
+// "Visualisation des comptes locataires": the journal lines of a tenant, of
+// the tenants of a lot or of a residence, with their totals; in one tenant's
+// unmatched lines the user types lines of his own and matches forecasts with
+// the payments that settle them.
+class TenantAccountDialog : public TenantGridDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TenantAccountDialog(AppContext& ctx, QWidget* parent = nullptr);
+    ~TenantAccountDialog() override;
+
+private:
+    AccountSelection selection() const;
+    bool lotChosen() const;
+    bool singleTenantChosen() const;
+    void chooseLot();
+    void chooseTenant() override;
+    void residenceClicked();
+    void allLinesClicked();
+    void refresh();
+    void hideView();
+    void showTotals();
+    void showColumns();
+    void selectionChanged();
+    void offerMatching();
+    void print();
+
+    bool m_offerQueued = false;
+    QCheckBox* m_residence = nullptr;
+    QCheckBox* m_allLines = nullptr;
+    QGroupBox* m_detail = nullptr;
+    EditableGridModel* m_model = nullptr;
+    QGroupBox* m_dueFrame = nullptr;
+    QGroupBox* m_receivedFrame = nullptr;
+    QGroupBox* m_balanceFrame = nullptr;
+    QLineEdit* m_due = nullptr;
+    QLineEdit* m_received = nullptr;
+    QLineEdit* m_balance = nullptr;
+    QGroupBox* m_matching = nullptr;
+    QLineEdit* m_selectedDue = nullptr;
+    QLineEdit* m_selectedReceived = nullptr;
+    QPushButton* m_print = nullptr;
+    QPushButton* m_close = nullptr;
+};
+
+} // namespace pv

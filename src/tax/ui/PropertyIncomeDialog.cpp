@@ -1,0 +1,51 @@
+#include "tax/ui/PropertyIncomeDialog.h"
+
+#include "base/AppContext.h"
+#include "base/ui/MessageService.h"
+#include "base/ui/PointerGuard.h"
+#include "tax/PropertyIncome.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace pv {
+
+PropertyIncomeDialog::PropertyIncomeDialog(AppContext& ctx, QWidget* parent)
+    : StatementFormDialog(ctx, "declarat",
+                          QString::fromUtf8("Génération de la déclaration foncière"), parent)
+{
+    m_year = new QLineEdit(QString::number(ctx.clock.today().year()), this);
+    m_year->setObjectName(QStringLiteral("Text1"));
+    m_year->setMaxLength(4);
+    m_year->setFixedWidth(60);
+    auto* label = new QLabel(QString::fromUtf8("&Année :"), this);
+    label->setBuddy(m_year);
+    periodRows()->addWidget(label, 0, 0);
+    periodRows()->addWidget(m_year, 0, 1, Qt::AlignLeft);
+    periodRows()->setColumnStretch(2, 1);
+    finish();
+}
+
+void PropertyIncomeDialog::print()
+{
+    PointerGuard pointer;
+    const int year = DeclarationYear(m_year->text(), m_ctx.clock.today());
+    m_year->setText(QString::number(year));
+    const PropertyIncomeDeclaration declaration = MakePropertyIncomeDeclaration(
+        year, chosenLot(), [this](const QString& text) { panelSays(text); });
+    QString failure = declaration.error;
+    if (declaration.ok) {
+        panelSays(IncomePanel::Printing);
+        printStatement(QStringLiteral("DECLFONC.RPT"), PropertyIncomeStatementLines(declaration),
+                       &failure);
+    }
+    panelSays(QStringLiteral(" "));
+    pointer.release();
+    if (failure == EmptyRubricFileMessage())
+        MessageService::show(this, failure, MessageService::Icon::None);
+    else if (!failure.isEmpty())
+        MessageService::exclamation(this, failure);
+}
+
+} // namespace pv

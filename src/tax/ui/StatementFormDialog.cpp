@@ -1,0 +1,98 @@
+#include "tax/ui/StatementFormDialog.h"
+
+#include "base/AppContext.h"
+#include "browse/ui/LotList.h"
+#include "browse/ui/OutputChooser.h"
+#include "browse/ui/ReportOutput.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pv {
+
+StatementFormDialog::StatementFormDialog(AppContext& ctx, const char* formName,
+                                         const QString& caption, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QLatin1String(formName));
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    m_period = new QGridLayout;
+}
+
+void StatementFormDialog::finish()
+{
+    m_lots = MakeLotList(this);
+    auto* lotLabel = new QLabel(QStringLiteral("&Lot :"), this);
+    lotLabel->setBuddy(m_lots);
+    auto* lotRow = new QHBoxLayout;
+    lotRow->addWidget(lotLabel);
+    lotRow->addWidget(m_lots, 1);
+
+    m_output = new OutputChooser(m_ctx.settings, QStringLiteral("&Copies"), this);
+
+    auto* printButton = new QPushButton(QStringLiteral("&Imprimer"), this);
+    printButton->setObjectName(QStringLiteral("Impression"));
+    printButton->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setObjectName(QStringLiteral("Command3D1"));
+    cancel->setAutoDefault(false);
+    connect(printButton, &QPushButton::clicked, this, [this] { print(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(printButton);
+    buttons->addWidget(cancel);
+
+    m_panel = new QLabel(QStringLiteral(" "), this);
+    m_panel->setObjectName(QStringLiteral("Panel3D1"));
+    m_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_panel->setMinimumHeight(m_panel->fontMetrics().height() + 8);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(m_period);
+    layout->addLayout(lotRow);
+    layout->addWidget(m_output);
+    layout->addLayout(buttons);
+    layout->addWidget(m_panel);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString StatementFormDialog::chosenLot() const
+{
+    return m_lots->currentText();
+}
+
+void StatementFormDialog::panelSays(const QString& text)
+{
+    m_panel->setText(text);
+    m_panel->repaint();
+}
+
+bool StatementFormDialog::printStatement(const QString& reportFile,
+                                         const QList<StatementLine>& lines, QString* error)
+{
+    m_destination = m_output->take(&m_copies);
+    const PreparedReport prepared =
+        PrepareReportFromRows(*FindTaxReportDefinition(reportFile), StatementRows(lines));
+    ReportResult result;
+    if (prepared.ok)
+        result = ReportOutput::send(prepared.document, m_destination, m_copies, this);
+    else
+        result.error = prepared.error;
+    *error = result.error;
+    return result.ok;
+}
+
+void StatementFormDialog::setOutput(ReportRequest& request)
+{
+    request.destination = m_destination;
+    request.copies = m_copies;
+}
+
+} // namespace pv

@@ -1,0 +1,104 @@
+#pragma once
+
+// Shared set-up of the tests of the other entries and of the grids: a data
+// directory with the fixture tests/fixtures/entries, the four live entry
+// databases in their current layout, and readers of what was stored.
+
+#include "TestSupport.h"
+
+#include "base/AppContext.h"
+#include "base/Routines.h"
+#include "store/Database.h"
+#include "store/EntryDatabases.h"
+#include "store/ReferenceFiles.h"
+#include "store/TextFile.h"
+
+#include <QVariantMap>
+
+#include <memory>
+
+namespace etest {
+
+// The context (fresh from the test fixture) gets the selection of `kind` and
+// 15 May 1997.
+class EntryData
+{
+public:
+    explicit EntryData(pv::AppContext& context, pv::EntryKind kind) : ctx(context)
+    {
+        pvtest::copyFixture(QStringLiteral("entries"), m_dir.path());
+        pv::DbError error;
+        for (const char* file : {"RECETTES.MDB", "DEPENSES.MDB", "CHARGES.MDB", "DIVERS.MDB"})
+            QVERIFY2(pv::CreateEntryDatabase(QLatin1String(file), &error), qPrintable(error.text));
+        for (const QString& step : pv::UpgradeStepLabels())
+            QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
+        select(kind);
+        ctx.clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
+    }
+    pv::AppContext& ctx;
+
+    // The four archive twins, empty, in the current layout.
+    void createArchives()
+    {
+        pv::DbError error;
+        for (const char* file : {"ARCRECET.MDB", "ARCDEPEN.MDB", "ARCCHARG.MDB", "ARCDIVER.MDB"})
+            QVERIFY2(pv::CreateEntryDatabase(QLatin1String(file), &error), qPrintable(error.text));
+        for (const QString& step : pv::UpgradeStepLabels())
+            QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
+    }
+
+    void select(pv::EntryKind kind, pv::ArchiveMode mode = pv::ArchiveMode::Live)
+    {
+        ctx.selection = pv::OperationSelection::of(kind, mode);
+    }
+
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.file(name); }
+
+    std::unique_ptr<pv::Database> open(const QString& database) const
+    {
+        pv::DbError error;
+        auto db = pv::Database::open(database, &error);
+        if (!db)
+            qWarning("cannot open %s: %s", qPrintable(database), qPrintable(error.text));
+        return db;
+    }
+
+    QList<QVariantMap> rows(const QString& database, const QString& table) const
+    {
+        return pvtest::tableRows(database, table);
+    }
+
+    // Stores a row directly, as an earlier session left it; returns its key.
+    qint64 store(const QString& database, const QString& table, const QVariantMap& fields) const
+    {
+        auto db = open(database);
+        pv::DbError error;
+        auto rs = db->openTable(table, &error);
+        rs->addNew();
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            rs->setValue(it.key(), it.value());
+        if (!rs->update(&error))
+            qWarning("store: %s", qPrintable(error.text));
+        return rs->lastModified();
+    }
+
+private:
+    pvtest::TempDataDir m_dir;
+};
+
+inline QString padded(const char* text, int width = 30)
+{
+    return pv::Pad(QString::fromUtf8(text), width);
+}
+
+// The line of the lot list of `code`, as the forms hold it.
+inline QString lotLine(const QString& code)
+{
+    for (const QString& line : pv::ReadLines(pv::RefFile::Lots))
+        if (line.startsWith(code))
+            return pv::Pad(line, pv::LotRecord::kLength);
+    return QString();
+}
+
+} // namespace etest

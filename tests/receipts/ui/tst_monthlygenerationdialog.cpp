@@ -1,0 +1,341 @@
+#include "RentCycleData.h"
+#include "WindowTestSupport.h"
+
+#include "base/ui/MessageService.h"
+#include "browse/ui/ReportOutput.h"
+#include "receipts/ui/MonthlyGenerationDialog.h"
+#include "receipts/ui/ReceiptWindows.h"
+#include "store/DataDir.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <sqlite3.h>
+
+using namespace pv;
+using rctest::RentCycleData;
+
+namespace {
+
+const QString kDone = QString::fromUtf8("La génération est terminée");
+
+QStringList shownMessages()
+{
+    QStringList texts;
+    for (const MessageService::Shown& s : MessageService::shown())
+        texts << s.text;
+    return texts;
+}
+
+void setText(QWidget& w, const char* name, const QString& text)
+{
+    w.findChild<QLineEdit*>(QLatin1String(name))->setText(text);
+}
+
+// May 1997: DURAND, MARTIN and PETIT owe something, BLANC a row of zeros;
+// LEROY's and DURAND's July rows do not act yet.
+void fillRentHistory(const RentCycleData& data)
+{
+    data.addRentRows(
+        {"A101|DURAND Paul|01|1997|3000|75|200|0", "A101|DURAND Paul|07|1997|3100|75|200|0",
+         "A102|MARTIN Anne|01|1996|2500|0|150|0", "A102|LEROY Marc|07|1997|2600|0|150|0",
+         "A103|PETIT Claire|01|1995|1800|0|0|-20", "B201|BLANC Luc|01|1990|0|0|0|0"});
+}
+
+int marks(const RentCycleData& data, GenerationKind kind)
+{
+    return data.count(kind == GenerationKind::Forecasts ? "histoappel" : "histopaie");
+}
+
+// Makes every insert into `table` for lot `code` fail inside SQLite.
+void failInsert(const char* table, const char* code)
+{
+    sqlite3* db = nullptr;
+    const QByteArray path = QFile::encodeName(DataDir::file("RECETTES.MDB"));
+    QCOMPARE(sqlite3_open(path.constData(), &db), SQLITE_OK);
+    const QByteArray sql = QByteArray("CREATE TRIGGER fail BEFORE INSERT ON ") + table +
+                           " WHEN NEW.code = '" + code +
+                           "' BEGIN SELECT RAISE(ABORT, 'disk refused the row'); END";
+    QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+class TestMonthlyGenerationDialog : public pvtest::WindowTestCase
+{
+    Q_OBJECT
+
+protected:
+    void setUp() override { ctx().clock.setFixed(rctest::kNow); }
+
+private slots:
+    void formAsLoaded_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("print");
+        QTest::newRow("forecasts") << int(GenerationKind::Forecasts) << "Appeledit"
+                                   << QString::fromUtf8("Génération des prévisions de recettes")
+                                   << "Impression des lettres en";
+        QTest::newRow("receipts") << int(GenerationKind::Receipts) << "genrecet"
+                                  << QString::fromUtf8("Génération automatique des recettes")
+                                  << "Impression des quittances en";
+    }
+    void formAsLoaded()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QFETCH(QString, print);
+        RentCycleData data;
+        const bool forecasts = GenerationKind(kind) == GenerationKind::Forecasts;
+        (forecasts ? ctx().settings.appelAuto : ctx().settings.quitAuto) = "YES";
+        (forecasts ? ctx().settings.appelCopies : ctx().settings.quitCopies) = 2;
+        MonthlyGenerationDialog form(ctx(), GenerationKind(kind));
+        QCOMPARE(form.objectName(), name);
+        QCOMPARE(form.windowTitle(), title);
+        QCOMPARE(form.findChild<QLineEdit*>("Text1")->text(), "05");
+        QCOMPARE(form.findChild<QLineEdit*>("Text1")->maxLength(), 2);
+        QCOMPARE(form.findChild<QLineEdit*>("Text2")->text(), "1997");
+        QCOMPARE(form.findChild<QLineEdit*>("Text2")->maxLength(), 4);
+        QCOMPARE(form.findChild<QLineEdit*>("tecopie")->text(), "2");
+        auto* check = form.findChild<QCheckBox*>("SSCheck1");
+        QVERIFY(check->isChecked());
+        QCOMPARE(check->text().remove(u'&'), print);
+        QVERIFY(form.findChild<QPushButton*>("Command1")->isDefault());
+        QVERIFY(form.findChild<QLabel*>("Label1")->text().startsWith(
+            QString::fromUtf8("Saisissez les paramètres relatifs")));
+    }
+
+    void badMonthOrYearWritesNothing_data()
+    {
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("message");
+        const QString month = QString::fromUtf8("Le mois selectionné est incorrect");
+        const QString year = QString::fromUtf8("l'année introduite est incorrecte");
+        QTest::newRow("one digit") << "5"
+                                   << "1997" << month;
+        QTest::newRow("13") << "13"
+                            << "1997" << month;
+        QTest::newRow("00") << "00"
+                            << "1997" << month;
+        QTest::newRow("letters") << "ma"
+                                 << "1997" << month;
+        QTest::newRow("1979") << "05"
+                              << "1979" << year;
+        QTest::newRow("year of two digits") << "05"
+                                            << "97" << year;
+    }
+    void badMonthOrYearWritesNothing()
+    {
+        QFETCH(QString, month);
+        QFETCH(QString, year);
+        QFETCH(QString, message);
+        RentCycleData data;
+        fillRentHistory(data);
+        for (GenerationKind kind : {GenerationKind::Forecasts, GenerationKind::Receipts}) {
+            MessageService::clearShown();
+            MonthlyGenerationDialog form(ctx(), kind);
+            form.show();
+            setText(form, "Text1", month);
+            setText(form, "Text2", year);
+            pvtest::clickButton(&form, "Command1");
+            QCOMPARE(shownMessages(), QStringList({message}));
+            QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Critical);
+            QVERIFY(form.isVisible());
+            QCOMPARE(marks(data, kind), 0);
+        }
+        QCOMPARE(data.count("journal") + data.count("recettes"), 0);
+    }
+
+    void forecastsWrittenAndLettersPrinted()
+    {
+        RentCycleData data;
+        fillRentHistory(data);
+        ReportOutput::redirectToPdf(data.file("pdf"));
+        ctx().settings.appelAuto = "YES";
+        const auto ran = pvtest::whenModal("Appeledit", [](QWidget* w) {
+            setText(*w, "tecopie", "3");
+            pvtest::clickButton(w, "Command1");
+        });
+        OpenForecastGeneration(nullptr, ctx());
+        QVERIFY(*ran);
+        QCOMPARE(shownMessages(), QStringList({kDone}));
+        QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Information);
+        QCOMPARE(data.journal(),
+                 QStringList({"AL 3000 0 A101 1997 5 |Prévision loyer 05/1997 DURAND Paul|",
+                              "AB 75 0 A101 1997 5 |Prévision droit de bail 05/1997 DURAND Paul|",
+                              "AC 200 0 A101 1997 5 |Prévision prov. charges 05/1997 DURAND Paul|",
+                              "AL 2500 0 A102 1997 5 |Prévision loyer 05/1997 MARTIN Anne|",
+                              "AC 150 0 A102 1997 5 |Prévision prov. charges 05/1997 MARTIN Anne|",
+                              "AL 1800 0 A103 1997 5 |Prévision loyer 05/1997 PETIT Claire|",
+                              "AD -20 0 A103 1997 5 |Prévision divers 05/1997 PETIT Claire|"}));
+        const auto mark = data.rows("histoappel");
+        QCOMPARE(mark.size(), 1);
+        QCOMPARE(mark.first()["ha_an"].toString(), "1997");
+        QCOMPARE(mark.first()["ha_mois"].toString(), "05");
+        QCOMPARE(mark.first()["ha_date"].toString(), "15/05/1997 10:30:00");
+        QCOMPARE(ReportOutput::runs().size(), 1);
+        const ReportOutput::Run& run = ReportOutput::runs().first();
+        QCOMPARE(run.report, QStringLiteral("APPEL.RPT"));
+        QCOMPARE(run.copies, 3);
+        QCOMPARE(run.destination, ReportDestination::Printer);
+        QCOMPARE(run.pages, 3); // one letter a tenant
+        const QString text = pvtest::pdfText(run.filePath).simplified();
+        QVERIFY(text.contains(QString::fromUtf8("3 275,00 €")));
+        QVERIFY(text.contains(QString::fromUtf8("1 780,00 €")));
+    }
+
+    void receiptsWrittenAndQuittancesPrinted()
+    {
+        RentCycleData data;
+        fillRentHistory(data);
+        // PETIT's receipt of May was keyed by hand: neither written again nor printed.
+        data.rawInsert("recettes", {{"code", "A103"},
+                                    {"annee", 1997},
+                                    {"mois", 5},
+                                    {"occupant", Pad("PETIT Claire", 30)},
+                                    {"loyer", 1800.0}});
+        ReportOutput::redirectToPdf(data.file("pdf"));
+        ctx().settings.quitAuto = "YES";
+        ctx().settings.quitCopies = 2;
+        MonthlyGenerationDialog form(ctx(), GenerationKind::Receipts);
+        form.show();
+        pvtest::clickButton(&form, "Command1");
+        QVERIFY(!form.isVisible());
+        // B201's lot has no owner: its receipt is stored, its quittance is not printed.
+        QCOMPARE(shownMessages(),
+                 QStringList({QString::fromUtf8("Une quittance n'est pas éditée :\n- lot B201, mai "
+                                                "1997 : aucun propriétaire n'est enregistré pour "
+                                                "ce lot"),
+                              kDone + QString::fromUtf8("\n3 locataires traités, 1 locataire "
+                                                        "avait déjà ce mois.")}));
+        const auto receipts = data.rows("recettes");
+        QCOMPARE(receipts.size(), 4);
+        QStringList written;
+        for (const QVariantMap& r : receipts.mid(1))
+            written << r["code"].toString() + " " + DoubleToText(r["loyer"].toDouble()) + " " +
+                           DoubleToText(r["droit_bail"].toDouble());
+        QCOMPARE(written, QStringList({"A101 3000 75", "A102 2500 0", "B201 0 0"}));
+        QCOMPARE(
+            data.journal(),
+            QStringList({"PL 0 3000 A101 1997 5 |Paiement loyer 05/1997 DURAND Paul|",
+                         "PB 0 75 A101 1997 5 |Paiement droit de bail 05/1997 DURAND Paul|",
+                         "PC 0 200 A101 1997 5 |Paiement prov. charges 05/1997 DURAND Paul|",
+                         "PL 0 2500 A102 1997 5 |Paiement loyer 05/1997 MARTIN Anne|",
+                         "PC 0 150 A102 1997 5 |Paiement prov. charges 05/1997 MARTIN Anne|"}));
+        QCOMPARE(marks(data, GenerationKind::Receipts), 1);
+        QCOMPARE(ReportOutput::runs().size(), 1);
+        const ReportOutput::Run& run = ReportOutput::runs().first();
+        QCOMPARE(run.report, QStringLiteral("QUITTANC.RPT"));
+        QCOMPARE(run.copies, 2);
+        QCOMPARE(run.pages, 2);
+        const QString text = pvtest::pdfText(run.filePath);
+        QVERIFY(text.contains("DURAND Paul"));
+        QVERIFY(!text.contains("PETIT Claire"));
+    }
+
+    void relaunchWritesOnlyTheMissingTenants_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("forecasts, Yes") << int(GenerationKind::Forecasts) << true;
+        QTest::newRow("forecasts, No") << int(GenerationKind::Forecasts) << false;
+        QTest::newRow("receipts, Yes") << int(GenerationKind::Receipts) << true;
+        QTest::newRow("receipts, No") << int(GenerationKind::Receipts) << false;
+    }
+    void relaunchWritesOnlyTheMissingTenants()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, yes);
+        RentCycleData data;
+        data.addRentRows({"A101|DURAND Paul|01|1997|3000|0|0|0"});
+        {
+            MonthlyGenerationDialog first(ctx(), GenerationKind(kind));
+            first.show();
+            pvtest::clickButton(&first, "Command1");
+        }
+        const int linesBefore = data.count("journal");
+        data.addRentRows({"A103|PETIT Claire|01|1995|1800|0|0|0"});
+        MessageService::clearShown();
+        MessageService::setNextAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
+        MonthlyGenerationDialog form(ctx(), GenerationKind(kind));
+        form.show();
+        pvtest::clickButton(&form, "Command1");
+        const bool forecasts = GenerationKind(kind) == GenerationKind::Forecasts;
+        QStringList expected = {
+            forecasts ? QString::fromUtf8("La génération de la prévision de recettes a déjà été "
+                                          "effectuée, voulez-vous la relancer ?")
+                      : QString::fromUtf8("La génération automatique des recettes a déjà été "
+                                          "effectuée, voulez-vous la relancer ?")};
+        const MessageService::Shown question = MessageService::shown().first();
+        QCOMPARE(question.icon, MessageService::Icon::Question);
+        QCOMPARE(question.defaultButton, QMessageBox::No);
+        if (yes)
+            expected << kDone + QString::fromUtf8("\n1 locataire traité, 1 locataire avait "
+                                                  "déjà ce mois.");
+        QCOMPARE(shownMessages(), expected);
+        QCOMPARE(form.isVisible(), !yes);
+        QCOMPARE(data.count("journal"), linesBefore + (yes ? 1 : 0));
+        QCOMPARE(data.count("recettes"), forecasts ? 0 : (yes ? 2 : 1));
+        QCOMPARE(marks(data, GenerationKind(kind)), 1);
+    }
+
+    void failureLeavesNothingAndSaysWhy_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("forecasts") << int(GenerationKind::Forecasts) << "journal";
+        QTest::newRow("receipts") << int(GenerationKind::Receipts) << "recettes";
+    }
+    void failureLeavesNothingAndSaysWhy()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, table);
+        RentCycleData data;
+        fillRentHistory(data);
+        ReportOutput::redirectToPdf(data.file("pdf"));
+        ctx().settings.appelAuto = ctx().settings.quitAuto = "YES";
+        failInsert(qPrintable(table), "A103"); // the third tenant
+        MonthlyGenerationDialog form(ctx(), GenerationKind(kind));
+        form.show();
+        pvtest::clickButton(&form, "Command1");
+        QCOMPARE(MessageService::shown().size(), 1);
+        const MessageService::Shown& shown = MessageService::shown().first();
+        QCOMPARE(shown.icon, MessageService::Icon::Critical);
+        QVERIFY2(shown.text.contains("PETIT Claire") && shown.text.contains("A103") &&
+                     shown.text.contains(QString::fromUtf8("Rien n'a été enregistré")),
+                 qPrintable(shown.text));
+        QVERIFY(!shown.text.contains(kDone));
+        QVERIFY(form.isVisible());
+        QCOMPARE(data.count("journal") + data.count("recettes"), 0);
+        QCOMPARE(marks(data, GenerationKind(kind)), 0);
+        QCOMPARE(ReportOutput::runs().size(), 0);
+    }
+
+    void failedLettersAreSaid()
+    {
+        RentCycleData data;
+        fillRentHistory(data);
+        pvtest::writeBytes(data.file("APPEL.RPT"), "{{#lettres}}{{inconnu}}{{/lettres}}");
+        ctx().settings.appelAuto = "YES";
+        MonthlyGenerationDialog form(ctx(), GenerationKind::Forecasts);
+        form.show();
+        pvtest::clickButton(&form, "Command1");
+        const QStringList texts = shownMessages();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts[0].startsWith(QString::fromUtf8(
+                     "Les prévisions de recettes sont enregistrées, mais les lettres")),
+                 qPrintable(texts[0]));
+        QCOMPARE(texts[1], kDone);
+        QCOMPARE(data.count("journal"), 7);
+    }
+};
+
+PV_TEST_MAIN(TestMonthlyGenerationDialog)
+#include "tst_monthlygenerationdialog.moc"
