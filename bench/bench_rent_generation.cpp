@@ -189,7 +189,7 @@ bool step(sqlite3_stmt* s, const StoredRow& row, int link = -1, qint64 linked = 
 
 // The same rows through the C API: the mark, then each receipt followed by
 // its lines (the receipt's new key in `clerecette`), in one transaction.
-double baseline(const Written& w)
+[[gnu::noinline]] double baseline(const Written& w)
 {
     QElapsedTimer t;
     t.start();

@@ -1,5 +1,6 @@
 #include "entries/EntryDeletion.h"
 
+#include "base/Clock.h"
 #include "receipts/Journal.h"
 #include "receipts/RowWrites.h"
 
@@ -18,7 +19,7 @@ SaveOutcome DeleteEntry(Database& db, EntryKind kind, const QString& table, qint
         return SaveOutcome::notFound();
     if (kind == EntryKind::Receipts) {
         const auto journal = db.openTable(QStringLiteral("journal"), &error);
-        if (!journal || !WriteJournalLines(*journal, DeletionLines(*entry), &error))
+        if (!journal || !WriteJournalLines(*journal, DeletionLines(*entry, JournalDateText(Clock::now())), &error))
             return SaveOutcome::fromEngineError(error);
     }
     if (!entry->deleteCurrent(&error) || !transaction.commit(&error))

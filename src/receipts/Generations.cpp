@@ -170,12 +170,6 @@ JournalHeader headerOf(const RentRow& row, const QString& month, const QString& 
     return {Pad(row.code, 4), year, month, row.nomlocat};
 }
 
-void dateLines(QList<JournalLine>& lines, const QString& date)
-{
-    for (JournalLine& l : lines)
-        l.date = date;
-}
-
 class ForecastWriter : public RowWriter
 {
 public:
@@ -191,9 +185,8 @@ public:
     }
     bool write(const RentRow& row, bool* wrote, DbError* error) override
     {
-        QList<JournalLine> lines = ForecastLines(headerOf(row, m_month, m_year), row.amounts(),
-                                                 m_lookups.journalLot(row.code));
-        dateLines(lines, m_date);
+        const QList<JournalLine> lines = ForecastLines(
+            headerOf(row, m_month, m_year), row.amounts(), m_lookups.journalLot(row.code), m_date);
         *wrote = !lines.isEmpty();
         return WriteJournalLines(*m_journal, lines, error);
     }
@@ -254,9 +247,8 @@ public:
             return false;
         }
         const qint64 key = m_receipts->lastModified();
-        QList<JournalLine> lines =
-            PaymentLines(header, {r.rent, r.leaseDuty, r.provisions, r.misc}, key, lot);
-        dateLines(lines, m_date);
+        const QList<JournalLine> lines =
+            PaymentLines(header, {r.rent, r.leaseDuty, r.provisions, r.misc}, key, lot, m_date);
         if (!WriteJournalLines(*m_journal, lines, error))
             return false;
         m_keys->append(key);

@@ -1,6 +1,5 @@
 #include "receipts/Journal.h"
 
-#include "base/Clock.h"
 #include "base/Settings.h"
 #include "store/ReferenceFiles.h"
 
@@ -56,10 +55,9 @@ enum class Kind { Forecast, Payment, Cancellation };
 
 QList<JournalLine> build(Kind kind, const JournalHeader& h, const JournalAmounts& amounts,
                          std::optional<qint64> key, CancellationForm form,
-                         const std::optional<JournalLot>& lot)
+                         const std::optional<JournalLot>& lot, const QString& date)
 {
     QList<JournalLine> lines;
-    const QString date = JournalDateText(Clock::now());
     for (int i = 0; i < 4; ++i) {
         const double amount = amountAt(amounts, i);
         if (amount == 0)
@@ -140,15 +138,18 @@ QString JournalDateText(const QDateTime& when)
 }
 
 QList<JournalLine> ForecastLines(const JournalHeader& header, const JournalAmounts& amounts,
-                                 const std::optional<JournalLot>& lot)
+                                 const std::optional<JournalLot>& lot, const QString& date)
 {
-    return build(Kind::Forecast, header, amounts, qint64(0), CancellationForm::AmountDue, lot);
+    return build(Kind::Forecast, header, amounts, qint64(0), CancellationForm::AmountDue, lot,
+                 date);
 }
 
 QList<JournalLine> PaymentLines(const JournalHeader& header, const JournalAmounts& amounts,
-                                qint64 receiptKey, const std::optional<JournalLot>& lot)
+                                qint64 receiptKey, const std::optional<JournalLot>& lot,
+                                const QString& date)
 {
-    return build(Kind::Payment, header, amounts, receiptKey, CancellationForm::AmountDue, lot);
+    return build(Kind::Payment, header, amounts, receiptKey, CancellationForm::AmountDue, lot,
+                 date);
 }
 
 CancellationForm CancellationFormFrom(const Settings& settings)
@@ -159,9 +160,9 @@ CancellationForm CancellationFormFrom(const Settings& settings)
 
 QList<JournalLine> CancellationLines(const JournalHeader& header, const JournalAmounts& amounts,
                                      qint64 receiptKey, CancellationForm form,
-                                     const std::optional<JournalLot>& lot)
+                                     const std::optional<JournalLot>& lot, const QString& date)
 {
-    return build(Kind::Cancellation, header, amounts, receiptKey, form, lot);
+    return build(Kind::Cancellation, header, amounts, receiptKey, form, lot, date);
 }
 
 JournalHeader StoredReceiptHeader(const Recordset& receipts)
@@ -180,11 +181,11 @@ JournalAmounts StoredReceiptAmounts(const Recordset& receipts)
             storedAmount(receipts, "prov_charges"), storedAmount(receipts, "divers")};
 }
 
-QList<JournalLine> DeletionLines(const Recordset& receipts)
+QList<JournalLine> DeletionLines(const Recordset& receipts, const QString& date)
 {
     return CancellationLines(StoredReceiptHeader(receipts), StoredReceiptAmounts(receipts),
                              receipts.value(QStringLiteral("cleunik")).toLongLong(),
-                             CancellationForm::NegativePayment, std::nullopt);
+                             CancellationForm::NegativePayment, std::nullopt, date);
 }
 
 bool WriteJournalLines(Recordset& journal, const QList<JournalLine>& lines, DbError* error)

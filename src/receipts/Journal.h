@@ -74,13 +74,17 @@ QString JournalLabel(const QString& prefix, const QString& monthText, const QStr
 // The date and time written into `date` (and the generation marks): "15/05/1997 14:30:00".
 QString JournalDateText(const QDateTime& when);
 
+// The line builders below take `date`, the JournalDateText of the "now" of
+// the caller's action: every line an action writes carries the same one.
+
 // Forecast lines ("A"): `appel` the amount; `clerecette` 0.
 QList<JournalLine> ForecastLines(const JournalHeader& header, const JournalAmounts& amounts,
-                                 const std::optional<JournalLot>& lot);
+                                 const std::optional<JournalLot>& lot, const QString& date);
 
 // Payment lines ("P" and the amount's letter): `encaissement` the amount.
 QList<JournalLine> PaymentLines(const JournalHeader& header, const JournalAmounts& amounts,
-                                qint64 receiptKey, const std::optional<JournalLot>& lot);
+                                qint64 receiptKey, const std::optional<JournalLot>& lot,
+                                const QString& date);
 
 // How a cancelled amount shows in the account.
 enum class CancellationForm {
@@ -92,7 +96,7 @@ CancellationForm CancellationFormFrom(const Settings& settings);
 // Cancellation lines ("P", "L" whatever the amount, "annul ..." labels).
 QList<JournalLine> CancellationLines(const JournalHeader& header, const JournalAmounts& amounts,
                                      qint64 receiptKey, CancellationForm form,
-                                     const std::optional<JournalLot>& lot);
+                                     const std::optional<JournalLot>& lot, const QString& date);
 
 // Header, amounts (null counts as 0) and key of the current row of a
 // `recettes` record set.
@@ -101,7 +105,7 @@ JournalAmounts StoredReceiptAmounts(const Recordset& receipts);
 
 // The lines that reverse a receipt being deleted: always the negative-payment
 // form, without address or owner fields.
-QList<JournalLine> DeletionLines(const Recordset& receipts);
+QList<JournalLine> DeletionLines(const Recordset& receipts, const QString& date);
 
 // Adds the lines to a `journal` record set, in order. Stops at the first
 // refused line; the caller's transaction then undoes the lines already added.

@@ -1,5 +1,6 @@
 #include "receipts/ReceiptEntry.h"
 
+#include "base/Clock.h"
 #include "base/Routines.h"
 #include "base/Settings.h"
 #include "base/TypedText.h"
@@ -193,6 +194,8 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
     if (const ReceiptCheck check = CheckReceiptTexts(texts); !check.ok())
         return refused(check);
 
+    // The one time of the save, on every line it writes.
+    const QString date = JournalDateText(Clock::now());
     DbError error;
     Database::Transaction transaction(db);
     if (!transaction.isActive())
@@ -225,8 +228,8 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
         return refused(computed);
 
     if (editedKey) {
-        const QList<JournalLine> reversal =
-            CancellationLines(*storedHeader, storedAmounts, *editedKey, rules.cancellation, p.lot);
+        const QList<JournalLine> reversal = CancellationLines(
+            *storedHeader, storedAmounts, *editedKey, rules.cancellation, p.lot, date);
         if (!WriteJournalLines(*journal, reversal, &error) || !receipts->edit(&error))
             return failed(error);
     } else if (!receipts->addNew(&error)) {
@@ -241,7 +244,7 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
     const JournalHeader header{p.lotCode, p.texts.year, p.texts.month, p.texts.tenant};
     const JournalAmounts amounts{ParseNumber(p.texts.rent), ParseNumber(p.texts.leaseDuty),
                                  ParseNumber(p.texts.provisions), ParseNumber(p.texts.misc)};
-    if (!WriteJournalLines(*journal, PaymentLines(header, amounts, key, p.lot), &error))
+    if (!WriteJournalLines(*journal, PaymentLines(header, amounts, key, p.lot, date), &error))
         return failed(error);
     if (!transaction.commit(&error))
         return failed(error);

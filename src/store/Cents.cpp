@@ -15,9 +15,20 @@ double RoundToCent(double value)
     // Stored amounts are already whole cents: the nearest double to c/100
     // comes back as it is from the digits below, without their cost.
     if (std::fabs(value) < 1e13) {
-        const double cents = std::nearbyint(value * 100.0);
+        const double scaled = value * 100.0;
+        const double cents = std::nearbyint(scaled);
         if (cents / 100.0 == value)
             return value;
+        // Up to a thousand millions the 15 digits lie within 5e-5 cent of the
+        // value and the product within 2e-5 of it: away from a half cent both
+        // round to the same cent (older files' single-precision amounts).
+        const double magnitude = std::fabs(scaled);
+        if (magnitude < 1e11 && std::fabs(magnitude - std::trunc(magnitude) - 0.5) > 1e-4) {
+            const double whole = std::round(magnitude);
+            if (whole == 0)
+                return 0;
+            return value < 0 ? -(whole / 100.0) : whole / 100.0;
+        }
     }
     // d.dddddddddddddde±x: the 15 digits and the exponent of the first one.
     char buf[32];

@@ -1,5 +1,7 @@
 #include "store/Cp1252.h"
 
+#include "store/AsciiRuns.h"
+
 #include <QHash>
 
 namespace pv::Cp1252 {
@@ -49,9 +51,15 @@ QString decode(QByteArrayView bytes)
 {
     QString out;
     out.resize(bytes.size());
-    QChar* d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        d[i] = QChar(decodeByte(static_cast<unsigned char>(bytes[i])));
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    const char* in = bytes.data();
+    const qsizetype n = bytes.size();
+    // ASCII runs at once, the bytes between them one by one.
+    for (qsizetype i = 0; i < n; ++i) {
+        i += detail::WidenAscii(in + i, n - i, d + i);
+        if (i < n)
+            d[i] = decodeByte(static_cast<unsigned char>(in[i]));
+    }
     return out;
 }
 

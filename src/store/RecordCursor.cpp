@@ -2,12 +2,54 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace pv::detail {
 
 void RecordCursor::letGo()
 {
     keepPlace();
     close();
+}
+
+namespace {
+
+// Beyond this many names asked for one row, no more places are learnt.
+constexpr size_t kLearntNames = 256;
+
+} // namespace
+
+int RecordCursor::positionOf(const QString& name) const
+{
+    if (nameTurn < nameOrder.size() && lowerNames[nameOrder[nameTurn]] == name)
+        return nameOrder[nameTurn++];
+    // Callers mostly give the lower-case name already: no conversion then.
+    auto it = byLowerName.constFind(name);
+    const int at = it != byLowerName.constEnd() ? *it : byLowerName.value(name.toLower(), -1);
+    if (at >= 0) {
+        if (nameTurn < nameOrder.size())
+            nameOrder[nameTurn] = at;
+        else if (nameTurn < kLearntNames)
+            nameOrder.push_back(at);
+        ++nameTurn;
+    }
+    return at;
+}
+
+int RecordCursor::positionOf(QLatin1StringView name) const
+{
+    if (nameTurn < nameOrder.size()) {
+        const int at = nameOrder[nameTurn];
+        const QByteArray& latin = latinNames[at];
+        if (latin.isNull()
+                ? lowerNames[at] == name
+                : latin.size() == name.size() &&
+                      std::memcmp(latin.constData(), name.data(), size_t(name.size())) == 0) {
+            ++nameTurn;
+            return at;
+        }
+    }
+    return positionOf(QString(name));
 }
 
 bool RecordCursor::rowidDescending() const
@@ -148,12 +190,15 @@ QString RecordCursor::rowSql() const
 
 void RecordCursor::takeRow(sqlite3_stmt* s)
 {
+    newNameTurn();
     curKey = sqlite3_column_int64(s, 0);
     const int n = int(fields.size());
     if (curValues.size() != n)
         curValues = QVariantList(n);
+    QVariant* values = curValues.data();
+    const FieldDef* defs = fields.constData();
     for (int i = 0; i < n; ++i)
-        curValues[i] = readColumn(s, i + 1, fields[i]);
+        values[i] = readColumn(s, i + 1, defs[i]);
     curMember = true;
     state = State::Row;
     emptyPass = false;
@@ -328,6 +373,7 @@ bool RecordCursor::locatePlace()
 
 void RecordCursor::setLoaded(int at)
 {
+    newNameTurn();
     pos = at;
     curKey = rows[at].first;
     curValues = rows[at].second;
@@ -393,11 +439,19 @@ void RecordCursor::setFields(const QList<FieldDef>& f)
 {
     fields = f;
     byLowerName.clear();
+    lowerNames.clear();
+    latinNames.clear();
+    nameOrder.clear();
+    nameTurn = 0;
     autoField = -1;
     for (int i = 0; i < fields.size(); ++i) {
         if (fields[i].autoIncrement)
             autoField = i;
-        byLowerName.insert(fields[i].name.toLower(), i);
+        const QString lower = fields[i].name.toLower();
+        const QByteArray latin = lower.toLatin1();
+        lowerNames.append(lower);
+        latinNames.append(QString::fromLatin1(latin) == lower ? latin : QByteArray());
+        byLowerName.insert(lower, i);
     }
     setTerms(terms); // their columns follow the fields
 }
@@ -428,6 +482,7 @@ void RecordCursor::setTerms(const QList<SortTerm>& t)
 
 void RecordCursor::stored(qint64 key, bool added, const QVariantList& values)
 {
+    newNameTurn();
     const bool wasMember = added ? false : curMember;
     wantFirst = false;
     lastModified = key;

@@ -52,6 +52,14 @@ struct RecordCursor final : Reader
     bool isTable = false;
     QList<FieldDef> fields;
     QHash<QString, int> byLowerName;
+    QList<QString> lowerNames;    // by position
+    QList<QByteArray> latinNames; // the same in Latin-1, null for a name that has none
+    // A writer sets (and a reader reads) the same fields in the same order
+    // row after row: the positions found, in the order asked since the row
+    // began, are where the next names are looked for first.
+    mutable std::vector<int> nameOrder;
+    mutable size_t nameTurn = 0;
+    void newNameTurn() const { nameTurn = 0; }
     QList<IndexDef> indexes;
     int index = -1;
     int autoField = -1;
@@ -92,8 +100,14 @@ struct RecordCursor final : Reader
 
     QHash<QString, sqlite3_stmt*> own;                // this record set's statements
     QHash<QByteArray, sqlite3_stmt*> writeStatements; // owned by the connection
+    QByteArray shapeKey; // of the write being stored, kept for its capacity
+    BindRoom bindRoom;   // texts of the write being stored
 
     void letGo() override;
+
+    // Position of a field name without regard to case, -1 when unknown.
+    int positionOf(const QString& name) const;
+    int positionOf(QLatin1StringView name) const;
 
     // --- Statements --------------------------------------------------------
 

@@ -2,6 +2,9 @@
 
 #include "store/RecordCursor.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace pv {
 
 using detail::RecordCursor;
@@ -198,14 +201,20 @@ FieldDef Recordset::field(int position) const
 
 int Recordset::fieldPosition(const QString& name) const
 {
-    // Callers mostly give the lower-case name already: no conversion then.
-    auto it = d->byLowerName.constFind(name);
-    if (it != d->byLowerName.constEnd())
-        return *it;
-    return d->byLowerName.value(name.toLower(), -1);
+    return d->positionOf(name);
+}
+
+int Recordset::fieldPosition(QLatin1StringView name) const
+{
+    return d->positionOf(name);
 }
 
 QVariant Recordset::value(const QString& field) const
+{
+    return value(fieldPosition(field));
+}
+
+QVariant Recordset::value(QLatin1StringView field) const
 {
     return value(fieldPosition(field));
 }
@@ -229,8 +238,9 @@ bool Recordset::addNew(DbError* error)
         return false;
     }
     d->buffer = QVariantList(d->fields.size());
-    d->assigned = QByteArray(d->fields.size(), '\0');
+    d->assigned.fill('\0', d->fields.size());
     d->mode = Mode::Add;
+    d->newNameTurn();
     return true;
 }
 
@@ -254,43 +264,63 @@ bool Recordset::edit(DbError* error)
     if (!currentChangeAllowed(*this, error))
         return false;
     d->buffer = d->curValues;
-    d->assigned = QByteArray(d->fields.size(), '\0');
+    d->assigned.fill('\0', d->fields.size());
     d->mode = Mode::Edit;
+    d->newNameTurn();
     return true;
 }
 
-bool Recordset::setValue(const QString& field, const QVariant& v, DbError* error)
-{
-    const int pos = fieldPosition(field);
-    if (pos < 0) {
-        const DbError e = dbError(DbErr::ItemNotFound);
-        if (d->mode != Mode::None && !d->pendingError.isSet())
-            d->pendingError = e;
-        setError(error, e);
-        return false;
-    }
-    return setValue(pos, v, error);
-}
+namespace {
 
-bool Recordset::setValue(int position, const QVariant& v, DbError* error)
+// Sets a field of the edit buffer, or notes the refusal for update().
+bool assign(RecordCursor& r, int position, const QVariant& v, DbError* error)
 {
-    if (d->mode == Mode::None) {
+    if (r.mode == Mode::None) {
         setError(error, dbError(DbErr::UpdateWithoutAddNew));
         return false;
     }
     DbError e;
-    QVariant converted;
-    if (position < 0 || position >= d->fields.size())
+    if (position < 0 || position >= r.fields.size())
         e = dbError(DbErr::ItemNotFound);
-    else if (detail::convertForField(d->table, d->fields[position], v, &converted, &e)) {
-        d->buffer[position] = converted;
-        d->assigned[position] = 1;
+    else if (detail::convertForField(r.table, r.fields.at(position), v, r.buffer.data() + position,
+                                     &e)) {
+        r.assigned.data()[position] = 1;
         return true;
     }
-    if (!d->pendingError.isSet())
-        d->pendingError = e;
+    if (!r.pendingError.isSet())
+        r.pendingError = e;
     setError(error, e);
     return false;
+}
+
+// A field given by name: an unknown name is refused before anything else.
+bool assignNamed(RecordCursor& r, int position, const QVariant& v, DbError* error)
+{
+    if (position < 0) {
+        const DbError e = dbError(DbErr::ItemNotFound);
+        if (r.mode != Mode::None && !r.pendingError.isSet())
+            r.pendingError = e;
+        setError(error, e);
+        return false;
+    }
+    return assign(r, position, v, error);
+}
+
+} // namespace
+
+bool Recordset::setValue(const QString& field, const QVariant& v, DbError* error)
+{
+    return assignNamed(*d, fieldPosition(field), v, error);
+}
+
+bool Recordset::setValue(QLatin1StringView field, const QVariant& v, DbError* error)
+{
+    return assignNamed(*d, fieldPosition(field), v, error);
+}
+
+bool Recordset::setValue(int position, const QVariant& v, DbError* error)
+{
+    return assign(*d, position, v, error);
 }
 
 bool Recordset::update(DbError* error)
@@ -310,7 +340,10 @@ bool Recordset::update(DbError* error)
         return false;
     }
     // One statement per table and set of assigned fields, reused.
-    const QByteArray shape = (adding ? QByteArray("A") : QByteArray("E")) + r.assigned;
+    QByteArray& shape = r.shapeKey;
+    shape.resize(r.assigned.size() + 1);
+    shape.data()[0] = adding ? 'A' : 'E';
+    std::copy(r.assigned.cbegin(), r.assigned.cend(), shape.begin() + 1);
     sqlite3_stmt* s = r.writeStatements.value(shape, nullptr);
     if (!s) {
         QStringList cols, marks;
@@ -343,11 +376,19 @@ bool Recordset::update(DbError* error)
     qint64 key = r.curKey;
     if (s) {
         r.conn->releaseOtherReaders();
+        const QVariant* values = r.buffer.constData();
+        const char* set = r.assigned.constData();
+        const int count = int(r.fields.size());
+        qsizetype textSize = 0;
+        for (int i = 0; i < count; ++i)
+            if (set[i] && values[i].typeId() == QMetaType::QString)
+                textSize += static_cast<const QString*>(values[i].constData())->size();
+        r.bindRoom.reset(textSize);
         StatementUse use(s);
         int n = 0;
-        for (int i = 0; i < r.fields.size(); ++i)
-            if (r.assigned[i])
-                detail::bindValue(s, ++n, r.buffer[i]);
+        for (int i = 0; i < count; ++i)
+            if (set[i])
+                detail::bindForStep(s, ++n, values[i], &r.bindRoom);
         if (!adding)
             sqlite3_bind_int64(s, ++n, r.curKey);
         const int rc = sqlite3_step(s);
@@ -367,9 +408,8 @@ bool Recordset::update(DbError* error)
     if (r.autoField >= 0 && r.buffer[r.autoField].isNull())
         r.buffer[r.autoField] = int(key);
 
-    const QVariantList stored = r.buffer;
+    const QVariantList stored = std::exchange(r.buffer, QVariantList());
     r.mode = Mode::None;
-    r.buffer.clear();
     r.stored(key, adding, stored);
     return true;
 }

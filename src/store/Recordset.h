@@ -60,10 +60,14 @@ public:
 
     int fieldCount() const;
     QString fieldName(int position) const;
-    int fieldPosition(const QString& name) const; // -1 when unknown; without regard to case
+    // -1 when unknown; without regard to case. Names asked in the same order
+    // row after row (the usual writer) are found without a lookup.
+    int fieldPosition(const QString& name) const;
+    int fieldPosition(QLatin1StringView name) const;
     FieldDef field(int position) const;
     // Current row (or the edit buffer during addNew/edit). Null when there is none.
     QVariant value(const QString& field) const;
+    QVariant value(QLatin1StringView field) const;
     QVariant value(int position) const;
 
     bool addNew(DbError* error = nullptr);
@@ -71,6 +75,7 @@ public:
     bool isEditing() const;
     // Converts to the field's type; a refused value also makes update() fail.
     bool setValue(const QString& field, const QVariant& v, DbError* error = nullptr);
+    bool setValue(QLatin1StringView field, const QVariant& v, DbError* error = nullptr);
     bool setValue(int position, const QVariant& v, DbError* error = nullptr);
     // Stores the buffer; the stored row becomes current and lastModified().
     bool update(DbError* error = nullptr);

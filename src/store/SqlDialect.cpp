@@ -1,5 +1,6 @@
 #include "store/SqlDialect.h"
 
+#include "store/AsciiRuns.h"
 #include "store/Cents.h"
 
 #include <sqlite3.h>
@@ -416,20 +417,98 @@ bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
     }
 }
 
+void BindRoom::reset(qsizetype asciiBytes)
+{
+    if (qsizetype(m_ascii.size()) < asciiBytes)
+        m_ascii.resize(size_t(asciiBytes));
+    m_used = 0;
+    m_other.clear();
+}
+
+QByteArrayView BindRoom::utf8(const QString& text)
+{
+    const qsizetype n = text.size();
+    char* to = m_ascii.data() + m_used;
+    if (m_used + n <= qsizetype(m_ascii.size()) &&
+        NarrowAscii(reinterpret_cast<const char16_t*>(text.constData()), n, to)) {
+        m_used += n;
+        return {to, n};
+    }
+    // Moving the array keeps its bytes where they are.
+    m_other.push_back(text.toUtf8());
+    return m_other.back();
+}
+
+bool bindForStep(sqlite3_stmt* stmt, int index, const QVariant& v, BindRoom* room)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+    case QMetaType::QString: {
+        const QByteArrayView text = room->utf8(*static_cast<const QString*>(v.constData()));
+        // Never a null pointer, which would bind NULL rather than an empty text.
+        return sqlite3_bind_text(stmt, index, text.isNull() ? "" : text.data(), int(text.size()),
+                                 SQLITE_STATIC) == SQLITE_OK;
+    }
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, index, *static_cast<const double*>(v.constData())) ==
+               SQLITE_OK;
+    case QMetaType::Int:
+        return sqlite3_bind_int64(stmt, index, *static_cast<const int*>(v.constData())) ==
+               SQLITE_OK;
+    default:
+        return bindValue(stmt, index, v);
+    }
+}
+
+namespace {
+
+template <class T> bool holdsDefault(const QVariant& v)
+{
+    return *static_cast<const T*>(v.constData()) == T();
+}
+
+// As QVariant::isNull(). A null variant holds its type's default value: only
+// a value equal to it leaves the question to the variant.
+bool isNullValue(const QVariant& v, int typeId)
+{
+    switch (typeId) {
+    case QMetaType::UnknownType:
+        return true;
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull() && v.isNull();
+    case QMetaType::Int:
+        return holdsDefault<int>(v) && v.isNull();
+    case QMetaType::Double:
+        return holdsDefault<double>(v) && v.isNull();
+    case QMetaType::LongLong:
+        return holdsDefault<qlonglong>(v) && v.isNull();
+    case QMetaType::Bool:
+        return holdsDefault<bool>(v) && v.isNull();
+    default:
+        return v.isNull();
+    }
+}
+
+} // namespace
+
 bool convertForField(const QString& table, const FieldDef& f, const QVariant& in, QVariant* out,
                      DbError* error)
 {
-    if (!in.isValid() || in.isNull()) {
+    const int typeId = in.typeId();
+    if (isNullValue(in, typeId)) {
         *out = QVariant();
         return true;
     }
-    const int typeId = in.typeId();
     if (f.type == FieldType::Text) {
-        QString s;
+        // A text is kept as it is, the others as their text.
+        QString other;
         if (typeId == QMetaType::Bool)
-            s = in.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        else
-            s = in.toString();
+            other = in.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        else if (typeId != QMetaType::QString)
+            other = in.toString();
+        const QString& s =
+            typeId == QMetaType::QString ? *static_cast<const QString*>(in.constData()) : other;
         if (s.isEmpty() && f.size >= 0) {
             setError(error, dbError(DbErr::ZeroLength, table + QLatin1Char('.') + f.name));
             return false;
@@ -438,17 +517,32 @@ bool convertForField(const QString& table, const FieldDef& f, const QVariant& in
             setError(error, dbError(DbErr::FieldTooSmall));
             return false;
         }
-        *out = s;
+        *out = QVariant(s);
         return true;
     }
     double d = 0;
     bool ok = true;
-    if (typeId == QMetaType::QString || typeId == QMetaType::QByteArray) {
+    switch (typeId) {
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
         d = in.toString().trimmed().toDouble(&ok);
-    } else if (typeId == QMetaType::Bool) {
+        break;
+    case QMetaType::Bool:
         d = in.toBool() ? -1 : 0;
-    } else {
+        break;
+    // The common numbers read directly, without the variant's conversions.
+    case QMetaType::Double:
+        d = *static_cast<const double*>(in.constData());
+        break;
+    case QMetaType::Int:
+        d = *static_cast<const int*>(in.constData());
+        break;
+    case QMetaType::LongLong:
+        d = double(*static_cast<const qlonglong*>(in.constData()));
+        break;
+    default:
         d = in.toDouble(&ok);
+        break;
     }
     if (!ok) {
         setError(error, dbError(DbErr::TypeMismatch));
@@ -488,29 +582,38 @@ bool convertForField(const QString& table, const FieldDef& f, const QVariant& in
 
 QVariant readColumn(sqlite3_stmt* stmt, int column, const FieldDef& f)
 {
-    const int type = sqlite3_column_type(stmt, column);
+    // The column's value read once, not looked up again by each accessor.
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
+    const int type = sqlite3_value_type(value);
     if (type == SQLITE_NULL)
         return QVariant();
     switch (f.type) {
     case FieldType::Boolean:
-        return QVariant(sqlite3_column_int64(stmt, column) != 0);
+        return QVariant(sqlite3_value_int64(value) != 0);
     case FieldType::Integer:
     case FieldType::Long:
-        return QVariant(int(sqlite3_column_int64(stmt, column)));
+        return QVariant(int(sqlite3_value_int64(value)));
     case FieldType::Single:
         // Older files hold single-precision values: read back to the cent.
-        return QVariant(RoundToCent(sqlite3_column_double(stmt, column)));
+        return QVariant(RoundToCent(sqlite3_value_double(value)));
     case FieldType::Text:
         if (f.size >= 0 || type == SQLITE_TEXT)
             break;
         if (type == SQLITE_INTEGER)
-            return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+            return QVariant(qint64(sqlite3_value_int64(value)));
         if (type == SQLITE_FLOAT)
-            return QVariant(sqlite3_column_double(stmt, column));
+            return QVariant(sqlite3_value_double(value));
         break;
     }
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                             sqlite3_column_bytes(stmt, column));
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const qsizetype size = sqlite3_value_bytes(value);
+    // Most texts are ASCII: widened as they are, the others decoded.
+    if (size > 0) {
+        QString s(size, Qt::Uninitialized);
+        if (WidenAscii(text, size, reinterpret_cast<char16_t*>(s.data())) == size)
+            return s;
+    }
+    return QString::fromUtf8(text, size);
 }
 
 static_assert(RawValue::kNull == SQLITE_NULL);

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -52,7 +54,27 @@ SelectShape ParseSelectShape(const QString& sql);
 bool NothingAfterStatement(sqlite3* db, const QString& tail);
 
 bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v);
-// Converts a value to the field's type; false with the error text when refused.
+
+// The UTF-8 of the texts bound to one statement, kept until it is reset:
+// SQLite then reads them in place instead of copying each.
+class BindRoom
+{
+public:
+    // Forgets the texts of the last statement; room for `asciiBytes` more.
+    void reset(qsizetype asciiBytes);
+    QByteArrayView utf8(const QString& text);
+
+private:
+    std::vector<char> m_ascii; // texts of ASCII only, one after another
+    qsizetype m_used = 0;
+    std::vector<QByteArray> m_other; // the other texts
+};
+// As bindValue, for a value as convertForField or readColumn gives it (a
+// null is an invalid variant); a text is bound from `room`.
+bool bindForStep(sqlite3_stmt* stmt, int index, const QVariant& v, BindRoom* room);
+
+// Converts a value to the field's type; false with the error text when
+// refused, `*out` then left as it was.
 bool convertForField(const QString& table, const FieldDef& f, const QVariant& in, QVariant* out,
                      DbError* error);
 // A column read as the field's type.

@@ -133,20 +133,19 @@ private slots:
         QFETCH(double, prov);
         QFETCH(double, misc);
         QFETCH(QStringList, expected);
-        Clock::setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
+        const QString date = JournalDateText(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
         const JournalAmounts amounts{rent, duty, prov, misc};
         QList<JournalLine> built;
         if (kind == "payment")
-            built = PaymentLines(kDurand, amounts, 7, std::nullopt);
+            built = PaymentLines(kDurand, amounts, 7, std::nullopt, date);
         else if (kind == "due")
-            built =
-                CancellationLines(kDurand, amounts, 7, CancellationForm::AmountDue, std::nullopt);
+            built = CancellationLines(kDurand, amounts, 7, CancellationForm::AmountDue,
+                                      std::nullopt, date);
         else if (kind == "negative")
             built = CancellationLines(kDurand, amounts, 7, CancellationForm::NegativePayment,
-                                      std::nullopt);
+                                      std::nullopt, date);
         else
-            built = ForecastLines(kDurand, amounts, std::nullopt);
-        Clock::reset();
+            built = ForecastLines(kDurand, amounts, std::nullopt, date);
         QCOMPARE(summary(built), expected);
         for (const JournalLine& l : built) {
             QCOMPARE(l.code, QStringLiteral("A101"));
@@ -175,13 +174,14 @@ private slots:
         auto receipts = db->openTable("recettes", nullptr);
         receipts->setIndex("Icleunik");
         QVERIFY(receipts->seek("=", {key}));
-        const QList<JournalLine> deletion = DeletionLines(*receipts);
+        const QString date = JournalDateText(data.ctx.clock.now());
+        const QList<JournalLine> deletion = DeletionLines(*receipts, date);
         QCOMPARE(summary(deletion),
                  QStringList({QString("PL 0 -500 |annul loyer 5/1997 DURAND Paul| %1").arg(key),
                               QString("PL 0 20 |annul divers 5/1997 DURAND Paul| %1").arg(key)}));
 
         QList<JournalLine> lines = deletion;
-        lines += ForecastLines(kDurand, {100, 0, 0, 0}, JournalLot::fromLotCode("A102"));
+        lines += ForecastLines(kDurand, {100, 0, 0, 0}, JournalLot::fromLotCode("A102"), date);
         JournalLine typed = lines.last();
         typed.clerecette.reset();
         lines.append(typed);

@@ -229,6 +229,19 @@ private slots:
         QTest::newRow("text from number")
             << "comment" << QVariant(12.5) << QVariant("12.5") << 0 << "";
         QTest::newRow("null allowed") << "montant" << QVariant() << QVariant() << 0 << "";
+        // A null of a type is a null; a zero or a null text held by a variant is not.
+        QTest::newRow("null text")
+            << "comment" << QVariant(QMetaType::fromType<QString>()) << QVariant() << 0 << "";
+        QTest::newRow("null amount")
+            << "montant" << QVariant(QMetaType::fromType<double>()) << QVariant() << 0 << "";
+        QTest::newRow("null integer")
+            << "annee" << QVariant(QMetaType::fromType<int>()) << QVariant() << 0 << "";
+        QTest::newRow("zero amount") << "montant" << QVariant(0.0) << QVariant(0.0) << 0 << "";
+        QTest::newRow("zero integer") << "annee" << QVariant(0) << QVariant(0) << 0 << "";
+        QTest::newRow("false boolean") << "flag" << QVariant(false) << QVariant(false) << 0 << "";
+        QTest::newRow("variant of a null text")
+            << "comment" << QVariant(QString()) << none << 3315
+            << "Field 'entry.comment' can't be a zero-length string.";
         QTest::newRow("unknown field")
             << "nope" << QVariant(1) << none << 3265 << "Item not found in this collection.";
     }
@@ -292,6 +305,114 @@ private slots:
         auto q = db->openQuery(QStringLiteral("SELECT * FROM entry"), {}, nullptr);
         QVERIFY(q);
         QCOMPARE(q->value(QStringLiteral("montant")), QVariant(1234.56));
+    }
+
+    // Texts reach the file as their exact UTF-8, whatever their characters and
+    // wherever they fall in the row or among the rows written before.
+    void textsStoredAsUtf8_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("comment");
+        QTest::newRow("ascii") << "AB01"
+                               << "12 rue des Lilas";
+        QTest::newRow("accent in the first eight") << "AB01"
+                                                   << "Brûlé";
+        QTest::newRow("accent past the first eight") << "AB01"
+                                                     << "Chemin des Écoliers, bât. C";
+        QTest::newRow("last character") << "AB01"
+                                        << "appartement 3è";
+        QTest::newRow("beyond Latin-1") << "€€"
+                                        << "Ωmega ☎ 日本";
+        QTest::newRow("both fields") << "Çà1"
+                                     << "ça";
+        QTest::newRow("one blank") << "A"
+                                   << " ";
+    }
+    void textsStoredAsUtf8()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, comment);
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        QVERIFY(db);
+        // Longer and shorter texts before and after, through the same record set.
+        const QList<QPair<QString, QString>> rows = {
+            {QStringLiteral("ZZZZ"),
+             QStringLiteral("une ligne plus longue que les autres !!").left(30)},
+            {code, comment},
+            {QStringLiteral("Y"), QStringLiteral("é")}};
+        auto rs = db->openTable(QStringLiteral("entry"), nullptr);
+        for (const auto& [c, text] : rows) {
+            QVERIFY(rs->addNew());
+            QVERIFY(rs->setValue(QLatin1String("code"), c));
+            QVERIFY(rs->setValue(QLatin1String("comment"), text));
+            DbError e;
+            QVERIFY2(rs->update(&e), qPrintable(e.text));
+        }
+        QStringList expected;
+        for (const auto& [c, text] : rows)
+            expected << QString::fromLatin1(
+                (c + QLatin1Char('|') + text).toUtf8().toHex().toUpper());
+        QCOMPARE(rawColumn(QStringLiteral(
+                     "SELECT hex(CAST(code || '|' || comment AS BLOB)) FROM entry ORDER BY rowid")),
+                 expected);
+    }
+
+    // Fields named in a different order, or case, from one row to the next
+    // each receive their own value.
+    void fieldNamesInAnyOrder()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        QVERIFY(db);
+        const QList<QStringList> orders = {
+            {"code", "annee", "mois", "comment"}, {"code", "annee", "mois", "comment"},
+            {"comment", "mois", "annee", "code"}, {"code", "mois", "comment"},
+            {"mois", "code", "comment", "annee"}, {"CODE", "Annee", "mois", "Comment"},
+            {"code", "annee", "mois", "comment"},
+        };
+        const auto valueOf = [](const QString& field, int row) -> QVariant {
+            const QString f = field.toLower();
+            if (f == "code")
+                return QStringLiteral("C%1").arg(row);
+            if (f == "annee")
+                return 2000 + row;
+            if (f == "mois")
+                return row + 1;
+            return QStringLiteral("ligne %1").arg(row);
+        };
+        auto rs = db->openTable(QStringLiteral("entry"), nullptr);
+        for (int row = 0; row < orders.size(); ++row) {
+            QVERIFY(rs->addNew());
+            for (const QString& field : orders[row]) {
+                const QByteArray latin = field.toLatin1();
+                // Both kinds of names, alternately.
+                const bool ok = row % 2 ? rs->setValue(field, valueOf(field, row))
+                                        : rs->setValue(QLatin1String(latin), valueOf(field, row));
+                QVERIFY2(ok, qPrintable(field));
+            }
+            QVERIFY(rs->update());
+        }
+        QVERIFY(rs->addNew());
+        DbError unknown;
+        QVERIFY(!rs->setValue(QLatin1String("nope"), 1, &unknown));
+        QCOMPARE(unknown.number, int(DbErr::ItemNotFound));
+        rs->cancelUpdate();
+
+        auto back =
+            db->openQuery(QStringLiteral("SELECT * FROM entry ORDER BY cleunik"), {}, nullptr);
+        QVERIFY(back);
+        for (int row = 0; row < orders.size(); ++row, back->moveNext()) {
+            QVERIFY(!back->eof());
+            // Read in the row's order too.
+            for (const QString& field : orders[row]) {
+                const QByteArray latin = field.toLatin1();
+                QCOMPARE(back->value(QLatin1String(latin)), valueOf(field, row));
+                QCOMPARE(back->value(field), valueOf(field, row));
+            }
+            QCOMPARE(back->value(QLatin1String("annee")).isNull(), orders[row].size() == 3);
+        }
+        QVERIFY(back->eof());
     }
 
     void booleanQueries_data()

@@ -74,6 +74,25 @@ private slots:
         QVERIFY(Cp1252::unencodableMessage(bad).contains(QString::fromUtf8("Ł")));
     }
 
+    // Every byte decodes alike wherever it stands in a line of any length.
+    void decodeAnyPlace()
+    {
+        for (int length = 1; length <= 40; ++length) {
+            for (int at = 0; at < length; ++at) {
+                for (int b = 0; b < 256; ++b) {
+                    QByteArray line(length, 'a');
+                    line[at] = char(b);
+                    QString expected(length, QLatin1Char('a'));
+                    expected[at] = QChar(Cp1252::decodeByte(uchar(b)));
+                    if (Cp1252::decode(line) != expected)
+                        QFAIL(qPrintable(
+                            QStringLiteral("byte %1 at %2 of %3").arg(b).arg(at).arg(length)));
+                }
+            }
+        }
+        QVERIFY(!Cp1252::decode(QByteArrayView()).isNull());
+    }
+
     void readTolerance()
     {
         pvtest::TempDataDir dir;
