@@ -19,7 +19,8 @@ SaveOutcome DeleteEntry(Database& db, EntryKind kind, const QString& table, qint
         return SaveOutcome::notFound();
     if (kind == EntryKind::Receipts) {
         const auto journal = db.openTable(QStringLiteral("journal"), &error);
-        if (!journal || !WriteJournalLines(*journal, DeletionLines(*entry, JournalDateText(Clock::now())), &error))
+        if (!journal || !WriteJournalLines(
+                            *journal, DeletionLines(*entry, JournalDateText(Clock::now())), &error))
             return SaveOutcome::fromEngineError(error);
     }
     if (!entry->deleteCurrent(&error) || !transaction.commit(&error))
