@@ -311,10 +311,24 @@ void generation(pv::GenerationKind kind, const char* name, const char* markTable
         extra = readingTimes();
         // A first run warms the caches and gives the rows the baseline writes.
         Written written;
-        if (ours(kind, &result) >= 0 && readWritten(markTable, &written) && restore()) {
-            baselineMs = baseline(written);
-            if (restore())
-                oursMs = ours(kind, &result);
+        if (ours(kind, &result) >= 0 && readWritten(markTable, &written)) {
+            // Each side's best of three runs: the disk's syncs vary from run to run.
+            for (int run = 0; run < 3; ++run) {
+                if (!restore())
+                    break;
+                const double b = baseline(written);
+                if (b >= 0 && (baselineMs < 0 || b < baselineMs))
+                    baselineMs = b;
+                if (!restore())
+                    break;
+                const double o = ours(kind, &result);
+                if (o < 0) {
+                    oursMs = -1;
+                    break;
+                }
+                if (oursMs < 0 || o < oursMs)
+                    oursMs = o;
+            }
             extra += QStringLiteral(" lines=%1 receipts=%2")
                          .arg(written.journal.rows.size())
                          .arg(written.receipts.rows.size());
