@@ -215,7 +215,9 @@ CalcAlert Calculator::operatorKey(CalcKey op)
             m_last = Input::Negative;
         }
     } else if (m_operands == 1) {
-        m_first = m_readout;
+        // A readout that holds only the sign of the next number is no operand.
+        if (m_last != Input::Negative)
+            m_first = m_readout;
         if (op == CalcKey::Minus && m_last != Input::Number && m_pending != CalcKey::Equals) {
             // The minus starts a negative second number.
             m_readout = QStringLiteral("-");

@@ -53,6 +53,10 @@ private slots:
                                                                      << "2" << none;
         QTest::newRow("second minus makes the second number negative") << "9 - - 4 ="
                                                                        << "13" << none;
+        QTest::newRow("a minus pressed again keeps the first number") << "9 - - - 4 ="
+                                                                      << "13" << none;
+        QTest::newRow("times a negative, minus pressed twice") << "8 X - - 2 ="
+                                                               << "-16" << none;
         QTest::newRow("negative decimal") << "- . 5 X 2 ="
                                           << "-1" << none;
         QTest::newRow("minus after equals subtracts") << "7 + 5 = - 2 ="

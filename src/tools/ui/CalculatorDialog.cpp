@@ -67,6 +67,9 @@ CalculatorDialog::CalculatorDialog(AppContext&, QWidget* parent) : QDialog(paren
     m_readout->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_readout->setTextFormat(Qt::PlainText);
     m_readout->setMinimumWidth(260);
+    // The keys set the width: a long readout shows its last digits instead
+    // of widening the window.
+    m_readout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_readout->setStyleSheet(
         QStringLiteral("background: white; font-size: 14pt; padding: 2px 6px;"));
 

@@ -121,6 +121,20 @@ private slots:
         QVERIFY(calc.isVisible());
     }
 
+    // The window keeps its size however long the number typed: the readout
+    // holds every digit and shows the last ones.
+    void longNumberKeepsTheWindowSize()
+    {
+        CalculatorDialog calc(ctx());
+        calc.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&calc));
+        const QSize opened = calc.size();
+        clickKeys(&calc, QString("7 ").repeated(40));
+        QCOMPARE(readout(&calc), QString(40, '7') + '.');
+        QApplication::processEvents();
+        QCOMPARE(calc.size(), opened);
+    }
+
     // "Division par zéro" in a box of the calculator's own; then the first
     // operand as typed, and the calculation goes on.
     void divisionByZero()
