@@ -581,8 +581,9 @@ CopyReport RestoreDataFiles(const QString& backupFolder, const QString& dataFold
     for (int i = 0; i < total; ++i) {
         const DataFile& file = files[i];
         const QString lower = file.name.toLower();
-        // The working file of that name whatever its case, or a new one.
-        const QString name = working.value(lower, file.name);
+        // The working file of that name whatever its case, or a new one under
+        // the upper-case name the program opens its files by.
+        const QString name = working.value(lower, file.name.toUpper());
         const QString target = QDir(dataFolder).filePath(name);
         QString reason;
         if (restored.contains(lower))

@@ -598,6 +598,35 @@ private slots:
                  pvtest::readBytes(QDir(folder).filePath(QStringLiteral("propriet.dta"))));
     }
 
+    // A backup file with no working file of its name comes back under the
+    // upper-case name the program opens, not one it would never find.
+    void restoreOfAFileMissingFromTheData_data()
+    {
+        QTest::addColumn<QString>("inBackup");
+        QTest::addColumn<QString>("restored");
+        QTest::newRow("lower case") << "foncier.txt"
+                                    << "FONCIER.TXT";
+        QTest::newRow("mixed case database") << "ArcRecet.Mdb"
+                                             << "ARCRECET.MDB";
+        QTest::newRow("upper case") << "FRS.DTA"
+                                    << "FRS.DTA";
+    }
+    void restoreOfAFileMissingFromTheData()
+    {
+        QFETCH(QString, inBackup);
+        QFETCH(QString, restored);
+        QTemporaryDir drive;
+        pvtest::TempDataDir data;
+        const QString folder = QDir(drive.path()).filePath(QStringLiteral("SAUVEPV"));
+        QVERIFY(QDir().mkpath(folder));
+        pvtest::writeBytes(QDir(folder).filePath(inBackup), "copie");
+        const CopyReport report = RestoreDataFiles(folder, data.path(), kNow);
+        QVERIFY2(report.ok(), qPrintable(report.failures.join(u'\n')));
+        QCOMPARE(report.copied, 1);
+        QCOMPARE(filesIn(data.path()), QStringList{restored});
+        QCOMPARE(pvtest::readBytes(DataDir::file(restored)), QByteArray("copie"));
+    }
+
     void texts()
     {
         QCOMPARE(BackupCounterText(9), QStringLiteral("9 fichiers ont été sauvegardés"));
