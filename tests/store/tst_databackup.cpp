@@ -410,6 +410,29 @@ private slots:
                  working);
     }
 
+    // A ".mdb" file that holds no database of ours is still saved, byte for
+    // byte, beside the real databases.
+    void backupOfAFileThatIsNoDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("another program's file") << QByteArray("Standard Jet DB\0\x01\x02", 18);
+    }
+    void backupOfAFileThatIsNoDatabase()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir drive;
+        pvtest::TempDataDir data;
+        makeDataFiles();
+        const QString name = QStringLiteral("ANCIEN.MDB");
+        pvtest::writeBytes(DataDir::file(name), bytes);
+        const CopyReport saved = BackUpDataFiles(ListDataFiles(data.path()), drive.path());
+        QVERIFY2(saved.ok(), qPrintable(saved.failures.join(u'\n')));
+        QCOMPARE(saved.copied, kDataFiles.size() + 1);
+        QCOMPARE(pvtest::readBytes(QDir(saved.folder).filePath(name)), bytes);
+        QCOMPARE(pvtest::readBytes(DataDir::file(name)), bytes);
+    }
+
     // One file that cannot be copied is named; the others are saved; the
     // former copy of it and the working files stay as they were.
     void backupWithAFailingFile_data()
