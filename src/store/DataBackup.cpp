@@ -402,6 +402,10 @@ DbCopy backUpDatabase(const QString& from, const QString& to, QString* reason)
     if (!singleValue(source.get(), QStringLiteral("PRAGMA page_size"), &pageSize, reason) ||
         !singleValue(source.get(), QStringLiteral("PRAGMA page_count"), &pageCount, reason))
         return DbCopy::Failed;
+    // An empty file holds no database yet; the online copy would write one
+    // page into its copy, which could never compare equal to it.
+    if (pageCount == 0)
+        return DbCopy::NotADatabase;
 
     const QString temp = TemporaryPathBeside(to);
     const QByteArray tempName = QFile::encodeName(temp);
@@ -551,7 +555,7 @@ CopyReport BackUpDataFiles(const QList<DataFile>& files, const QString& root,
             if (isDatabaseName(file.name)) {
                 const DbCopy copy = backUpDatabase(file.path, target, &reason);
                 ok = copy == DbCopy::Done;
-                if (copy == DbCopy::NotADatabase) // another program's file: copied as it is
+                if (copy == DbCopy::NotADatabase) // empty, or another program's: copied as it is
                     ok = copyChecked(file.path, target, &reason);
             } else {
                 ok = copyChecked(file.path, target, &reason);
@@ -581,8 +585,9 @@ CopyReport RestoreDataFiles(const QString& backupFolder, const QString& dataFold
     for (int i = 0; i < total; ++i) {
         const DataFile& file = files[i];
         const QString lower = file.name.toLower();
-        // The working file of that name whatever its case, or a new one.
-        const QString name = working.value(lower, file.name);
+        // The working file of that name whatever its case, or a new one under
+        // the upper-case name the program opens its files by.
+        const QString name = working.value(lower, file.name.toUpper());
         const QString target = QDir(dataFolder).filePath(name);
         QString reason;
         if (restored.contains(lower))

@@ -78,7 +78,9 @@ using CopyProgress = std::function<void(int handled, int copied, int total)>;
 CopyReport BackUpDataFiles(const QList<DataFile>& files, const QString& root,
                            const CopyProgress& progress = {});
 
-// Copies every data file of `backupFolder` into `dataFolder`. Each working
+// Copies every data file of `backupFolder` into `dataFolder`, onto the
+// working file of its name whatever the case, else under its name in upper
+// case (the names the program opens). Each working
 // file it replaces is kept first, with the journal beside it, in the folder
 // KeptFolderName(now) of `dataFolder`; that journal, which belongs to the
 // replaced file, is then removed. A file that cannot be kept or restored is

@@ -410,6 +410,29 @@ private slots:
                  working);
     }
 
+    // A ".mdb" file that holds no database of ours is still saved, byte for
+    // byte, beside the real databases.
+    void backupOfAFileThatIsNoDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("another program's file") << QByteArray("Standard Jet DB\0\x01\x02", 18);
+    }
+    void backupOfAFileThatIsNoDatabase()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir drive;
+        pvtest::TempDataDir data;
+        makeDataFiles();
+        const QString name = QStringLiteral("ANCIEN.MDB");
+        pvtest::writeBytes(DataDir::file(name), bytes);
+        const CopyReport saved = BackUpDataFiles(ListDataFiles(data.path()), drive.path());
+        QVERIFY2(saved.ok(), qPrintable(saved.failures.join(u'\n')));
+        QCOMPARE(saved.copied, kDataFiles.size() + 1);
+        QCOMPARE(pvtest::readBytes(QDir(saved.folder).filePath(name)), bytes);
+        QCOMPARE(pvtest::readBytes(DataDir::file(name)), bytes);
+    }
+
     // One file that cannot be copied is named; the others are saved; the
     // former copy of it and the working files stay as they were.
     void backupWithAFailingFile_data()
@@ -596,6 +619,35 @@ private slots:
         QVERIFY(!QFile::exists(DataDir::file(QStringLiteral("propriet.dta"))));
         QCOMPARE(pvtest::readBytes(DataDir::file(QStringLiteral("PROPRIET.DTA"))),
                  pvtest::readBytes(QDir(folder).filePath(QStringLiteral("propriet.dta"))));
+    }
+
+    // A backup file with no working file of its name comes back under the
+    // upper-case name the program opens, not one it would never find.
+    void restoreOfAFileMissingFromTheData_data()
+    {
+        QTest::addColumn<QString>("inBackup");
+        QTest::addColumn<QString>("restored");
+        QTest::newRow("lower case") << "foncier.txt"
+                                    << "FONCIER.TXT";
+        QTest::newRow("mixed case database") << "ArcRecet.Mdb"
+                                             << "ARCRECET.MDB";
+        QTest::newRow("upper case") << "FRS.DTA"
+                                    << "FRS.DTA";
+    }
+    void restoreOfAFileMissingFromTheData()
+    {
+        QFETCH(QString, inBackup);
+        QFETCH(QString, restored);
+        QTemporaryDir drive;
+        pvtest::TempDataDir data;
+        const QString folder = QDir(drive.path()).filePath(QStringLiteral("SAUVEPV"));
+        QVERIFY(QDir().mkpath(folder));
+        pvtest::writeBytes(QDir(folder).filePath(inBackup), "copie");
+        const CopyReport report = RestoreDataFiles(folder, data.path(), kNow);
+        QVERIFY2(report.ok(), qPrintable(report.failures.join(u'\n')));
+        QCOMPARE(report.copied, 1);
+        QCOMPARE(filesIn(data.path()), QStringList{restored});
+        QCOMPARE(pvtest::readBytes(DataDir::file(restored)), QByteArray("copie"));
     }
 
     void texts()

@@ -119,6 +119,12 @@ bool sameFolder(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+QString dataFolderItselfText(const QString& folder, const char* what)
+{
+    return QString::fromUtf8("Le dossier %1 est le dossier de données lui-même : %2")
+        .arg(QDir::toNativeSeparators(folder), QString::fromUtf8(what));
+}
+
 } // namespace
 
 QString BackupDialog::otherFolderText()
@@ -298,6 +304,14 @@ void BackupDialog::backUp()
         MessageService::critical(this, DriveStateMessage(drive));
         return;
     }
+    // Copies of the files onto themselves would be no backup at all.
+    if (QString folder;
+        FindBackup(root, &folder) == DriveState::Ready && sameFolder(folder, DataDir::path())) {
+        MessageService::critical(
+            this, dataFolderItselfText(folder, "la sauvegarde doit être faite sur un autre "
+                                               "support ou dans un autre dossier."));
+        return;
+    }
     const CopyReport report =
         runCopies(int(m_files.size()), &BackupCounterText, [&](const CopyProgress& progress) {
             return BackUpDataFiles(m_files, root, progress);
@@ -327,10 +341,7 @@ void BackupDialog::restore()
     const QList<DataFile> files = ListDataFiles(folder);
     m_restoreModel->setFiles(files);
     if (sameFolder(folder, dataFolder)) {
-        MessageService::critical(
-            this, QString::fromUtf8("Le dossier %1 est le dossier de données lui-même : il n'y a "
-                                    "rien à restaurer.")
-                      .arg(QDir::toNativeSeparators(folder)));
+        MessageService::critical(this, dataFolderItselfText(folder, "il n'y a rien à restaurer."));
         return;
     }
     // The files to be replaced are in the grid; the user says yes to them.

@@ -337,21 +337,42 @@ private slots:
         QCOMPARE(pvtest::readBytes(data.file("PROPRIET.DTA")), QByteArray("01DUPONT Jean\r\n"));
     }
 
-    // The backup folder chosen is the data directory itself.
-    void restoreOntoItself()
+    // The backup folder chosen is the data directory itself: neither a
+    // restore nor a backup (which would copy the files onto themselves and
+    // call that a backup) runs, and the form stays.
+    void ontoTheDataFolderItself_data()
     {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("restore") << 1;
+        QTest::newRow("backup") << 0;
+    }
+    void ontoTheDataFolderItself()
+    {
+        QFETCH(int, tab);
         pvtest::TempDataDir data;
         QTemporaryDir parent;
         const QString dataDir = QDir(parent.path()).filePath("SAUVEPV");
         QDir().mkpath(dataDir);
         DataDir::use(dataDir);
         makeDataFiles();
+        const QStringList before = QDir(dataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         BackupDialog dlg(ctx(), nullptr, {});
         dlg.show();
-        restoreFrom(dlg, parent.path());
-        QVERIFY(lastBox()->text.contains("est le dossier de données lui-même"));
+        if (tab == 1) {
+            restoreFrom(dlg, parent.path());
+        } else {
+            chooseFolder(dlg, "Drive1", parent.path());
+            pvtest::clickButton(&dlg, "SSCommand1");
+        }
+        QVERIFY(lastBox());
+        QVERIFY2(lastBox()->text.contains("est le dossier de données lui-même"),
+                 qPrintable(lastBox()->text));
+        QCOMPARE(lastBox()->icon, MessageService::Icon::Critical);
         QCOMPARE(MessageService::shown().size(), 1);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(counter(&dlg), QString());
         QVERIFY(QFile::exists(DataDir::file("PROPRIET.DTA")));
+        QCOMPARE(QDir(dataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QDir::setCurrent(data.path());
     }
 
