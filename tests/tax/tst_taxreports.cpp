@@ -171,6 +171,27 @@ private slots:
         QVERIFY2(title.indexOf("Revenus") > rubricLine.indexOf("Ligne 211") + 10, qPrintable(p));
     }
 
+    // A label is printed as FONCIER.TXT holds it: the blanks that indent a
+    // sub-line or space its words are not squeezed.
+    void declarationLabelKeepsItsBlanks()
+    {
+        pvtest::TempDataDir data;
+        PropertyIncomeDeclaration d;
+        d.year = 1997;
+        d.header = sampleHeader();
+        d.rubrics = {rubric(21, "Frais de gestion", 100),
+                     rubric(22, "      dont honoraires         (ligne 221)", 80)};
+        const QString pdf = data.file("labels.pdf");
+        QCOMPARE(render("DECLFONC.RPT", StatementRows(PropertyIncomeStatementLines(d)), pdf), 1);
+        const QStringList lines = pdfPages(pdf).value(0).split(u'\n');
+        const QString outer = lines.filter("Frais de gestion").value(0);
+        const QString inner = lines.filter("dont honoraires").value(0);
+        QVERIFY2(inner.indexOf("dont") >= outer.indexOf("Frais") + 3, qPrintable(inner));
+        QVERIFY2(!inner.contains("honoraires (ligne"), qPrintable(inner));
+        QVERIFY2(inner.simplified().endsWith(QString::fromUtf8("(ligne 221) 80,00 €")),
+                 qPrintable(inner));
+    }
+
     void longDeclarationRunsOverPages()
     {
         pvtest::TempDataDir data;
