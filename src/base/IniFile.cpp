@@ -3,6 +3,7 @@
 #include "store/Cp1252.h"
 #include "store/TextFile.h"
 
+#include <QDir>
 #include <QStringDecoder>
 
 namespace pv {
@@ -56,7 +57,7 @@ std::optional<QStringList> asUtf8(const QStringList& lines)
 
 IniFile::IniFile(const QString& path) : m_path(path)
 {
-    m_lines = ReadLinesAt(path, &m_exists);
+    m_lines = ReadLinesAt(path, &m_exists, &m_unread);
     // Saved by an editor as UTF-8 with a mark: without skipping it the first
     // section would not be found, and a copy of it would be appended.
     if (!m_lines.isEmpty() && m_lines.first().startsWith(kUtf8Mark)) {
@@ -139,6 +140,13 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
 
 bool IniFile::save(QString* error) const
 {
+    if (m_unread) {
+        if (error)
+            *error = QStringLiteral("Le fichier %1 n'a pas pu être lu ; il n'a pas été réécrit, "
+                                    "pour ne rien perdre de son contenu.")
+                         .arg(QDir::toNativeSeparators(m_path));
+        return false;
+    }
     return WriteLinesAt(m_path, m_lines, error);
 }
 

@@ -21,7 +21,9 @@ public:
     bool exists() const { return m_exists; }
     std::optional<QString> value(const QString& section, const QString& key) const;
     void setValue(const QString& section, const QString& key, const QString& value);
-    // Rewrites the file atomically. False on failure (the file is unchanged).
+    // Rewrites the file atomically. False on failure (the file is unchanged),
+    // and always when the file could not be read whole: rewriting it would
+    // drop every line that was not read.
     bool save(QString* error = nullptr) const;
 
 private:
@@ -33,6 +35,7 @@ private:
     QString m_path;
     QStringList m_lines;
     bool m_exists = false;
+    bool m_unread = false;
 };
 
 } // namespace pv

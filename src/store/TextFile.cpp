@@ -19,6 +19,11 @@ LineReader::LineReader(const QString& path) : m_file(path)
 {
     m_open = m_file.open(QIODevice::ReadOnly);
     m_atEnd = !m_open;
+    if (!m_open) {
+        struct stat st;
+        const QByteArray name = QFile::encodeName(path);
+        m_failed = ::stat(name.constData(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+    }
 }
 
 bool LineReader::next(QByteArrayView* line)
@@ -45,10 +50,11 @@ bool LineReader::next(QByteArrayView* line)
         const qint64 n = m_file.read(m_buffer.data() + kept, kBlock);
         m_buffer.resize(kept + std::max<qint64>(n, 0));
         m_atEnd = n <= 0;
+        m_failed = m_failed || n < 0;
     }
 }
 
-QStringList ReadLinesAt(const QString& path, bool* exists)
+QStringList ReadLinesAt(const QString& path, bool* exists, bool* failed)
 {
     LineReader reader(path);
     if (exists)
@@ -57,6 +63,8 @@ QStringList ReadLinesAt(const QString& path, bool* exists)
     QByteArrayView line;
     while (reader.next(&line))
         lines.append(Cp1252::decode(line));
+    if (failed)
+        *failed = reader.failed();
     return lines;
 }
 

@@ -18,6 +18,9 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
     bool exists() const { return m_open; }
+    // The file is there but could not be opened, or a read failed: the lines
+    // read are not the whole file.
+    bool failed() const { return m_failed; }
     // The next line, valid until the next call; false at the end.
     bool next(QByteArrayView* line);
 
@@ -25,6 +28,7 @@ private:
     QFile m_file;
     bool m_open = false;
     bool m_atEnd = false;
+    bool m_failed = false;
     QByteArray m_buffer;
     qsizetype m_start = 0;
 };
@@ -32,7 +36,7 @@ private:
 // Reads a Windows-1252 text file of the data directory line by line. Lines end
 // with CR LF; a bare LF is accepted too. A missing file reads as no line.
 QStringList ReadLines(const QString& bareName, bool* exists = nullptr);
-QStringList ReadLinesAt(const QString& path, bool* exists = nullptr);
+QStringList ReadLinesAt(const QString& path, bool* exists = nullptr, bool* failed = nullptr);
 
 // Rewrites a file whole, each line followed by CR LF, atomically: afterwards the
 // file holds either its old lines or the new ones. Refuses (writing nothing) a

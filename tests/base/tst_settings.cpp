@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <unistd.h>
+
 using namespace pv;
 
 class TestSettings : public QObject
@@ -12,6 +14,35 @@ class TestSettings : public QObject
     Q_OBJECT
 
 private slots:
+    // A settings file that is there but cannot be read is never rewritten
+    // from the little that was read: its other keys would be lost.
+    void unreadableFileIsNotRewritten()
+    {
+        pvtest::TempDataDir dir;
+        const QString path = dir.file("PV.INI");
+        const QByteArray before = "[Pravelle]\r\nVersion=Version 2.64\r\nNumLettr=41\r\n";
+        pvtest::writeBytes(path, before);
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+        // Permissions do not stop the superuser: read as nobody.
+        const bool root = geteuid() == 0;
+        if (root)
+            QVERIFY(seteuid(65534) == 0);
+        IniFile ini(path);
+        if (root)
+            QVERIFY(seteuid(0) == 0);
+        QVERIFY(!ini.value("Pravelle", "Version").has_value());
+        ini.setValue("Pravelle", "Version", "Version 2.65");
+        QString error;
+        QVERIFY(!ini.save(&error));
+        QVERIFY2(error.contains("PV.INI") && error.contains("n'a pas pu être lu"),
+                 qPrintable(error));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(pvtest::readBytes(path), before);
+    }
+
     void iniSemantics()
     {
         pvtest::TempDataDir dir;
