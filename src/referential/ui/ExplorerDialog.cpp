@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -40,6 +41,25 @@ ExplorerWindows ExplorerWindows::standard()
 }
 
 namespace {
+
+// Moving with the keyboard chooses a node as a click does; the current node
+// the view sets by itself, when it gets the focus back after a rebuild, is
+// not chosen.
+class ExplorerTreeView : public QTreeView
+{
+public:
+    using QTreeView::QTreeView;
+    std::function<void(const QModelIndex&)> moved;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QModelIndex before = currentIndex();
+        QTreeView::keyPressEvent(event);
+        if (currentIndex().isValid() && currentIndex() != before && moved)
+            moved(currentIndex());
+    }
+};
 
 const ExplorerKind kSearchKinds[4] = {ExplorerKind::Owner, ExplorerKind::Residence,
                                       ExplorerKind::Lot, ExplorerKind::Tenant};
@@ -111,7 +131,9 @@ ExplorerDialog::ExplorerDialog(AppContext& ctx, QWidget* parent, ExplorerWindows
     m_actions.value(QStringLiteral("locat"))->setEnabled(bool(m_windows.tenancies));
 
     m_model = new ExplorerTreeModel(this);
-    m_tree = new QTreeView(this);
+    auto* tree = new ExplorerTreeView(this);
+    tree->moved = [this](const QModelIndex& current) { nodeChosen(current); };
+    m_tree = tree;
     m_tree->setObjectName(QStringLiteral("TreeView1"));
     m_tree->setModel(m_model);
     m_tree->setHeaderHidden(true);
@@ -124,12 +146,6 @@ ExplorerDialog::ExplorerDialog(AppContext& ctx, QWidget* parent, ExplorerWindows
     m_tree->setTextElideMode(Qt::ElideNone);
     m_tree->header()->setStretchLastSection(false);
     connect(m_tree, &QTreeView::clicked, this, &ExplorerDialog::nodeChosen);
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                // Moving with the keyboard chooses the node as a click does.
-                if (!m_settingCurrent && current.isValid() && m_tree->hasFocus())
-                    nodeChosen(current);
-            });
 
     m_entries = new QGroupBox(QString::fromUtf8("Ecritures"), this);
     m_entries->setObjectName(QStringLiteral("Frame1"));
@@ -323,11 +339,9 @@ void ExplorerDialog::search()
     for (QModelIndex i = index; i.isValid(); i = i.parent())
         m_tree->expand(i);
     // Found is not chosen: the toolbar waits for a click.
-    m_settingCurrent = true;
     m_tree->setFocus();
     m_tree->setCurrentIndex(index);
     m_tree->scrollTo(index);
-    m_settingCurrent = false;
 }
 
 void ExplorerDialog::done(int result)

@@ -10,12 +10,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -333,6 +335,49 @@ private slots:
         if (button == "locat")
             QCOMPARE(lotLine, "CD01 " + Pad("8 quai Saint-Antoine", 30) + " " + Pad("", 30) + " " +
                                   Pad("69002 LYON", 30));
+    }
+
+    // A maintenance screen closes and the explorer comes back to the front,
+    // its tree focused again: the rebuilt tree still has nothing chosen until
+    // the user moves in it.
+    void focusBackAfterRebuild_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("owners") << "AAB01"
+                                << "prop";
+        QTest::newRow("tenancies") << "ACD01"
+                                   << "locat";
+    }
+    void focusBackAfterRebuild()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, button);
+        pvtest::TempDataDir dir;
+        writeEstate();
+        Seen seen;
+        ExplorerWindows windows = recording(&seen);
+        windows.owners = windows.tenancies = [](QWidget* parent, AppContext&) {
+            QDialog screen(parent);
+            QTimer::singleShot(0, &screen, &QDialog::accept);
+            screen.exec();
+        };
+        ExplorerDialog dlg(ctx(), nullptr, windows);
+        QVERIFY(pvtest::activate(&dlg));
+        clickNode(dlg, node);
+        QTreeView* tree = treeOf(&dlg);
+        QTRY_VERIFY(tree->hasFocus());
+        action(&dlg, button.toLatin1())->trigger();
+        QVERIFY(pvtest::activate(&dlg));
+        QTRY_VERIFY(tree->hasFocus());
+        QCoreApplication::processEvents();
+        QCOMPARE(dlg.selectedKey(), QString());
+        QVERIFY(!action(&dlg, "recette")->isEnabled());
+        QVERIFY(!dlg.findChild<QGroupBox*>("Frame1")->isVisible());
+        // The arrows still choose.
+        QTest::keyClick(tree, Qt::Key_Down);
+        QVERIFY(!dlg.selectedKey().isEmpty());
+        QVERIFY(action(&dlg, "recette")->isEnabled());
     }
 
     // The real tenancy screen opens on the lot of the node.
