@@ -222,8 +222,11 @@ QAction* ExplorerDialog::addAction(const char* key, const char* tip, const QStri
     action->setObjectName(QLatin1String(key));
     action->setToolTip(QString::fromUtf8(tip));
     action->setText(QString::fromUtf8(tip));
-    if (QWidget* button = m_toolbar->widgetForAction(action))
+    if (QWidget* button = m_toolbar->widgetForAction(action)) {
         button->setObjectName(QLatin1String(key) + QStringLiteral("Button"));
+        // Reached with Tab too, and pressed with the space bar.
+        button->setFocusPolicy(Qt::TabFocus);
+    }
     m_actions.insert(QLatin1String(key), action);
     return action;
 }

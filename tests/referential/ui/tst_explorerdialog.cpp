@@ -524,6 +524,29 @@ private slots:
         QVERIFY(action(&dlg, "recette")->isEnabled());
     }
 
+    // Without a mouse: Tab reaches the buttons the node offers, the space bar
+    // presses them.
+    void toolbarFromTheKeyboard()
+    {
+        pvtest::TempDataDir dir;
+        writeEstate();
+        Seen seen;
+        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        QVERIFY(pvtest::activate(&dlg));
+        clickNode(dlg, kMartin);
+        QTRY_VERIFY(dlg.findChild<QWidget*>("compteButton")->isVisible());
+        const QStringList chain = pvtest::tabChain(treeOf(&dlg));
+        QCOMPARE(chain.mid(chain.indexOf("sortieButton")),
+                 QStringList({"sortieButton", "recetteButton", "depenseButton", "diversButton",
+                              "chargelocButton", "propButton", "residButton", "histoButton",
+                              "compteButton"}));
+        auto* account = dlg.findChild<QWidget*>("compteButton");
+        account->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(account, Qt::Key_Space);
+        QCOMPARE(seen.calls, 1);
+        QCOMPARE(seen.tenant, "AB01 " + Pad("MARTIN Paul", 30));
+    }
+
     void emptyArgumentDoesNothing()
     {
         pvtest::TempDataDir dir;
