@@ -153,6 +153,10 @@ ExplorerDialog::ExplorerDialog(AppContext& ctx, QWidget* parent, ExplorerWindows
     m_currentYear->setObjectName(QStringLiteral("Check1"));
     m_currentYear->setChecked(true);
     (new QVBoxLayout(m_entries))->addWidget(m_currentYear);
+    // Hidden, it keeps its place: the frames below do not move under the mouse.
+    QSizePolicy entriesPolicy = m_entries->sizePolicy();
+    entriesPolicy.setRetainSizeWhenHidden(true);
+    m_entries->setSizePolicy(entriesPolicy);
 
     auto* groupingFrame =
         new QGroupBox(QString::fromUtf8("Regroupement des lots dans la résidence"), this);

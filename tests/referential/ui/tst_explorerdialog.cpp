@@ -443,6 +443,24 @@ private slots:
                  QString("AAB01"));
     }
 
+    // The frame "Ecritures" comes and goes with the chosen node; the search
+    // beside it stays where the user's mouse is.
+    void searchStaysInPlace()
+    {
+        pvtest::TempDataDir dir;
+        writeEstate();
+        ExplorerDialog dlg(ctx());
+        QVERIFY(pvtest::activate(&dlg));
+        auto* find = dlg.findChild<QToolButton*>("Command1");
+        QTRY_VERIFY(find->isVisible());
+        QCoreApplication::processEvents();
+        const QPoint before = find->mapTo(&dlg, QPoint());
+        clickNode(dlg, "P01");
+        QTRY_VERIFY(dlg.findChild<QGroupBox*>("Frame1")->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(find->mapTo(&dlg, QPoint()), before);
+    }
+
     // The search shows and focuses the first match without choosing it.
     void search_data()
     {
