@@ -42,9 +42,9 @@ ExplorerWindows ExplorerWindows::standard()
 
 namespace {
 
-// Moving with the keyboard chooses a node as a click does; the current node
-// the view sets by itself, when it gets the focus back after a rebuild, is
-// not chosen.
+// Moving with the keyboard, or Enter, chooses a node as a click does; the
+// current node the view sets by itself, when it gets the focus back after a
+// rebuild, or that the search shows, is not chosen.
 class ExplorerTreeView : public QTreeView
 {
 public:
@@ -55,6 +55,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         const QModelIndex before = currentIndex();
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && before.isValid() &&
+            moved) {
+            moved(before);
+            return;
+        }
         QTreeView::keyPressEvent(event);
         if (currentIndex().isValid() && currentIndex() != before && moved)
             moved(currentIndex());

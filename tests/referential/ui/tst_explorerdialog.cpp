@@ -565,6 +565,33 @@ private slots:
         QCOMPARE(seen.tenant, "AB01 " + Pad("MARTIN Paul", 30));
     }
 
+    // The node found, or the one the tree stands on when it gets the focus,
+    // is chosen with Enter as with a click.
+    void enterChoosesTheCurrentNode()
+    {
+        pvtest::TempDataDir dir;
+        writeEstate();
+        Seen seen;
+        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        QVERIFY(pvtest::activate(&dlg));
+        QTreeView* tree = treeOf(&dlg);
+        tree->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(tree->hasFocus());
+        QCOMPARE(dlg.selectedKey(), QString());
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(dlg.selectedKey(), QString("P01"));
+
+        dlg.findChild<QRadioButton*>("Option4")->click();
+        auto* field = dlg.findChild<QLineEdit*>("Text1");
+        QTest::keyClicks(field, "bernard");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(tree->hasFocus());
+        QCOMPARE(dlg.selectedKey(), QString());
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(dlg.selectedKey(), "LAB01 " + Pad("BERNARD Lucie", 30));
+        QVERIFY(action(&dlg, "histo")->isVisible());
+    }
+
     void emptyArgumentDoesNothing()
     {
         pvtest::TempDataDir dir;
