@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -40,6 +41,30 @@ ExplorerWindows ExplorerWindows::standard()
 }
 
 namespace {
+
+// Moving with the keyboard, or Enter, chooses a node as a click does; the
+// current node the view sets by itself, when it gets the focus back after a
+// rebuild, or that the search shows, is not chosen.
+class ExplorerTreeView : public QTreeView
+{
+public:
+    using QTreeView::QTreeView;
+    std::function<void(const QModelIndex&)> moved;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QModelIndex before = currentIndex();
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && before.isValid() &&
+            moved) {
+            moved(before);
+            return;
+        }
+        QTreeView::keyPressEvent(event);
+        if (currentIndex().isValid() && currentIndex() != before && moved)
+            moved(currentIndex());
+    }
+};
 
 const ExplorerKind kSearchKinds[4] = {ExplorerKind::Owner, ExplorerKind::Residence,
                                       ExplorerKind::Lot, ExplorerKind::Tenant};
@@ -111,7 +136,9 @@ ExplorerDialog::ExplorerDialog(AppContext& ctx, QWidget* parent, ExplorerWindows
     m_actions.value(QStringLiteral("locat"))->setEnabled(bool(m_windows.tenancies));
 
     m_model = new ExplorerTreeModel(this);
-    m_tree = new QTreeView(this);
+    auto* tree = new ExplorerTreeView(this);
+    tree->moved = [this](const QModelIndex& current) { nodeChosen(current); };
+    m_tree = tree;
     m_tree->setObjectName(QStringLiteral("TreeView1"));
     m_tree->setModel(m_model);
     m_tree->setHeaderHidden(true);
@@ -124,12 +151,6 @@ ExplorerDialog::ExplorerDialog(AppContext& ctx, QWidget* parent, ExplorerWindows
     m_tree->setTextElideMode(Qt::ElideNone);
     m_tree->header()->setStretchLastSection(false);
     connect(m_tree, &QTreeView::clicked, this, &ExplorerDialog::nodeChosen);
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                // Moving with the keyboard chooses the node as a click does.
-                if (!m_settingCurrent && current.isValid() && m_tree->hasFocus())
-                    nodeChosen(current);
-            });
 
     m_entries = new QGroupBox(QString::fromUtf8("Ecritures"), this);
     m_entries->setObjectName(QStringLiteral("Frame1"));
@@ -137,6 +158,10 @@ ExplorerDialog::ExplorerDialog(AppContext& ctx, QWidget* parent, ExplorerWindows
     m_currentYear->setObjectName(QStringLiteral("Check1"));
     m_currentYear->setChecked(true);
     (new QVBoxLayout(m_entries))->addWidget(m_currentYear);
+    // Hidden, it keeps its place: the frames below do not move under the mouse.
+    QSizePolicy entriesPolicy = m_entries->sizePolicy();
+    entriesPolicy.setRetainSizeWhenHidden(true);
+    m_entries->setSizePolicy(entriesPolicy);
 
     auto* groupingFrame =
         new QGroupBox(QString::fromUtf8("Regroupement des lots dans la résidence"), this);
@@ -206,8 +231,11 @@ QAction* ExplorerDialog::addAction(const char* key, const char* tip, const QStri
     action->setObjectName(QLatin1String(key));
     action->setToolTip(QString::fromUtf8(tip));
     action->setText(QString::fromUtf8(tip));
-    if (QWidget* button = m_toolbar->widgetForAction(action))
+    if (QWidget* button = m_toolbar->widgetForAction(action)) {
         button->setObjectName(QLatin1String(key) + QStringLiteral("Button"));
+        // Reached with Tab too, and pressed with the space bar.
+        button->setFocusPolicy(Qt::TabFocus);
+    }
     m_actions.insert(QLatin1String(key), action);
     return action;
 }
@@ -323,11 +351,9 @@ void ExplorerDialog::search()
     for (QModelIndex i = index; i.isValid(); i = i.parent())
         m_tree->expand(i);
     // Found is not chosen: the toolbar waits for a click.
-    m_settingCurrent = true;
     m_tree->setFocus();
     m_tree->setCurrentIndex(index);
     m_tree->scrollTo(index);
-    m_settingCurrent = false;
 }
 
 void ExplorerDialog::done(int result)

@@ -84,7 +84,6 @@ private:
     QLineEdit* m_argument = nullptr;
     int m_selected = -1;
     QString m_selectedKey;
-    bool m_settingCurrent = false; // the search moves the current node: no click
 };
 
 } // namespace pv

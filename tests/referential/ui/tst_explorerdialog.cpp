@@ -10,12 +10,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -335,6 +337,49 @@ private slots:
                                   Pad("69002 LYON", 30));
     }
 
+    // A maintenance screen closes and the explorer comes back to the front,
+    // its tree focused again: the rebuilt tree still has nothing chosen until
+    // the user moves in it.
+    void focusBackAfterRebuild_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("owners") << "AAB01"
+                                << "prop";
+        QTest::newRow("tenancies") << "ACD01"
+                                   << "locat";
+    }
+    void focusBackAfterRebuild()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, button);
+        pvtest::TempDataDir dir;
+        writeEstate();
+        Seen seen;
+        ExplorerWindows windows = recording(&seen);
+        windows.owners = windows.tenancies = [](QWidget* parent, AppContext&) {
+            QDialog screen(parent);
+            QTimer::singleShot(0, &screen, &QDialog::accept);
+            screen.exec();
+        };
+        ExplorerDialog dlg(ctx(), nullptr, windows);
+        QVERIFY(pvtest::activate(&dlg));
+        clickNode(dlg, node);
+        QTreeView* tree = treeOf(&dlg);
+        QTRY_VERIFY(tree->hasFocus());
+        action(&dlg, button.toLatin1())->trigger();
+        QVERIFY(pvtest::activate(&dlg));
+        QTRY_VERIFY(tree->hasFocus());
+        QCoreApplication::processEvents();
+        QCOMPARE(dlg.selectedKey(), QString());
+        QVERIFY(!action(&dlg, "recette")->isEnabled());
+        QVERIFY(!dlg.findChild<QGroupBox*>("Frame1")->isVisible());
+        // The arrows still choose.
+        QTest::keyClick(tree, Qt::Key_Down);
+        QVERIFY(!dlg.selectedKey().isEmpty());
+        QVERIFY(action(&dlg, "recette")->isEnabled());
+    }
+
     // The real tenancy screen opens on the lot of the node.
     void tenancyScreenOfTheLot()
     {
@@ -396,6 +441,24 @@ private slots:
         const QAbstractItemModel* m = dlg.model();
         QCOMPARE(m->index(0, 0, m->index(0, 0)).data(ExplorerTreeModel::KeyRole).toString(),
                  QString("AAB01"));
+    }
+
+    // The frame "Ecritures" comes and goes with the chosen node; the search
+    // beside it stays where the user's mouse is.
+    void searchStaysInPlace()
+    {
+        pvtest::TempDataDir dir;
+        writeEstate();
+        ExplorerDialog dlg(ctx());
+        QVERIFY(pvtest::activate(&dlg));
+        auto* find = dlg.findChild<QToolButton*>("Command1");
+        QTRY_VERIFY(find->isVisible());
+        QCoreApplication::processEvents();
+        const QPoint before = find->mapTo(&dlg, QPoint());
+        clickNode(dlg, "P01");
+        QTRY_VERIFY(dlg.findChild<QGroupBox*>("Frame1")->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(find->mapTo(&dlg, QPoint()), before);
     }
 
     // The search shows and focuses the first match without choosing it.
@@ -477,6 +540,56 @@ private slots:
         QTest::keyClick(tree, Qt::Key_Down);
         QCOMPARE(dlg.selectedKey(), QString("IAB"));
         QVERIFY(action(&dlg, "recette")->isEnabled());
+    }
+
+    // Without a mouse: Tab reaches the buttons the node offers, the space bar
+    // presses them.
+    void toolbarFromTheKeyboard()
+    {
+        pvtest::TempDataDir dir;
+        writeEstate();
+        Seen seen;
+        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        QVERIFY(pvtest::activate(&dlg));
+        clickNode(dlg, kMartin);
+        QTRY_VERIFY(dlg.findChild<QWidget*>("compteButton")->isVisible());
+        const QStringList chain = pvtest::tabChain(treeOf(&dlg));
+        QCOMPARE(chain.mid(chain.indexOf("sortieButton")),
+                 QStringList({"sortieButton", "recetteButton", "depenseButton", "diversButton",
+                              "chargelocButton", "propButton", "residButton", "histoButton",
+                              "compteButton"}));
+        auto* account = dlg.findChild<QWidget*>("compteButton");
+        account->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(account, Qt::Key_Space);
+        QCOMPARE(seen.calls, 1);
+        QCOMPARE(seen.tenant, "AB01 " + Pad("MARTIN Paul", 30));
+    }
+
+    // The node found, or the one the tree stands on when it gets the focus,
+    // is chosen with Enter as with a click.
+    void enterChoosesTheCurrentNode()
+    {
+        pvtest::TempDataDir dir;
+        writeEstate();
+        Seen seen;
+        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        QVERIFY(pvtest::activate(&dlg));
+        QTreeView* tree = treeOf(&dlg);
+        tree->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(tree->hasFocus());
+        QCOMPARE(dlg.selectedKey(), QString());
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(dlg.selectedKey(), QString("P01"));
+
+        dlg.findChild<QRadioButton*>("Option4")->click();
+        auto* field = dlg.findChild<QLineEdit*>("Text1");
+        QTest::keyClicks(field, "bernard");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(tree->hasFocus());
+        QCOMPARE(dlg.selectedKey(), QString());
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(dlg.selectedKey(), "LAB01 " + Pad("BERNARD Lucie", 30));
+        QVERIFY(action(&dlg, "histo")->isVisible());
     }
 
     void emptyArgumentDoesNothing()
