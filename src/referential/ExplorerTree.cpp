@@ -128,10 +128,10 @@ EntryFilter ExplorerEntryFilter(const ExplorerNode& node, EntryKind entryKind,
         f.ownerCode = node.key.right(2);
         break;
     case ExplorerKind::Residence: {
-        // Every lot whose code starts with the key, letters after it included.
+        // The residence's lots as every residence-wide selection takes them:
+        // the key alone (stored with blanks) up to the key followed by "99".
         const QString key = node.key.mid(1, 2);
-        f.lotCodes =
-            EntryFilter::CodeRange{key + QStringLiteral("  "), key + QString(2, QChar(0xFFFF))};
+        f.lotCodes = EntryFilter::CodeRange{key + QStringLiteral("  "), key + QStringLiteral("99")};
         break;
     }
     case ExplorerKind::Lot:

@@ -180,9 +180,8 @@ private slots:
             << QVariantList{2024, "02"};
         QTest::newRow("owner, every year")
             << "P02" << int(EntryKind::Charges) << false << "[prop_num] = ?" << QVariantList{"02"};
-        QTest::newRow("residence")
-            << "IAB" << int(EntryKind::Expenses) << false << "[code] BETWEEN ? AND ?"
-            << QVariantList{"AB  ", "AB" + QString(2, QChar(0xFFFF))};
+        QTest::newRow("residence") << "IAB" << int(EntryKind::Expenses) << false
+                                   << "[code] BETWEEN ? AND ?" << QVariantList{"AB  ", "AB99"};
         QTest::newRow("lot") << "AAB02" << int(EntryKind::Miscellaneous) << true
                              << "[annee] = ? AND [code] = ?" << QVariantList{2024, "AB02"};
         QTest::newRow("tenant, receipts")
@@ -214,8 +213,8 @@ private slots:
     }
 
     // Run on a receipts database, each node's filter finds its entries: the
-    // stored codes and names are padded, a residence takes a lot coded with a
-    // letter after its key.
+    // stored codes and names are padded; a lot coded with a letter after the
+    // residence's key sorts after its "99" and is not one of its lots.
     void filtersFindTheEntries_data()
     {
         QTest::addColumn<QString>("key");
@@ -227,7 +226,7 @@ private slots:
         QTest::newRow("owner, every year")
             << "P01" << false << QStringList({"AB01 2023", "AB01 2024", "ABZ1 2024", "AC01 2024"});
         QTest::newRow("residence")
-            << "IAB" << false << QStringList({"AB01 2023", "AB01 2024", "AB02 2024", "ABZ1 2024"});
+            << "IAB" << false << QStringList({"AB01 2023", "AB01 2024", "AB02 2024"});
         QTest::newRow("lot") << "AAB01" << false << QStringList({"AB01 2023", "AB01 2024"});
         QTest::newRow("tenant") << martin << false << QStringList({"AB01 2023"});
         QTest::newRow("other residence") << "ICD" << true << QStringList({"CD01 2024"});

@@ -197,7 +197,7 @@ private slots:
             << "depense" << false << "DEPENSES.MDB"
             << "ARCDEPEN.MDB"
             << "Depenses"
-            << "[code] BETWEEN ? AND ?" << QVariantList{"AB  ", "AB" + QString(2, QChar(0xFFFF))};
+            << "[code] BETWEEN ? AND ?" << QVariantList{"AB  ", "AB99"};
         QTest::newRow("miscellaneous items of a lot")
             << "AAB02"
             << "divers" << true << "DIVERS.MDB"
@@ -254,10 +254,10 @@ private slots:
         QTest::newRow("receipts of a lot this year") << "AAB01"
                                                      << "recette"
                                                      << "snaprecette" << 1;
-        // AB01, AB02 and ABZ1 of this year.
+        // AB01 and AB02 of this year; ABZ1 sorts after AB99.
         QTest::newRow("receipts of a residence") << "IAB"
                                                  << "recette"
-                                                 << "snaprecette" << 3;
+                                                 << "snaprecette" << 2;
         QTest::newRow("rent history") << kMartin << "histo"
                                       << "appels" << -1;
         QTest::newRow("tenant account") << kMartin << "compte"
