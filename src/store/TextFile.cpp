@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +156,12 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     const QString refusal = WriteRefusal(path);
     if (!refusal.isEmpty())
         return fail(refusal);
+    // A file this user cannot read was read as empty: its new version would
+    // hold only what was added to nothing.
+    const QByteArray native = QFile::encodeName(path);
+    if (::faccessat(AT_FDCWD, native.constData(), F_OK, AT_EACCESS) == 0 &&
+        ::faccessat(AT_FDCWD, native.constData(), R_OK, AT_EACCESS) != 0)
+        return fail(QStringLiteral("fichier illisible pour cet utilisateur"));
 
     // The new version is written whole and synced under a name of its own,
     // then takes the place of the old one: any failure leaves the old file.

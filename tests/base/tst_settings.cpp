@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-#include <unistd.h>
+#include <optional>
 
 using namespace pv;
 
@@ -22,21 +22,17 @@ private slots:
         const QString path = dir.file("PV.INI");
         const QByteArray before = "[Pravelle]\r\nVersion=Version 2.64\r\nNumLettr=41\r\n";
         pvtest::writeBytes(path, before);
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                      QFile::ExeOwner | QFile::ReadOther |
-                                                      QFile::ExeOther));
         QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
-        // Permissions do not stop the superuser: read as nobody.
-        const bool root = geteuid() == 0;
-        if (root)
-            QVERIFY(seteuid(65534) == 0);
-        IniFile ini(path);
-        if (root)
-            QVERIFY(seteuid(0) == 0);
-        QVERIFY(!ini.value("Pravelle", "Version").has_value());
-        ini.setValue("Pravelle", "Version", "Version 2.65");
+        std::optional<IniFile> ini;
+        {
+            pvtest::AsUnprivileged nobody(dir.path());
+            QVERIFY(nobody.ok());
+            ini.emplace(path);
+        }
+        QVERIFY(!ini->value("Pravelle", "Version").has_value());
+        ini->setValue("Pravelle", "Version", "Version 2.65");
         QString error;
-        QVERIFY(!ini.save(&error));
+        QVERIFY(!ini->save(&error));
         QVERIFY2(error.contains("PV.INI") && error.contains("n'a pas pu être lu"),
                  qPrintable(error));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));

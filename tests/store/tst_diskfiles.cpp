@@ -191,6 +191,30 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList({RefFile::Owners}));
     }
 
+    // A file this user cannot read reads as empty: a screen saving over it
+    // would leave only what was added. It is never replaced.
+    void unreadableFileKept()
+    {
+        pvtest::TempDataDir dir;
+        const QString path = dir.file(RefFile::Owners);
+        QVERIFY(WriteLines(RefFile::Owners, owners()));
+        const QByteArray before = pvtest::readBytes(path);
+        QVERIFY(
+            QFile::setPermissions(path, QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+        QString error;
+        {
+            pvtest::AsUnprivileged nobody(dir.path());
+            QVERIFY(nobody.ok());
+            QVERIFY(ReadLines(RefFile::Owners).isEmpty());
+            QVERIFY(!WriteLines(RefFile::Owners, owners(1), &error));
+        }
+        QVERIFY2(error.contains(QStringLiteral("fichier illisible")) && error.contains(path),
+                 qPrintable(error));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(pvtest::readBytes(path), before);
+        QCOMPARE(filesIn(dir.path()), QStringList({RefFile::Owners}));
+    }
+
     void readOnlyDisk()
     {
         pvtest::SmallDisk disk(64);

@@ -158,6 +158,7 @@ int pdfPageCount(const QString& pdfPath)
 #include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pvtest {
@@ -225,6 +226,27 @@ bool SmallDisk::setReadOnly(bool on)
         (m_options + (on ? QStringLiteral(",ro") : QStringLiteral(",rw"))).toLatin1();
     return ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
                    MS_REMOUNT | (on ? MS_RDONLY : 0), options.constData()) == 0;
+}
+
+} // namespace pvtest
+
+namespace pvtest {
+
+AsUnprivileged::AsUnprivileged(const QString& dir)
+{
+    m_ok = ::chmod(QFile::encodeName(dir).constData(), 0777) == 0;
+    if (m_ok && ::geteuid() == 0) {
+        m_switched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+        m_ok = m_switched;
+    }
+}
+
+AsUnprivileged::~AsUnprivileged()
+{
+    if (m_switched) {
+        (void)::seteuid(0);
+        (void)::setegid(0);
+    }
 }
 
 } // namespace pvtest

@@ -97,6 +97,23 @@ private:
 
 namespace pvtest {
 
+// For its lifetime the process acts as the unprivileged user "nobody" when it
+// runs as root, since file rights do not stop root. `dir` is opened to every
+// user so that nobody can work in it.
+class AsUnprivileged
+{
+public:
+    explicit AsUnprivileged(const QString& dir);
+    ~AsUnprivileged();
+    AsUnprivileged(const AsUnprivileged&) = delete;
+    AsUnprivileged& operator=(const AsUnprivileged&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_switched = false;
+    bool m_ok = false;
+};
+
 // A small tmpfs made the data directory, for real disk-full and read-only
 // cases. Mounting needs root: check ok() and skip otherwise. The mount lives in
 // a mount name space of the test's own, so nothing stays mounted after it.
