@@ -75,12 +75,13 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
                        GridEdit{kAccountLabelColumn, nullptr, asStored},
                        AmountEdit(kAccountDueColumn), AmountEdit(kAccountReceivedColumn)});
     m_model->setWriter([this](const EditedRow& row) {
-        const QString lotLine = m_code->currentText();
+        // The account the grid shows, not what the lists show now: a row
+        // typed is written when the user has already chosen another account.
         const ManualLineTexts texts{row.text(kAccountYearColumn), row.text(kAccountMonthColumn),
                                     row.text(kAccountLabelColumn), row.text(kAccountDueColumn),
                                     row.text(kAccountReceivedColumn)};
-        return ToGridWrite(SaveManualLine(*m_db, row.key(), lotLine, m_tenant->currentText(),
-                                          JournalLot::fromLotLine(lotLine), texts,
+        return ToGridWrite(SaveManualLine(*m_db, row.key(), m_viewLotLine, m_viewTenantLine,
+                                          JournalLot::fromLotLine(m_viewLotLine), texts,
                                           m_ctx.clock.now()),
                            QString::fromUtf8("L'écriture n'a pas pu être enregistrée"));
     });
@@ -276,6 +277,8 @@ void TenantAccountDialog::refresh()
     if (!openDatabase())
         return;
     const AccountSelection s = selection();
+    m_viewLotLine = s.lotCode;
+    m_viewTenantLine = s.tenantLine;
     m_model->setEditable(s.isEditable());
     m_matching->setVisible(s.isEditable());
     m_selectedDue->clear();

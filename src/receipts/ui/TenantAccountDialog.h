@@ -44,6 +44,7 @@ private:
     void print();
 
     bool m_offerQueued = false;
+    QString m_viewLotLine, m_viewTenantLine; // the account the grid shows
     QCheckBox* m_residence = nullptr;
     QCheckBox* m_allLines = nullptr;
     QGroupBox* m_detail = nullptr;

@@ -78,6 +78,15 @@ void openOn(TenantAccountDialog& form, const char* lot, int tenant)
         choose(form, "Combo1", tenant);
 }
 
+// Types the year, the month, the libellé and the amount received on `row`.
+void typeLine(EditableGridView* view, int row, const QStringList& cells)
+{
+    const int columns[] = {kAccountYearColumn, kAccountMonthColumn, kAccountLabelColumn,
+                           kAccountReceivedColumn};
+    for (int i = 0; i < cells.size(); ++i)
+        typeCell(view, row, columns[i], cells[i]);
+}
+
 int pointage(const RentCycleData& data, const QString& label)
 {
     for (const QVariantMap& r : data.rows("journal"))
@@ -326,10 +335,7 @@ private slots:
         TenantAccountDialog form(ctx());
         openOn(form, "A101", 0);
         EditableGridView* view = grid(form);
-        typeCell(view, 1, kAccountYearColumn, year);
-        typeCell(view, 1, kAccountMonthColumn, month);
-        typeCell(view, 1, kAccountLabelColumn, QString::fromUtf8("Régularisation"));
-        typeCell(view, 1, kAccountReceivedColumn, "12,5");
+        typeLine(view, 1, {year, month, QString::fromUtf8("Régularisation"), "12,5"});
         enter(view);
         QCOMPARE(shownMessages(), message.isEmpty() ? QStringList() : QStringList({message}));
         const auto lines = data.rows("journal");
@@ -353,6 +359,37 @@ private slots:
         QCOMPARE(labels(view), QStringList({"due", QString::fromUtf8("Régularisation")}));
         QCOMPARE(box(form, "ttlp"), QStringLiteral("      12,50"));
         QCOMPARE(box(form, "ttlsolde"), QStringLiteral("    -487,50"));
+    }
+
+    // A line typed and not yet written goes to the account it was typed in,
+    // whatever the user chooses next.
+    void typedLineStaysWithItsAccount_data()
+    {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("another lot") << "code"
+                                     << "A102";
+        QTest::newRow("all the tenants") << "Combo1" << QString("****");
+    }
+    void typedLineStaysWithItsAccount()
+    {
+        QFETCH(QString, combo);
+        QFETCH(QString, line);
+        RentCycleData data;
+        data.addJournalLines({"A101|1997|5|DURAND Paul|A|L|due|500||0"});
+        TenantAccountDialog form(ctx());
+        openOn(form, "A101", 0);
+        EditableGridView* view = grid(form);
+        typeLine(view, 1, {"1997", "6", "typed", "12,5"});
+        QVERIFY(view->gridModel()->hasPending());
+        choose(form, qPrintable(combo), lineStarting(form, qPrintable(combo), line));
+        QCOMPARE(shownMessages(), QStringList());
+        const auto lines = data.rows("journal");
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.last()["libelle"].toString(), "typed");
+        QCOMPARE(lines.last()["code"].toString(), "A101");
+        QCOMPARE(lines.last()["nomlocat"].toString(), padded("DURAND Paul"));
+        QCOMPARE(lines.last()["adr2"].toString().trimmed(), QString::fromUtf8("2ème étage"));
     }
 
     void onlyManualLinesAreDeleted_data()
