@@ -222,7 +222,7 @@ int EntryDialog::exec()
 bool EntryDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_code && event->type() == QEvent::FocusOut)
-        periodChanged();
+        lotListLeft();
     if (watched == m_month && event->type() == QEvent::KeyPress) {
         // The month box moves with the arrows as its scroll bar does.
         const int key = static_cast<QKeyEvent*>(event)->key();

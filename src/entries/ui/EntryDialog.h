@@ -80,6 +80,8 @@ protected:
     virtual EntrySaveResult saveEntry(Database& db) = 0;
     // The user chose or left the lot, typed the year or moved the month.
     virtual void periodChanged() {}
+    // The user left the lot list, changed or not.
+    virtual void lotListLeft() { periodChanged(); }
     // A save went through; the form then resets or closes.
     virtual void saved(const EntrySaveResult& result) { Q_UNUSED(result); }
     // The field of a column whose typed text was refused.
