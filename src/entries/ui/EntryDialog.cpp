@@ -156,8 +156,8 @@ void EntryDialog::setBody(QLayout* body, const QList<QWidget*>& fields, QWidget*
 void EntryDialog::start()
 {
     PointerGuard pointer;
-    DbError error;
-    m_db = Database::open(m_databaseName, &error); // a failure is reported when saving
+    // A new entry hears of a failure when it is saved; a change at once.
+    m_db = Database::open(m_databaseName, &m_openError);
 
     QStringList lots;
     for (const QString& line : ReadLines(RefFile::Lots))
@@ -213,7 +213,9 @@ void EntryDialog::showStoredPeriod(const QString& lotCode, const QString& year,
 int EntryDialog::exec()
 {
     if (m_missing) {
-        ShowSaveOutcome(parentWidget(), SaveOutcome::notFound());
+        // An unreadable file is not a missing entry: the user is told which it is.
+        ShowSaveOutcome(parentWidget(),
+                        m_db ? SaveOutcome::notFound() : SaveOutcome::fromEngineError(m_openError));
         return QDialog::Rejected;
     }
     return QDialog::exec();

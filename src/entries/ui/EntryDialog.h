@@ -120,6 +120,7 @@ private:
     std::unique_ptr<Database> m_db;
     std::optional<qint64> m_editedKey;
     bool m_missing = false;
+    DbError m_openError; // why the database could not be opened, if it could not
 
     QComboBox* m_code = nullptr;
     QLineEdit* m_year = nullptr;
