@@ -53,6 +53,14 @@ void ChargeEntryDialog::periodChanged()
     m_occupant->setText(LookupOccupant(lotLine().left(4), yearBox()->text(), monthBox()->text()));
 }
 
+void ChargeEntryDialog::lotListLeft()
+{
+    // A change keeps its stored occupant until the lot, year or month is
+    // changed, which looks it up at once; passing through the list is none.
+    if (!isModification())
+        periodChanged();
+}
+
 void ChargeEntryDialog::resetFields()
 {
     m_amount->setText(QStringLiteral("0"));

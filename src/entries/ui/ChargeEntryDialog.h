@@ -24,6 +24,7 @@ private:
     bool loadStored(Database& db, qint64 key) override;
     EntrySaveResult saveEntry(Database& db) override;
     void periodChanged() override;
+    void lotListLeft() override;
     QWidget* fieldOfColumn(const QString& column) const override;
 
     std::optional<ChargeLoaded> m_loaded;

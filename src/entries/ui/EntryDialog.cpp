@@ -156,8 +156,8 @@ void EntryDialog::setBody(QLayout* body, const QList<QWidget*>& fields, QWidget*
 void EntryDialog::start()
 {
     PointerGuard pointer;
-    DbError error;
-    m_db = Database::open(m_databaseName, &error); // a failure is reported when saving
+    // A new entry hears of a failure when it is saved; a change at once.
+    m_db = Database::open(m_databaseName, &m_openError);
 
     QStringList lots;
     for (const QString& line : ReadLines(RefFile::Lots))
@@ -213,7 +213,9 @@ void EntryDialog::showStoredPeriod(const QString& lotCode, const QString& year,
 int EntryDialog::exec()
 {
     if (m_missing) {
-        ShowSaveOutcome(parentWidget(), SaveOutcome::notFound());
+        // An unreadable file is not a missing entry: the user is told which it is.
+        ShowSaveOutcome(parentWidget(),
+                        m_db ? SaveOutcome::notFound() : SaveOutcome::fromEngineError(m_openError));
         return QDialog::Rejected;
     }
     return QDialog::exec();
@@ -222,7 +224,7 @@ int EntryDialog::exec()
 bool EntryDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_code && event->type() == QEvent::FocusOut)
-        periodChanged();
+        lotListLeft();
     if (watched == m_month && event->type() == QEvent::KeyPress) {
         // The month box moves with the arrows as its scroll bar does.
         const int key = static_cast<QKeyEvent*>(event)->key();

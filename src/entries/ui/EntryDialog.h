@@ -80,6 +80,8 @@ protected:
     virtual EntrySaveResult saveEntry(Database& db) = 0;
     // The user chose or left the lot, typed the year or moved the month.
     virtual void periodChanged() {}
+    // The user left the lot list, changed or not.
+    virtual void lotListLeft() { periodChanged(); }
     // A save went through; the form then resets or closes.
     virtual void saved(const EntrySaveResult& result) { Q_UNUSED(result); }
     // The field of a column whose typed text was refused.
@@ -118,6 +120,7 @@ private:
     std::unique_ptr<Database> m_db;
     std::optional<qint64> m_editedKey;
     bool m_missing = false;
+    DbError m_openError; // why the database could not be opened, if it could not
 
     QComboBox* m_code = nullptr;
     QLineEdit* m_year = nullptr;

@@ -122,6 +122,10 @@ private slots:
         QCOMPARE(text(form, "montant"), QStringLiteral("10"));
         QCOMPARE(text(form, "comment"), QStringLiteral("T1"));
         form.show();
+        // Passing through the lot list is no change of lot.
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        control<QComboBox>(form, "code")->setFocus();
         if (month)
             scrollTo(form, month);
         type(form, "montant", QStringLiteral("12"));

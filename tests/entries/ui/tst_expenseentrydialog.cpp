@@ -304,15 +304,34 @@ private slots:
         QCOMPARE(rows[0]["datefact"].toString(), QStringLiteral("03/11/1996"));
     }
 
+    // The expense to change cannot be shown: gone, or its file unreadable,
+    // which is not told as a missing expense.
+    void missingExpenseAtOpening_data()
+    {
+        QTest::addColumn<bool>("fileGone");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("expense gone") << false << "Enregistrement non concordant";
+        QTest::newRow("database file gone") << true << "The following Error occurred:";
+    }
     void missingExpenseAtOpening()
     {
+        QFETCH(bool, fileGone);
+        QFETCH(QString, message);
         EntryData data(ctx(), EntryKind::Expenses);
-        data.ctx.editedEntryKey = 77;
+        const qint64 key = data.store(kExpenses, "depenses", {{"code", "A101"}, {"montant", 5}});
+        data.ctx.editedEntryKey = fileGone ? key : key + 1;
+        if (fileGone)
+            QVERIFY(QFile::remove(data.file(kExpenses)));
         ExpenseEntryDialog form(data.ctx);
         QCOMPARE(form.exec(), int(QDialog::Rejected));
-        QCOMPARE(lastMessage(), QStringLiteral("Enregistrement non concordant"));
+        QCOMPARE(MessageService::shown().size(), 1);
+        QVERIFY2(lastMessage().startsWith(message), qPrintable(lastMessage()));
+        if (fileGone) {
+            QVERIFY(!QFile::exists(data.file(kExpenses)));
+            return;
+        }
         QCOMPARE(MessageService::shown().last().icon, MessageService::Icon::Exclamation);
-        QVERIFY(expenses(data).isEmpty());
+        QCOMPARE(expenses(data).size(), 1);
     }
 
     void cancelWritesNothing()
