@@ -1,5 +1,6 @@
 #include "receipts/RentLookups.h"
 
+#include "store/DataDir.h"
 #include "store/TextFile.h"
 
 namespace pv {
@@ -52,10 +53,20 @@ ReferenceFileLookups::ReferenceFileLookups(const QStringList& lotLines,
     }
 }
 
-ReferenceFileLookups ReferenceFileLookups::read()
+ReferenceFileLookups ReferenceFileLookups::read(QString* unreadable)
 {
-    return ReferenceFileLookups(ReadLines(RefFile::Lots), ReadLines(RefFile::Owners),
-                                ReadLines(RefFile::Tenancies), ReadLines(RefFile::SpecialRates));
+    if (unreadable)
+        unreadable->clear();
+    const auto lines = [unreadable](const QString& name) {
+        bool failed = false;
+        QStringList read = ReadLinesAt(DataDir::file(name), nullptr, &failed);
+        if (failed && unreadable && unreadable->isEmpty())
+            *unreadable = name;
+        return read;
+    };
+    const QStringList lots = lines(RefFile::Lots), owners = lines(RefFile::Owners),
+                      tenancies = lines(RefFile::Tenancies), rates = lines(RefFile::SpecialRates);
+    return ReferenceFileLookups(lots, owners, tenancies, rates);
 }
 
 LotLookup ReferenceFileLookups::lot(const QString& lotCode) const

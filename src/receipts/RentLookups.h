@@ -38,8 +38,10 @@ class ReferenceFileLookups : public RentLookups
 public:
     ReferenceFileLookups(const QStringList& lotLines, const QStringList& ownerLines,
                          const QStringList& tenancyLines, const QStringList& rateLines);
-    // Reads each of the four files of the data directory once.
-    static ReferenceFileLookups read();
+    // Reads each of the four files of the data directory once. A file that
+    // is there but could not be read whole is named in *unreadable (empty
+    // when all four were read): its records would be missing from the run.
+    static ReferenceFileLookups read(QString* unreadable = nullptr);
 
     LotLookup lot(const QString& lotCode) const override;
     OwnerLookup owner(const QString& ownerCode) const override;

@@ -151,16 +151,24 @@ void MonthlyGenerationDialog::validate()
         PointerGuard pointer;
         DbError error;
         const std::unique_ptr<Database> db = Database::open(QStringLiteral("RECETTES.MDB"), &error);
-        if (!db) {
+        const auto notGenerated = [this, &pointer](const QString& reason) {
             pointer.release();
             MessageService::critical(
-                this, QString::fromUtf8("La génération n'a pas pu être effectuée\u00a0: "
-                                        "RECETTES.MDB n'a pas pu être ouvert (%1).\nRien n'a été "
-                                        "enregistré.")
-                          .arg(error.text));
+                this, QString::fromUtf8("La génération n'a pas pu être effectuée\u00a0: %1.\nRien "
+                                        "n'a été enregistré.")
+                          .arg(reason));
+        };
+        if (!db) {
+            notGenerated(
+                QStringLiteral("RECETTES.MDB n'a pas pu être ouvert (%1)").arg(error.text));
             return;
         }
-        const ReferenceFileLookups lookups = ReferenceFileLookups::read();
+        QString unreadable;
+        const ReferenceFileLookups lookups = ReferenceFileLookups::read(&unreadable);
+        if (!unreadable.isEmpty()) {
+            notGenerated(QString::fromUtf8("le fichier %1 n'a pas pu être lu").arg(unreadable));
+            return;
+        }
         const auto confirm = [this] { return askRelaunch(); };
         result = m_kind == GenerationKind::Forecasts
                      ? GenerateForecasts(*db, month, year, lookups, m_ctx.clock.now(), confirm)

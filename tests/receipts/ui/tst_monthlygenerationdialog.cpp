@@ -8,6 +8,7 @@
 #include "store/DataDir.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -286,30 +287,59 @@ private slots:
         QCOMPARE(marks(data, GenerationKind(kind)), 1);
     }
 
+    // A row the engine refuses, or a reference file that is there but cannot
+    // be read (its lots or tenants would vanish from the run, and the month's
+    // mark would hide them for good).
     void failureLeavesNothingAndSaysWhy_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("table");
-        QTest::newRow("forecasts") << int(GenerationKind::Forecasts) << "journal";
-        QTest::newRow("receipts") << int(GenerationKind::Receipts) << "recettes";
+        QTest::addColumn<QString>("table");      // inserts into it for A103 fail
+        QTest::addColumn<QString>("unreadable"); // reference file made unreadable
+        QTest::addColumn<QStringList>("named");  // what the message names
+        const QStringList petit = {"PETIT Claire", "A103"};
+        QTest::newRow("forecasts") << int(GenerationKind::Forecasts) << "journal"
+                                   << "" << petit;
+        QTest::newRow("receipts") << int(GenerationKind::Receipts) << "recettes"
+                                  << "" << petit;
+        QTest::newRow("forecasts, tenancies unreadable")
+            << int(GenerationKind::Forecasts) << ""
+            << "LOCATAIR.DTA" << QStringList{"LOCATAIR.DTA"};
+        QTest::newRow("receipts, tenancies unreadable")
+            << int(GenerationKind::Receipts) << ""
+            << "LOCATAIR.DTA" << QStringList{"LOCATAIR.DTA"};
+        QTest::newRow("forecasts, lots unreadable")
+            << int(GenerationKind::Forecasts) << ""
+            << "RESIDENC.DTA" << QStringList{"RESIDENC.DTA"};
+        QTest::newRow("receipts, special rates unreadable")
+            << int(GenerationKind::Receipts) << ""
+            << "TAUX.DTA" << QStringList{"TAUX.DTA"};
     }
     void failureLeavesNothingAndSaysWhy()
     {
         QFETCH(int, kind);
         QFETCH(QString, table);
+        QFETCH(QString, unreadable);
+        QFETCH(QStringList, named);
         RentCycleData data;
         fillRentHistory(data);
         ReportOutput::redirectToPdf(data.file("pdf"));
         ctx().settings.appelAuto = ctx().settings.quitAuto = "YES";
-        failInsert(qPrintable(table), "A103"); // the third tenant
+        if (!table.isEmpty())
+            failInsert(qPrintable(table), "A103"); // the third tenant
+        if (!unreadable.isEmpty()) {
+            // There, but it cannot be opened.
+            QVERIFY(QFile::remove(data.file(unreadable)));
+            QVERIFY(QDir().mkdir(data.file(unreadable)));
+        }
         MonthlyGenerationDialog form(ctx(), GenerationKind(kind));
         form.show();
         pvtest::clickButton(&form, "Command1");
         QCOMPARE(MessageService::shown().size(), 1);
         const MessageService::Shown& shown = MessageService::shown().first();
         QCOMPARE(shown.icon, MessageService::Icon::Critical);
-        QVERIFY2(shown.text.contains("PETIT Claire") && shown.text.contains("A103") &&
-                     shown.text.contains(QString::fromUtf8("Rien n'a été enregistré")),
+        for (const QString& text : named)
+            QVERIFY2(shown.text.contains(text), qPrintable(shown.text));
+        QVERIFY2(shown.text.contains(QString::fromUtf8("Rien n'a été enregistré")),
                  qPrintable(shown.text));
         QVERIFY(!shown.text.contains(kDone));
         QVERIFY(form.isVisible());
