@@ -76,11 +76,11 @@ GenerationResult GenerateReceipts(Database& db, const QString& month, const QStr
                                   const QDateTime& now,
                                   const RelaunchConfirmation& confirmRelaunch);
 
-// The letters of the month's forecasts ("APPEL.RPT") and the rent receipts of
-// the month ("QUITTANC.RPT"), to the printer.
-// The letters of the month (the caller gives the letter's report definition).
+// The letters of the month's forecasts (the caller gives the letter's report
+// definition).
 ReportRequest ForecastLettersRequest(const ReportDefinition& letters, const QString& month,
                                      const QString& year, int copies);
+// The rent receipts of the month ("QUITTANC.RPT").
 ReportRequest MonthQuittancesRequest(const QString& month, const QString& year, int copies);
 // The rent receipts of the month among the receipts a generation wrote (its
 // keys follow each other: one run writes them in one transaction).
