@@ -307,6 +307,31 @@ QVariant GridModel::value(int row, const QString& field) const
     return m_values[size_t(row) * m_fields.size() + size_t(at)];
 }
 
+std::pair<int, int> GridModel::extremeRows(int column) const
+{
+    std::pair<int, int> rows{-1, -1};
+    if (column < 0 || column >= m_columns.size() || m_positions[column].size() != 1)
+        return rows;
+    const size_t width = m_fields.size();
+    const size_t at = size_t(m_positions[column][0]);
+    double low = 0, high = 0;
+    for (int row = 0; row < int(m_keys.size()); ++row) {
+        const QVariant& v = m_values[size_t(row) * width + at];
+        if (v.typeId() != QMetaType::Float && v.typeId() != QMetaType::Double)
+            continue;
+        const double d = v.toDouble();
+        if (rows.first < 0 || d < low) {
+            rows.first = row;
+            low = d;
+        }
+        if (rows.second < 0 || d > high) {
+            rows.second = row;
+            high = d;
+        }
+    }
+    return rows;
+}
+
 qint64 GridModel::keyAt(int row) const
 {
     return row >= 0 && row < int(m_keys.size()) ? m_keys[row] : -1;

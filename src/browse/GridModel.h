@@ -15,6 +15,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace pv {
@@ -149,6 +150,9 @@ public:
     double cellNumber(int row, int column) const;            // what a total adds for the cell
     // The stored value of a field the columns read; null for another field.
     QVariant value(int row, const QString& field) const;
+    // The rows of the smallest and of the largest number held by a column of
+    // one field, those whose texts are the widest; -1 when it holds no number.
+    std::pair<int, int> extremeRows(int column) const;
     const QList<double>& totals() const { return m_totals; }
     const GridColumn& column(int column) const { return m_columns[column]; }
 

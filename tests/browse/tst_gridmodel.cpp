@@ -266,6 +266,31 @@ private slots:
         QCOMPARE(t[3], other);
     }
 
+    // The rows whose numbers make the widest texts of a column, looked for
+    // beyond the rows shown too; a column of texts or of several fields has none.
+    void extremeRows()
+    {
+        pvtest::TempDataDir dir;
+        auto db = freshDatabase("DEPENSES.MDB");
+        QVERIFY(db);
+        const int rows = GridModel::kFetchBatch + 50;
+        {
+            Database::Transaction t(*db);
+            for (int i = 0; i < rows; ++i) {
+                const double amount = i == rows - 10 ? 1234567 : i == rows - 3 ? -98765.5 : i;
+                QVERIFY(expense(*db, "A1", 1, amount, 0, true) > 0);
+            }
+            QVERIFY(t.commit());
+        }
+        GridModel model(expenseColumns());
+        DbError e;
+        QVERIFY(model.load(*db, kAllExpenses, &e));
+        QVERIFY(model.rowCount() < rows);
+        QCOMPARE(model.extremeRows(5), std::make_pair(rows - 3, rows - 10));
+        QCOMPARE(model.extremeRows(1), std::make_pair(-1, -1)); // lot codes
+        QCOMPARE(model.extremeRows(4), std::make_pair(-1, -1)); // both comments
+    }
+
     // The miscellaneous grid: the mark column splits income from deductions,
     // a deduction keyed negative keeps its sign.
     void totalsByMarkColumn()

@@ -177,6 +177,62 @@ private slots:
         QCOMPARE(pages.join(' ').count(u"LOCATAIRE 7 "), 12);
     }
 
+    // Amounts of a million and more widen their columns: the narrow ones
+    // beside them (counts, "Oui"/"Non") still show whole, never a character a line.
+    void wideAmountsKeepNarrowColumnsWhole_data()
+    {
+        QTest::addColumn<int>("report"); // 0 by month, 1 by lot, 2 expenses
+        QTest::addColumn<QString>("headings");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("receipts by month")
+            << 0 << "Honoraires TVA Nombre"
+            << ""
+            << QString::fromUtf8("Total de l'année 1997 12 582 909,00 € 12 582 909,00 € "
+                                 "12 582 909,00 € -12 582 909,00 € 25 165 818,00 € "
+                                 "-12 582 909,00 € -12 582 909,00 € 12");
+        QTest::newRow("receipts by lot")
+            << 1 << "Honoraires TVA Nombre"
+            << ""
+            << QString::fromUtf8("Total de l'année 1997 12 582 909,00 € 12 582 909,00 € "
+                                 "12 582 909,00 € -12 582 909,00 € 25 165 818,00 € "
+                                 "-12 582 909,00 € -12 582 909,00 € 12");
+        QTest::newRow("expenses") << 2 << QString::fromUtf8("Règlement Déd. Montant HT")
+                                  << QString::fromUtf8("Chèque Non 1 048 575,75 €")
+                                  << QString::fromUtf8("Dépenses totales 12 12 582 909,00 € "
+                                                       "12 582 909,00 € 25 165 818,00 €");
+    }
+    void wideAmountsKeepNarrowColumnsWhole()
+    {
+        QFETCH(int, report);
+        QFETCH(QString, headings);
+        QFETCH(QString, line);
+        QFETCH(QString, total);
+        pvtest::TempDataDir data;
+        createDatabases({"RECETTES.MDB", "DEPENSES.MDB"});
+        const double big = 1048575.75; // as a single-precision number holds it
+        ReportRows receipts, expenses;
+        for (int month = 1; month <= 12; ++month) {
+            receipts << receiptRow("AB01", month, big, big, big, -big, -big, -big,
+                                   "LOCATAIRE AU NOM LONG");
+            expenses << expenseRow("AB01", month, big, big, month % 2 == 0, "PLOMBERIE SA",
+                                   "Remplacement");
+            expenses.last().insert("paiement", QString::fromUtf8("Chèque"));
+        }
+        storeReceipts(receipts);
+        storeRows("DEPENSES.MDB", "depenses", expenses);
+        const ReportRequest request =
+            report == 2 ? ExpenseListRequest("DEPENSES.MDB", SingleLot("AB01"), 1997, false)
+                        : ReceiptListRequest("RECETTES.MDB", SingleLot("AB01"), 1997, report == 1);
+        const QStringList pages = printed(request, data.file("wide.pdf"));
+        QVERIFY(!pages.isEmpty());
+        for (const QString& page : pages)
+            QVERIFY2(page.contains(headings), qPrintable(page));
+        if (!line.isEmpty())
+            QVERIFY2(pages[0].contains(line), qPrintable(pages[0]));
+        QVERIFY2(pages.last().contains(total), qPrintable(pages.last()));
+    }
+
     // Provider, invoice, HT, TVA and TTC, and the totals of the deductible
     // expenses, the others and all of them.
     void expenses()

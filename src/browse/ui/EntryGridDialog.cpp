@@ -23,8 +23,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace pv {
 
@@ -217,6 +220,7 @@ void EntryGridDialog::reload()
     const bool loaded =
         m_model->load(m_databaseName, EntryGridSource(m_layout.kind, m_ctx.gridFilter), &error);
     if (loaded && m_model->queryRowCount() > 0) {
+        fitNumberColumns();
         showTotals(true);
         return;
     }
@@ -231,6 +235,30 @@ void EntryGridDialog::reload()
         message +=
             QStringLiteral("\n\n") + m_databaseName + QStringLiteral(" : ") + DbErrorReason(error);
     MessageService::information(this, message);
+}
+
+// The widths of the layout suit amounts of a few thousands; a larger one
+// widens its column rather than showing cut. The widest text of a column of
+// numbers is that of its largest or of its smallest value.
+void EntryGridDialog::fitNumberColumns()
+{
+    // The item's text margins on both sides and the grid line; the advance
+    // measured to the fraction, as the painting elides.
+    const int margins = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 1;
+    const QFontMetricsF metrics(m_view->font());
+    for (int c = 0; c < m_layout.columns.size(); ++c) {
+        const GridColumn& column = m_layout.columns[c];
+        if (m_view->isColumnHidden(c) || !(column.alignment & Qt::AlignRight))
+            continue;
+        const auto [lowest, highest] = m_model->extremeRows(c);
+        if (lowest < 0)
+            continue;
+        const qreal widest = std::max(metrics.horizontalAdvance(m_model->cellText(lowest, c)),
+                                      metrics.horizontalAdvance(m_model->cellText(highest, c)));
+        const int needed = margins + int(std::ceil(widest));
+        if (m_view->columnWidth(c) < needed)
+            m_view->setColumnWidth(c, needed);
+    }
 }
 
 void EntryGridDialog::showTotals(bool loaded)

@@ -48,6 +48,7 @@ private:
     void deleteEntry(qint64 key);
     void openEntryForm();
     void showTotals(bool loaded);
+    void fitNumberColumns();
     // "Impression": the printing form of the kind shown.
     void print();
 

@@ -143,6 +143,39 @@ private slots:
         QVERIFY(!grid(window)->isColumnHidden(4));
     }
 
+    // An amount of a million, or a large negative one, shows whole: its column
+    // widens to it.
+    void largeAmountsShowWhole_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("column");
+        QTest::newRow("receipt rent") << int(EntryKind::Receipts) << "loyer" << 4;
+        QTest::newRow("receipt TVA") << int(EntryKind::Receipts) << "tva" << 9;
+        QTest::newRow("expense") << int(EntryKind::Expenses) << "montant" << 8;
+        QTest::newRow("charge") << int(EntryKind::Charges) << "montant" << 5;
+        QTest::newRow("misc") << int(EntryKind::Miscellaneous) << "montant" << 5;
+    }
+    void largeAmountsShowWhole()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, field);
+        QFETCH(int, column);
+        EntryData data(ctx(), EntryKind(kind));
+        storeEntry(data, EntryKind(kind), {{field, 12.5}});
+        storeEntry(data, EntryKind(kind), {{field, -1234567.0}});
+        storeEntry(data, EntryKind(kind), {{field, 999999.5}});
+        EntryGridDialog window(data.ctx, EntryKind(kind));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView* view = grid(window);
+        QCOMPARE(window.model().cellText(1, column), QStringLiteral("-1234567,00"));
+        // The item's own width and the grid line beside it.
+        const int needed = view->sizeHintForIndex(view->model()->index(1, column)).width() + 1;
+        QVERIFY2(view->columnWidth(column) >= needed,
+                 qPrintable(QString("%1 < %2").arg(view->columnWidth(column)).arg(needed)));
+    }
+
     // Archived entries are only printed and looked at.
     void archiveMode_data()
     {
