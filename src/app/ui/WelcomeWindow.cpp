@@ -155,6 +155,11 @@ void WelcomeWindow::onSequenceTick()
     accept();
 }
 
+void WelcomeWindow::reject()
+{
+    // Closed early, the opening run would skip the check of the data files.
+}
+
 void WelcomeWindow::paintEvent(QPaintEvent*)
 {
     // The thick coloured border around the window.

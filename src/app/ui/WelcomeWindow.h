@@ -27,6 +27,10 @@ public:
     Mode mode() const { return m_mode; }
     const IntegrityReport& report() const { return m_report; }
 
+public slots:
+    // Escape and the close box do nothing: only the window's own timer closes it.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -89,6 +89,44 @@ private slots:
         QVERIFY(db.created.isEmpty()); // no check at closing
         QVERIFY(!QFile::exists(dir.file("PV.INI")));
     }
+
+    // Escape or the close box while the window is up: it stays for its time,
+    // and at opening the data files are still checked.
+    void notClosedByTheUser_data()
+    {
+        QTest::addColumn<bool>("opening");
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("opening, Escape") << true << true;
+        QTest::newRow("opening, close box") << true << false;
+        QTest::newRow("farewell, Escape") << false << true;
+        QTest::newRow("farewell, close box") << false << false;
+    }
+    void notClosedByTheUser()
+    {
+        QFETCH(bool, opening);
+        QFETCH(bool, byEscape);
+        pvtest::TempDataDir dir;
+        Timings::current().welcomeBeforeCheck = 60;
+        Timings::current().welcomeAfterCheck = 20;
+        Timings::current().farewell = 80;
+        FakeDatabases db;
+        WelcomeWindow window(opening ? WelcomeWindow::Mode::Opening : WelcomeWindow::Mode::Closing,
+                             db.hooks());
+        QTimer::singleShot(10, &window, [&] {
+            if (byEscape)
+                QTest::keyClick(&window, Qt::Key_Escape);
+            else
+                window.close();
+        });
+        QElapsedTimer t;
+        t.start();
+        window.exec();
+        QVERIFY(t.elapsed() >= 75);
+        QCOMPARE(db.created.size(), opening ? 8 : 0);
+        if (opening)
+            QCOMPARE(window.findChild<QProgressBar*>("ProgressBar1")->value(), 23);
+        QVERIFY(!QApplication::overrideCursor());
+    }
 };
 
 PV_TEST_MAIN(TestWelcomeWindow)
