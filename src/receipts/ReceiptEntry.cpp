@@ -51,6 +51,14 @@ bool setFields(Recordset& rs, const PreparedReceipt& p, DbError* error)
     return true;
 }
 
+// A typed amount as it is stored: to the cent. The computations and the
+// journal lines take this value, so that an amount stored as 0 writes no
+// line and a rent stored at the floor pays the duty.
+double amountToTheCent(const QString& text)
+{
+    return RoundCents(ParseNumber(text));
+}
+
 ReceiptSaveResult failed(const DbError& error)
 {
     ReceiptSaveResult r;
@@ -139,12 +147,12 @@ PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const RememberedTexts&
         t.provisions != remembered.provisions || t.misc != remembered.misc) {
         p.computed = true;
         ReceiptAmounts typed;
-        typed.rent = ParseNumber(t.rent);
-        typed.leaseDuty = ParseNumber(t.leaseDuty);
-        typed.provisions = ParseNumber(t.provisions);
-        typed.misc = ParseNumber(t.misc);
-        typed.fees = ParseNumber(t.fees);
-        typed.tva = ParseNumber(t.tva);
+        typed.rent = amountToTheCent(t.rent);
+        typed.leaseDuty = amountToTheCent(t.leaseDuty);
+        typed.provisions = amountToTheCent(t.provisions);
+        typed.misc = amountToTheCent(t.misc);
+        typed.fees = amountToTheCent(t.fees);
+        typed.tva = amountToTheCent(t.tva);
         const ReceiptAmounts r = RunReceiptComputationForOwner(typed, p.lot.ownerCode, settings,
                                                                CentsRounding::LeaseDutyFeesAndTva);
         if (settings.leaseDutyAuto)
@@ -242,8 +250,9 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
     const qint64 key = receipts->lastModified();
 
     const JournalHeader header{p.lotCode, p.texts.year, p.texts.month, p.texts.tenant};
-    const JournalAmounts amounts{ParseNumber(p.texts.rent), ParseNumber(p.texts.leaseDuty),
-                                 ParseNumber(p.texts.provisions), ParseNumber(p.texts.misc)};
+    const JournalAmounts amounts{amountToTheCent(p.texts.rent), amountToTheCent(p.texts.leaseDuty),
+                                 amountToTheCent(p.texts.provisions),
+                                 amountToTheCent(p.texts.misc)};
     if (!WriteJournalLines(*journal, PaymentLines(header, amounts, key, p.lot, date), &error))
         return failed(error);
     if (!transaction.commit(&error))

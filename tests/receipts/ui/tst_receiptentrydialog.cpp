@@ -266,6 +266,14 @@ private slots:
             << ",5"
             << QStringList{"P L 0 1000.5 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|",
                            "P D 0 0.5 A101 1997 5 |Paiement divers 5/1997 DURAND Paul|"};
+        // Amounts are stored to the cent: what rounds to 0 is 0.
+        QTest::newRow("less than half a cent") << "0,004"
+                                               << "-0.001" << QStringList();
+        QTest::newRow("rounded to the cent")
+            << "500,004"
+            << "-0,005"
+            << QStringList{"P L 0 500 A101 1997 5 |Paiement loyer 5/1997 DURAND Paul|",
+                           "P D 0 -0.01 A101 1997 5 |Paiement divers 5/1997 DURAND Paul|"};
     }
     void paymentLinesOfAmounts()
     {
@@ -311,6 +319,9 @@ private slots:
                                       << "1000" << 25.0f << -80.0f << -16.48f;
         QTest::newRow("under the floor") << "A101"
                                          << "999,99" << 0.0f << -80.0f << -16.48f;
+        // Stored as 1000,00: it pays the duty as a rent typed 1000 does.
+        QTest::newRow("rounded up to the floor") << "A101"
+                                                 << "999,999" << 25.0f << -80.0f << -16.48f;
         QTest::newRow("owner's special rate") << "A102"
                                               << "1000" << 25.0f << -100.0f << -20.6f;
     }
