@@ -171,15 +171,16 @@ void LabelListsDialog::onModify()
 void LabelListsDialog::done(int result)
 {
     PointerGuard hourglass;
+    // Every list that can be written is, whatever becomes of the others.
+    QStringList errors;
     for (const Tab& tab : m_lists) {
         QString error;
-        if (WriteLines(tab.fileName, tab.labels.lines(), &error))
-            continue;
-        hourglass.release();
-        if (!CloseWithoutSaving(this, error))
-            return;
-        break;
+        if (!WriteLines(tab.fileName, tab.labels.lines(), &error))
+            errors.append(error);
     }
+    hourglass.release();
+    if (!errors.isEmpty() && !CloseWithoutSaving(this, errors.join(QStringLiteral("\r\n"))))
+        return;
     QDialog::done(result);
 }
 

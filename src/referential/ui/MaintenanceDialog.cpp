@@ -144,7 +144,8 @@ void MaintenanceDialog::loadLines(QStringList lines)
 
 bool MaintenanceDialog::fieldsReady() const
 {
-    return !m_fields.isEmpty() && !m_fields.first()->text().isEmpty();
+    // Keys are compared trimmed, so a key of spaces is no key.
+    return !m_fields.isEmpty() && !m_fields.first()->text().trimmed().isEmpty();
 }
 
 void MaintenanceDialog::showRecord(const QString& line)

@@ -72,7 +72,7 @@ protected:
     void loadLines(QStringList lines);
     const QList<QLineEdit*>& fields() const { return m_fields; }
 
-    // The key field is not empty (add and modify need it).
+    // The key field holds more than spaces (add and modify need it).
     virtual bool fieldsReady() const;
     virtual QString lineFromFields() const = 0;
     virtual void showRecord(const QString& line);

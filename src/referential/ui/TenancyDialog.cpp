@@ -62,7 +62,8 @@ TenancyDialog::TenancyDialog(AppContext& ctx, QWidget* parent)
 bool TenancyDialog::fieldsReady() const
 {
     for (const QLineEdit* field : fields()) {
-        if (field->text().isEmpty())
+        // Spaces only are no name and no period.
+        if (field->text().trimmed().isEmpty())
             return false;
     }
     return true;

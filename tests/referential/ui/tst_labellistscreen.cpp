@@ -8,6 +8,7 @@
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
+#include <QDir>
 #include <QListView>
 #include <QTabWidget>
 
@@ -263,6 +264,45 @@ private slots:
         click(&d, "cmdFermer");
         QCOMPARE(readBytes(dir.file(RefFile::DeductionLabels)),
                  QByteArray("21 Frais de gestion \x80\r\n"));
+    }
+
+    // One list that cannot be written does not cost the others their changes:
+    // they are written, the screen says which file failed and asks once.
+    void oneFileUnwritable_data()
+    {
+        QTest::addColumn<bool>("giveUp");
+        QTest::newRow("stay open") << false;
+        QTest::newRow("close without it") << true;
+    }
+    void oneFileUnwritable()
+    {
+        QFETCH(bool, giveUp);
+        TempDataDir dir;
+        copyFixture("referential-labels", dir.path());
+        LabelListsDialog d(ctx());
+        d.show();
+        type(&d, "txtCharges", "Ascenseur");
+        click(&d, "cmdAjouter");
+        child<QTabWidget>(&d, "onglets")->setCurrentIndex(2);
+        type(&d, "txtDeductions", "21 Frais de gestion");
+        click(&d, "cmdAjouter");
+        QVERIFY(QFile::remove(dir.file(RefFile::ChargeLabels)));
+        QVERIFY(QDir(dir.path()).mkdir(RefFile::ChargeLabels)); // a folder in the way
+        MessageService::setNextAnswer(giveUp ? QMessageBox::Yes : QMessageBox::No);
+        click(&d, "cmdFermer");
+        QCOMPARE(MessageService::shown().size(), 1);
+        QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Critical);
+        QVERIFY(MessageService::shown().first().text.contains(RefFile::ChargeLabels));
+        QCOMPARE(d.isVisible(), !giveUp);
+        QCOMPARE(ReadLines(RefFile::DeductionLabels), QStringList({"21 Frais de gestion"}));
+        QCOMPARE(ReadLines(RefFile::IncomeLabels),
+                 QStringList({"14 Loyers", "15 Recettes brutes"}));
+        if (giveUp)
+            return;
+        QVERIFY(QDir(dir.path()).rmdir(RefFile::ChargeLabels));
+        click(&d, "cmdFermer");
+        QVERIFY(!d.isVisible());
+        QVERIFY(ReadLines(RefFile::ChargeLabels).contains("Ascenseur"));
     }
 };
 

@@ -652,6 +652,48 @@ private slots:
         QVERIFY(kept);
     }
 
+    // A key of spaces only is no key, and neither is a tenancy field of spaces:
+    // nothing is added or changed. An owner coded "  " would answer the owner
+    // lookup of every lot stored without an owner.
+    void blankFieldsDoNothing_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QStringList>("typed"); // field, text, ...
+        QTest::newRow("owner code")
+            << "propriet" << QStringList{"txtCode", "  ", "txtNom", "Sans, Code"};
+        QTest::newRow("lot code") << "resid"
+                                  << QStringList{"txtCode", "    ", "txtAdresse", "Nulle part"};
+        QTest::newRow("company") << "fprestat"
+                                 << QStringList{"txtSociete", "   ", "txtVille", "69003 LYON"};
+        QTest::newRow("tenant name") << "locat" << QStringList{"txtNom",  "  ",        "txtEntree",
+                                                               "2001/01", "txtSortie", "9999/99"};
+        QTest::newRow("tenancy exit") << "locat" << QStringList{"txtNom",  "PETIT",     "txtEntree",
+                                                                "2001/01", "txtSortie", "   "};
+    }
+    void blankFieldsDoNothing()
+    {
+        QFETCH(QString, form);
+        QFETCH(QStringList, typed);
+        TempDataDir dir;
+        auto screen = openScreen(form, ctx(), dir);
+        screen->show();
+        const QStringList before = screen->records().lines();
+        QVERIFY(!before.isEmpty());
+        const auto typeAll = [&] {
+            for (int i = 0; i + 1 < typed.size(); i += 2)
+                type(screen.get(), typed[i], typed[i + 1]);
+        };
+        typeAll();
+        click(screen.get(), "cmdAjouter");
+        QCOMPARE(screen->records().lines(), before);
+        selectRow(screen.get(), 0);
+        typeAll();
+        click(screen.get(), "cmdModifier");
+        QCOMPARE(screen->records().lines(), before);
+        QVERIFY(shownTexts().isEmpty());
+        click(screen.get(), "cmdFermer");
+    }
+
     // Typed or pasted text that cannot be stored is refused at its field, naming the
     // character: outside Windows-1252, or a control character that would split the line.
     void unstorableTextRefused_data()
