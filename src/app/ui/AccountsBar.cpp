@@ -1,6 +1,7 @@
 #include "app/ui/AccountsBar.h"
 
 #include "base/AppContext.h"
+#include "base/ui/BarKeys.h"
 #include "base/ui/MessageService.h"
 #include "browse/ui/BrowseWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
@@ -81,7 +82,9 @@ AccountsBar::AccountsBar(AppContext& ctx, QWidget* parent)
         // A window not built yet: its button is there, disabled.
         action->setEnabled(k.open || key == u"sortie");
         connect(action, &QAction::triggered, this, [this, key] { dispatch(key); });
+        m_bar->widgetForAction(action)->setObjectName(key);
     }
+    ReachFromKeyboard(m_bar);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bar);

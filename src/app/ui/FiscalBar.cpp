@@ -1,6 +1,7 @@
 #include "app/ui/FiscalBar.h"
 
 #include "app/ui/Commands.h"
+#include "base/ui/BarKeys.h"
 #include "base/ui/MessageService.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "tax/ui/TaxWindows.h"
@@ -70,11 +71,9 @@ FiscalBar::FiscalBar(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(
         action->setToolTip(QString::fromUtf8(b.tooltip));
         action->setEnabled(b.open || key == QLatin1String(kExit));
         connect(action, &QAction::triggered, this, [this, key] { dispatch(key); });
-        // Reached with Tab too, and pressed with the space bar.
-        QWidget* button = bar->widgetForAction(action);
-        button->setObjectName(key);
-        button->setFocusPolicy(Qt::TabFocus);
+        bar->widgetForAction(action)->setObjectName(key);
     }
+    ReachFromKeyboard(bar);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);

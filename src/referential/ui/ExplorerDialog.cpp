@@ -1,6 +1,7 @@
 #include "referential/ui/ExplorerDialog.h"
 
 #include "base/AppContext.h"
+#include "base/ui/BarKeys.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/ui/BrowseWindows.h"
@@ -134,6 +135,7 @@ ExplorerDialog::ExplorerDialog(AppContext& ctx, QWidget* parent, ExplorerWindows
     m_actions.value(QStringLiteral("prop"))->setEnabled(bool(m_windows.owners));
     m_actions.value(QStringLiteral("resid"))->setEnabled(bool(m_windows.residences));
     m_actions.value(QStringLiteral("locat"))->setEnabled(bool(m_windows.tenancies));
+    ReachFromKeyboard(m_toolbar);
 
     m_model = new ExplorerTreeModel(this);
     auto* tree = new ExplorerTreeView(this);
@@ -231,11 +233,8 @@ QAction* ExplorerDialog::addAction(const char* key, const char* tip, const QStri
     action->setObjectName(QLatin1String(key));
     action->setToolTip(QString::fromUtf8(tip));
     action->setText(QString::fromUtf8(tip));
-    if (QWidget* button = m_toolbar->widgetForAction(action)) {
+    if (QWidget* button = m_toolbar->widgetForAction(action))
         button->setObjectName(QLatin1String(key) + QStringLiteral("Button"));
-        // Reached with Tab too, and pressed with the space bar.
-        button->setFocusPolicy(Qt::TabFocus);
-    }
     m_actions.insert(QLatin1String(key), action);
     return action;
 }

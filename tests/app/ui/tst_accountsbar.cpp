@@ -148,6 +148,25 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    // Without a mouse: Tab goes through the buttons in bar order and Enter
+    // presses the focused one.
+    void buttonsFromTheKeyboard()
+    {
+        pvtest::TempDataDir dir;
+        AccountsBar w(ctx());
+        QVERIFY(pvtest::activate(&w));
+        auto* exit = qobject_cast<QToolButton*>(bar(w)->widgetForAction(action(w, "sortie")));
+        exit->setFocus(Qt::TabFocusReason);
+        QVERIFY(exit->hasFocus());
+        QCOMPARE(pvtest::tabChain(exit).mid(0, 10),
+                 QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge",
+                              "calcul", "proprio", "resid", "editquit"}));
+        exit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(exit, Qt::Key_Return);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
     // The main window opens the bar and checks its data again once it closed.
     void mainWindowOpensTheBarThenChecks()
     {

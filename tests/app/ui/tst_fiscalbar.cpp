@@ -6,6 +6,7 @@
 #include "base/ui/MessageService.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -92,6 +93,24 @@ private slots:
         QVERIFY(bar.isVisible());
         bar.findChild<QToolButton*>("sortie")->click();
         QVERIFY(!bar.isVisible());
+    }
+
+    // Without a mouse: Tab goes through the buttons in bar order and Enter
+    // presses the focused one.
+    void buttonsFromTheKeyboard()
+    {
+        pvtest::TempDataDir dir;
+        FiscalBar bar(ctx());
+        QVERIFY(pvtest::activate(&bar));
+        auto* exit = bar.findChild<QToolButton*>("sortie");
+        exit->setFocus(Qt::TabFocusReason);
+        QVERIFY(exit->hasFocus());
+        QCOMPARE(pvtest::tabChain(exit).mid(0, 6),
+                 QStringList({"sortie", "editfonc", "paramfonc", "editdbta", "calcul", "majdiv"}));
+        exit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(exit, Qt::Key_Enter);
+        QVERIFY(!bar.isVisible());
+        QCOMPARE(bar.result(), int(QDialog::Accepted));
     }
 
     // The main window opens the bar from its button and from its menu.
