@@ -61,6 +61,33 @@ bool checkFields(const QList<FieldDef>& fields, DbError* error)
     return true;
 }
 
+// After a rebuild: the new table's counter goes on from `keysGiven` at least.
+bool keepKeysGiven(Connection& conn, const QList<FieldDef>& fields, const QString& table,
+                   qint64 keysGiven, DbError* error)
+{
+    bool keyed = false;
+    for (const FieldDef& f : fields)
+        keyed = keyed || f.autoIncrement;
+    if (!keyed)
+        return true;
+    for (const char* sql : {"UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1",
+                            "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT "
+                            "EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)"}) {
+        sqlite3_stmt* s = conn.prepareOwn(QLatin1String(sql), error);
+        if (!s)
+            return false;
+        bindValue(s, 1, table);
+        bindValue(s, 2, keysGiven);
+        const int rc = sqlite3_step(s);
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) {
+            setError(error, conn.lastError(rc));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QString declaredType(const FieldDef& f)
@@ -228,6 +255,17 @@ bool RebuildTable(Connection& conn, const TableInfo& info, const QList<FieldDef>
                            "AND type IN ('index', 'trigger') AND sql IS NOT NULL ORDER BY rowid"),
             name, &schemaSql, error))
         return false;
+    // The highest key ever given, deleted rows included: dropping the table
+    // forgets it, and the keys of deleted receipts must not come back.
+    // (No sqlite_sequence table yet: no key was ever given.)
+    qint64 keysGiven = 0;
+    if (sqlite3_stmt* s = conn.prepareOwn(
+            QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = ?1"), nullptr)) {
+        bindValue(s, 1, name);
+        if (sqlite3_step(s) == SQLITE_ROW)
+            keysGiven = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
     const QString temp = quoteIdentifier(name + QStringLiteral("__pv_rebuild"));
     const QString cols = common.join(QStringLiteral(", "));
     bool ok =
@@ -242,6 +280,8 @@ bool RebuildTable(Connection& conn, const TableInfo& info, const QList<FieldDef>
                    error);
     for (const QString& sql : std::as_const(schemaSql))
         ok = ok && conn.exec(sql, error);
+    if (ok && keysGiven > 0)
+        ok = keepKeysGiven(conn, fields, name, keysGiven, error);
     return ok;
 }
 

@@ -1153,6 +1153,32 @@ private slots:
         QCOMPARE(keys.size(), 3);
         QVERIFY(!keys.contains(0));
     }
+
+    // Putting fields back in place rewrites the table: the key of a deleted
+    // last row must still not be given again.
+    void rebuildKeepsKeysGiven()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        QVERIFY(db);
+        qint64 last = 0;
+        for (int m = 1; m <= 3; ++m)
+            last = addEntry(*db, QStringLiteral("AB01"), 2024, m);
+        {
+            auto rs = db->openTable(QStringLiteral("entry"), nullptr);
+            QVERIFY(rs->moveToKey(last));
+            QVERIFY(rs->deleteCurrent());
+        }
+        DbError e;
+        QVERIFY2(db->rebuildTable(QStringLiteral("entry"),
+                                  QList<FieldDef>(kEntryFields)
+                                      << FieldDef{QStringLiteral("extra"), FieldType::Text, 2},
+                                  &e),
+                 qPrintable(e.text));
+        QCOMPARE(db->fields(QStringLiteral("entry")).size(), kEntryFields.size() + 1);
+        QCOMPARE(countRows(), 2);
+        QVERIFY(addEntry(*db, QStringLiteral("AB02"), 2024, 1) > last);
+    }
 };
 
 PV_TEST_MAIN(TestDatabase)
