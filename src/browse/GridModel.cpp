@@ -235,6 +235,12 @@ bool GridModel::load(Database& db, const GridSource& source, DbError* error)
         for (int i = 0; i < width; ++i)
             values.push_back(rs->value(i));
     }
+    // Some rows only: the totals would be false.
+    if (rs->readFailed(&failure)) {
+        if (error)
+            *error = failure;
+        return false;
+    }
     rs.reset();
 
     beginResetModel();

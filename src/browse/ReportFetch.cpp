@@ -65,6 +65,12 @@ bool FetchReportRows(const QString& dataFile, const QString& table, const QStrin
             row.insert(names[i], rs->value(i));
         rows->append(row);
     }
+    // Some rows only: the report and its totals would be false.
+    if (rs->readFailed(&dbErr)) {
+        rows->clear();
+        *error = dbErr.text;
+        return false;
+    }
     return true;
 }
 

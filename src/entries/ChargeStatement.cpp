@@ -132,6 +132,8 @@ ChargeStatementFill FillChargeStatement(const QString& lotCode, int year)
     for (statement->moveFirst(); !statement->eof(); statement->moveNext())
         if (!statement->deleteCurrent(&e))
             return fail(kReceipts);
+    if (statement->readFailed(&e))
+        return fail(kReceipts);
 
     const QStringList lotFields{QStringLiteral("code"),    QStringLiteral("mois"),
                                 QStringLiteral("annee"),   QStringLiteral("adr1"),
@@ -151,6 +153,8 @@ ChargeStatementFill FillChargeStatement(const QString& lotCode, int year)
             return fail(kReceipts);
         ++out.receipts;
     }
+    if (receipts->readFailed(&e))
+        return fail(kReceipts);
     receipts.reset();
 
     auto charges = entriesOf(*chargesDb, QStringLiteral("charges"), lotCode, year, &e);
@@ -166,6 +170,8 @@ ChargeStatementFill FillChargeStatement(const QString& lotCode, int year)
             return fail(kReceipts);
         ++out.charges;
     }
+    if (charges->readFailed(&e))
+        return fail(kCharges);
     statement.reset();
     if (!transaction.commit(&e))
         return fail(kReceipts);

@@ -182,7 +182,7 @@ bool ReadRentRows(Database& db, QList<RentRow>* rows, DbError* error)
         r.misc = amount(*rs, 8);
         rows->append(r);
     }
-    return true;
+    return !rs->readFailed(error);
 }
 
 } // namespace pv

@@ -64,7 +64,8 @@ bool readTenantsDone(Database& db, GenerationKind kind, const QString& month, co
         return false;
     for (; !rs->eof(); rs->moveNext())
         done->insert(tenantKey(rs->value(0).toString(), rs->value(1).toString()));
-    return true;
+    // Some rows only: the tenants not seen would get the month twice.
+    return !rs->readFailed(error);
 }
 
 bool addMark(Database& db, GenerationKind kind, const QString& month, const QString& year,

@@ -163,6 +163,8 @@ bool ComputeAccountTotals(Database& db, const GridSource& source, AccountTotals*
         due += rs->value(0).toDouble(); // a null adds nothing
         received += rs->value(1).toDouble();
     }
+    if (rs->readFailed(error))
+        return false;
     *totals = MakeAccountTotals(due, received);
     return true;
 }

@@ -242,16 +242,21 @@ void RecordCursor::forgetStatements()
 bool RecordCursor::startWalk(bool backward, bool fromPlace)
 {
     close();
-    sqlite3_stmt* s = ownStatement(walkSql(backward, fromPlace), nullptr);
+    sqlite3_stmt* s = ownStatement(walkSql(backward, fromPlace), &readError);
     if (!s)
         return false;
     if (passLimit < 0) {
         sqlite3_stmt* m =
-            conn->prepare(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM ") + from, nullptr);
+            conn->prepare(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM ") + from, &readError);
         if (!m)
             return false;
         StatementUse use(m);
-        passLimit = sqlite3_step(m) == SQLITE_ROW ? sqlite3_column_int64(m, 0) : 0;
+        const int rc = sqlite3_step(m);
+        if (rc != SQLITE_ROW) {
+            readError = conn->lastError(rc);
+            return false;
+        }
+        passLimit = sqlite3_column_int64(m, 0);
     }
     bindParams(s);
     if (fromPlace)
@@ -268,6 +273,8 @@ bool RecordCursor::stepWalk()
     while (live) {
         const int rc = sqlite3_step(live);
         if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE)
+                readError = conn->lastError(rc);
             close();
             return false;
         }
@@ -310,6 +317,7 @@ void RecordCursor::settle()
 void RecordCursor::toEnd(bool last)
 {
     wantFirst = false;
+    readError.clear();
     newPass();
     if (source == Source::Loaded) {
         if (rows.empty()) {

@@ -97,6 +97,9 @@ struct RecordCursor final : Reader
     QByteArray assigned; // one byte per field: set in the buffer
     DbError pendingError;
     qint64 lastModified = -1;
+    // Why the last walk ended before the end of the set (a damaged page, a
+    // disk error, a lock held too long); clear when it reached the end.
+    DbError readError;
 
     QHash<QString, sqlite3_stmt*> own;                // this record set's statements
     QHash<QByteArray, sqlite3_stmt*> writeStatements; // owned by the connection

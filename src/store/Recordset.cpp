@@ -120,6 +120,15 @@ bool Recordset::eof() const
     return d->state == State::Eof || d->state == State::None || d->knownEmpty();
 }
 
+bool Recordset::readFailed(DbError* error) const
+{
+    d->settle();
+    if (!d->readError.isSet())
+        return false;
+    setError(error, d->readError);
+    return true;
+}
+
 bool Recordset::bof() const
 {
     d->settle();

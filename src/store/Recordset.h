@@ -45,6 +45,9 @@ public:
 
     bool eof() const;
     bool bof() const;
+    // True when the walk since the last moveFirst/moveLast stopped on a read
+    // error instead of the end of the set: the rows seen are not all of them.
+    bool readFailed(DbError* error = nullptr) const;
     bool hasCurrent() const;
     // Exact: counted when first asked (or after requery), then kept up to
     // date with the changes made through this record set.

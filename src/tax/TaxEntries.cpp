@@ -45,6 +45,8 @@ bool ForEachEntry(const QString& database, const QString& select, const QVariant
         return failed(e);
     for (; !rs->eof(); rs->moveNext())
         row(*rs);
+    if (rs->readFailed(&e))
+        return failed(e);
     return true;
 }
 

@@ -425,6 +425,31 @@ private slots:
         QCOMPARE(model.queryRowCount(), 0);
         QCOMPARE(model.totals(), QList<double>(4, 0.0));
     }
+
+    // A damaged page met while reading: no grid of some rows with false
+    // totals, but the failure and its reason.
+    void damagedPageFailsTheLoad()
+    {
+        pvtest::TempDataDir dir;
+        {
+            auto db = freshDatabase("DEPENSES.MDB");
+            QVERIFY(db);
+            Database::Transaction t(*db);
+            for (int i = 0; i < 2000; ++i)
+                QVERIFY(expense(*db, "A1  ", 1 + i % 12, 10, 1, true) > 0);
+            QVERIFY(t.commit());
+        }
+        GridModel model(expenseColumns(), expenseTotals());
+        DbError e;
+        QVERIFY(model.load("DEPENSES.MDB", kAllExpenses, &e));
+        QCOMPARE(model.queryRowCount(), 2000);
+        QVERIFY(pvtest::DamageLastLeaf(dir.file("DEPENSES.MDB"), "depenses"));
+        QVERIFY(!model.load("DEPENSES.MDB", kAllExpenses, &e));
+        QVERIFY(e.isSet());
+        QVERIFY(!e.text.isEmpty());
+        QCOMPARE(model.queryRowCount(), 0);
+        QCOMPARE(model.totals(), QList<double>(4, 0.0));
+    }
 };
 
 PV_TEST_MAIN(TestGridModel)

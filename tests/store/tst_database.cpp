@@ -1156,6 +1156,50 @@ private slots:
 
     // Putting fields back in place rewrites the table: the key of a deleted
     // last row must still not be given again.
+    // A walk cut short by a damaged page says so: the rows seen are not all
+    // of them, and a total made of them would be false.
+    void damagedPageEndsTheWalkWithAnError()
+    {
+        pvtest::TempDataDir dir;
+        {
+            auto db = makeEntryDb();
+            QVERIFY(db);
+            Database::Transaction t(*db);
+            for (int i = 0; i < 3000; ++i)
+                QVERIFY(addEntry(*db, QStringLiteral("AB01"), 2024, 1 + i % 12, false,
+                                 QStringLiteral("commentaire %1").arg(i)) > 0);
+            QVERIFY(t.commit());
+        }
+        {
+            auto db = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
+            auto rs = db->openQuery(QStringLiteral("SELECT * FROM entry"), {}, nullptr);
+            int rows = 0;
+            for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+                ++rows;
+            QCOMPARE(rows, 3000);
+            QVERIFY(!rs->readFailed());
+        }
+        QVERIFY(pvtest::DamageLastLeaf(dir.file("ENTRY.MDB"), "entry"));
+
+        auto db = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
+        QVERIFY(db);
+        auto rs =
+            db->openQuery(QStringLiteral("SELECT * FROM entry WHERE annee = ?"), {2024}, nullptr);
+        QVERIFY(rs);
+        int rows = 0;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            ++rows;
+        QVERIFY(rows < 3000);
+        DbError e;
+        QVERIFY(rs->readFailed(&e));
+        QVERIFY(e.isSet());
+        // A new walk that fails again says so again.
+        rs->moveFirst();
+        while (!rs->eof())
+            rs->moveNext();
+        QVERIFY(rs->readFailed());
+    }
+
     void rebuildKeepsKeysGiven()
     {
         pvtest::TempDataDir dir;

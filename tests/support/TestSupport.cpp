@@ -232,6 +232,35 @@ bool SmallDisk::setReadOnly(bool on)
 
 namespace pvtest {
 
+bool DamageLastLeaf(const QString& path, const QString& table)
+{
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(raw);
+        return false;
+    }
+    sqlite3_stmt* s = nullptr;
+    qint64 page = 0, pageSize = 0;
+    if (sqlite3_prepare_v2(raw,
+                           "SELECT max(pageno), (SELECT page_size FROM pragma_page_size) FROM "
+                           "dbstat WHERE name = ? AND pagetype = 'leaf'",
+                           -1, &s, nullptr) == SQLITE_OK) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(s, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            page = sqlite3_column_int64(s, 0);
+            pageSize = sqlite3_column_int64(s, 1);
+        }
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(raw);
+    QFile file(path);
+    return page > 1 && pageSize > 0 && file.open(QIODevice::ReadWrite) &&
+           file.seek((page - 1) * pageSize) &&
+           file.write(QByteArray(int(pageSize), '\xff')) == pageSize;
+}
+
 AsUnprivileged::AsUnprivileged(const QString& dir)
 {
     m_ok = ::chmod(QFile::encodeName(dir).constData(), 0777) == 0;

@@ -97,6 +97,10 @@ private:
 
 namespace pvtest {
 
+// Overwrites the last leaf page of `table` in the database file at `path`, so
+// that a walk over the table meets a damaged page near its end.
+bool DamageLastLeaf(const QString& path, const QString& table);
+
 // For its lifetime the process acts as the unprivileged user "nobody" when it
 // runs as root, since file rights do not stop root. `dir` is opened to every
 // user so that nobody can work in it.
