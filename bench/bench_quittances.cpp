@@ -2,6 +2,7 @@
 
 #include "browse/ReportEngine.h"
 #include "receipts/QuittanceReport.h"
+#include "receipts/ReceiptListReports.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -10,24 +11,48 @@
 
 namespace {
 
-// 10,000 rent receipts rendered to one PDF file (the bench program made the
-// GUI application that text layout needs), with the peak memory of the run.
-void benchQuittances()
+// Renders the rows to one PDF file and prints the time, the pages and the
+// peak memory of the run.
+void benchReportPdf(const char* name, const pv::ReportDefinition& report, pv::ReportRows rows)
 {
-    constexpr int kReceipts = 10000;
+    QTemporaryDir dir;
+    pvbench::resetPeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    const pv::PreparedReport prepared = pv::PrepareReportFromRows(report, std::move(rows));
+    QString error;
+    const int pages =
+        prepared.ok ? pv::WriteReportPdf(prepared.document, dir.filePath("report.pdf"), &error)
+                    : -1;
+    const qint64 ms = timer.elapsed();
+    const long peakKb = pvbench::peakMemoryKb();
+    if (pages < 0) {
+        std::printf("BENCH %s failed: %s\n", name,
+                    qPrintable(prepared.ok ? error : prepared.error));
+        return;
+    }
+    std::printf("BENCH %s pages=%d ms=%lld pages_per_s=%.1f peak_mb=%.0f\n", name, pages,
+                static_cast<long long>(ms), ms > 0 ? pages * 1000.0 / ms : 0.0, peakKb / 1024.0);
+}
+
+// Receipts of one year, in the order of the months.
+pv::ReportRows receiptRows(int count)
+{
     pv::ReportRows rows;
-    rows.reserve(kReceipts);
-    for (int i = 0; i < kReceipts; ++i) {
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
         rows << QVariantMap{
             {"cleunik", i + 1},
             {"code", QStringLiteral("A%1").arg(i % 1000, 3, 10, QLatin1Char('0'))},
             {"annee", 1997},
-            {"mois", 1 + i % 12},
+            {"mois", 1 + i * 12 / count},
             {"occupant", QStringLiteral("LOCATAIRE %1").arg(i)},
             {"loyer", 2500.0 + i},
             {"droit_bail", i % 3 ? 62.5 : 0.0},
             {"prov_charges", 150.0},
             {"divers", i % 5 ? 0.0 : -12.3},
+            {"honoraires", 180.0},
+            {"tva", 36.0},
             {"adr1", QStringLiteral("%1 rue des Lilas").arg(i)},
             {"adr2", QStringLiteral("Bâtiment B")},
             {"ville", QStringLiteral("69003 LYON")},
@@ -37,28 +62,24 @@ void benchQuittances()
             {"prop_ville", QStringLiteral("69002 LYON")},
         };
     }
+    return rows;
+}
 
-    QTemporaryDir dir;
-    pvbench::resetPeakMemory();
-    QElapsedTimer timer;
-    timer.start();
-    const pv::PreparedReport prepared =
-        pv::PrepareReportFromRows(pv::QuittanceReport(), std::move(rows));
-    QString error;
-    const int pages =
-        prepared.ok ? pv::WriteReportPdf(prepared.document, dir.filePath("quittances.pdf"), &error)
-                    : -1;
-    const qint64 ms = timer.elapsed();
-    const long peakKb = pvbench::peakMemoryKb();
-    if (pages < 0) {
-        std::printf("BENCH quittances_pdf failed: %s\n",
-                    qPrintable(prepared.ok ? error : prepared.error));
-        return;
-    }
-    std::printf("BENCH quittances_pdf pages=%d ms=%lld pages_per_s=%.1f peak_mb=%.0f\n", pages,
-                static_cast<long long>(ms), ms > 0 ? pages * 1000.0 / ms : 0.0, peakKb / 1024.0);
+// 10,000 rent receipts rendered to one PDF file (the bench program made the
+// GUI application that text layout needs), with the peak memory of the run.
+void benchQuittances()
+{
+    benchReportPdf("quittances_pdf", pv::QuittanceReport(), receiptRows(10000));
+}
+
+// The receipts listed by month: one long table over a hundred pages, its
+// header on each.
+void benchReceiptList()
+{
+    benchReportPdf("receipt_list_pdf", pv::ReceiptsByMonthReport(), receiptRows(4000));
 }
 
 const pvbench::Register reg("quittances_pdf", benchQuittances);
+const pvbench::Register regList("receipt_list_pdf", benchReceiptList);
 
 } // namespace

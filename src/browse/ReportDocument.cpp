@@ -184,6 +184,8 @@ int ReportDocument::print(QPagedPaintDevice* device, QString* error) const
         doc->setUseDesignMetrics(true);
         doc->setDocumentMargin(0);
         doc->setDefaultFont(reportFont(10));
+        // The layout runs as the HTML goes in: at the page size, once.
+        doc->setPageSize(bodySize);
         doc->setHtml(sectionHtml(section));
         if (frameDepth(doc->rootFrame()) > tableDepth) {
             *error = ReportFault(
@@ -191,7 +193,6 @@ int ReportDocument::print(QPagedPaintDevice* device, QString* error) const
                              .arg(tableDepth));
             return nullptr;
         }
-        doc->setPageSize(bodySize);
         const int pages = doc->pageCount();
         if (!resources.fault().isEmpty() || pages < 0) {
             *error = ReportFault(m_title, pages < 0 ? QString::fromUtf8("La mise en page a échoué.")
