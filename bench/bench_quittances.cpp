@@ -76,10 +76,10 @@ void benchQuittances()
 // header on each.
 void benchReceiptList()
 {
-    benchReportPdf("receipt_list_pdf", pv::ReceiptsByMonthReport(), receiptRows(4000));
+    benchReportPdf("receipt_list_long_pdf", pv::ReceiptsByMonthReport(), receiptRows(4000));
 }
 
 const pvbench::Register reg("quittances_pdf", benchQuittances);
-const pvbench::Register regList("receipt_list_pdf", benchReceiptList);
+const pvbench::Register regList("receipt_list_long_pdf", benchReceiptList);
 
 } // namespace
