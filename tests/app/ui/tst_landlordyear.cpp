@@ -1,0 +1,571 @@
+#include "../../receipts/ui/GridDriver.h"
+#include "WindowTestSupport.h"
+
+#include "app/ui/MainWindow.h"
+#include "base/Clock.h"
+#include "base/Settings.h"
+#include "base/Timings.h"
+#include "base/ui/MessageService.h"
+#include "browse/ui/ReportOutput.h"
+#include "receipts/RentHistory.h"
+#include "receipts/TenantAccount.h"
+#include "tools/ui/BackupDialog.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace pv;
+using namespace gridtest;
+
+namespace {
+
+void fill(QWidget* w, const char* field, const QString& text)
+{
+    auto* edit = w->findChild<QLineEdit*>(field);
+    QVERIFY2(edit, field);
+    edit->setText(text);
+}
+
+void check(QWidget* w, const char* box, bool on)
+{
+    auto* b = w->findChild<QCheckBox*>(box);
+    QVERIFY2(b, box);
+    b->setChecked(on);
+}
+
+QString text(QWidget* w, const char* name)
+{
+    if (auto* edit = w->findChild<QLineEdit*>(name))
+        return edit->text();
+    if (auto* label = w->findChild<QLabel*>(name))
+        return label->text();
+    qWarning("no text %s", name);
+    return QString();
+}
+
+// Clicks a row of a grid as the user does.
+void clickRow(QAbstractItemView* grid, int row, bool twice = false)
+{
+    const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+    // A double click is a click, then the second click of the double click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (twice)
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+}
+
+// The button of a button bar (accounts or fiscal) with that key.
+void clickBarButton(QWidget* bar, const char* key)
+{
+    auto* b = bar->findChild<QToolButton*>(QLatin1String(key));
+    QVERIFY2(b, key);
+    b->click();
+}
+
+// The lot line of a list that starts with `code`, chosen as by a click.
+void chooseLot(QWidget* w, const char* list, const char* code)
+{
+    const int at = lineStarting(*w, list, QLatin1String(code));
+    QVERIFY2(at >= 0, code);
+    choose(*w, list, at);
+}
+
+QStringList shownTexts()
+{
+    QStringList out;
+    for (const MessageService::Shown& s : MessageService::shown())
+        out << s.text;
+    return out;
+}
+
+QString flat(QString s)
+{
+    s.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
+    return s.simplified();
+}
+
+QString lastPdf()
+{
+    const auto& runs = ReportOutput::runs();
+    return runs.isEmpty() ? QString() : flat(pvtest::pdfText(runs.last().filePath));
+}
+
+// The texts of one column of a grid, data rows only.
+QStringList column(QAbstractItemView* grid, int c)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, c).data().toString().trimmed();
+    return out;
+}
+
+QMap<QString, QByteArray> dataFiles(const QString& dir)
+{
+    QMap<QString, QByteArray> out;
+    const QStringList names = QDir(dir).entryList(
+        {"*.MDB", "*.mdb", "*.TXT", "*.txt", "*.DTA", "*.dta", "*.INI", "*.ini"}, QDir::Files);
+    for (const QString& n : names)
+        out[n.toUpper()] = pvtest::readBytes(QDir(dir).filePath(n));
+    return out;
+}
+
+} // namespace
+
+// A landlord's whole year through the real windows: what one window writes,
+// the next one reads, down to the declarations, the archive and a restore.
+class TestLandlordYear : public pvtest::WindowTestCase
+{
+    Q_OBJECT
+
+    std::unique_ptr<pvtest::TempDataDir> m_dir;
+    std::unique_ptr<MainWindow> m_main;
+
+    QToolButton* button(const char* name) { return m_main->findChild<QToolButton*>(name); }
+
+    // Opens the accounts bar and runs `onBar` in it, then closes it.
+    void inAccountsBar(const std::function<void(QWidget*)>& onBar)
+    {
+        const auto ran = pvtest::whenModal("menucpte", [&](QWidget* bar) {
+            onBar(bar);
+            clickBarButton(bar, "sortie");
+        });
+        button("Command3D5")->click();
+        QVERIFY(*ran);
+    }
+
+    // The operation selection of one kind, live or archive.
+    void select(const char* kind, bool archive = false)
+    {
+        const auto ran = pvtest::whenModal("selec", [&](QWidget* dlg) {
+            dlg->findChild<QRadioButton*>(kind)->click();
+            check(dlg, "Check1", archive);
+            pvtest::clickButton(dlg, "s1");
+        });
+        button("Command3D1")->click();
+        QVERIFY(*ran);
+    }
+
+    // The period selection for the whole year, all lots.
+    static void wholeYear(QWidget* dlg)
+    {
+        fill(dlg, "Text1", "2025");
+        fill(dlg, "Text2", "01");
+        fill(dlg, "Text3", "12");
+        pvtest::clickButton(dlg, "Command3D1");
+    }
+
+    // The grid of the kind selected for 2025; `onGrid` runs in it.
+    void inGrid(const char* form, const std::function<void(QWidget*)>& onGrid)
+    {
+        const auto ran = pvtest::whenModal("Affselect", [&](QWidget* period) {
+            pvtest::whenModal(form, [&](QWidget* grid) {
+                onGrid(grid);
+                pvtest::clickButton(grid, QString::fromLatin1(form) == "snaprecette" ? "Command3D2"
+                                                                                     : "sortie");
+            });
+            wholeYear(period);
+        });
+        button("affiche")->click();
+        QVERIFY(*ran);
+    }
+
+    void settings();
+    void ownersAndRate();
+    void lotsAndTenancies();
+    void rentHistory();
+    void forecastsAndReceipts();
+    void keyedReceipt();
+    void accountAndMatching();
+    void receiptChangedThenDeleted();
+
+    // Petit's account, unmatched lines: the libellés and the three totals.
+    struct Account
+    {
+        QStringList labels;
+        QString due, received, balance;
+    };
+    Account petitsAccount(const std::function<void(QWidget*, EditableGridView*)>& then = {});
+
+private slots:
+    void aYear()
+    {
+        m_dir = std::make_unique<pvtest::TempDataDir>();
+        Timings::current().welcomeBeforeCheck = 1;
+        Timings::current().welcomeAfterCheck = 1;
+        Timings::current().farewell = 1;
+        Clock::setFixed(QDateTime(QDate(2025, 12, 20), QTime(10, 0)));
+        ReportOutput::redirectToPdf(m_dir->file("pdf"));
+
+        m_main = std::make_unique<MainWindow>();
+        m_main->StartUp();
+        for (auto step : {&TestLandlordYear::settings, &TestLandlordYear::ownersAndRate,
+                          &TestLandlordYear::lotsAndTenancies, &TestLandlordYear::rentHistory,
+                          &TestLandlordYear::forecastsAndReceipts, &TestLandlordYear::keyedReceipt,
+                          &TestLandlordYear::accountAndMatching,
+                          &TestLandlordYear::receiptChangedThenDeleted}) {
+            MessageService::clearShown();
+            (this->*step)();
+            if (QTest::currentTestFailed())
+                break;
+        }
+        m_main.reset();
+        ReportOutput::endRedirect();
+        Clock::reset();
+        m_dir.reset();
+    }
+};
+
+// Lease duty 2.5 % from 1000 a month, additional tax 3.5 %; fees of 8 % on
+// the rent with 20 % TVA, negative; expenses with 20 % TVA.
+void TestLandlordYear::settings()
+{
+    const auto ran = pvtest::whenModal("Param", [](QWidget* dlg) {
+        check(dlg, "SSCheck1", true);
+        fill(dlg, "Text1", "2,5");
+        fill(dlg, "Text2", "3,5");
+        fill(dlg, "Text10", "1000");
+        check(dlg, "SSCheck2", true);
+        fill(dlg, "Text3", "20");
+        check(dlg, "SSCheck3", true);
+        check(dlg, "SSCheck4", true);
+        fill(dlg, "Text4", "8");
+        check(dlg, "SSCheck10", true);
+        fill(dlg, "Text5", "20");
+        pvtest::clickButton(dlg, "SSCommand2");
+    });
+    button("SSCommand1")->click();
+    QVERIFY(*ran);
+    QCOMPARE(ReadSetting("DroitBail", "Taux", "?"), QString("2.5"));
+    QCOMPARE(ReadSetting("Pravelle", "HonoAuto", "?"), QString("Yes"));
+}
+
+// Two owners; the first has fees of 6 % on rent and provisions.
+void TestLandlordYear::ownersAndRate()
+{
+    const auto ran = pvtest::whenModal("propriet", [](QWidget* dlg) {
+        for (const auto& o : {QStringList{"01", QString::fromUtf8("Dupré André"),
+                                          "12 rue des Lilas", "75011 Paris"},
+                              QStringList{"02", "Roux Claire", "4 quai Est", "69002 Lyon"}}) {
+            fill(dlg, "txtCode", o[0]);
+            fill(dlg, "txtNom", o[1]);
+            fill(dlg, "txtAdresse", o[2]);
+            fill(dlg, "txtVille", o[3]);
+            pvtest::clickButton(dlg, "cmdAjouter");
+        }
+        auto* grid = dlg->findChild<QAbstractItemView*>("grille");
+        clickRow(grid, 0);
+        const auto rate = pvtest::whenModal("FHono", [](QWidget* fhono) {
+            fill(fhono, "txtTaux", "6");
+            check(fhono, "chkLoyers", true);
+            check(fhono, "chkProvisions", true);
+            pvtest::clickButton(fhono, "cmdValider");
+        });
+        pvtest::clickButton(dlg, "cmdTauxSpecial");
+        QVERIFY(*rate);
+        pvtest::clickButton(dlg, "cmdFermer");
+    });
+    button("SSCommand2")->click();
+    QVERIFY(*ran);
+    QCOMPARE(pvtest::readBytes(m_dir->file("TAUX.DTA")).trimmed(), QByteArray("0106,00OONNN"));
+}
+
+// Residence AB: lot AB01 of owner 01, whose tenant leaves in June and which
+// stays empty two months; lot AB02 of owner 02, let all year.
+void TestLandlordYear::lotsAndTenancies()
+{
+    const auto ran = pvtest::whenModal("resid", [](QWidget* dlg) {
+        auto* owners = dlg->findChild<QComboBox*>("cboProprietaire");
+        for (const auto& l : {QStringList{"AB01", "3 place d'Italie", "75013 Paris", "01"},
+                              QStringList{"AB02", "5 place d'Italie", "75013 Paris", "02"}}) {
+            fill(dlg, "txtCode", l[0]);
+            fill(dlg, "txtAdresse", l[1]);
+            fill(dlg, "txtVille", l[2]);
+            owners->setCurrentIndex(owners->findText(l[3], Qt::MatchStartsWith));
+            pvtest::clickButton(dlg, "cmdAjouter");
+        }
+        auto* grid = dlg->findChild<QAbstractItemView*>("grille");
+        const QList<QStringList> tenancies[] = {
+            {{QString::fromUtf8("Martin Léa"), "2025/01", "2025/06"},
+             {"VACANT", "2025/07", "2025/08"},
+             {"Durand Paul", "2025/09", "9999/99"}},
+            {{"Petit Marc", "2024/10", "9999/99"}}};
+        for (int lot = 0; lot < 2; ++lot) {
+            clickRow(grid, lot);
+            const auto done = pvtest::whenModal("locat", [&](QWidget* locat) {
+                for (const QStringList& t : tenancies[lot]) {
+                    fill(locat, "txtNom", t[0]);
+                    fill(locat, "txtEntree", t[1]);
+                    fill(locat, "txtSortie", t[2]);
+                    pvtest::clickButton(locat, "cmdAjouter");
+                }
+                pvtest::clickButton(locat, "cmdFermer");
+            });
+            pvtest::clickButton(dlg, "cmdMajLocataires");
+            QVERIFY(*done);
+        }
+        pvtest::clickButton(dlg, "cmdFermer");
+    });
+    button("Command3D3")->click();
+    QVERIFY(*ran);
+    QVERIFY(m_main->findChild<QLabel*>("Label12")->isHidden());
+    QVERIFY(m_main->findChild<QLabel*>("Label13")->isHidden());
+    const QByteArray tenancies = pvtest::readBytes(m_dir->file("LOCATAIR.DTA"));
+    QCOMPARE(tenancies.count('\n'), 4);
+}
+
+// What each tenant owes: Martin 1200 and 100 of provisions from January (the
+// lease duty computed), Petit 700 and 40 from October 2024, 750 from July,
+// Durand 1300 and 120 from September.
+void TestLandlordYear::rentHistory()
+{
+    struct Rows
+    {
+        const char* lot;
+        const char* tenant;
+        QList<QStringList> rows; // month, year, rent, provisions
+    };
+    const QList<Rows> history = {
+        {"AB01", "Martin", {{"01", "2025", "1200", "100"}}},
+        {"AB01", "Durand", {{"09", "2025", "1300", "120"}}},
+        {"AB02", "Petit", {{"10", "2024", "700", "40"}, {"07", "2025", "750", "40"}}},
+    };
+    QStringList shown;
+    inAccountsBar([&](QWidget* bar) {
+        for (const Rows& h : history) {
+            const auto done = pvtest::whenModal("appels", [&](QWidget* form) {
+                chooseLot(form, "code", h.lot);
+                auto* tenants = form->findChild<QComboBox*>("Combo1");
+                int at = -1;
+                for (int i = 0; i < tenants->count(); ++i)
+                    if (tenants->itemText(i).mid(16).startsWith(QLatin1String(h.tenant)))
+                        at = i;
+                QVERIFY2(at >= 0, h.tenant);
+                choose(*form, "Combo1", at);
+                auto* view = grid(*form);
+                for (int r = 0; r < h.rows.size(); ++r) {
+                    const QStringList& row = h.rows[r];
+                    const int line = view->model()->rowCount() - 1;
+                    typeCell(view, line, kRentMonthColumn, row[0]);
+                    typeCell(view, line, kRentYearColumn, row[1]);
+                    typeCell(view, line, kRentRentColumn, row[2]);
+                    typeCell(view, line, kRentProvisionsColumn, row[3]);
+                    enter(view);
+                }
+                for (int r = 0; r < view->model()->rowCount() - 1; ++r)
+                    shown << QString::fromLatin1(h.lot) + ' ' +
+                                 rowTexts(view, r,
+                                          {kRentMonthColumn, kRentYearColumn, kRentRentColumn,
+                                           kRentLeaseDutyColumn, kRentProvisionsColumn})
+                                     .join(u'|');
+                pvtest::clickButton(form, "Command1");
+            });
+            clickBarButton(bar, "histo");
+            QVERIFY(*done);
+        }
+    });
+    QCOMPARE(shownTexts(), QStringList());
+    shown.sort();
+    QCOMPARE(shown, QStringList(
+                        {"AB01 01|2025|1 200,00|30,00|100,00", "AB01 09|2025|1 300,00|32,50|120,00",
+                         "AB02 07|2025|750,00|0,00|40,00", "AB02 10|2024|700,00|0,00|40,00"}));
+}
+
+// June and July: forecasts, then the receipts of the tenants who paid them,
+// each with its letters or rent receipts printed.
+void TestLandlordYear::forecastsAndReceipts()
+{
+    QStringList pdfs;
+    inAccountsBar([&](QWidget* bar) {
+        for (const char* key : {"edition", "grecauto"}) {
+            const char* form = QLatin1String(key) == "edition" ? "Appeledit" : "genrecet";
+            for (const char* month : {"06", "07"}) {
+                const auto done = pvtest::whenModal(form, [&](QWidget* dlg) {
+                    fill(dlg, "Text1", month);
+                    fill(dlg, "Text2", "2025");
+                    check(dlg, "SSCheck1", true);
+                    pvtest::clickButton(dlg, "Command1");
+                });
+                clickBarButton(bar, key);
+                QVERIFY(*done);
+                pdfs << lastPdf();
+            }
+        }
+    });
+    QCOMPARE(shownTexts(), QStringList(4, QString::fromUtf8("La génération est terminée")));
+    QCOMPARE(ReportOutput::runs().size(), 4);
+    // June: both tenants. July: AB01 is empty, so only Petit, at his new rent.
+    QVERIFY2(pdfs[0].contains(QString::fromUtf8("Martin Léa")), qPrintable(pdfs[0]));
+    QVERIFY(pdfs[0].contains("Petit Marc"));
+    QVERIFY(pdfs[0].contains(QString::fromUtf8("1 330,00")));
+    QVERIFY2(!pdfs[1].contains(QString::fromUtf8("Martin")), qPrintable(pdfs[1]));
+    QVERIFY(!pdfs[1].contains("VACANT"));
+    QVERIFY(pdfs[1].contains("790,00"));
+    QVERIFY2(pdfs[2].contains(QString::fromUtf8("1 330,00")), qPrintable(pdfs[2]));
+    QVERIFY(pdfs[2].contains("740,00"));
+    QVERIFY2(pdfs[3].contains("790,00") && !pdfs[3].contains("Martin"), qPrintable(pdfs[3]));
+}
+
+// In August Petit pays his old rent, keyed by hand: 700 and 40 of provisions.
+void TestLandlordYear::keyedReceipt()
+{
+    select("Recette");
+    const auto ran = pvtest::whenModal("nouvrecette", [](QWidget* dlg) {
+        chooseLot(dlg, "code", "AB02");
+        fill(dlg, "Text2", "2025");
+        dlg->findChild<QScrollBar*>("moisscroll")->setValue(8);
+        fill(dlg, "text4", "700");
+        fill(dlg, "text6", "40");
+        check(dlg, "SSCheck1", false);
+        pvtest::clickButton(dlg, "OK");
+        pvtest::clickButton(dlg, "Annule");
+    });
+    button("saisie")->click();
+    QVERIFY(*ran);
+    QCOMPARE(shownTexts(), QStringList());
+}
+
+TestLandlordYear::Account
+TestLandlordYear::petitsAccount(const std::function<void(QWidget*, EditableGridView*)>& then)
+{
+    Account out;
+    inAccountsBar([&](QWidget* bar) {
+        const auto done = pvtest::whenModal("Soldes", [&](QWidget* form) {
+            chooseLot(form, "code", "AB02");
+            choose(*form, "Combo1", 0);
+            EditableGridView* view = grid(*form);
+            if (then)
+                then(form, view);
+            for (int r = 0; r < view->gridModel()->stored().rowCount(); ++r)
+                out.labels << view->model()->index(r, kAccountLabelColumn).data().toString();
+            out.due = text(form, "ttla").trimmed();
+            out.received = text(form, "ttlp").trimmed();
+            out.balance = text(form, "ttlsolde").trimmed();
+            pvtest::clickButton(form, "Command1");
+        });
+        clickBarButton(bar, "gestion");
+        QVERIFY(*done);
+    });
+    return out;
+}
+
+// Petit owes 1530 for June and July and paid 2270; his June rent is matched
+// against its call, and leaves the view.
+void TestLandlordYear::accountAndMatching()
+{
+    const Account before = petitsAccount();
+    // By year, month, kind of line, then amount letter ("C" before "L").
+    QCOMPARE(before.labels,
+             QStringList(
+                 {QString::fromUtf8("Prévision prov. charges 06/2025 Petit Marc"),
+                  QString::fromUtf8("Prévision loyer 06/2025 Petit Marc"),
+                  "Paiement prov. charges 06/2025 Petit Marc", "Paiement loyer 06/2025 Petit Marc",
+                  QString::fromUtf8("Prévision prov. charges 07/2025 Petit Marc"),
+                  QString::fromUtf8("Prévision loyer 07/2025 Petit Marc"),
+                  "Paiement prov. charges 07/2025 Petit Marc", "Paiement loyer 07/2025 Petit Marc",
+                  "Paiement prov. charges 8/2025 Petit Marc", "Paiement loyer 8/2025 Petit Marc"}));
+    QCOMPARE(before.due, QString("1 530,00"));
+    QCOMPARE(before.received, QString("2 270,00"));
+    QCOMPARE(before.balance, QString("740,00"));
+
+    MessageService::setNextAnswer(QMessageBox::Yes);
+    const Account after = petitsAccount([](QWidget* form, EditableGridView* view) {
+        clickSelector(view, 1);
+        clickSelector(view, 3, true);
+        QCOMPARE(text(form, "Text1").trimmed(), QString()); // emptied by the matching
+    });
+    QCOMPARE(
+        shownTexts(),
+        QStringList({QString::fromUtf8("Confirmez-vous le lettrage des écritures sélectionnées"),
+                     QString::fromUtf8("Le lettrage 001 s'est effectué correctement")}));
+    QCOMPARE(after.labels.size(), 8);
+    QVERIFY(!after.labels.contains(QString::fromUtf8("Prévision loyer 06/2025 Petit Marc")));
+    QCOMPARE(after.due, QString("830,00"));
+    QCOMPARE(after.received, QString("1 570,00"));
+    QCOMPARE(after.balance, QString("740,00"));
+    QCOMPARE(ReadSetting("Pravelle", "NumLettr", "?"), QString("1"));
+}
+
+// The receipts of the year in their grid; August's is corrected to 750, then
+// deleted: the account takes back what each step posted.
+void TestLandlordYear::receiptChangedThenDeleted()
+{
+    const QStringList totalNames = {"Total1", "total2", "total3", "total4", "total5", "total6"};
+    auto totals = [&](QWidget* grid) {
+        QStringList out;
+        for (const QString& n : totalNames)
+            out << text(grid, n.toLatin1().constData()).trimmed();
+        return out;
+    };
+    QStringList rentsBefore, totalsBefore, totalsAfterChange, totalsAfterDelete, feesAfterChange;
+    inGrid("snaprecette", [&](QWidget* dlg) {
+        auto* g = dlg->findChild<QTableView*>("g");
+        rentsBefore = column(g, 4);
+        totalsBefore = totals(dlg);
+        // Edition of August's receipt: the rent becomes 750.
+        pvtest::clickButton(dlg, "editmode");
+        const auto edited = pvtest::whenModal("nouvrecette", [](QWidget* form) {
+            fill(form, "text4", "750");
+            pvtest::clickButton(form, "OK");
+        });
+        clickRow(g, 3, true);
+        QVERIFY(*edited);
+        totalsAfterChange = totals(dlg);
+        feesAfterChange = {g->model()->index(3, 8).data().toString(),
+                           g->model()->index(3, 9).data().toString()};
+    });
+    QCOMPARE(rentsBefore, QStringList({"1200,00", "700,00", "750,00", "700,00"}));
+    // 3350 of rents, 30 of lease duty, 220 of provisions; fees of 78, 56, 60
+    // and 56 with their TVA, all negative.
+    QCOMPARE(totalsBefore,
+             QStringList({"3 350,00", "30,00", "220,00", "0,00", "-300,00", "3 300,00"}));
+    QCOMPARE(feesAfterChange, QStringList({"-60,00", "-12,00"}));
+    QCOMPARE(totalsAfterChange,
+             QStringList({"3 400,00", "30,00", "220,00", "0,00", "-304,80", "3 345,20"}));
+    const Account changed = petitsAccount();
+    QStringList august = changed.labels.mid(6);
+    august.sort();
+    QCOMPARE(
+        august,
+        QStringList({"Paiement loyer 8/2025 Petit Marc", "Paiement loyer 8/2025 Petit Marc",
+                     "Paiement prov. charges 8/2025 Petit Marc",
+                     "Paiement prov. charges 8/2025 Petit Marc", "annul loyer 8/2025 Petit Marc",
+                     "annul prov. charges 8/2025 Petit Marc"}));
+    QCOMPARE(changed.due, QString("1 570,00"));
+    QCOMPARE(changed.received, QString("2 360,00"));
+    QCOMPARE(changed.balance, QString("790,00"));
+
+    MessageService::clearShown();
+    MessageService::setNextAnswer(QMessageBox::Ok);
+    inGrid("snaprecette", [&](QWidget* dlg) {
+        auto* g = dlg->findChild<QTableView*>("g");
+        pvtest::clickButton(dlg, "suprmode");
+        clickRow(g, 3, true);
+        QCOMPARE(g->model()->rowCount(), 3);
+        totalsAfterDelete = totals(dlg);
+    });
+    QCOMPARE(shownTexts(),
+             QStringList({QString::fromUtf8("Confirmez-vous la suppression de l'écriture ?")}));
+    QCOMPARE(totalsAfterDelete,
+             QStringList({"2 650,00", "30,00", "180,00", "0,00", "-232,80", "2 627,20"}));
+    const Account deleted = petitsAccount();
+    QCOMPARE(deleted.labels.size(), 14);
+    QCOMPARE(deleted.due, QString("1 570,00"));
+    QCOMPARE(deleted.received, QString("1 570,00"));
+    QCOMPARE(deleted.balance, QString("0,00"));
+}
+
+PV_TEST_MAIN(TestLandlordYear)
+#include "tst_landlordyear.moc"
