@@ -41,6 +41,12 @@ QString failure(const QString& file, const DbError& e)
              e.number == DbErr::FileNotFound ? QStringLiteral("fichier absent") : DbErrorReason(e));
 }
 
+// "VACANT" names the lot's empty months, not a tenant.
+bool isVacancy(const QString& occupant)
+{
+    return occupant.compare(QLatin1String("VACANT"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 const ReportDefinition& ChargeStatementReport()
@@ -54,7 +60,7 @@ const ReportDefinition& ChargeStatementReport()
 QVariantMap ShapeChargeStatement(const ReportRows& rows)
 {
     QVariantList lines;
-    qint64 provisions = 0, charges = 0;
+    qint64 provisions = 0, charges = 0, vacancy = 0;
     QStringList lots, years, tenants;
     QVariantList address;
     for (const QVariantMap& row : rows) {
@@ -70,7 +76,9 @@ QVariantMap ShapeChargeStatement(const ReportRows& rows)
         if (!years.contains(QString::number(year)))
             years << QString::number(year);
         const QString tenant = RowText(row, "occupant");
-        if (!tenant.isEmpty() && !tenants.contains(tenant))
+        if (isVacancy(tenant))
+            vacancy += charge;
+        else if (!tenant.isEmpty() && !tenants.contains(tenant))
             tenants << tenant;
         if (provision == 0 && charge == 0)
             continue;
@@ -85,7 +93,7 @@ QVariantMap ShapeChargeStatement(const ReportRows& rows)
             {QStringLiteral("charge"), charge == 0 ? QString() : EurosText(charge)},
         };
     }
-    const qint64 balance = charges - provisions;
+    const qint64 balance = charges - vacancy - provisions;
     return QVariantMap{
         {QStringLiteral("lot"), lots.join(QStringLiteral(", "))},
         {QStringLiteral("annee"), years.join(QStringLiteral(", "))},
@@ -95,6 +103,8 @@ QVariantMap ShapeChargeStatement(const ReportRows& rows)
         {QStringLiteral("lignes"), lines},
         {QStringLiteral("total_provisions"), EurosText(provisions)},
         {QStringLiteral("total_charges"), EurosText(charges)},
+        {QStringLiteral("avec_vacance"), vacancy != 0},
+        {QStringLiteral("charges_vacance"), EurosText(vacancy)},
         {QStringLiteral("du_par_locataire"), balance > 0},
         {QStringLiteral("du_au_locataire"), balance < 0},
         {QStringLiteral("equilibre"), balance == 0},

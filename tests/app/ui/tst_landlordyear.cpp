@@ -83,6 +83,21 @@ void chooseLot(QWidget* w, const char* list, const char* code)
     choose(*w, list, at);
 }
 
+void typeInList(QWidget* w, const char* list, const QString& text)
+{
+    auto* combo = w->findChild<QComboBox*>(list);
+    QVERIFY2(combo, list);
+    combo->setEditText(text);
+}
+
+// Lot, year and month of an entry form.
+void period(QWidget* w, const char* lot, int month)
+{
+    chooseLot(w, "code", lot);
+    fill(w, "Text2", "2025");
+    w->findChild<QScrollBar*>("moisscroll")->setValue(month);
+}
+
 QStringList shownTexts()
 {
     QStringList out;
@@ -190,6 +205,23 @@ class TestLandlordYear : public pvtest::WindowTestCase
     void keyedReceipt();
     void accountAndMatching();
     void receiptChangedThenDeleted();
+    void expenses();
+    void chargesAndItems();
+    void chargeStatement();
+
+    // Keys one entry after another in the entry form of the kind selected.
+    void keyEntries(const char* form, const QList<std::function<void(QWidget*)>>& entries)
+    {
+        const auto ran = pvtest::whenModal(form, [&](QWidget* dlg) {
+            for (const auto& entry : entries) {
+                entry(dlg);
+                pvtest::clickButton(dlg, "OK");
+            }
+            pvtest::clickButton(dlg, "Annule");
+        });
+        button("saisie")->click();
+        QVERIFY(*ran);
+    }
 
     // Petit's account, unmatched lines: the libellés and the three totals.
     struct Account
@@ -215,7 +247,8 @@ private slots:
                           &TestLandlordYear::lotsAndTenancies, &TestLandlordYear::rentHistory,
                           &TestLandlordYear::forecastsAndReceipts, &TestLandlordYear::keyedReceipt,
                           &TestLandlordYear::accountAndMatching,
-                          &TestLandlordYear::receiptChangedThenDeleted}) {
+                          &TestLandlordYear::receiptChangedThenDeleted, &TestLandlordYear::expenses,
+                          &TestLandlordYear::chargesAndItems, &TestLandlordYear::chargeStatement}) {
             MessageService::clearShown();
             (this->*step)();
             if (QTest::currentTestFailed())
@@ -565,6 +598,125 @@ void TestLandlordYear::receiptChangedThenDeleted()
     QCOMPARE(deleted.due, QString("1 570,00"));
     QCOMPARE(deleted.received, QString("1 570,00"));
     QCOMPARE(deleted.balance, QString("0,00"));
+}
+
+// Works with their TVA computed at 20 %: two deductible, one not.
+void TestLandlordYear::expenses()
+{
+    struct Expense
+    {
+        const char* lot;
+        int month;
+        const char* provider;
+        const char* amount;
+        bool deductible;
+    };
+    const QList<Expense> works = {{"AB01", 3, "Plomberie Dubois", "500", true},
+                                  {"AB02", 5, "Peintures Lenoir", "1200,50", true},
+                                  {"AB02", 9, "Meubles du Sud", "300", false}};
+    select("Depense");
+    QList<std::function<void(QWidget*)>> entries;
+    for (const Expense& e : works)
+        entries << [e](QWidget* dlg) {
+            period(dlg, e.lot, e.month);
+            pvtest::clickButton(dlg, "effprest");
+            fill(dlg, "pnom", e.provider);
+            typeInList(dlg, "paiement", QString::fromUtf8("Chèque bancaire"));
+            fill(dlg, "montant", e.amount);
+            check(dlg, "deductible", e.deductible);
+        };
+    keyEntries("nouvdepense", entries);
+    QCOMPARE(shownTexts(), QStringList());
+    QStringList shown, tva;
+    inGrid("snapdepense", [&](QWidget* dlg) {
+        for (const char* t : {"total1", "total2", "total3", "total4", "total5", "total6"})
+            shown << text(dlg, t).trimmed();
+        tva = column(dlg->findChild<QTableView*>("g"), 9);
+    });
+    QCOMPARE(tva, QStringList({"100,00", "240,10", "60,00"}));
+    QCOMPARE(shown,
+             QStringList({"1 700,50", "2 040,60", "300,00", "360,00", "2 000,50", "2 400,60"}));
+}
+
+// Water of AB01 in June (Martin's) and July (the lot empty), household waste
+// of AB02; an insurance payout on AB01 and a premium on AB02 for the return.
+void TestLandlordYear::chargesAndItems()
+{
+    struct Charge
+    {
+        const char* lot;
+        int month;
+        const char* label;
+        const char* amount;
+    };
+    const QList<Charge> charges = {
+        {"AB01", 6, "Eau", "180"}, {"AB01", 7, "Eau", "90"}, {"AB02", 6, "Ordures", "120"}};
+    QStringList occupants;
+    select("Charge");
+    QList<std::function<void(QWidget*)>> entries;
+    for (const Charge& c : charges)
+        entries << [c, &occupants](QWidget* dlg) {
+            period(dlg, c.lot, c.month);
+            occupants << text(dlg, "occupant").trimmed();
+            typeInList(dlg, "libelle", c.label);
+            fill(dlg, "montant", c.amount);
+        };
+    keyEntries("nouvcharges", entries);
+    QCOMPARE(occupants, QStringList({QString::fromUtf8("Martin Léa"), "VACANT", "Petit Marc"}));
+    QString chargesTotal;
+    QStringList occupantsShown;
+    inGrid("snapcharge", [&](QWidget* dlg) {
+        chargesTotal = text(dlg, "total1").trimmed();
+        occupantsShown = column(dlg->findChild<QTableView*>("g"), 10);
+    });
+    QCOMPARE(chargesTotal, QString("390,00"));
+    QCOMPARE(occupantsShown,
+             QStringList({QString::fromUtf8("Martin Léa"), "Petit Marc", "VACANT"}));
+
+    select("Elem");
+    keyEntries("nouvdivers",
+               {[](QWidget* dlg) {
+                    period(dlg, "AB01", 5);
+                    dlg->findChild<QRadioButton*>("recette")->click();
+                    typeInList(dlg, "librecette", QString::fromUtf8("13 Indemnité d'assurance"));
+                    fill(dlg, "montant", "400");
+                },
+                [](QWidget* dlg) {
+                    period(dlg, "AB02", 4);
+                    dlg->findChild<QRadioButton*>("deduction")->click();
+                    typeInList(dlg, "libdeduction", QString::fromUtf8("23 Prime d'assurance"));
+                    fill(dlg, "montant", "250");
+                }});
+    QStringList itemTotals;
+    inGrid("snapdivers", [&](QWidget* dlg) {
+        itemTotals = {text(dlg, "total1").trimmed(), text(dlg, "total2").trimmed()};
+    });
+    QCOMPARE(itemTotals, QStringList({"400,00", "250,00"}));
+    QCOMPARE(shownTexts(), QStringList());
+}
+
+// AB01's charges of the year against the provisions its receipts brought.
+void TestLandlordYear::chargeStatement()
+{
+    select("Charge");
+    const auto ran = pvtest::whenModal("crxcharge", [](QWidget* dlg) {
+        fill(dlg, "Text1", "2025");
+        chooseLot(dlg, "Combo1", "AB01");
+        pvtest::clickButton(dlg, "Print_Report");
+        pvtest::clickButton(dlg, "Command1");
+    });
+    button("impr")->click();
+    QVERIFY(*ran);
+    QCOMPARE(shownTexts(), QStringList());
+    // 100 of provisions from Martin; 180 of water in his month, 90 in a month
+    // the lot stood empty, which are the owner's, not a tenant's.
+    const QString pdf = lastPdf();
+    QVERIFY2(pdf.contains(QString::fromUtf8("LOCATAIRE Martin Léa Période")), qPrintable(pdf));
+    QVERIFY(pdf.contains(QString::fromUtf8("06/2025 Provisions de charges 100,00 € 06/2025 Eau "
+                                           "180,00 € 07/2025 Eau 90,00 € Totaux 100,00 € "
+                                           "270,00 €")));
+    QVERIFY(pdf.contains(QString::fromUtf8("vacant, à la charge du propriétaire : 90,00 €")));
+    QVERIFY(pdf.contains(QString::fromUtf8("Solde restant dû par le locataire : 80,00 €")));
 }
 
 PV_TEST_MAIN(TestLandlordYear)
