@@ -9,6 +9,7 @@
 #include "browse/ui/ReportOutput.h"
 #include "receipts/RentHistory.h"
 #include "receipts/TenantAccount.h"
+#include "store/Database.h"
 #include "tools/ui/BackupDialog.h"
 
 #include <QAbstractItemView>
@@ -22,6 +23,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -98,6 +100,20 @@ void period(QWidget* w, const char* lot, int month)
     w->findChild<QScrollBar*>("moisscroll")->setValue(month);
 }
 
+// Chooses `folder` in a drive list of the backup window, then "OK".
+void backupOrRestore(QWidget* window, int tab, const char* list, const QString& folder)
+{
+    auto* backup = qobject_cast<BackupDialog*>(window);
+    QVERIFY(backup);
+    window->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(tab);
+    backup->setFolderChooser([folder](QWidget*) { return folder; });
+    auto* drives = window->findChild<QComboBox*>(list);
+    const int other = drives->findText(BackupDialog::otherFolderText());
+    drives->setCurrentIndex(other);
+    emit drives->activated(other);
+    pvtest::clickButton(window, "SSCommand1");
+}
+
 QStringList shownTexts()
 {
     QStringList out;
@@ -127,13 +143,46 @@ QStringList column(QAbstractItemView* grid, int c)
     return out;
 }
 
+// What the data files of `dir` hold: the text files as bytes, the databases
+// as the rows of every table (an online copy need not repeat their pages).
 QMap<QString, QByteArray> dataFiles(const QString& dir)
 {
     QMap<QString, QByteArray> out;
     const QStringList names = QDir(dir).entryList(
         {"*.MDB", "*.mdb", "*.TXT", "*.txt", "*.DTA", "*.dta", "*.INI", "*.ini"}, QDir::Files);
-    for (const QString& n : names)
-        out[n.toUpper()] = pvtest::readBytes(QDir(dir).filePath(n));
+    for (const QString& n : names) {
+        const QString path = QDir(dir).filePath(n);
+        if (!n.endsWith(".mdb", Qt::CaseInsensitive)) {
+            out[n.toUpper()] = pvtest::readBytes(path);
+            continue;
+        }
+        DbError error;
+        const auto db = Database::open(path, &error);
+        QByteArray rows = db ? QByteArray() : error.text.toUtf8();
+        for (const QString& table : db ? db->tableNames() : QStringList()) {
+            rows += "[" + table.toUtf8() + "]\n";
+            auto rs = db->openQuery(QStringLiteral("SELECT * FROM [%1]").arg(table), {}, &error);
+            for (; rs && !rs->eof(); rs->moveNext()) {
+                for (int i = 0; i < rs->fieldCount(); ++i)
+                    rows += rs->value(i).toString().toUtf8() + '|';
+                rows += '\n';
+            }
+        }
+        out[n.toUpper()] = rows;
+    }
+    return out;
+}
+
+// The names of the files that differ between two sets, or that only one holds.
+QStringList differing(const QMap<QString, QByteArray>& a, const QMap<QString, QByteArray>& b)
+{
+    QStringList out;
+    for (auto it = a.begin(); it != a.end(); ++it)
+        if (b.value(it.key(), "-absent-") != it.value())
+            out << it.key();
+    for (auto it = b.begin(); it != b.end(); ++it)
+        if (!a.contains(it.key()))
+            out << it.key();
     return out;
 }
 
@@ -208,6 +257,9 @@ class TestLandlordYear : public pvtest::WindowTestCase
     void expenses();
     void chargesAndItems();
     void chargeStatement();
+    void leaseDutyAndDeclaration();
+    void archiveTheYear();
+    void backupThenRestore();
 
     // Keys one entry after another in the entry form of the kind selected.
     void keyEntries(const char* form, const QList<std::function<void(QWidget*)>>& entries)
@@ -243,12 +295,14 @@ private slots:
 
         m_main = std::make_unique<MainWindow>();
         m_main->StartUp();
-        for (auto step : {&TestLandlordYear::settings, &TestLandlordYear::ownersAndRate,
-                          &TestLandlordYear::lotsAndTenancies, &TestLandlordYear::rentHistory,
-                          &TestLandlordYear::forecastsAndReceipts, &TestLandlordYear::keyedReceipt,
-                          &TestLandlordYear::accountAndMatching,
-                          &TestLandlordYear::receiptChangedThenDeleted, &TestLandlordYear::expenses,
-                          &TestLandlordYear::chargesAndItems, &TestLandlordYear::chargeStatement}) {
+        for (auto step :
+             {&TestLandlordYear::settings, &TestLandlordYear::ownersAndRate,
+              &TestLandlordYear::lotsAndTenancies, &TestLandlordYear::rentHistory,
+              &TestLandlordYear::forecastsAndReceipts, &TestLandlordYear::keyedReceipt,
+              &TestLandlordYear::accountAndMatching, &TestLandlordYear::receiptChangedThenDeleted,
+              &TestLandlordYear::expenses, &TestLandlordYear::chargesAndItems,
+              &TestLandlordYear::chargeStatement, &TestLandlordYear::leaseDutyAndDeclaration,
+              &TestLandlordYear::archiveTheYear, &TestLandlordYear::backupThenRestore}) {
             MessageService::clearShown();
             (this->*step)();
             if (QTest::currentTestFailed())
@@ -455,18 +509,12 @@ void TestLandlordYear::forecastsAndReceipts()
 void TestLandlordYear::keyedReceipt()
 {
     select("Recette");
-    const auto ran = pvtest::whenModal("nouvrecette", [](QWidget* dlg) {
-        chooseLot(dlg, "code", "AB02");
-        fill(dlg, "Text2", "2025");
-        dlg->findChild<QScrollBar*>("moisscroll")->setValue(8);
-        fill(dlg, "text4", "700");
-        fill(dlg, "text6", "40");
-        check(dlg, "SSCheck1", false);
-        pvtest::clickButton(dlg, "OK");
-        pvtest::clickButton(dlg, "Annule");
-    });
-    button("saisie")->click();
-    QVERIFY(*ran);
+    keyEntries("nouvrecette", {[](QWidget* dlg) {
+                   period(dlg, "AB02", 8);
+                   fill(dlg, "text4", "700");
+                   fill(dlg, "text6", "40");
+                   check(dlg, "SSCheck1", false);
+               }});
     QCOMPARE(shownTexts(), QStringList());
 }
 
@@ -529,6 +577,18 @@ void TestLandlordYear::accountAndMatching()
     QCOMPARE(after.received, QString("1 570,00"));
     QCOMPARE(after.balance, QString("740,00"));
     QCOMPARE(ReadSetting("Pravelle", "NumLettr", "?"), QString("1"));
+
+    // His statement, printed from the view, says what the view says.
+    ReportOutput::clearRuns();
+    petitsAccount(
+        [](QWidget* form, EditableGridView*) { pvtest::clickButton(form, "SSCommand1"); });
+    QCOMPARE(ReportOutput::runs().size(), 1);
+    QCOMPARE(ReportOutput::runs()[0].report, QString("COMPTE.RPT"));
+    const QString statement = lastPdf();
+    QVERIFY2(statement.contains(QString::fromUtf8("Totaux 830,00 € 1 570,00 €")),
+             qPrintable(statement));
+    QVERIFY(statement.contains(QString::fromUtf8("740,00 €")));
+    QVERIFY(!statement.contains(QString::fromUtf8("Prévision loyer 06/2025")));
 }
 
 // The receipts of the year in their grid; August's is corrected to 750, then
@@ -717,6 +777,225 @@ void TestLandlordYear::chargeStatement()
                                            "270,00 €")));
     QVERIFY(pdf.contains(QString::fromUtf8("vacant, à la charge du propriétaire : 90,00 €")));
     QVERIFY(pdf.contains(QString::fromUtf8("Solde restant dû par le locataire : 80,00 €")));
+}
+
+// The year's lease duty and additional tax of residence AB, then its
+// property-income return by the delivered grid of rubrics.
+void TestLandlordYear::leaseDutyAndDeclaration()
+{
+    QStringList printed;
+    ReportOutput::clearRuns();
+    struct Statement
+    {
+        const char* key;
+        const char* form;
+        const char* from;
+        const char* to; // the year alone when empty
+        const char* lot;
+    };
+    const Statement statements[] = {{"editdbta", "dbta", "01/2025", "12/2025", "AB02"},
+                                    {"editfonc", "declarat", "2025", "", "AB01"}};
+    const auto ran = pvtest::whenModal("Menufisc", [&](QWidget* bar) {
+        for (const Statement& st : statements) {
+            const auto done = pvtest::whenModal(st.form, [&](QWidget* dlg) {
+                fill(dlg, "Text1", st.from);
+                if (*st.to)
+                    fill(dlg, "Text2", st.to);
+                chooseLot(dlg, "Combo1", st.lot);
+                pvtest::clickButton(dlg, "Impression");
+                for (const auto& run : ReportOutput::runs())
+                    printed << run.report + ": " + flat(pvtest::pdfText(run.filePath));
+                ReportOutput::clearRuns();
+                pvtest::clickButton(dlg, "Command3D1");
+            });
+            clickBarButton(bar, st.key);
+            QVERIFY(*done);
+        }
+        clickBarButton(bar, "sortie");
+    });
+    button("quittance")->click();
+    QVERIFY(*ran);
+    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(printed.size(), 3);
+    // The rents left after August's receipt went: 1200, 700 and 750; the
+    // duty and the tax on Martin's 1200 only, above the floor.
+    QVERIFY2(printed[0].startsWith("DECLDBTA.RPT: "), qPrintable(printed[0]));
+    QVERIFY2(printed[0].contains(QString::fromUtf8(
+                 "Montant des loyers de la période 2 650,00 € Droit de bail encaissé 30,00 € "
+                 "Droit de bail calculé 30,00 € Taxe additionnelle calculée 42,00 € Montant à "
+                 "décaisser 72,00 €")),
+             qPrintable(printed[0]));
+    QVERIFY2(printed[1].startsWith("DBTA.RPT: "), qPrintable(printed[1]));
+    QVERIFY(printed[1].contains(QString::fromUtf8("3 recette(s)")));
+    QVERIFY(printed[1].contains(QString::fromUtf8("Totaux retenus par la déclaration 2 650,00 € "
+                                                  "30,00 €")));
+    // The return: rents 2650 and the payout 400; fees 194 with 38,80 of TVA,
+    // the premium 250, the deductible works 1700,50 with 340,10 of TVA, the
+    // duty and the tax of the statement; 3050 - 2595,40 = 454,60.
+    QVERIFY2(printed[2].startsWith("DECLFONC.RPT: "), qPrintable(printed[2]));
+    for (const char* line :
+         {"11 Ligne 211 - Loyers bruts encaissés 2 650,00 €",
+          "13 Ligne 213 - Subventions et indemnités d'assurance 400,00 €",
+          "15 Ligne 215 - Total des recettes (211 + 212 + 213) 3 050,00 €",
+          "21 Ligne 221 - Frais d'administration et de gestion 232,80 €",
+          "23 Ligne 223 - Primes d'assurance 250,00 €",
+          "24 Ligne 224 - Dépenses de réparation, d'entretien et d'amélioration 2 040,60 €",
+          "31 Ligne 227 - Taxes : droit de bail 30,00 €",
+          "32 Ligne 227 - Taxes : taxe additionnelle 42,00 €",
+          "27 Ligne 227 - Total des taxes 72,00 €",
+          "40 Ligne 240 - Total des frais et charges (221 à 229 - 230) 2 595,40 €",
+          "61 Ligne 261 - Revenu foncier net (215 - 240 - 250) 454,60 €"})
+        QVERIFY2(printed[2].contains(QString::fromUtf8(line)), line);
+    QCOMPARE(ReadSetting("DroitBail", "Montant2025AB", "?"), QString("30"));
+    QCOMPARE(ReadSetting("TaxeAddit", "Montant2025AB", "?"), QString("42"));
+}
+
+// The four kinds of entries of 2025 go to their archives; chosen with
+// "Archives", each grid shows the same rows and totals, read only.
+void TestLandlordYear::archiveTheYear()
+{
+    struct Kind
+    {
+        const char* option;
+        const char* grid;
+        QStringList buttonsInArchive; // besides "Sortie"
+        const char* printForm = nullptr;
+        const char* listed = nullptr; // the totals line of the printed list
+    };
+    const QList<Kind> kinds = {
+        {"Recette",
+         "snaprecette",
+         {"SSCommand2"},
+         "crxrecette",
+         "Total de l'année 2025 2 650,00 € 30,00 € 180,00 € 0,00 € 2 860,00 € -194,00 € -38,80 € "
+         "3"},
+        {"Depense",
+         "snapdepense",
+         {"SSCommand2"},
+         "crxdepense",
+         "Dépenses déductibles 2 1 700,50 € 340,10 € 2 040,60 € Dépenses non déductibles 1 300,00 "
+         "€ 60,00 € 360,00 € Dépenses totales 3 2 000,50 € 400,10 € 2 400,60 €"},
+        {"Charge", "snapcharge", {"SSCommand2"}},
+        {"Elem", "snapdivers", {}}};
+    auto shownGrid = [](QWidget* dlg) {
+        QStringList out;
+        auto* g = dlg->findChild<QTableView*>("g");
+        for (int r = 0; r < g->model()->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 1; c < g->model()->columnCount(); ++c)
+                cells << g->model()->index(r, c).data().toString();
+            out << cells.join(u'|');
+        }
+        for (QLabel* l : dlg->findChildren<QLabel*>())
+            if (l->objectName().startsWith(QLatin1String("total"), Qt::CaseInsensitive))
+                out << l->objectName() + '=' + l->text().trimmed();
+        return out;
+    };
+    for (const Kind& k : kinds) {
+        select(k.option);
+        QStringList live;
+        MessageService::clearShown();
+        MessageService::setNextAnswer(QMessageBox::Ok);
+        const auto ran = pvtest::whenModal("Archiv", [&](QWidget* archiv) {
+            pvtest::whenModal("Affselect", [&](QWidget* period) {
+                pvtest::whenModal(k.grid, [&](QWidget* grid) {
+                    live = shownGrid(grid);
+                    pvtest::clickButton(grid, QLatin1String(k.grid) == "snaprecette" ? "Command3D2"
+                                                                                     : "sortie");
+                });
+                wholeYear(period);
+            });
+            pvtest::clickButton(archiv, "Archiver");
+        });
+        button("archive")->click();
+        QVERIFY(*ran);
+        QCOMPARE(shownTexts(), QStringList({QString::fromUtf8("Confirmation de l'archivage"),
+                                            QString::fromUtf8("L'archivage est terminé")}));
+        QVERIFY2(live.size() > 2, k.option);
+
+        select(k.option, true);
+        QVERIFY(button("saisie")->isHidden());
+        QVERIFY(button("archive")->isHidden());
+        QStringList archived, offered;
+        inGrid(k.grid, [&](QWidget* grid) {
+            archived = shownGrid(grid);
+            for (QPushButton* b : grid->findChildren<QPushButton*>())
+                if (!b->isHidden() && b->objectName() != "sortie" &&
+                    b->objectName() != "Command3D2")
+                    offered << b->objectName();
+        });
+        QCOMPARE(archived, live);
+        QCOMPARE(offered, k.buttonsInArchive);
+        if (k.listed) {
+            // The list printed from the archive, the whole residence: the
+            // totals of the grid.
+            const auto printed = pvtest::whenModal(k.printForm, [&](QWidget* dlg) {
+                fill(dlg, "Text1", "2025");
+                check(dlg, "Check1", true);
+                pvtest::clickButton(dlg, "Print_Report");
+                pvtest::clickButton(dlg, "Command1");
+            });
+            button("impr")->click();
+            QVERIFY(*printed);
+            const QString list = lastPdf();
+            QVERIFY2(list.contains(QString::fromUtf8(k.listed)), qPrintable(list));
+        }
+        // The live file holds none of them any more.
+        MessageService::clearShown();
+        select(k.option);
+        inGrid(k.grid, [](QWidget*) {});
+        QCOMPARE(shownTexts(),
+                 QStringList({QString::fromUtf8("Aucune écriture n'a été sélectionnée")}));
+    }
+}
+
+// The data saved on a medium, the program quit, then started in an empty
+// folder and the data restored there: the same files, and the same account.
+void TestLandlordYear::backupThenRestore()
+{
+    QTemporaryDir medium;
+    const auto saved = pvtest::whenModal(
+        "sauvegarde", [&](QWidget* dlg) { backupOrRestore(dlg, 0, "Drive1", medium.path()); });
+    button("Command3D9")->click();
+    QVERIFY(*saved);
+    QCOMPARE(shownTexts(),
+             QStringList({QString::fromUtf8("Les sauvegardes se sont effectuées correctement")}));
+    const QMap<QString, QByteArray> atBackup = dataFiles(m_dir->path());
+    QVERIFY(atBackup.contains("RECETTES.MDB") && atBackup.contains("ARCRECET.MDB"));
+    QVERIFY(atBackup.contains("PV.INI") && atBackup.contains("LOCATAIR.DTA"));
+    QVERIFY(atBackup["ARCRECET.MDB"].contains("Petit Marc"));
+    QCOMPARE(differing(dataFiles(QDir(medium.path()).filePath("SAUVEPV")), atBackup),
+             QStringList());
+    m_main->ShutDown();
+    m_main.reset();
+
+    auto fresh = std::make_unique<pvtest::TempDataDir>();
+    m_main = std::make_unique<MainWindow>();
+    m_main->StartUp();
+    QVERIFY(!m_main->findChild<QLabel*>("Label12")->isHidden());
+    MessageService::clearShown();
+    const auto restored = pvtest::whenModal(
+        "sauvegarde", [&](QWidget* dlg) { backupOrRestore(dlg, 1, "Drive2", medium.path()); });
+    MessageService::setNextAnswer(QMessageBox::Yes);
+    button("Command3D9")->click();
+    QVERIFY(*restored);
+    QCOMPARE(shownTexts().size(), 2);
+    QVERIFY(shownTexts()[0].endsWith("Confirmez-vous la restauration ?"));
+    QVERIFY(shownTexts()[1].startsWith(
+        QString::fromUtf8("La restauration s'est effectuée correctement")));
+    QCOMPARE(differing(dataFiles(fresh->path()), atBackup), QStringList());
+    QVERIFY(m_main->findChild<QLabel*>("Label12")->isHidden());
+
+    // The windows read the restored data: Petit's account, and the settings
+    // the fees are computed with.
+    const Account account = petitsAccount();
+    QCOMPARE(account.labels.size(), 14);
+    QCOMPARE(account.balance, QString("0,00"));
+    m_main->ShutDown();
+    QCOMPARE(ReadSetting("Honoraires", "Taux", "?"), QString("8"));
+    QCOMPARE(ReadSetting("Pravelle", "HonoAuto", "?"), QString("Yes"));
+    m_main.reset();
+    fresh.reset();
 }
 
 PV_TEST_MAIN(TestLandlordYear)
