@@ -4,6 +4,7 @@
 #include "browse/ReportTexts.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
+#include "store/ReferenceFiles.h"
 
 namespace pv {
 
@@ -189,11 +190,18 @@ ChargeStatementFill FillChargeStatement(const QString& lotCode, int year)
     return out;
 }
 
-ReportRequest ChargeStatementRequest()
+ReportRequest ChargeStatementRequest(const QString& lotLine, int year)
 {
     ReportRequest request;
     request.report = ChargeStatementReport();
     request.dataFile = kReceipts;
+    const LotRecord lot = LotRecord::fromLine(lotLine);
+    request.chosen = {
+        {QStringLiteral("lot"), lot.code.trimmed()},
+        {QStringLiteral("annee"), QString::number(year)},
+        {QStringLiteral("adresse"),
+         NonBlankLines({lot.address.trimmed(), lot.complement.trimmed(), lot.town.trimmed()})},
+    };
     return request;
 }
 

@@ -32,7 +32,9 @@ struct ChargeStatementFill
 // a failure leaves the previous statement as it was.
 ChargeStatementFill FillChargeStatement(const QString& lotCode, int year);
 
-// The run of CHARGE2.RPT on the whole of `reddition`.
-ReportRequest ChargeStatementRequest();
+// The run of CHARGE2.RPT on the whole of `reddition`, for the lot record
+// `lotLine` and `year` chosen, which the statement names even when the lot had
+// nothing that year.
+ReportRequest ChargeStatementRequest(const QString& lotLine, int year);
 
 } // namespace pv

@@ -13,8 +13,10 @@
 #include "tools/ui/BackupDialog.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +26,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -292,6 +294,17 @@ private slots:
         Timings::current().farewell = 1;
         Clock::setFixed(QDateTime(QDate(2025, 12, 20), QTime(10, 0)));
         ReportOutput::redirectToPdf(m_dir->file("pdf"));
+
+        // A check that fails inside a window returns before the window is
+        // closed: close whatever is left open, so that the run ends.
+        QTimer unblock;
+        connect(&unblock, &QTimer::timeout, this, [] {
+            if (!QTest::currentTestFailed())
+                return;
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        unblock.start(50);
 
         m_main = std::make_unique<MainWindow>();
         m_main->StartUp();
@@ -875,7 +888,14 @@ void TestLandlordYear::archiveTheYear()
          "crxdepense",
          "Dépenses déductibles 2 1 700,50 € 340,10 € 2 040,60 € Dépenses non déductibles 1 300,00 "
          "€ 60,00 € 360,00 € Dépenses totales 3 2 000,50 € 400,10 € 2 400,60 €"},
-        {"Charge", "snapcharge", {"SSCommand2"}},
+        // The statement of charges reads the live files only, now empty; it
+        // still names the lot and the year.
+        {"Charge",
+         "snapcharge",
+         {"SSCommand2"},
+         "crxcharge",
+         "Lot AB01 - année 2025 LOGEMENT 3 place d'Italie 75013 Paris Aucune provision ni aucune "
+         "charge"},
         {"Elem", "snapdivers", {}}};
     auto shownGrid = [](QWidget* dlg) {
         QStringList out;
@@ -929,9 +949,11 @@ void TestLandlordYear::archiveTheYear()
         if (k.listed) {
             // The list printed from the archive, the whole residence: the
             // totals of the grid.
+            ReportOutput::clearRuns();
             const auto printed = pvtest::whenModal(k.printForm, [&](QWidget* dlg) {
                 fill(dlg, "Text1", "2025");
-                check(dlg, "Check1", true);
+                if (dlg->findChild<QCheckBox*>("Check1"))
+                    check(dlg, "Check1", true);
                 pvtest::clickButton(dlg, "Print_Report");
                 pvtest::clickButton(dlg, "Command1");
             });
