@@ -6,7 +6,8 @@
 
 namespace pv {
 
-PreparedReport PrepareReportFromRows(const ReportDefinition& report, ReportRows rows)
+PreparedReport PrepareReportFromRows(const ReportDefinition& report, ReportRows rows,
+                                     const QVariantMap& chosen)
 {
     PreparedReport out;
     if (report.notice)
@@ -16,6 +17,11 @@ PreparedReport PrepareReportFromRows(const ReportDefinition& report, ReportRows 
         return out;
     QVariantMap shaped = report.shape(rows);
     rows.clear(); // shaped, the rows are no longer needed
+    for (auto it = chosen.begin(); it != chosen.end(); ++it) {
+        const QVariant& value = shaped.value(it.key());
+        if (value.toString().isEmpty() && value.toList().isEmpty())
+            shaped.insert(it.key(), it.value());
+    }
     QString html;
     if (!RenderReportHtml(report.fileName, templateText, std::move(shaped), &html, &out.error))
         return out;
@@ -36,7 +42,7 @@ PreparedReport PrepareReport(const ReportRequest& request)
     if (!FetchReportRows(request.dataFile, report.table, request.selectionFormula, report.orderBy,
                          &rows, &out.error))
         return out;
-    return PrepareReportFromRows(report, std::move(rows));
+    return PrepareReportFromRows(report, std::move(rows), request.chosen);
 }
 
 } // namespace pv

@@ -38,6 +38,9 @@ struct ReportRequest
     QString selectionFormula; // empty: every row of the report's table
     ReportDestination destination = ReportDestination::Preview;
     int copies = 1; // printer only; below 1 counts as 1
+    // What the form chose (a lot, a year), for the template's values that the
+    // shaped rows leave empty: a report without rows still names them.
+    QVariantMap chosen;
 };
 
 // What a run gives back to its caller.
@@ -60,7 +63,8 @@ struct PreparedReport
 
 // Shaping and rendering of rows already fetched; the rows are let go once
 // shaped (move them in for a long run).
-PreparedReport PrepareReportFromRows(const ReportDefinition& report, ReportRows rows);
+PreparedReport PrepareReportFromRows(const ReportDefinition& report, ReportRows rows,
+                                     const QVariantMap& chosen = {});
 
 // Fetch, shape and render.
 PreparedReport PrepareReport(const ReportRequest& request);

@@ -4,6 +4,7 @@
 #include "browse/ReportTexts.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
+#include "store/ReferenceFiles.h"
 
 namespace pv {
 
@@ -41,6 +42,12 @@ QString failure(const QString& file, const DbError& e)
              e.number == DbErr::FileNotFound ? QStringLiteral("fichier absent") : DbErrorReason(e));
 }
 
+// "VACANT" names the lot's empty months, not a tenant.
+bool isVacancy(const QString& occupant)
+{
+    return occupant.compare(QLatin1String("VACANT"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 const ReportDefinition& ChargeStatementReport()
@@ -54,7 +61,7 @@ const ReportDefinition& ChargeStatementReport()
 QVariantMap ShapeChargeStatement(const ReportRows& rows)
 {
     QVariantList lines;
-    qint64 provisions = 0, charges = 0;
+    qint64 provisions = 0, charges = 0, vacancy = 0;
     QStringList lots, years, tenants;
     QVariantList address;
     for (const QVariantMap& row : rows) {
@@ -70,7 +77,9 @@ QVariantMap ShapeChargeStatement(const ReportRows& rows)
         if (!years.contains(QString::number(year)))
             years << QString::number(year);
         const QString tenant = RowText(row, "occupant");
-        if (!tenant.isEmpty() && !tenants.contains(tenant))
+        if (isVacancy(tenant))
+            vacancy += charge;
+        else if (!tenant.isEmpty() && !tenants.contains(tenant))
             tenants << tenant;
         if (provision == 0 && charge == 0)
             continue;
@@ -85,7 +94,7 @@ QVariantMap ShapeChargeStatement(const ReportRows& rows)
             {QStringLiteral("charge"), charge == 0 ? QString() : EurosText(charge)},
         };
     }
-    const qint64 balance = charges - provisions;
+    const qint64 balance = charges - vacancy - provisions;
     return QVariantMap{
         {QStringLiteral("lot"), lots.join(QStringLiteral(", "))},
         {QStringLiteral("annee"), years.join(QStringLiteral(", "))},
@@ -95,6 +104,8 @@ QVariantMap ShapeChargeStatement(const ReportRows& rows)
         {QStringLiteral("lignes"), lines},
         {QStringLiteral("total_provisions"), EurosText(provisions)},
         {QStringLiteral("total_charges"), EurosText(charges)},
+        {QStringLiteral("avec_vacance"), vacancy != 0},
+        {QStringLiteral("charges_vacance"), EurosText(vacancy)},
         {QStringLiteral("du_par_locataire"), balance > 0},
         {QStringLiteral("du_au_locataire"), balance < 0},
         {QStringLiteral("equilibre"), balance == 0},
@@ -179,11 +190,18 @@ ChargeStatementFill FillChargeStatement(const QString& lotCode, int year)
     return out;
 }
 
-ReportRequest ChargeStatementRequest()
+ReportRequest ChargeStatementRequest(const QString& lotLine, int year)
 {
     ReportRequest request;
     request.report = ChargeStatementReport();
     request.dataFile = kReceipts;
+    const LotRecord lot = LotRecord::fromLine(lotLine);
+    request.chosen = {
+        {QStringLiteral("lot"), lot.code.trimmed()},
+        {QStringLiteral("annee"), QString::number(year)},
+        {QStringLiteral("adresse"),
+         NonBlankLines({lot.address.trimmed(), lot.complement.trimmed(), lot.town.trimmed()})},
+    };
     return request;
 }
 

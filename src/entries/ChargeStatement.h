@@ -13,8 +13,10 @@ const ReportDefinition& ChargeStatementReport();
 
 // Every line of the statement in period order, the provisions and the
 // charges summed in euros, and the balance: charges above the provisions are
-// due by the tenant, provisions above the charges are owed to him. Lines with
-// neither a provision nor a charge are left out.
+// due by the tenant, provisions above the charges are owed to him. Charges of
+// the months the lot stood empty ("VACANT") are the owner's: shown, summed
+// apart and kept out of the balance. Lines with neither a provision nor a
+// charge are left out.
 QVariantMap ShapeChargeStatement(const ReportRows& rows);
 
 struct ChargeStatementFill
@@ -30,7 +32,9 @@ struct ChargeStatementFill
 // a failure leaves the previous statement as it was.
 ChargeStatementFill FillChargeStatement(const QString& lotCode, int year);
 
-// The run of CHARGE2.RPT on the whole of `reddition`.
-ReportRequest ChargeStatementRequest();
+// The run of CHARGE2.RPT on the whole of `reddition`, for the lot record
+// `lotLine` and `year` chosen, which the statement names even when the lot had
+// nothing that year.
+ReportRequest ChargeStatementRequest(const QString& lotLine, int year);
 
 } // namespace pv

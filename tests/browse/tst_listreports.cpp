@@ -5,6 +5,7 @@
 #include "entries/ChargeStatement.h"
 #include "entries/ExpenseListReport.h"
 #include "receipts/ReceiptListReports.h"
+#include "store/ReferenceFiles.h"
 
 using namespace pv;
 using namespace rtest;
@@ -272,19 +273,26 @@ private slots:
 
     // The statement of charges: the table filled from the receipts and the
     // charges of the lot and year, then printed, the balance either way.
+    // A charge of a month the lot stood empty is the owner's: shown, and
+    // kept out of the tenant's balance.
     void chargeStatement_data()
     {
         QTest::addColumn<double>("water");
+        QTest::addColumn<double>("whileEmpty");
         QTest::addColumn<QString>("balance");
         QTest::newRow("tenant owes")
-            << 400.25 << QString::fromUtf8("Solde restant dû par le locataire : 100,25 €");
+            << 400.25 << 0.0 << QString::fromUtf8("Solde restant dû par le locataire : 100,25 €");
         QTest::newRow("landlord owes")
-            << 250.0 << QString::fromUtf8("Trop-perçu à rembourser au locataire : 50,00 €");
-        QTest::newRow("even") << 300.0 << QString::fromUtf8("couvrent exactement les charges");
+            << 250.0 << 0.0 << QString::fromUtf8("Trop-perçu à rembourser au locataire : 50,00 €");
+        QTest::newRow("even") << 300.0 << 0.0
+                              << QString::fromUtf8("couvrent exactement les charges");
+        QTest::newRow("a month empty")
+            << 400.25 << 90.0 << QString::fromUtf8("Solde restant dû par le locataire : 100,25 €");
     }
     void chargeStatement()
     {
         QFETCH(double, water);
+        QFETCH(double, whileEmpty);
         QFETCH(QString, balance);
         pvtest::TempDataDir data;
         createDatabases({"RECETTES.MDB", "CHARGES.MDB"});
@@ -297,11 +305,17 @@ private slots:
         storeRows("CHARGES.MDB", "charges",
                   {chargeRow("AB01", 2, "Eau froide", water), chargeRow("AB01", 3, "Ascenseur", 0),
                    chargeRow("AB02", 2, "Eau froide", 666)});
+        if (whileEmpty != 0) {
+            QVariantMap empty = chargeRow("AB01", 5, "Eau chaude", whileEmpty);
+            empty["occupant"] = "VACANT";
+            storeRows("CHARGES.MDB", "charges", {empty});
+        }
         const ChargeStatementFill fill = FillChargeStatement("AB01 Adresse", 1997);
         QVERIFY2(fill.ok, qPrintable(fill.error));
         QCOMPARE(fill.receipts, 4);
-        QCOMPARE(fill.charges, 2);
-        const QStringList pages = printed(ChargeStatementRequest(), data.file("c.pdf"));
+        QCOMPARE(fill.charges, whileEmpty != 0 ? 3 : 2);
+        const QStringList pages =
+            printed(ChargeStatementRequest("AB01 Adresse", 1997), data.file("c.pdf"));
         QCOMPARE(pages.size(), 1);
         const QString& p = pages[0];
         QVERIFY2(p.contains(QString::fromUtf8("Régularisation des charges locatives")),
@@ -314,14 +328,18 @@ private slots:
         QVERIFY(!p.contains(u"Ascenseur"));
         QVERIFY(p.contains(QString::fromUtf8("02/1997 Eau froide relevé ") +
                            flat(FormatCurrency(water))));
-        QVERIFY2(p.contains(QString::fromUtf8("Totaux 300,00 € ") + flat(FormatCurrency(water))),
+        QVERIFY2(p.contains(QString::fromUtf8("Totaux 300,00 € ") +
+                            flat(FormatCurrency(water + whileEmpty))),
                  qPrintable(p));
         QVERIFY2(p.contains(balance), qPrintable(p));
+        QCOMPARE(p.contains(u"VACANT"), false);
+        QCOMPARE(p.contains(QString::fromUtf8("à la charge du propriétaire : 90,00 €")),
+                 whileEmpty != 0);
         QVERIFY(!p.contains(u"777") && !p.contains(u"666") && !p.contains(u"555"));
     }
 
     // A second statement replaces the first; a lot with nothing prints an
-    // empty statement.
+    // empty statement, which still names the lot, its address and the year.
     void chargeStatementRefilled()
     {
         pvtest::TempDataDir data;
@@ -331,10 +349,13 @@ private slots:
         const ChargeStatementFill second = FillChargeStatement("AB09", 1997);
         QVERIFY2(second.ok, qPrintable(second.error));
         QCOMPARE(second.receipts + second.charges, 0);
-        const QStringList pages = printed(ChargeStatementRequest(), data.file("c.pdf"));
+        const QString lot = LotRecord{"AB09", "9 rue Basse", "", "69003 LYON", "07"}.toLine();
+        const QStringList pages = printed(ChargeStatementRequest(lot, 1997), data.file("c.pdf"));
         QCOMPARE(pages.size(), 1);
         QVERIFY2(pages[0].contains(QString::fromUtf8("Aucune provision ni aucune charge")),
                  qPrintable(pages[0]));
+        QVERIFY(pages[0].contains(u"Lot AB09 - année 1997 LOGEMENT 9 rue Basse 69003 LYON"));
+        QVERIFY(!pages[0].contains(u"DURAND"));
     }
 
     // CHARGES.MDB cannot be read: nothing changes in the previous statement.
@@ -351,10 +372,10 @@ private slots:
         QVERIFY(failed.error.contains(QString::fromUtf8("fichier absent")));
         ReportRows rows;
         QString error;
-        const PreparedReport prepared = PrepareReport(ChargeStatementRequest());
+        const PreparedReport prepared = PrepareReport(ChargeStatementRequest("AB01", 1997));
         QVERIFY2(prepared.ok, qPrintable(prepared.error));
         QCOMPARE(prepared.document.sectionCount(), 1);
-        const QStringList pages = printed(ChargeStatementRequest(), data.file("c.pdf"));
+        const QStringList pages = printed(ChargeStatementRequest("AB01", 1997), data.file("c.pdf"));
         QVERIFY2(pages[0].contains(QString::fromUtf8("Totaux 100,00 €")), qPrintable(pages[0]));
     }
 };

@@ -26,7 +26,7 @@ void ChargesPrintDialog::print()
         MessageService::exclamation(this, fill.error);
         return;
     }
-    run(ChargeStatementRequest());
+    run(ChargeStatementRequest(chosenLot(), year));
 }
 
 } // namespace pv
