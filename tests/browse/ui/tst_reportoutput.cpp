@@ -294,8 +294,8 @@ private slots:
                        receipt(0, "PETIT Luc", " ", 1997, 5, 2400, 0, 150, 0),
                        receipt(0, "D'ARC Jeanne", "MARTIN Anne", 1997, 5, 1000, 25, 0, 0)});
         ReportOutput::redirectToPdf(data.file("out"));
-        const ReportRequest request{QuittanceReport(), "RECETTES.MDB", formula,
-                                    ReportDestination::Printer, 1};
+        const ReportRequest request{
+            QuittanceReport(), "RECETTES.MDB", formula, ReportDestination::Printer, 1, {}};
         const ReportResult result = RunReport(request);
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(result.notice, notice);
@@ -316,8 +316,12 @@ private slots:
     {
         pvtest::TempDataDir data;
         ReportOutput::redirectToPdf(data.file("out"));
-        ReportRequest request{QuittanceReport(), "RECETTES.MDB", "{recettes.CLEUNIK} = 1",
-                              ReportDestination::Printer, 1};
+        ReportRequest request{QuittanceReport(),
+                              "RECETTES.MDB",
+                              "{recettes.CLEUNIK} = 1",
+                              ReportDestination::Printer,
+                              1,
+                              {}};
         const ReportResult result = RunReport(request);
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
