@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-class QToolBar;
-
 namespace pv {
 
 struct AppContext;
@@ -22,7 +20,6 @@ public:
 
 private:
     AppContext& m_ctx;
-    QToolBar* m_bar = nullptr;
 };
 
 // `menucpte`, modal; returns when it closed.

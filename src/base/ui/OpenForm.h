@@ -2,6 +2,8 @@
 
 #include "base/ui/PointerGuard.h"
 
+#include <utility>
+
 class QWidget;
 
 namespace pv {
@@ -9,11 +11,13 @@ namespace pv {
 struct AppContext;
 
 // Opens `Form` modally: the hourglass while it reads its files, the normal
-// pointer once it shows; returns when it closed.
-template <typename Form> void OpenForm(QWidget* parent, AppContext& ctx)
+// pointer once it shows; returns when it closed. `args` go to the form's
+// constructor between the context and the parent.
+template <typename Form, typename... Args>
+void OpenForm(QWidget* parent, AppContext& ctx, Args&&... args)
 {
     PointerGuard pointer;
-    Form form(ctx, parent);
+    Form form(ctx, std::forward<Args>(args)..., parent);
     pointer.release();
     form.exec();
 }

@@ -1,7 +1,6 @@
 #include "browse/ui/BrowseWindows.h"
 
 #include "base/ui/OpenForm.h"
-#include "base/ui/PointerGuard.h"
 #include "browse/ui/ChargesPrintDialog.h"
 #include "browse/ui/EntryGridDialog.h"
 #include "browse/ui/ExpensesPrintDialog.h"
@@ -26,37 +25,24 @@ std::optional<EntryFilter> ChoosePeriod(QWidget* parent, AppContext& ctx)
     return dialog.result();
 }
 
-namespace {
-
-// The hourglass while the grid reads its rows, not while it is shown.
-void openGrid(EntryKind kind, QWidget* parent, AppContext& ctx)
-{
-    PointerGuard pointer;
-    EntryGridDialog grid(ctx, kind, parent);
-    pointer.release();
-    grid.exec();
-}
-
-} // namespace
-
 void OpenReceiptGrid(QWidget* parent, AppContext& ctx)
 {
-    openGrid(EntryKind::Receipts, parent, ctx);
+    OpenForm<EntryGridDialog>(parent, ctx, EntryKind::Receipts);
 }
 
 void OpenExpenseGrid(QWidget* parent, AppContext& ctx)
 {
-    openGrid(EntryKind::Expenses, parent, ctx);
+    OpenForm<EntryGridDialog>(parent, ctx, EntryKind::Expenses);
 }
 
 void OpenChargeGrid(QWidget* parent, AppContext& ctx)
 {
-    openGrid(EntryKind::Charges, parent, ctx);
+    OpenForm<EntryGridDialog>(parent, ctx, EntryKind::Charges);
 }
 
 void OpenMiscGrid(QWidget* parent, AppContext& ctx)
 {
-    openGrid(EntryKind::Miscellaneous, parent, ctx);
+    OpenForm<EntryGridDialog>(parent, ctx, EntryKind::Miscellaneous);
 }
 
 void OpenReceiptsPrinting(QWidget* parent, AppContext& ctx)

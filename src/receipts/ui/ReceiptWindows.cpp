@@ -1,7 +1,7 @@
 #include "receipts/ui/ReceiptWindows.h"
 
 #include "base/AppContext.h"
-#include "base/ui/PointerGuard.h"
+#include "base/ui/OpenForm.h"
 #include "receipts/ui/CalendarDialog.h"
 #include "receipts/ui/MonthlyGenerationDialog.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
@@ -10,37 +10,24 @@
 
 namespace pv {
 
-namespace {
-
-// The hourglass while the window reads what it shows, then the window, modal.
-template <class Form, class... Args> void openModal(QWidget* parent, AppContext& ctx, Args... args)
-{
-    PointerGuard pointer;
-    Form form(ctx, args..., parent);
-    pointer.release();
-    form.exec();
-}
-
-} // namespace
-
 void OpenReceiptEntry(QWidget* parent, AppContext& ctx)
 {
-    openModal<ReceiptEntryDialog>(parent, ctx);
+    OpenForm<ReceiptEntryDialog>(parent, ctx);
 }
 
 void OpenRentHistory(QWidget* parent, AppContext& ctx)
 {
-    openModal<RentHistoryDialog>(parent, ctx);
+    OpenForm<RentHistoryDialog>(parent, ctx);
 }
 
 void OpenForecastGeneration(QWidget* parent, AppContext& ctx)
 {
-    openModal<MonthlyGenerationDialog>(parent, ctx, GenerationKind::Forecasts);
+    OpenForm<MonthlyGenerationDialog>(parent, ctx, GenerationKind::Forecasts);
 }
 
 void OpenReceiptGeneration(QWidget* parent, AppContext& ctx)
 {
-    openModal<MonthlyGenerationDialog>(parent, ctx, GenerationKind::Receipts);
+    OpenForm<MonthlyGenerationDialog>(parent, ctx, GenerationKind::Receipts);
 }
 
 void RemindPendingTasks(QWidget* parent, AppContext& ctx)
@@ -58,7 +45,7 @@ void RemindPendingTasks(QWidget* parent, AppContext& ctx)
 
 void OpenTenantAccounts(QWidget* parent, AppContext& ctx)
 {
-    openModal<TenantAccountDialog>(parent, ctx);
+    OpenForm<TenantAccountDialog>(parent, ctx);
 }
 
 } // namespace pv
