@@ -10,6 +10,16 @@
 
 namespace pvbench {
 
+sqlite3* OpenRecettes(int flags)
+{
+    sqlite3* db = nullptr;
+    const QByteArray path = QFile::encodeName(pv::DataDir::file(QStringLiteral("RECETTES.MDB")));
+    if (sqlite3_open_v2(path.constData(), &db, flags, nullptr) == SQLITE_OK)
+        return db;
+    sqlite3_close(db);
+    return nullptr;
+}
+
 bool FillRecettes(const char* insert, int rows, const std::function<void(sqlite3_stmt*, int)>& bind)
 {
     if (!pv::CreateEntryDatabase(QStringLiteral("RECETTES.MDB")))
@@ -17,9 +27,8 @@ bool FillRecettes(const char* insert, int rows, const std::function<void(sqlite3
     for (const QString& label : pv::UpgradeStepLabels())
         if (!pv::RunUpgradeStep(label))
             return false;
-    sqlite3* db = nullptr;
-    const QByteArray path = QFile::encodeName(pv::DataDir::file(QStringLiteral("RECETTES.MDB")));
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    sqlite3* db = OpenRecettes(SQLITE_OPEN_READWRITE);
+    if (!db)
         return false;
     sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr,
                  nullptr);

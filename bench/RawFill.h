@@ -5,9 +5,14 @@
 
 #include <functional>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace pvbench {
+
+// RECETTES.MDB of the data directory opened straight through SQLite with
+// `flags`; null when it cannot be.
+sqlite3* OpenRecettes(int flags);
 
 // Creates RECETTES.MDB in the data directory, then writes `rows` rows with
 // the prepared `insert`, `bind` giving the values of row i, in one transaction.

@@ -8,7 +8,6 @@
 #include "store/ReferenceFiles.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -133,9 +132,8 @@ double baseline(const pv::AccountSelection& s, int* rows)
 {
     QElapsedTimer t;
     t.start();
-    sqlite3* db = nullptr;
-    const QByteArray path = QFile::encodeName(pv::DataDir::file(QStringLiteral("RECETTES.MDB")));
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    sqlite3* db = pvbench::OpenRecettes(SQLITE_OPEN_READONLY);
+    if (!db)
         return -1;
     const pv::GridSource source = pv::AccountViewSource(s);
     const QByteArray sql =

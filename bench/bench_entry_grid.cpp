@@ -1,4 +1,5 @@
 #include "Bench.h"
+#include "RawFill.h"
 #include "ReceiptsFile.h"
 
 #include "browse/EntryGrids.h"
@@ -7,7 +8,6 @@
 #include "store/Database.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -52,9 +52,8 @@ double baseline()
 {
     QElapsedTimer t;
     t.start();
-    sqlite3* db = nullptr;
-    const QByteArray path = QFile::encodeName(pv::DataDir::file(QStringLiteral("RECETTES.MDB")));
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    sqlite3* db = pvbench::OpenRecettes(SQLITE_OPEN_READONLY);
+    if (!db)
         return -1;
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(

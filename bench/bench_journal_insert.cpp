@@ -1,4 +1,5 @@
 #include "Bench.h"
+#include "RawFill.h"
 
 #include "store/DataDir.h"
 #include "store/Database.h"
@@ -117,9 +118,8 @@ void bindText(sqlite3_stmt* s, int i, const QString& v)
 
 double insertBaseline(const std::vector<JournalRow>& rows)
 {
-    sqlite3* db = nullptr;
-    const QByteArray path = QFile::encodeName(pv::DataDir::file(QStringLiteral("RECETTES.MDB")));
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    sqlite3* db = pvbench::OpenRecettes(SQLITE_OPEN_READWRITE);
+    if (!db)
         return -1;
     sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", nullptr, nullptr,
                  nullptr);

@@ -1,11 +1,11 @@
 #include "Bench.h"
+#include "RawFill.h"
 #include "ReceiptsFile.h"
 
 #include "store/DataDir.h"
 #include "store/Database.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -43,9 +43,8 @@ double deleteBaseline(qint64 key)
 {
     QElapsedTimer t;
     t.start();
-    sqlite3* db = nullptr;
-    const QByteArray path = QFile::encodeName(pv::DataDir::file(QStringLiteral("RECETTES.MDB")));
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    sqlite3* db = pvbench::OpenRecettes(SQLITE_OPEN_READWRITE);
+    if (!db)
         return -1;
     sqlite3_stmt* s = nullptr;
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);

@@ -164,9 +164,8 @@ struct Written
 
 bool readWritten(const char* markTable, Written* w)
 {
-    sqlite3* db = nullptr;
-    const QByteArray path = QFile::encodeName(pv::DataDir::file(QStringLiteral("RECETTES.MDB")));
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    sqlite3* db = pvbench::OpenRecettes(SQLITE_OPEN_READONLY);
+    if (!db)
         return false;
     const bool ok = readTable(db, markTable, &w->mark) && readTable(db, "recettes", &w->receipts) &&
                     readTable(db, "journal", &w->journal);
@@ -193,9 +192,8 @@ bool step(sqlite3_stmt* s, const StoredRow& row, int link = -1, qint64 linked = 
 {
     QElapsedTimer t;
     t.start();
-    sqlite3* db = nullptr;
-    const QByteArray path = QFile::encodeName(pv::DataDir::file(QStringLiteral("RECETTES.MDB")));
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    sqlite3* db = pvbench::OpenRecettes(SQLITE_OPEN_READWRITE);
+    if (!db)
         return -1;
     sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", nullptr, nullptr,
                  nullptr);
