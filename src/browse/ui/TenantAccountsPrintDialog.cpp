@@ -3,17 +3,9 @@
 #include "receipts/AccountStatementSelection.h"
 #include "receipts/RentCycleReports.h"
 
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace pv {
-
-namespace {
-
-// The statement of a tenant account, from the receipts subsystem.
-const ReportDefinition* const kStatement = &AccountStatementReport();
-
-} // namespace
 
 TenantAccountsPrintDialog::TenantAccountsPrintDialog(AppContext& ctx, QWidget* parent)
     : PrintFormDialog(ctx, "editroug", QStringLiteral("Impression des comptes locataires"), parent)
@@ -27,7 +19,6 @@ TenantAccountsPrintDialog::TenantAccountsPrintDialog(AppContext& ctx, QWidget* p
     showLotWith(m_oneLot);
     addOutputChooser(QStringLiteral("&copies"));
     addButtons();
-    m_print->setEnabled(kStatement != nullptr);
 }
 
 QString TenantAccountsPrintDialog::selectionFormula() const
@@ -37,10 +28,8 @@ QString TenantAccountsPrintDialog::selectionFormula() const
 
 void TenantAccountsPrintDialog::print()
 {
-    if (!kStatement)
-        return;
     ReportRequest request;
-    request.report = *kStatement;
+    request.report = AccountStatementReport();
     request.dataFile = QStringLiteral("RECETTES.MDB");
     request.selectionFormula = selectionFormula();
     run(request);
