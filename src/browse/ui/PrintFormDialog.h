@@ -60,7 +60,6 @@ protected:
     QComboBox* m_lots = nullptr;
     QWidget* m_lotRow = nullptr; // the list and its label
     OutputChooser* m_output = nullptr;
-    QLineEdit* m_copies = nullptr; // the form's own copies box, when it has no chooser
     QPushButton* m_print = nullptr;
 
 private:

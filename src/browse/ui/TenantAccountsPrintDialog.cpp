@@ -10,11 +10,11 @@ namespace pv {
 TenantAccountsPrintDialog::TenantAccountsPrintDialog(AppContext& ctx, QWidget* parent)
     : PrintFormDialog(ctx, "editroug", QStringLiteral("Impression des comptes locataires"), parent)
 {
-    m_all = new QRadioButton(QStringLiteral("Edition de &tous les comptes"));
-    m_all->setObjectName(QStringLiteral("Option1"));
+    auto* all = new QRadioButton(QStringLiteral("Edition de &tous les comptes"));
+    all->setObjectName(QStringLiteral("Option1"));
     m_oneLot = new QRadioButton(QString::fromUtf8("Edition &du lot sélectionné"));
     m_oneLot->setObjectName(QStringLiteral("Option2"));
-    addEditionType(m_all, m_oneLot);
+    addEditionType(all, m_oneLot);
     addLotList();
     showLotWith(m_oneLot);
     addOutputChooser(QStringLiteral("&copies"));
