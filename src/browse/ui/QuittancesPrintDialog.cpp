@@ -75,9 +75,7 @@ void QuittancesPrintDialog::print()
     // Below 1, the copies of the settings.
     const int copies = PrintCopies(m_copies->text(), CopiesOf(m_ctx.settings.quitCopies));
     m_copies->setText(QString::number(copies));
-    const std::optional<QString> lot =
-        m_oneLot->isChecked() ? std::optional(chosenLot()) : std::nullopt;
-    run(MonthQuittancesRequest(year, m_monthScroll->value(), lot, copies));
+    run(MonthQuittancesRequest(year, m_monthScroll->value(), chosenLotWhen(m_oneLot), copies));
 }
 
 } // namespace pv

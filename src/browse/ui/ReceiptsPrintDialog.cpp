@@ -28,8 +28,7 @@ ReceiptsPrintDialog::ReceiptsPrintDialog(AppContext& ctx, QWidget* parent)
 void ReceiptsPrintDialog::print()
 {
     const int year = takeYear();
-    const LotCodeRange lots =
-        m_residence->isChecked() ? ResidenceLots(chosenLot()) : SingleLot(chosenLot());
+    const LotCodeRange lots = chosenLots(m_residence->isChecked());
     run(ReceiptListRequest(databaseOf(EntryKind::Receipts, QStringLiteral("RECETTES.MDB")), lots,
                            year, m_byLot->isChecked()));
 }

@@ -23,7 +23,7 @@ TenantAccountsPrintDialog::TenantAccountsPrintDialog(AppContext& ctx, QWidget* p
 
 QString TenantAccountsPrintDialog::selectionFormula() const
 {
-    return UnmatchedLinesFormula(m_oneLot->isChecked() ? std::optional(chosenLot()) : std::nullopt);
+    return UnmatchedLinesFormula(chosenLotWhen(m_oneLot));
 }
 
 void TenantAccountsPrintDialog::print()
