@@ -269,11 +269,13 @@ int ReportDocument::print(QPagedPaintDevice* device, QString* error) const
 int WriteReportPdf(const ReportDocument& report, const QString& path, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const auto unwritable = [&] {
         *error = QStringLiteral("Le fichier %1 ne peut pas être écrit : %2")
                      .arg(path, file.errorString());
         return -1;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return unwritable();
     int pages = 0;
     {
         QPdfWriter writer(&file);
@@ -282,19 +284,13 @@ int WriteReportPdf(const ReportDocument& report, const QString& path, QString* e
         writer.setResolution(600);
         pages = report.print(&writer, error);
     }
-    if (pages < 0) {
+    // A failed run or one without pages leaves no file.
+    if (pages <= 0) {
         file.cancelWriting();
-        return -1;
+        return pages;
     }
-    if (pages == 0) {
-        file.cancelWriting();
-        return 0;
-    }
-    if (!file.commit()) {
-        *error = QStringLiteral("Le fichier %1 ne peut pas être écrit : %2")
-                     .arg(path, file.errorString());
-        return -1;
-    }
+    if (!file.commit())
+        return unwritable();
     return pages;
 }
 

@@ -15,6 +15,7 @@
 
 #include <QVariantMap>
 
+#include <initializer_list>
 #include <memory>
 
 namespace etest {
@@ -27,11 +28,7 @@ public:
     explicit EntryData(pv::AppContext& context, pv::EntryKind kind) : ctx(context)
     {
         pvtest::copyFixture(QStringLiteral("entries"), m_dir.path());
-        pv::DbError error;
-        for (const char* file : {"RECETTES.MDB", "DEPENSES.MDB", "CHARGES.MDB", "DIVERS.MDB"})
-            QVERIFY2(pv::CreateEntryDatabase(QLatin1String(file), &error), qPrintable(error.text));
-        for (const QString& step : pv::UpgradeStepLabels())
-            QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
+        createDatabases({"RECETTES.MDB", "DEPENSES.MDB", "CHARGES.MDB", "DIVERS.MDB"});
         select(kind);
         ctx.clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
     }
@@ -40,8 +37,14 @@ public:
     // The four archive twins, empty, in the current layout.
     void createArchives()
     {
+        createDatabases({"ARCRECET.MDB", "ARCDEPEN.MDB", "ARCCHARG.MDB", "ARCDIVER.MDB"});
+    }
+
+    // `files`, empty, brought to the current layout.
+    static void createDatabases(std::initializer_list<const char*> files)
+    {
         pv::DbError error;
-        for (const char* file : {"ARCRECET.MDB", "ARCDEPEN.MDB", "ARCCHARG.MDB", "ARCDIVER.MDB"})
+        for (const char* file : files)
             QVERIFY2(pv::CreateEntryDatabase(QLatin1String(file), &error), qPrintable(error.text));
         for (const QString& step : pv::UpgradeStepLabels())
             QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));

@@ -27,8 +27,7 @@ ExpensesPrintDialog::ExpensesPrintDialog(AppContext& ctx, QWidget* parent)
 void ExpensesPrintDialog::print()
 {
     const int year = takeYear();
-    const LotCodeRange lots =
-        m_residence->isChecked() ? ResidenceLots(chosenLot()) : SingleLot(chosenLot());
+    const LotCodeRange lots = chosenLots(m_residence->isChecked());
     run(ExpenseListRequest(databaseOf(EntryKind::Expenses, QStringLiteral("DEPENSES.MDB")), lots,
                            year, m_deductibleOnly->isChecked()));
 }

@@ -121,6 +121,16 @@ QString PrintFormDialog::chosenLot() const
     return m_lots->currentText();
 }
 
+LotCodeRange PrintFormDialog::chosenLots(bool wholeResidence) const
+{
+    return wholeResidence ? ResidenceLots(chosenLot()) : SingleLot(chosenLot());
+}
+
+std::optional<QString> PrintFormDialog::chosenLotWhen(const QRadioButton* option) const
+{
+    return option->isChecked() ? std::optional(chosenLot()) : std::nullopt;
+}
+
 QString PrintFormDialog::databaseOf(EntryKind kind, const QString& live) const
 {
     const OperationSelection& selection = m_ctx.selection;

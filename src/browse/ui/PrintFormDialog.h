@@ -2,8 +2,11 @@
 
 #include "base/OperationSelection.h"
 #include "browse/ReportEngine.h"
+#include "browse/SelectionFormula.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -45,6 +48,10 @@ protected:
     int takeYear();
     // The lot record chosen in `Combo1`; empty when the list is empty.
     QString chosenLot() const;
+    // The chosen lot alone, or every lot of its residence.
+    LotCodeRange chosenLots(bool wholeResidence) const;
+    // The chosen lot while `option` is chosen; none (every lot) otherwise.
+    std::optional<QString> chosenLotWhen(const QRadioButton* option) const;
     // The file the selection chose for `kind`, live or archive; `live` when
     // the selection is of another kind or none was made.
     QString databaseOf(EntryKind kind, const QString& live) const;
@@ -60,7 +67,6 @@ protected:
     QComboBox* m_lots = nullptr;
     QWidget* m_lotRow = nullptr; // the list and its label
     OutputChooser* m_output = nullptr;
-    QLineEdit* m_copies = nullptr; // the form's own copies box, when it has no chooser
     QPushButton* m_print = nullptr;
 
 private:

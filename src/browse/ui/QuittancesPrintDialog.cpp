@@ -40,11 +40,11 @@ QuittancesPrintDialog::QuittancesPrintDialog(AppContext& ctx, QWidget* parent)
     monthRow->addStretch();
     body()->addLayout(monthRow);
 
-    m_all = new QRadioButton(QStringLiteral(" Edition de &toutes les quittances"));
-    m_all->setObjectName(QStringLiteral("Option1"));
+    auto* all = new QRadioButton(QStringLiteral(" Edition de &toutes les quittances"));
+    all->setObjectName(QStringLiteral("Option1"));
     m_oneLot = new QRadioButton(QString::fromUtf8("Edition &du lot sélectionné"));
     m_oneLot->setObjectName(QStringLiteral("Option2"));
-    addEditionType(m_all, m_oneLot);
+    addEditionType(all, m_oneLot);
     addLotList();
 
     auto* copiesFrame = new QGroupBox(QStringLiteral("Nombre de &copies"), this);
@@ -75,9 +75,7 @@ void QuittancesPrintDialog::print()
     // Below 1, the copies of the settings.
     const int copies = PrintCopies(m_copies->text(), CopiesOf(m_ctx.settings.quitCopies));
     m_copies->setText(QString::number(copies));
-    const std::optional<QString> lot =
-        m_oneLot->isChecked() ? std::optional(chosenLot()) : std::nullopt;
-    run(MonthQuittancesRequest(year, m_monthScroll->value(), lot, copies));
+    run(MonthQuittancesRequest(year, m_monthScroll->value(), chosenLotWhen(m_oneLot), copies));
 }
 
 } // namespace pv

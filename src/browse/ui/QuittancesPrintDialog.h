@@ -21,9 +21,8 @@ private:
 
     QLineEdit* m_month = nullptr;
     QScrollBar* m_monthScroll = nullptr;
-    QRadioButton* m_all = nullptr;
     QRadioButton* m_oneLot = nullptr;
-    QWidget* m_lotRow = nullptr;
+    QLineEdit* m_copies = nullptr;
 };
 
 } // namespace pv

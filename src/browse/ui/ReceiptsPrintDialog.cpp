@@ -16,11 +16,11 @@ ReceiptsPrintDialog::ReceiptsPrintDialog(AppContext& ctx, QWidget* parent)
     m_residence = new QCheckBox(QString::fromUtf8("Impression &résidence complète"), this);
     m_residence->setObjectName(QStringLiteral("Check1"));
     body()->addWidget(m_residence);
-    m_byMonth = new QRadioButton(QStringLiteral("Edition par &mois"));
-    m_byMonth->setObjectName(QStringLiteral("Option1"));
+    auto* byMonth = new QRadioButton(QStringLiteral("Edition par &mois"));
+    byMonth->setObjectName(QStringLiteral("Option1"));
     m_byLot = new QRadioButton(QStringLiteral("Edition par l&ot"));
     m_byLot->setObjectName(QStringLiteral("Option2"));
-    addEditionType(m_byMonth, m_byLot);
+    addEditionType(byMonth, m_byLot);
     addOutputChooser(QStringLiteral("&Copies"));
     addButtons();
 }
@@ -28,8 +28,7 @@ ReceiptsPrintDialog::ReceiptsPrintDialog(AppContext& ctx, QWidget* parent)
 void ReceiptsPrintDialog::print()
 {
     const int year = takeYear();
-    const LotCodeRange lots =
-        m_residence->isChecked() ? ResidenceLots(chosenLot()) : SingleLot(chosenLot());
+    const LotCodeRange lots = chosenLots(m_residence->isChecked());
     run(ReceiptListRequest(databaseOf(EntryKind::Receipts, QStringLiteral("RECETTES.MDB")), lots,
                            year, m_byLot->isChecked()));
 }

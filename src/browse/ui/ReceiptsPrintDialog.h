@@ -20,7 +20,6 @@ private:
     void print() override;
 
     QCheckBox* m_residence = nullptr;
-    QRadioButton* m_byMonth = nullptr;
     QRadioButton* m_byLot = nullptr;
 };
 

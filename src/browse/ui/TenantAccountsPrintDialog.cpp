@@ -3,44 +3,33 @@
 #include "receipts/AccountStatementSelection.h"
 #include "receipts/RentCycleReports.h"
 
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace pv {
 
-namespace {
-
-// The statement of a tenant account, from the receipts subsystem.
-const ReportDefinition* const kStatement = &AccountStatementReport();
-
-} // namespace
-
 TenantAccountsPrintDialog::TenantAccountsPrintDialog(AppContext& ctx, QWidget* parent)
     : PrintFormDialog(ctx, "editroug", QStringLiteral("Impression des comptes locataires"), parent)
 {
-    m_all = new QRadioButton(QStringLiteral("Edition de &tous les comptes"));
-    m_all->setObjectName(QStringLiteral("Option1"));
+    auto* all = new QRadioButton(QStringLiteral("Edition de &tous les comptes"));
+    all->setObjectName(QStringLiteral("Option1"));
     m_oneLot = new QRadioButton(QString::fromUtf8("Edition &du lot sélectionné"));
     m_oneLot->setObjectName(QStringLiteral("Option2"));
-    addEditionType(m_all, m_oneLot);
+    addEditionType(all, m_oneLot);
     addLotList();
     showLotWith(m_oneLot);
     addOutputChooser(QStringLiteral("&copies"));
     addButtons();
-    m_print->setEnabled(kStatement != nullptr);
 }
 
 QString TenantAccountsPrintDialog::selectionFormula() const
 {
-    return UnmatchedLinesFormula(m_oneLot->isChecked() ? std::optional(chosenLot()) : std::nullopt);
+    return UnmatchedLinesFormula(chosenLotWhen(m_oneLot));
 }
 
 void TenantAccountsPrintDialog::print()
 {
-    if (!kStatement)
-        return;
     ReportRequest request;
-    request.report = *kStatement;
+    request.report = AccountStatementReport();
     request.dataFile = QStringLiteral("RECETTES.MDB");
     request.selectionFormula = selectionFormula();
     run(request);

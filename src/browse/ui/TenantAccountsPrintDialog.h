@@ -21,7 +21,6 @@ public:
 private:
     void print() override;
 
-    QRadioButton* m_all = nullptr;
     QRadioButton* m_oneLot = nullptr;
 };
 
