@@ -35,6 +35,14 @@ struct OperationSelection
 
     // What "Sélectionner" leaves for a kind, live or archive.
     static OperationSelection of(EntryKind kind, ArchiveMode mode);
+
+    // The file a window of `kind` reads: the selected one when the selection
+    // is of that kind, else the live file of the kind.
+    QString databaseFor(EntryKind kind) const
+    {
+        return isMade() && this->kind == kind ? selectedDatabase
+                                              : of(kind, ArchiveMode::Live).selectedDatabase;
+    }
 };
 
 } // namespace pv

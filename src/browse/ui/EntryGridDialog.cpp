@@ -62,10 +62,7 @@ EntryGridDialog::EntryGridDialog(AppContext& ctx, EntryKind kind, QWidget* paren
     setObjectName(m_layout.formName);
     setWindowTitle(m_layout.caption);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    const OperationSelection& s = ctx.selection;
-    m_databaseName = s.kind == kind && s.isMade()
-                         ? s.selectedDatabase
-                         : OperationSelection::of(kind, ArchiveMode::Live).selectedDatabase;
+    m_databaseName = ctx.selection.databaseFor(kind);
 
     auto* detail = new QGroupBox(QStringLiteral("Détail des écritures"), this);
     detail->setObjectName(QStringLiteral("SSPanel1"));

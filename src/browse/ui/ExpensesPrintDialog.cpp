@@ -28,8 +28,8 @@ void ExpensesPrintDialog::print()
 {
     const int year = takeYear();
     const LotCodeRange lots = chosenLots(m_residence->isChecked());
-    run(ExpenseListRequest(databaseOf(EntryKind::Expenses, QStringLiteral("DEPENSES.MDB")), lots,
-                           year, m_deductibleOnly->isChecked()));
+    run(ExpenseListRequest(m_ctx.selection.databaseFor(EntryKind::Expenses), lots, year,
+                           m_deductibleOnly->isChecked()));
 }
 
 } // namespace pv

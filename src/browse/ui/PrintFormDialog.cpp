@@ -131,12 +131,6 @@ std::optional<QString> PrintFormDialog::chosenLotWhen(const QRadioButton* option
     return option->isChecked() ? std::optional(chosenLot()) : std::nullopt;
 }
 
-QString PrintFormDialog::databaseOf(EntryKind kind, const QString& live) const
-{
-    const OperationSelection& selection = m_ctx.selection;
-    return selection.isMade() && selection.kind == kind ? selection.selectedDatabase : live;
-}
-
 void PrintFormDialog::run(ReportRequest request)
 {
     if (m_output)

@@ -52,9 +52,6 @@ protected:
     LotCodeRange chosenLots(bool wholeResidence) const;
     // The chosen lot while `option` is chosen; none (every lot) otherwise.
     std::optional<QString> chosenLotWhen(const QRadioButton* option) const;
-    // The file the selection chose for `kind`, live or archive; `live` when
-    // the selection is of another kind or none was made.
-    QString databaseOf(EntryKind kind, const QString& live) const;
     // Steps 3 to 5: the chooser's destination and copies ("1" put back in a
     // copies box below 1) on a form that has one, the run, and a failure or
     // nothing to print said in a box.

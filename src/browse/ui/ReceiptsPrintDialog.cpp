@@ -29,8 +29,8 @@ void ReceiptsPrintDialog::print()
 {
     const int year = takeYear();
     const LotCodeRange lots = chosenLots(m_residence->isChecked());
-    run(ReceiptListRequest(databaseOf(EntryKind::Receipts, QStringLiteral("RECETTES.MDB")), lots,
-                           year, m_byLot->isChecked()));
+    run(ReceiptListRequest(m_ctx.selection.databaseFor(EntryKind::Receipts), lots, year,
+                           m_byLot->isChecked()));
 }
 
 } // namespace pv
