@@ -1,5 +1,6 @@
 #include "browse/ui/ExpensesPrintDialog.h"
 
+#include "base/AppContext.h"
 #include "entries/ExpenseListReport.h"
 
 #include <QCheckBox>

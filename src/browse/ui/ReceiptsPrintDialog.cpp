@@ -1,5 +1,6 @@
 #include "browse/ui/ReceiptsPrintDialog.h"
 
+#include "base/AppContext.h"
 #include "receipts/ReceiptListReports.h"
 
 #include <QCheckBox>
