@@ -189,30 +189,35 @@ QList<JournalLine> DeletionLines(const Recordset& receipts, const QString& date)
                              CancellationForm::NegativePayment, std::nullopt, date);
 }
 
+bool SetJournalLineFields(Recordset& journal, const JournalLine& l, DbError* error)
+{
+    bool ok = SetFields(journal,
+                        {{"code", l.code},
+                         {"annee", l.annee},
+                         {"mois", l.mois},
+                         {"nomlocat", l.nomlocat},
+                         {"type1", l.type1},
+                         {"type2", l.type2},
+                         {"libelle", l.libelle},
+                         {"appel", l.appel},
+                         {"encaissement", l.encaissement},
+                         {"pointage", l.pointage},
+                         {"date", l.date}},
+                        error);
+    // Manual lines carry no receipt key: the field stays unset.
+    if (ok && l.clerecette)
+        ok = journal.setValue(QStringLiteral("clerecette"), *l.clerecette, error);
+    if (ok && l.lot)
+        ok = SetLotFields(journal, *l.lot, error);
+    return ok;
+}
+
 bool WriteJournalLines(Recordset& journal, const QList<JournalLine>& lines, DbError* error)
 {
     for (const JournalLine& l : lines) {
         if (!journal.addNew(error))
             return false;
-        bool ok = SetFields(journal,
-                            {{"code", l.code},
-                             {"annee", l.annee},
-                             {"mois", l.mois},
-                             {"nomlocat", l.nomlocat},
-                             {"type1", l.type1},
-                             {"type2", l.type2},
-                             {"libelle", l.libelle},
-                             {"appel", l.appel},
-                             {"encaissement", l.encaissement},
-                             {"pointage", l.pointage},
-                             {"date", l.date}},
-                            error);
-        // Manual lines carry no receipt key: the field stays unset.
-        if (ok && l.clerecette)
-            ok = journal.setValue(QStringLiteral("clerecette"), *l.clerecette, error);
-        if (ok && l.lot)
-            ok = SetLotFields(journal, *l.lot, error);
-        if (!ok || !journal.update(error)) {
+        if (!SetJournalLineFields(journal, l, error) || !journal.update(error)) {
             journal.cancelUpdate();
             return false;
         }
