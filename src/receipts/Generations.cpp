@@ -1,6 +1,7 @@
 #include "receipts/Generations.h"
 
 #include "receipts/QuittanceReport.h"
+#include "receipts/RentCycleReports.h"
 
 #include "base/Routines.h"
 #include "receipts/GenerationWalk.h"
@@ -343,10 +344,9 @@ GenerationResult GenerateReceipts(Database& db, const QString& month, const QStr
     return result;
 }
 
-ReportRequest ForecastLettersRequest(const ReportDefinition& letters, const QString& month,
-                                     const QString& year, int copies)
+ReportRequest ForecastLettersRequest(const QString& month, const QString& year, int copies)
 {
-    return ReceiptsPrinterRequest(letters,
+    return ReceiptsPrinterRequest(ForecastLetterReport(),
                                   QStringLiteral("{journal.mois} = ") + month +
                                       QStringLiteral(" and {journal.annee} = ") + year +
                                       QStringLiteral(" and {journal.type1} = 'A'"),
