@@ -1,6 +1,7 @@
 #include "receipts/Generations.h"
 
 #include "receipts/QuittanceReport.h"
+#include "receipts/RentCycleReports.h"
 
 #include "base/Routines.h"
 #include "receipts/GenerationWalk.h"
@@ -343,37 +344,21 @@ GenerationResult GenerateReceipts(Database& db, const QString& month, const QStr
     return result;
 }
 
-namespace {
-
-ReportRequest printerRequest(const ReportDefinition& report, const QString& formula, int copies)
+ReportRequest ForecastLettersRequest(const QString& month, const QString& year, int copies)
 {
-    ReportRequest request;
-    request.report = report;
-    request.dataFile = QStringLiteral("RECETTES.MDB");
-    request.selectionFormula = formula;
-    request.destination = ReportDestination::Printer;
-    request.copies = copies;
-    return request;
-}
-
-} // namespace
-
-ReportRequest ForecastLettersRequest(const ReportDefinition& letters, const QString& month,
-                                     const QString& year, int copies)
-{
-    return printerRequest(letters,
-                          QStringLiteral("{journal.mois} = ") + month +
-                              QStringLiteral(" and {journal.annee} = ") + year +
-                              QStringLiteral(" and {journal.type1} = 'A'"),
-                          copies);
+    return ReceiptsPrinterRequest(ForecastLetterReport(),
+                                  QStringLiteral("{journal.mois} = ") + month +
+                                      QStringLiteral(" and {journal.annee} = ") + year +
+                                      QStringLiteral(" and {journal.type1} = 'A'"),
+                                  copies);
 }
 
 ReportRequest MonthQuittancesRequest(const QString& month, const QString& year, int copies)
 {
-    return printerRequest(QuittanceReport(),
-                          QStringLiteral("{recettes.mois} = ") + month +
-                              QStringLiteral(" and {recettes.annee} = ") + year,
-                          copies);
+    return ReceiptsPrinterRequest(QuittanceReport(),
+                                  QStringLiteral("{recettes.mois} = ") + month +
+                                      QStringLiteral(" and {recettes.annee} = ") + year,
+                                  copies);
 }
 
 ReportRequest GeneratedQuittancesRequest(const QString& month, const QString& year,

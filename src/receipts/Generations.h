@@ -76,10 +76,8 @@ GenerationResult GenerateReceipts(Database& db, const QString& month, const QStr
                                   const QDateTime& now,
                                   const RelaunchConfirmation& confirmRelaunch);
 
-// The letters of the month's forecasts (the caller gives the letter's report
-// definition).
-ReportRequest ForecastLettersRequest(const ReportDefinition& letters, const QString& month,
-                                     const QString& year, int copies);
+// The letters of the month's forecasts ("APPEL.RPT").
+ReportRequest ForecastLettersRequest(const QString& month, const QString& year, int copies);
 // The rent receipts of the month ("QUITTANC.RPT").
 ReportRequest MonthQuittancesRequest(const QString& month, const QString& year, int copies);
 // The rent receipts of the month among the receipts a generation wrote (its

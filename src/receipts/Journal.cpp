@@ -1,6 +1,7 @@
 #include "receipts/Journal.h"
 
 #include "base/Settings.h"
+#include "receipts/RowWrites.h"
 #include "store/ReferenceFiles.h"
 
 namespace pv {
@@ -188,39 +189,35 @@ QList<JournalLine> DeletionLines(const Recordset& receipts, const QString& date)
                              CancellationForm::NegativePayment, std::nullopt, date);
 }
 
+bool SetJournalLineFields(Recordset& journal, const JournalLine& l, DbError* error)
+{
+    bool ok = SetFields(journal,
+                        {{"code", l.code},
+                         {"annee", l.annee},
+                         {"mois", l.mois},
+                         {"nomlocat", l.nomlocat},
+                         {"type1", l.type1},
+                         {"type2", l.type2},
+                         {"libelle", l.libelle},
+                         {"appel", l.appel},
+                         {"encaissement", l.encaissement},
+                         {"pointage", l.pointage},
+                         {"date", l.date}},
+                        error);
+    // Manual lines carry no receipt key: the field stays unset.
+    if (ok && l.clerecette)
+        ok = journal.setValue(QStringLiteral("clerecette"), *l.clerecette, error);
+    if (ok && l.lot)
+        ok = SetLotFields(journal, *l.lot, error);
+    return ok;
+}
+
 bool WriteJournalLines(Recordset& journal, const QList<JournalLine>& lines, DbError* error)
 {
     for (const JournalLine& l : lines) {
         if (!journal.addNew(error))
             return false;
-        const std::pair<const char*, QVariant> values[] = {
-            {"code", l.code},         {"annee", l.annee}, {"mois", l.mois},
-            {"nomlocat", l.nomlocat}, {"type1", l.type1}, {"type2", l.type2},
-            {"libelle", l.libelle},   {"appel", l.appel}, {"encaissement", l.encaissement},
-            {"pointage", l.pointage}, {"date", l.date},
-        };
-        bool ok = true;
-        for (const auto& [field, value] : values)
-            ok = ok && journal.setValue(QLatin1String(field), value, error);
-        // Manual lines carry no receipt key: the field stays unset.
-        if (ok && l.clerecette)
-            ok = journal.setValue(QStringLiteral("clerecette"), *l.clerecette, error);
-        if (ok && l.lot) {
-            const JournalLot& lot = *l.lot;
-            const std::pair<const char*, QString> lotValues[] = {
-                {"adr1", lot.address},
-                {"adr2", lot.complement},
-                {"ville", lot.town},
-                {"prop_num", lot.ownerCode},
-                {"prop_nom", lot.ownerName},
-                {"prop_adr1", lot.ownerAddress},
-                {"prop_adr2", lot.ownerComplement},
-                {"prop_ville", lot.ownerTown},
-            };
-            for (const auto& [field, value] : lotValues)
-                ok = ok && journal.setValue(QLatin1String(field), value, error);
-        }
-        if (!ok || !journal.update(error)) {
+        if (!SetJournalLineFields(journal, l, error) || !journal.update(error)) {
             journal.cancelUpdate();
             return false;
         }

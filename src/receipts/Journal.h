@@ -107,6 +107,10 @@ JournalAmounts StoredReceiptAmounts(const Recordset& receipts);
 // form, without address or owner fields.
 QList<JournalLine> DeletionLines(const Recordset& receipts, const QString& date);
 
+// Sets the fields of one line on the buffer of a `journal` record set (a new
+// row or the edited one); stops at the first refused field.
+bool SetJournalLineFields(Recordset& journal, const JournalLine& line, DbError* error);
+
 // Adds the lines to a `journal` record set, in order. Stops at the first
 // refused line; the caller's transaction then undoes the lines already added.
 bool WriteJournalLines(Recordset& journal, const QList<JournalLine>& lines, DbError* error);

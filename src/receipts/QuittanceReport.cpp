@@ -145,16 +145,23 @@ QVariantMap ShapeQuittances(const ReportRows& rows)
     return QVariantMap{{QStringLiteral("quittances"), receipts}};
 }
 
-ReportRequest QuittanceRequest(qint64 receiptKey, int copies)
+ReportRequest ReceiptsPrinterRequest(const ReportDefinition& report, const QString& formula,
+                                     int copies)
 {
     ReportRequest request;
-    request.report = QuittanceReport();
+    request.report = report;
     request.dataFile = QStringLiteral("RECETTES.MDB");
-    request.selectionFormula =
-        QStringLiteral("{recettes.CLEUNIK} = ") + QString::number(receiptKey);
+    request.selectionFormula = formula;
     request.destination = ReportDestination::Printer;
     request.copies = copies;
     return request;
+}
+
+ReportRequest QuittanceRequest(qint64 receiptKey, int copies)
+{
+    return ReceiptsPrinterRequest(
+        QuittanceReport(), QStringLiteral("{recettes.CLEUNIK} = ") + QString::number(receiptKey),
+        copies);
 }
 
 QString MonthQuittancesFormula(int year, int month, const std::optional<QString>& lotCode)
@@ -170,13 +177,8 @@ QString MonthQuittancesFormula(int year, int month, const std::optional<QString>
 ReportRequest MonthQuittancesRequest(int year, int month, const std::optional<QString>& lotCode,
                                      int copies)
 {
-    ReportRequest request;
-    request.report = QuittanceReport();
-    request.dataFile = QStringLiteral("RECETTES.MDB");
-    request.selectionFormula = MonthQuittancesFormula(year, month, lotCode);
-    request.destination = ReportDestination::Printer;
-    request.copies = copies;
-    return request;
+    return ReceiptsPrinterRequest(QuittanceReport(), MonthQuittancesFormula(year, month, lotCode),
+                                  copies);
 }
 
 } // namespace pv

@@ -52,6 +52,10 @@ QString QuittanceNotice(const ReportRows& rows);
 // date today. Receipts without a quittance are left out.
 QVariantMap ShapeQuittances(const ReportRows& rows);
 
+// A report on RECETTES.MDB, to the printer.
+ReportRequest ReceiptsPrinterRequest(const ReportDefinition& report, const QString& formula,
+                                     int copies);
+
 // The rent receipt of one stored receipt, to the printer.
 ReportRequest QuittanceRequest(qint64 receiptKey, int copies);
 

@@ -6,6 +6,7 @@
 #include "base/TypedText.h"
 #include "receipts/OwnerFees.h"
 #include "receipts/ReceiptSettings.h"
+#include "receipts/RowWrites.h"
 #include "store/ReferenceFiles.h"
 
 namespace pv {
@@ -24,31 +25,20 @@ QString storedText(const Recordset& rs, const char* field)
 bool setFields(Recordset& rs, const PreparedReceipt& p, DbError* error)
 {
     const ReceiptTexts& t = p.texts;
-    const std::pair<const char*, QVariant> values[] = {
-        {"code", p.lotCode},
-        {"adr1", p.lot.address},
-        {"adr2", p.lot.complement},
-        {"ville", p.lot.town},
-        {"annee", t.year.trimmed().toInt()},
-        {"mois", t.month.toInt()},
-        {"occupant", t.tenant},
-        {"loyer", ParseNumber(t.rent)},
-        {"droit_bail", ParseNumber(t.leaseDuty)},
-        {"prov_charges", ParseNumber(t.provisions)},
-        {"divers", ParseNumber(t.misc)},
-        {"comment", t.comment},
-        {"tva", ParseNumber(t.tva)},
-        {"honoraires", ParseNumber(t.fees)},
-        {"prop_num", p.lot.ownerCode},
-        {"prop_nom", p.lot.ownerName},
-        {"prop_adr1", p.lot.ownerAddress},
-        {"prop_adr2", p.lot.ownerComplement},
-        {"prop_ville", p.lot.ownerTown},
-    };
-    for (const auto& [field, value] : values)
-        if (!rs.setValue(QLatin1String(field), value, error))
-            return false;
-    return true;
+    return SetFields(rs,
+                     {{"code", p.lotCode},
+                      {"annee", t.year.trimmed().toInt()},
+                      {"mois", t.month.toInt()},
+                      {"occupant", t.tenant},
+                      {"loyer", ParseNumber(t.rent)},
+                      {"droit_bail", ParseNumber(t.leaseDuty)},
+                      {"prov_charges", ParseNumber(t.provisions)},
+                      {"divers", ParseNumber(t.misc)},
+                      {"comment", t.comment},
+                      {"tva", ParseNumber(t.tva)},
+                      {"honoraires", ParseNumber(t.fees)}},
+                     error) &&
+           SetLotFields(rs, p.lot, error);
 }
 
 // A typed amount as it is stored: to the cent. The computations and the

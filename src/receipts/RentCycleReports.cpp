@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "browse/ReportTexts.h"
 #include "browse/SelectionFormula.h"
+#include "receipts/QuittanceReport.h"
 
 namespace pv {
 
@@ -150,16 +151,13 @@ QVariantMap ShapeAccountStatements(const ReportRows& rows)
 
 ReportRequest AccountStatementRequest(const QString& lotCode, const QString& tenant30)
 {
-    ReportRequest request;
-    request.report = AccountStatementReport();
-    request.dataFile = QStringLiteral("RECETTES.MDB");
-    request.selectionFormula =
-        QStringLiteral("{journal.CODE} = ") + FormulaText(StoredLotCode(lotCode)) +
-        QStringLiteral(" and {journal.POINTAGE} = 0 and {journal.NOMLOCAT} = ") +
-        FormulaText(tenant30);
-    request.destination = ReportDestination::Printer;
-    request.copies = 1;
-    return request;
+    return ReceiptsPrinterRequest(AccountStatementReport(),
+                                  QStringLiteral("{journal.CODE} = ") +
+                                      FormulaText(StoredLotCode(lotCode)) +
+                                      QStringLiteral(" and {journal.POINTAGE} = 0 and "
+                                                     "{journal.NOMLOCAT} = ") +
+                                      FormulaText(tenant30),
+                                  1);
 }
 
 } // namespace pv

@@ -58,7 +58,6 @@ private:
     QHash<QString, QList<int>> m_tenanciesByLot; // positions in m_tenancyLines
     QHash<QString, QString> m_rates;
     QStringList m_tenancyLines;
-    mutable QString m_periodYear, m_periodMonth, m_period; // the last period asked
 };
 
 } // namespace pv

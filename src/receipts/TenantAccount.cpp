@@ -12,25 +12,6 @@ namespace pv {
 
 namespace {
 
-// The fields of a typed line, on a new or an edited row.
-bool setManualFields(Recordset& rs, const JournalLine& l, DbError* error)
-{
-    return SetFields(rs,
-                     {{"code", l.code},
-                      {"annee", l.annee},
-                      {"mois", l.mois},
-                      {"nomlocat", l.nomlocat},
-                      {"type1", l.type1},
-                      {"type2", l.type2},
-                      {"libelle", l.libelle},
-                      {"appel", l.appel},
-                      {"encaissement", l.encaissement},
-                      {"pointage", l.pointage},
-                      {"date", l.date}},
-                     error) &&
-           SetLotFields(rs, *l.lot, error);
-}
-
 bool seekLine(Recordset& journal, qint64 key)
 {
     return journal.seek(QStringLiteral("="), {key});
@@ -213,7 +194,7 @@ RowOutcome SaveManualLine(Database& db, std::optional<qint64> key, const QString
             return ManualLineRefusal(
                 stored ? stored->value(QStringLiteral("type1")).toString() : QString(), texts);
         },
-        [&line](Recordset& rs, DbError* error) { return setManualFields(rs, line, error); });
+        [&line](Recordset& rs, DbError* error) { return SetJournalLineFields(rs, line, error); });
 }
 
 RowOutcome DeleteAccountLine(Database& db, qint64 key)

@@ -17,6 +17,30 @@
 
 namespace rtest {
 
+// A RECETTES.MDB of the current layout in the data directory.
+inline void createCurrentReceipts()
+{
+    pv::DbError error;
+    QVERIFY2(pv::CreateEntryDatabase(QStringLiteral("RECETTES.MDB"), &error),
+             qPrintable(error.text));
+    for (const QString& step : pv::UpgradeStepLabels())
+        QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
+}
+
+// One text per journal row: "type1<sep>type2 appel encaissement code annee mois |libelle|".
+inline QStringList journalTexts(const QList<QVariantMap>& rows, const QString& typeSeparator)
+{
+    QStringList lines;
+    for (const QVariantMap& r : rows)
+        lines.append(QStringLiteral("%1%2%3 %4 %5 %6 %7 %8 |%9|")
+                         .arg(r["type1"].toString(), typeSeparator, r["type2"].toString(),
+                              pv::DoubleToText(r["appel"].toDouble()),
+                              pv::DoubleToText(r["encaissement"].toDouble()), r["code"].toString(),
+                              r["annee"].toString(), r["mois"].toString(),
+                              r["libelle"].toString()));
+    return lines;
+}
+
 // A fresh data directory: reference files of tests/fixtures/receipts, a
 // current RECETTES.MDB; the context (fresh from the test fixture) gets the
 // receipt selection and 15 May 1997.
@@ -26,11 +50,7 @@ public:
     explicit ReceiptData(pv::AppContext& context) : ctx(context)
     {
         pvtest::copyFixture(QStringLiteral("receipts"), m_dir.path());
-        pv::DbError error;
-        QVERIFY2(pv::CreateEntryDatabase(QStringLiteral("RECETTES.MDB"), &error),
-                 qPrintable(error.text));
-        for (const QString& step : pv::UpgradeStepLabels())
-            QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
+        createCurrentReceipts();
         ctx.selection = pv::OperationSelection::of(pv::EntryKind::Receipts, pv::ArchiveMode::Live);
         ctx.clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
     }
@@ -50,36 +70,13 @@ public:
 
     QList<QVariantMap> rows(const QString& table) const
     {
-        QList<QVariantMap> result;
-        auto db = open();
-        pv::DbError error;
-        auto rs = db->openQuery(QStringLiteral("SELECT * FROM %1 ORDER BY cleunik").arg(table), {},
-                                &error);
-        if (!rs) {
-            qWarning("query on %s failed: %s", qPrintable(table), qPrintable(error.text));
-            return result;
-        }
-        for (; !rs->eof(); rs->moveNext()) {
-            QVariantMap row;
-            for (int i = 0; i < rs->fieldCount(); ++i)
-                row.insert(rs->fieldName(i), rs->value(i));
-            result.append(row);
-        }
-        return result;
+        return pvtest::tableRows(QStringLiteral("RECETTES.MDB"), table);
     }
 
     // One text per journal line: "type1 type2 appel encaissement code annee mois |libelle|".
     QStringList journal() const
     {
-        QStringList lines;
-        for (const QVariantMap& r : rows(QStringLiteral("journal")))
-            lines.append(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 |%8|")
-                             .arg(r["type1"].toString(), r["type2"].toString(),
-                                  pv::DoubleToText(r["appel"].toDouble()),
-                                  pv::DoubleToText(r["encaissement"].toDouble()),
-                                  r["code"].toString(), r["annee"].toString(), r["mois"].toString(),
-                                  r["libelle"].toString()));
-        return lines;
+        return journalTexts(rows(QStringLiteral("journal")), QStringLiteral(" "));
     }
 
     // Stores a receipt row directly, as an earlier session left it; returns its key.

@@ -4,6 +4,7 @@
 // tests/fixtures/rentcycle and a current RECETTES.MDB, with writers of rent
 // history rows and readers of what was stored.
 
+#include "ReceiptTestData.h"
 #include "TestSupport.h"
 
 #include "base/Routines.h"
@@ -28,11 +29,7 @@ public:
     RentCycleData()
     {
         pvtest::copyFixture(QStringLiteral("rentcycle"), m_dir.path());
-        pv::DbError error;
-        QVERIFY2(pv::CreateEntryDatabase(QStringLiteral("RECETTES.MDB"), &error),
-                 qPrintable(error.text));
-        for (const QString& step : pv::UpgradeStepLabels())
-            QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
+        rtest::createCurrentReceipts();
     }
 
     QString file(const QString& name) const { return m_dir.file(name); }
@@ -125,38 +122,15 @@ public:
             addJournalLine(text);
     }
 
-    QList<QVariantMap> rows(const QString& table, const QString& order = "cleunik") const
+    QList<QVariantMap> rows(const QString& table) const
     {
-        QList<QVariantMap> result;
-        auto db = open();
-        pv::DbError error;
-        auto rs = db->openQuery(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, order),
-                                {}, &error);
-        if (!rs) {
-            qWarning("query on %s failed: %s", qPrintable(table), qPrintable(error.text));
-            return result;
-        }
-        for (; !rs->eof(); rs->moveNext()) {
-            QVariantMap row;
-            for (int i = 0; i < rs->fieldCount(); ++i)
-                row.insert(rs->fieldName(i), rs->value(i));
-            result.append(row);
-        }
-        return result;
+        return pvtest::tableRows(QStringLiteral("RECETTES.MDB"), table);
     }
 
     // "AL 3000 0 A101 1997 5 |libelle|" per journal line, in the order written.
     QStringList journal() const
     {
-        QStringList lines;
-        for (const QVariantMap& r : rows(QStringLiteral("journal")))
-            lines.append(QStringLiteral("%1%2 %3 %4 %5 %6 %7 |%8|")
-                             .arg(r["type1"].toString(), r["type2"].toString(),
-                                  pv::DoubleToText(r["appel"].toDouble()),
-                                  pv::DoubleToText(r["encaissement"].toDouble()),
-                                  r["code"].toString(), r["annee"].toString(), r["mois"].toString(),
-                                  r["libelle"].toString()));
-        return lines;
+        return rtest::journalTexts(rows(QStringLiteral("journal")), QString());
     }
 
     int count(const QString& table) const { return int(rows(table).size()); }

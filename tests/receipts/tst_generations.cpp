@@ -486,9 +486,7 @@ private slots:
 
     void printing()
     {
-        ReportDefinition letters;
-        letters.fileName = "APPEL.RPT";
-        const ReportRequest lettersRun = ForecastLettersRequest(letters, "05", "1997", 2);
+        const ReportRequest lettersRun = ForecastLettersRequest("05", "1997", 2);
         QCOMPARE(
             lettersRun.selectionFormula,
             QString("{journal.mois} = 05 and {journal.annee} = 1997 and {journal.type1} = 'A'"));

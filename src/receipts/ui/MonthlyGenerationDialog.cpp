@@ -6,7 +6,6 @@
 #include "base/ui/PointerGuard.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/ReceiptSettings.h"
-#include "receipts/RentCycleReports.h"
 #include "store/Database.h"
 
 #include <QApplication>
@@ -203,7 +202,7 @@ void MonthlyGenerationDialog::print(const GenerationResult& result)
     {
         PointerGuard pointer;
         printed = RunReport(
-            forecasts ? ForecastLettersRequest(ForecastLetterReport(), month, year, copies)
+            forecasts ? ForecastLettersRequest(month, year, copies)
                       : GeneratedQuittancesRequest(month, year, result.receiptKeys, copies),
             this);
     }
