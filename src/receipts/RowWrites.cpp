@@ -1,7 +1,6 @@
 #include "receipts/RowWrites.h"
 
 #include "base/SaveOutcome.h"
-#include "receipts/ReceiptEntry.h"
 #include "store/EntryDatabases.h"
 
 namespace pv {
