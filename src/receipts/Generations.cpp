@@ -5,7 +5,7 @@
 
 #include "base/Routines.h"
 #include "receipts/GenerationWalk.h"
-#include "receipts/RowWrites.h"
+#include "entries/RowWrites.h"
 
 #include <QSet>
 

@@ -5,7 +5,7 @@
 
 #include "browse/GridModel.h"
 #include "receipts/ReceiptComputations.h"
-#include "receipts/RowWrites.h"
+#include "entries/RowWrites.h"
 #include "store/Database.h"
 
 #include <QDateTime>

@@ -6,7 +6,7 @@
 
 #include "browse/GridModel.h"
 #include "receipts/Journal.h"
-#include "receipts/RowWrites.h"
+#include "entries/RowWrites.h"
 #include "store/Database.h"
 
 #include <QDateTime>

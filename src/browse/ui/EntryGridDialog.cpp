@@ -9,6 +9,7 @@
 #include "browse/GridModel.h"
 #include "entries/EntryDeletion.h"
 #include "entries/ui/EntryWindows.h"
+#include "receipts/ReceiptEntry.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "store/EntryDatabases.h"
 
@@ -341,8 +342,10 @@ void EntryGridDialog::deleteEntry(qint64 key)
         PointerGuard pointer;
         DbError error;
         const auto db = Database::open(m_databaseName, &error);
-        outcome = db ? DeleteEntry(*db, m_layout.kind, EntryTableName(m_layout.kind), key)
-                     : SaveOutcome::fromEngineError(error);
+        const QString table = EntryTableName(m_layout.kind);
+        outcome = !db                                    ? SaveOutcome::fromEngineError(error)
+                  : m_layout.kind == EntryKind::Receipts ? DeleteReceipt(*db, table, key)
+                                                         : DeleteEntry(*db, table, key);
     }
     ShowSaveOutcome(this, outcome);
     // Gone meanwhile or deleted: either way the grid shows the file as it now is.

@@ -89,7 +89,7 @@ bool ReceiptEntryDialog::loadStored(Database& db, qint64 key)
         return false;
     // The stored tenant stays: loading is not a change of lot, year or month.
     const ReceiptTexts& t = stored.texts;
-    showStoredPeriod(stored.lotCode, t.year, t.month, stored.scrollMonth);
+    showStoredPeriod(stored.period.lotCode, t.year, t.month, stored.period.scrollMonth);
     m_tenant->setText(t.tenant);
     m_rent->setText(t.rent);
     m_leaseDuty->setText(t.leaseDuty);
