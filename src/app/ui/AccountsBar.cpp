@@ -1,7 +1,6 @@
 #include "app/ui/AccountsBar.h"
 
 #include "app/ui/ButtonBar.h"
-#include "browse/ui/BrowseWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "tools/ui/ToolWindows.h"

@@ -1,14 +1,9 @@
 #include "browse/ui/BrowseWindows.h"
 
 #include "base/ui/OpenForm.h"
-#include "browse/ui/ChargesPrintDialog.h"
 #include "browse/ui/EntryGridDialog.h"
-#include "browse/ui/ExpensesPrintDialog.h"
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
-#include "browse/ui/QuittancesPrintDialog.h"
-#include "browse/ui/ReceiptsPrintDialog.h"
-#include "browse/ui/TenantAccountsPrintDialog.h"
 
 namespace pv {
 
@@ -43,31 +38,6 @@ void OpenChargeGrid(QWidget* parent, AppContext& ctx)
 void OpenMiscGrid(QWidget* parent, AppContext& ctx)
 {
     OpenForm<EntryGridDialog>(parent, ctx, EntryKind::Miscellaneous);
-}
-
-void OpenReceiptsPrinting(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<ReceiptsPrintDialog>(parent, ctx);
-}
-
-void OpenExpensesPrinting(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<ExpensesPrintDialog>(parent, ctx);
-}
-
-void OpenChargesPrinting(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<ChargesPrintDialog>(parent, ctx);
-}
-
-void OpenQuittancesPrinting(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<QuittancesPrintDialog>(parent, ctx);
-}
-
-void OpenTenantAccountsPrinting(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<TenantAccountsPrintDialog>(parent, ctx);
 }
 
 } // namespace pv

@@ -1,7 +1,7 @@
 #pragma once
 
-// The windows of browsing and printing, one entry function each: the window
-// opens modally for `parent` on the context and returns when it closed.
+// The windows of browsing, one entry function each: the window opens modally
+// for `parent` on the context and returns when it closed.
 
 #include "base/EntryFilter.h"
 
@@ -27,17 +27,5 @@ void OpenReceiptGrid(QWidget* parent, AppContext& ctx);
 void OpenExpenseGrid(QWidget* parent, AppContext& ctx);
 void OpenChargeGrid(QWidget* parent, AppContext& ctx);
 void OpenMiscGrid(QWidget* parent, AppContext& ctx);
-
-// The printing forms, each opened with the normal pointer:
-// `crxrecette`, the receipts of a year by month or by lot;
-void OpenReceiptsPrinting(QWidget* parent, AppContext& ctx);
-// `crxdepense`, the works and maintenance expenses of a year;
-void OpenExpensesPrinting(QWidget* parent, AppContext& ctx);
-// `crxcharge`, the statement of a lot's charges for a year;
-void OpenChargesPrinting(QWidget* parent, AppContext& ctx);
-// `editquit`, the rent receipts of a month;
-void OpenQuittancesPrinting(QWidget* parent, AppContext& ctx);
-// `editroug`, the tenant accounts.
-void OpenTenantAccountsPrinting(QWidget* parent, AppContext& ctx);
 
 } // namespace pv

@@ -1,4 +1,4 @@
-#include "browse/ui/TenantAccountsPrintDialog.h"
+#include "receipts/ui/TenantAccountsPrintDialog.h"
 
 #include "receipts/AccountStatementSelection.h"
 #include "receipts/RentCycleReports.h"
