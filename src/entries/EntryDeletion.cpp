@@ -23,4 +23,9 @@ SaveOutcome DeleteEntry(Database& db, const QString& table, qint64 key,
     return SaveOutcome::saved();
 }
 
+SaveOutcome DeleteEntry(Database& db, const QString& table, qint64 key)
+{
+    return DeleteEntry(db, table, key, nullptr);
+}
+
 } // namespace pv

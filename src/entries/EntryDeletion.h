@@ -20,6 +20,8 @@ using BeforeDeletion = std::function<bool(Database& db, const Recordset& entry, 
 // it is committed together or nothing is. Gives saved, not found, or the
 // engine's error.
 SaveOutcome DeleteEntry(Database& db, const QString& table, qint64 key,
-                        const BeforeDeletion& before = nullptr);
+                        const BeforeDeletion& before);
+// The same for an entry that takes nothing with it.
+SaveOutcome DeleteEntry(Database& db, const QString& table, qint64 key);
 
 } // namespace pv

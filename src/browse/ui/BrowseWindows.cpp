@@ -20,24 +20,10 @@ std::optional<EntryFilter> ChoosePeriod(QWidget* parent, AppContext& ctx)
     return dialog.result();
 }
 
-void OpenReceiptGrid(QWidget* parent, AppContext& ctx)
+void OpenEntryGrid(QWidget* parent, AppContext& ctx, EntryKind kind,
+                   const EntryGridWindows& windows)
 {
-    OpenForm<EntryGridDialog>(parent, ctx, EntryKind::Receipts);
-}
-
-void OpenExpenseGrid(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<EntryGridDialog>(parent, ctx, EntryKind::Expenses);
-}
-
-void OpenChargeGrid(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<EntryGridDialog>(parent, ctx, EntryKind::Charges);
-}
-
-void OpenMiscGrid(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<EntryGridDialog>(parent, ctx, EntryKind::Miscellaneous);
+    OpenForm<EntryGridDialog>(parent, ctx, kind, windows);
 }
 
 } // namespace pv

@@ -4,6 +4,7 @@
 // for `parent` on the context and returns when it closed.
 
 #include "base/EntryFilter.h"
+#include "base/OperationSelection.h"
 
 #include <optional>
 
@@ -12,6 +13,7 @@ class QWidget;
 namespace pv {
 
 struct AppContext;
+struct EntryGridWindows;
 
 // `selec`: the operation selection, left in the context.
 void OpenOperationSelection(QWidget* parent, AppContext& ctx);
@@ -20,12 +22,11 @@ void OpenOperationSelection(QWidget* parent, AppContext& ctx);
 // when the user cancelled.
 std::optional<EntryFilter> ChoosePeriod(QWidget* parent, AppContext& ctx);
 
-// The grids of the entries the context's grid filter selects, in the selected
-// database: `snaprecette` (receipts), `snapdepense` (expenses), `snapcharge`
-// (rental charges), `snapdivers` (miscellaneous items).
-void OpenReceiptGrid(QWidget* parent, AppContext& ctx);
-void OpenExpenseGrid(QWidget* parent, AppContext& ctx);
-void OpenChargeGrid(QWidget* parent, AppContext& ctx);
-void OpenMiscGrid(QWidget* parent, AppContext& ctx);
+// The grid of the entries of `kind` the context's grid filter selects, in the
+// selected database: `snaprecette` (receipts), `snapdepense` (expenses),
+// `snapcharge` (rental charges), `snapdivers` (miscellaneous items). The
+// windows it opens are the command table's.
+void OpenEntryGrid(QWidget* parent, AppContext& ctx, EntryKind kind,
+                   const EntryGridWindows& windows);
 
 } // namespace pv

@@ -50,9 +50,10 @@ void OpenLabelLists(QWidget* parent, AppContext& ctx)
     openModal<LabelListsDialog>(parent, ctx);
 }
 
-void OpenExplorer(QWidget* parent, AppContext& ctx)
+void OpenExplorer(QWidget* parent, AppContext& ctx, const ExplorerWindows& windows)
 {
-    openModal<ExplorerDialog>(parent, ctx);
+    ExplorerDialog window(ctx, parent, windows);
+    window.exec();
 }
 
 } // namespace pv

@@ -1,7 +1,5 @@
 #include "tools/ui/ToolWindows.h"
 
-#include "base/AppContext.h"
-#include "browse/ui/BrowseWindows.h"
 #include "tools/ui/ArchivingDialog.h"
 #include "tools/ui/BackupDialog.h"
 #include "tools/ui/CalculatorDialog.h"
@@ -14,24 +12,10 @@ void OpenCalculator(QWidget* parent, AppContext& ctx)
     dialog.exec();
 }
 
-void OpenArchiving(QWidget* parent, AppContext& ctx)
+void OpenArchiving(QWidget* parent, AppContext& ctx,
+                   const std::function<void(QWidget* parent, AppContext& ctx)>& review)
 {
-    using Grid = void (*)(QWidget*, AppContext&);
-    Grid grid = &OpenReceiptGrid;
-    switch (ctx.selection.kind) {
-    case EntryKind::Receipts:
-        break;
-    case EntryKind::Expenses:
-        grid = &OpenExpenseGrid;
-        break;
-    case EntryKind::Charges:
-        grid = &OpenChargeGrid;
-        break;
-    case EntryKind::Miscellaneous:
-        grid = &OpenMiscGrid;
-        break;
-    }
-    ArchivingDialog dialog(ctx, parent, grid);
+    ArchivingDialog dialog(ctx, parent, review);
     dialog.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "ExplorerTestData.h"
+#include "app/ui/Commands.h"
 #include "base/ui/MessageService.h"
 #include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/ExplorerTreeModel.h"
@@ -272,7 +273,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         pvtest::writeEstateReceipts();
-        ExplorerDialog dlg(ctx());
+        ExplorerDialog dlg(ctx(), nullptr, ProgramExplorerWindows());
         dlg.show();
         clickNode(dlg, key);
         QVERIFY(action(&dlg, button.toLatin1())->isEnabled());
@@ -385,7 +386,7 @@ private slots:
     {
         pvtest::TempDataDir dir;
         writeEstate();
-        ExplorerDialog dlg(ctx());
+        ExplorerDialog dlg(ctx(), nullptr, ProgramExplorerWindows());
         dlg.show();
         clickNode(dlg, "AAB02");
         QString shown;

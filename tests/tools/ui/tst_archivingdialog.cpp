@@ -1,11 +1,11 @@
 #include "WindowTestSupport.h"
 
+#include "app/ui/Commands.h"
 #include "base/ui/MessageService.h"
 #include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 #include "tools/ui/ArchivingDialog.h"
-#include "tools/ui/ToolWindows.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -270,7 +270,7 @@ private slots:
             MessageService::setNextAnswer(QMessageBox::Ok);
             pvtest::clickButton(w, "Archiver");
         });
-        OpenArchiving(&owner, ctx());
+        ArchivingWindow()(&owner, ctx());
         QVERIFY(*form && *grid);
         QCOMPARE(reviewed, 3);
         QCOMPARE(rows(kArchive), before.mid(0, 3));
