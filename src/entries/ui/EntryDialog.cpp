@@ -27,11 +27,7 @@ EntryDialog::EntryDialog(AppContext& ctx, const Form& form, QWidget* parent)
 {
     setObjectName(form.name);
     setWindowTitle(form.entryCaption);
-    // The selected database when it holds this kind of entry, else the live one.
-    const OperationSelection& s = ctx.selection;
-    m_databaseName = s.kind == m_kind && s.isMade()
-                         ? s.selectedDatabase
-                         : OperationSelection::of(m_kind, ArchiveMode::Live).selectedDatabase;
+    m_databaseName = ctx.selection.databaseFor(m_kind);
     m_table = EntryTableName(m_kind);
 
     m_code = new QComboBox(this);

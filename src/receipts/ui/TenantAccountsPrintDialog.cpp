@@ -2,6 +2,7 @@
 
 #include "receipts/AccountStatementSelection.h"
 #include "receipts/RentCycleReports.h"
+#include "store/EntryKinds.h"
 
 #include <QRadioButton>
 
@@ -30,7 +31,7 @@ void TenantAccountsPrintDialog::print()
 {
     ReportRequest request;
     request.report = AccountStatementReport();
-    request.dataFile = QStringLiteral("RECETTES.MDB");
+    request.dataFile = ReceiptsDatabase();
     request.selectionFormula = selectionFormula();
     run(request);
 }
