@@ -9,15 +9,12 @@ namespace pv {
 
 void OpenOperationSelection(QWidget* parent, AppContext& ctx)
 {
-    OperationSelectionDialog dialog(ctx, parent);
-    dialog.exec();
+    OpenForm<OperationSelectionDialog>(parent, ctx);
 }
 
 std::optional<EntryFilter> ChoosePeriod(QWidget* parent, AppContext& ctx)
 {
-    PeriodSelectionDialog dialog(ctx, parent);
-    dialog.exec();
-    return dialog.result();
+    return OpenFormFor<PeriodSelectionDialog>(&PeriodSelectionDialog::result, parent, ctx);
 }
 
 void OpenEntryGrid(QWidget* parent, AppContext& ctx, EntryKind kind,

@@ -42,8 +42,7 @@ void RemindPendingTasks(QWidget* parent, AppContext& ctx)
     CheckReceiptsDue(tasks, ctx.settings, today, marks);
     if (!HasPendingTask(tasks))
         return;
-    CalendarDialog calendar(ctx, tasks, parent);
-    calendar.exec();
+    OpenForm<CalendarDialog>(parent, ctx, tasks);
 }
 
 void OpenTenantAccounts(QWidget* parent, AppContext& ctx)

@@ -66,7 +66,7 @@ const GridButton kGridButtons[] = {
 
 } // namespace
 
-ExplorerDialog::ExplorerDialog(AppContext& ctx, QWidget* parent, ExplorerWindows windows)
+ExplorerDialog::ExplorerDialog(AppContext& ctx, ExplorerWindows windows, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_windows(std::move(windows)), m_savedSelection(ctx.selection),
       m_savedFilter(ctx.gridFilter)
 {

@@ -40,8 +40,8 @@ class ExplorerDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit ExplorerDialog(AppContext& ctx, QWidget* parent = nullptr,
-                            ExplorerWindows windows = {});
+    explicit ExplorerDialog(AppContext& ctx, ExplorerWindows windows = {},
+                            QWidget* parent = nullptr);
 
     ExplorerTreeModel* model() const { return m_model; }
     // The key of the node last clicked; empty when none.

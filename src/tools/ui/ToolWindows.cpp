@@ -1,5 +1,6 @@
 #include "tools/ui/ToolWindows.h"
 
+#include "base/ui/OpenForm.h"
 #include "tools/ui/ArchivingDialog.h"
 #include "tools/ui/BackupDialog.h"
 #include "tools/ui/CalculatorDialog.h"
@@ -8,22 +9,18 @@ namespace pv {
 
 void OpenCalculator(QWidget* parent, AppContext& ctx)
 {
-    CalculatorDialog dialog(ctx, parent);
-    dialog.exec();
+    OpenForm<CalculatorDialog>(parent, ctx);
 }
 
 void OpenArchiving(QWidget* parent, AppContext& ctx,
                    const std::function<void(QWidget* parent, AppContext& ctx)>& review)
 {
-    ArchivingDialog dialog(ctx, parent, review);
-    dialog.exec();
+    OpenForm<ArchivingDialog>(parent, ctx, review);
 }
 
 bool OpenBackupRestore(QWidget* parent, AppContext& ctx)
 {
-    BackupDialog dialog(ctx, parent);
-    dialog.exec();
-    return dialog.restored();
+    return OpenFormFor<BackupDialog>(&BackupDialog::restored, parent, ctx);
 }
 
 } // namespace pv
