@@ -5,8 +5,8 @@
 #include "base/Settings.h"
 #include "base/TypedText.h"
 #include "entries/EntryDeletion.h"
-#include "entries/RowWrites.h"
 #include "receipts/OwnerFees.h"
+#include "receipts/ReceiptRow.h"
 #include "receipts/ReceiptSettings.h"
 #include "store/ReferenceFiles.h"
 
@@ -14,23 +14,22 @@ namespace pv {
 
 namespace {
 
-bool setFields(Recordset& rs, const PreparedReceipt& p, DbError* error)
+// The row of the prepared texts: the amounts as typed, not to the cent.
+ReceiptRow rowOf(const PreparedReceipt& p)
 {
     const ReceiptTexts& t = p.texts;
-    return SetFields(rs,
-                     {{"code", p.lotCode},
-                      {"annee", t.year.trimmed().toInt()},
-                      {"mois", t.month.toInt()},
-                      {"occupant", t.tenant},
-                      {"loyer", ParseNumber(t.rent)},
-                      {"droit_bail", ParseNumber(t.leaseDuty)},
-                      {"prov_charges", ParseNumber(t.provisions)},
-                      {"divers", ParseNumber(t.misc)},
-                      {"comment", t.comment},
-                      {"tva", ParseNumber(t.tva)},
-                      {"honoraires", ParseNumber(t.fees)}},
-                     error) &&
-           SetLotFields(rs, p.lot, error);
+    return {p.lotCode,
+            t.year.trimmed().toInt(),
+            t.month.toInt(),
+            t.tenant,
+            ParseNumber(t.rent),
+            ParseNumber(t.leaseDuty),
+            ParseNumber(t.provisions),
+            ParseNumber(t.misc),
+            t.comment,
+            ParseNumber(t.tva),
+            ParseNumber(t.fees),
+            p.lot};
 }
 
 // A typed amount as it is stored: to the cent. The computations and the
@@ -202,7 +201,7 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
                                                  rules.cancellation, p.lot, date),
                                error))
             return false;
-        return setFields(receipt, p, error);
+        return SetReceiptFields(receipt, rowOf(p), error);
     };
     const auto payments = [&](qint64 key, DbError* error) {
         const JournalHeader header{p.lotCode, p.texts.year, p.texts.month, p.texts.tenant};

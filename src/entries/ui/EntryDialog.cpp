@@ -3,9 +3,9 @@
 #include "base/AppContext.h"
 #include "base/ui/PointerGuard.h"
 #include "base/ui/SaveOutcomeMessage.h"
+#include "browse/ui/LotList.h"
 #include "store/Database.h"
 #include "store/ReferenceFiles.h"
-#include "store/TextFile.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -155,10 +155,7 @@ void EntryDialog::start()
     // A new entry hears of a failure when it is saved; a change at once.
     m_db = Database::open(m_databaseName, &m_openError);
 
-    QStringList lots;
-    for (const QString& line : ReadLines(RefFile::Lots))
-        lots.append(Pad(line, LotRecord::kLength));
-    SortLines(lots);
+    const QStringList lots = LotListLines();
     {
         const QSignalBlocker block(m_code);
         m_code->addItems(lots);

@@ -2,6 +2,7 @@
 
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
+#include "browse/PrintForms.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/QuittanceReport.h"
 #include "store/ReferenceFiles.h"
@@ -193,7 +194,7 @@ void ReceiptEntryDialog::saved(const EntrySaveResult& result)
 {
     if (!m_print->isChecked())
         return;
-    const int copies = qMax(1, int(context().settings.quitCopies));
+    const int copies = CopiesOf(context().settings.quitCopies);
     const ReportResult printed = RunReport(QuittanceRequest(result.key, copies), this);
     if (!printed.ok) {
         // The no-break space keeps the colon with its word when the box wraps.
