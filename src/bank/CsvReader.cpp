@@ -160,9 +160,6 @@ BankReadResult ReadCsvBytes(const QByteArray& bytes, const CsvMapping& mapping,
     const QByteArrayView text = textOf(bytes, &run.encoding);
     if (text.trimmed().isEmpty())
         return BankReadResult::refused(0, QStringLiteral("fichier vide"));
-    if (run.encoding == TextEncoding::Utf8)
-        if (const int bad = FirstNonUtf8Line(text))
-            return BankReadResult::refused(bad, NotUtf8Reason());
     run.lastColumn = std::max({mapping.dateColumn, mapping.labelColumn, mapping.amountColumn,
                                mapping.debitColumn, mapping.creditColumn, mapping.memoColumn});
 
@@ -181,8 +178,11 @@ BankReadResult ReadCsvBytes(const QByteArray& bytes, const CsvMapping& mapping,
             if (parser.pstate == kRowNotBegun)
                 run.rowStart = run.line;
             const QByteArrayView chunk = text.sliced(start, end - start);
-            if (csv_parse(&parser, chunk.data(), size_t(chunk.size()), onField, onRow, &run) !=
-                size_t(chunk.size())) {
+            // Checked line by line, so that the first fault of the file is the one told.
+            if (run.encoding == TextEncoding::Utf8 && FirstNonUtf8Line(chunk) != 0)
+                run.refusal = BankReadResult::refused(run.line, NotUtf8Reason());
+            else if (csv_parse(&parser, chunk.data(), size_t(chunk.size()), onField, onRow, &run) !=
+                     size_t(chunk.size())) {
                 run.refusal =
                     BankReadResult::refused(run.line, QString::fromUtf8("guillemets mal placés"));
             }

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "BankTestData.h"
 
 #include "bank/OfxReader.h"
 
@@ -11,11 +11,6 @@
 using namespace pv;
 
 namespace {
-
-QByteArray fixture(const char* name)
-{
-    return pvtest::readBytes(pvtest::fixturePath(QStringLiteral("bank/") + QLatin1String(name)));
-}
 
 // `bytes` with the first `from` replaced by `to`; fails the test when absent.
 QByteArray edited(const QByteArray& bytes, const QByteArray& from, const QByteArray& to)
@@ -54,7 +49,7 @@ class TestOfxReader : public pvtest::TestCase
 private slots:
     void sgmlStatement()
     {
-        const BankReadResult r = ReadOfx(pvtest::fixturePath(QStringLiteral("bank/statement.ofx")));
+        const BankReadResult r = ReadOfx(banktest::fixture("statement.ofx"));
         QVERIFY2(r.ok(), qPrintable(r.message()));
         QCOMPARE(r.statements.size(), 1);
         const BankStatement& s = r.statements.first();
@@ -92,7 +87,7 @@ private slots:
 
     void qfxCardWithoutFitid()
     {
-        const BankReadResult r = ReadOfx(pvtest::fixturePath(QStringLiteral("bank/card.qfx")));
+        const BankReadResult r = ReadOfx(banktest::fixture("card.qfx"));
         QVERIFY2(r.ok(), qPrintable(r.message()));
         const BankStatement& s = r.statements.first();
         QCOMPARE(s.accountId, QStringLiteral("4970000011112222"));
@@ -104,15 +99,14 @@ private slots:
         QCOMPARE(a.name, b.name);
         // Two identical lines without FITID: two identities, the same at each reading.
         QVERIFY(a.identity != b.identity);
-        const BankReadResult again = ReadOfx(pvtest::fixturePath(QStringLiteral("bank/card.qfx")));
+        const BankReadResult again = ReadOfx(banktest::fixture("card.qfx"));
         QCOMPARE(again.statements.first().transactions, s.transactions);
         QCOMPARE(s.transactions.at(2).fitid, QStringLiteral("CB-77"));
     }
 
     void xmlStatement()
     {
-        const BankReadResult r =
-            ReadOfx(pvtest::fixturePath(QStringLiteral("bank/statement-xml.ofx")));
+        const BankReadResult r = ReadOfx(banktest::fixture("statement-xml.ofx"));
         QVERIFY2(r.ok(), qPrintable(r.message()));
         const BankStatement& s = r.statements.first();
         QCOMPARE(s.accountId, QStringLiteral("99999 00002 00033334444"));
@@ -126,7 +120,7 @@ private slots:
     // An XML file in Windows-1252: libofx hands the bytes on undecoded.
     void xmlInWindows1252()
     {
-        QByteArray bytes = fixture("statement-xml.ofx");
+        QByteArray bytes = banktest::fixtureBytes("statement-xml.ofx");
         bytes.replace("encoding=\"UTF-8\"", "encoding=\"windows-1252\"");
         bytes.replace(QString::fromUtf8("Électricité").toUtf8(), "\xC9lectricit\xE9");
         bytes.replace(QString::fromUtf8("Mme Lefèvre — loyer").toUtf8(),
@@ -140,7 +134,7 @@ private slots:
 
     void severalAccounts()
     {
-        const QByteArray bytes = fixture("statement.ofx");
+        const QByteArray bytes = banktest::fixtureBytes("statement.ofx");
         const qsizetype from = bytes.indexOf("<STMTTRNRS>");
         const qsizetype to = bytes.indexOf("</STMTTRNRS>") + 12;
         QByteArray second = bytes.mid(from, to - from);
@@ -159,7 +153,7 @@ private slots:
 
     void emptyStatement()
     {
-        QByteArray bytes = fixture("statement.ofx");
+        QByteArray bytes = banktest::fixtureBytes("statement.ofx");
         const qsizetype from = bytes.indexOf("<STMTTRN>");
         const qsizetype to = bytes.lastIndexOf("</STMTTRN>") + 10;
         bytes.remove(from, to - from);
@@ -176,7 +170,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("currency");
-        const QByteArray good = fixture("statement.ofx");
+        const QByteArray good = banktest::fixtureBytes("statement.ofx");
         QTest::newRow("no FITID") << edited(good, "<FITID>2024011000002\r\n", "")
                                   << QStringLiteral("EUR");
         QTest::newRow("no transaction type")
@@ -204,9 +198,9 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("reason");
-        const QByteArray good = fixture("statement.ofx");
+        const QByteArray good = banktest::fixtureBytes("statement.ofx");
         QTest::newRow("truncated fixture")
-            << fixture("truncated.ofx") << 37
+            << banktest::fixtureBytes("truncated.ofx") << 37
             << QString::fromUtf8("fichier tronqué : la balise de fin </OFX> manque");
         QTest::newRow("cut after a transaction")
             << good.left(good.indexOf("<STMTTRN>", good.indexOf("</STMTTRN>"))) << 25
@@ -214,9 +208,9 @@ private slots:
         QTest::newRow("cut inside the last tag")
             << good.left(good.size() - 4) << 53
             << QString::fromUtf8("fichier tronqué : la balise de fin </OFX> manque");
-        QTest::newRow("a CSV file") << fixture("broken.csv") << 1
+        QTest::newRow("a CSV file") << banktest::fixtureBytes("broken.csv") << 1
                                     << QString::fromUtf8("ce fichier n'est pas un relevé OFX");
-        QTest::newRow("a QIF file") << fixture("statement.qif") << 1
+        QTest::newRow("a QIF file") << banktest::fixtureBytes("statement.qif") << 1
                                     << QString::fromUtf8("ce fichier n'est pas un relevé OFX");
         QTest::newRow("HTML") << QByteArray("<html>\n<body>OFX</body></html>\n") << 1
                               << QString::fromUtf8("ce fichier n'est pas un relevé OFX");
@@ -262,7 +256,7 @@ private slots:
         // What libofx itself refuses, at the line it names.
         QTest::newRow("unknown tag") << edited(good, "<MEMO>FACTURE", "<FOO>x\r\n<MEMO>FACTURE")
                                      << 32 << QString::fromUtf8("balise inconnue « FOO »");
-        QByteArray xml = fixture("statement-xml.ofx");
+        QByteArray xml = banktest::fixtureBytes("statement-xml.ofx");
         QTest::newRow("unknown tag in XML")
             << edited(xml, "<NAME>Électricité", "<FOO>x</FOO><NAME>Électricité") << 10
             << QString::fromUtf8("balise inconnue « FOO »");
@@ -283,7 +277,7 @@ private slots:
 
     void messageNamesTheLine()
     {
-        const BankReadResult r = ReadOfx(pvtest::fixturePath(QStringLiteral("bank/truncated.ofx")));
+        const BankReadResult r = ReadOfx(banktest::fixture("truncated.ofx"));
         QCOMPARE(r.message(),
                  QString::fromUtf8("Ligne 37 : fichier tronqué : la balise de fin </OFX> manque"));
     }
@@ -292,11 +286,11 @@ private slots:
     void libofxIsQuiet()
     {
         const QByteArray bad =
-            edited(fixture("statement.ofx"), "<MEMO>FACTURE", "<FOO>x<MEMO>FACTURE");
+            edited(banktest::fixtureBytes("statement.ofx"), "<MEMO>FACTURE", "<FOO>x<MEMO>FACTURE");
         BankReadResult refused, read;
         const QByteArray console = stderrOf([&] {
             refused = ReadOfxBytes(bad);
-            read = ReadOfx(pvtest::fixturePath(QStringLiteral("bank/statement.ofx")));
+            read = ReadOfx(banktest::fixture("statement.ofx"));
         });
         QVERIFY(!refused.ok());
         QVERIFY(read.ok());
