@@ -158,6 +158,17 @@ QString NotUtf8Reason()
     return QStringLiteral("le texte n'est pas en UTF-8 (essayez le codage Windows-1252)");
 }
 
+int FirstNulLine(QByteArrayView bytes)
+{
+    const qsizetype at = bytes.indexOf('\0');
+    return at < 0 ? 0 : LineAt(bytes, at);
+}
+
+QString NulByteReason()
+{
+    return QStringLiteral("codage inconnu : octet nul (fichier binaire ou en UTF-16)");
+}
+
 QString DecodeBankText(QByteArrayView bytes, TextEncoding encoding)
 {
     if (encoding == TextEncoding::Windows1252)

@@ -39,6 +39,10 @@ int FirstNonUtf8Line(QByteArrayView bytes);
 int LineAt(QByteArrayView bytes, qsizetype position);
 // "le texte n'est pas en UTF-8" and the like, for a refusal at FirstNonUtf8Line.
 QString NotUtf8Reason();
+// A text file holds no NUL byte: one is there in UTF-16 and in binary files.
+// The line of the first, from 1; 0 when none.
+int FirstNulLine(QByteArrayView bytes);
+QString NulByteReason();
 // Decodes in `encoding`; a byte that is not UTF-8 there reads as U+FFFD.
 QString DecodeBankText(QByteArrayView bytes, TextEncoding encoding);
 

@@ -19,7 +19,7 @@ QString BankTransaction::label() const
 QString BankReadResult::message() const
 {
     if (line <= 0)
-        return reason;
+        return reason.isEmpty() ? reason : reason.front().toUpper() + reason.mid(1);
     return QStringLiteral("Ligne %1 : %2").arg(line).arg(reason);
 }
 

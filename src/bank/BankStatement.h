@@ -55,7 +55,8 @@ struct BankReadResult
     QString reason; // French; empty when the file was read
 
     bool ok() const { return reason.isEmpty(); }
-    // "Ligne 12 : montant illisible « 12,3,4 »", or the reason alone when no line.
+    // "Ligne 12 : montant illisible « 12,3,4 »", or the reason alone, with a
+    // capital, when no line: "Fichier vide".
     QString message() const;
     static BankReadResult refused(int line, const QString& reason);
     // Every transaction of every statement.

@@ -154,6 +154,8 @@ BankReadResult ReadCsvBytes(const QByteArray& bytes, const CsvMapping& mapping,
 {
     if (const QString problem = mapping.problem(); !problem.isEmpty())
         return BankReadResult::refused(0, QString::fromUtf8("réglage CSV : ") + problem);
+    if (const int nul = FirstNulLine(bytes))
+        return BankReadResult::refused(nul, NulByteReason());
     CsvRun run;
     run.mapping = &mapping;
     run.encoding = mapping.encoding;

@@ -91,6 +91,8 @@ struct Record
 
 BankReadResult ReadQifBytes(const QByteArray& bytes, const QString& account)
 {
+    if (const int nul = FirstNulLine(bytes))
+        return BankReadResult::refused(nul, NulByteReason());
     QByteArrayView body(bytes);
     bool utf8 = true;
     if (HasUtf8Bom(body))

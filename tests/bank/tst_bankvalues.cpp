@@ -383,7 +383,7 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         for (BankFormat f : {BankFormat::Ofx, BankFormat::Qif, BankFormat::Csv}) {
             const BankReadResult r = ReadBankStatement(fifo, f, QStringLiteral("C"));
-            QCOMPARE(r.message(), QStringLiteral("ce n'est pas un fichier ordinaire"));
+            QCOMPARE(r.message(), QStringLiteral("Ce n'est pas un fichier ordinaire"));
         }
     }
 

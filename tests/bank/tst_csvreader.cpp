@@ -184,6 +184,11 @@ private slots:
             << head + "05/01/2024;A;1,00\n06/01/2024;Dupr\xE9;1,00\n"
             << simple() << 3
             << QStringLiteral("le texte n'est pas en UTF-8 (essayez le codage Windows-1252)");
+        QTest::newRow("UTF-16")
+            << QByteArray("\xFF\xFE") +
+                   QByteArray(reinterpret_cast<const char*>(u"Date;Libell\u00e9;Montant\n"), 42)
+            << simple() << 1
+            << QStringLiteral("codage inconnu : octet nul (fichier binaire ou en UTF-16)");
         QTest::newRow("an OFX file") << banktest::fixtureBytes("statement.ofx") << simple() << 2
                                      << QString::fromUtf8("1 colonne(s) au lieu d'au moins 3");
         QTest::newRow("the other layout")

@@ -102,6 +102,9 @@ private slots:
             << banktest::fixtureBytes("broken.csv") << 1
             << QString::fromUtf8(
                    "ce fichier n'est pas un fichier QIF (il doit commencer par une ligne !Type:)");
+        QTest::newRow("binary") << QByteArray("!Type:Bank\nD01/01/2024\nT1\0,00\n^\n", 32) << 3
+                                << QStringLiteral(
+                                       "codage inconnu : octet nul (fichier binaire ou en UTF-16)");
         QTest::newRow("empty") << QByteArray("\n\n") << 0 << QStringLiteral("fichier vide");
         QTest::newRow("categories only")
             << QByteArray("!Type:Cat\nNLoyers\n^\n") << 0
