@@ -190,7 +190,7 @@ IndexFile ParseIndexFile(const QByteArray& bytes)
         }
         const IndexEntryCheck check = CheckIndexEntry(file.table, fields[0], fields[1], fields[2]);
         if (!check.ok()) {
-            file.error = lineNo + check.error;
+            file.error = lineNo + check.error.front().toLower() + check.error.mid(1);
             return file;
         }
         file.table.add(check.value);
