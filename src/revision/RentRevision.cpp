@@ -61,6 +61,22 @@ const EnergyBan* BanFor(const RevisionLaw& law, EnergyClass energyClass, bool ov
     return nullptr;
 }
 
+// "F ou G": the classes that get no increase on `effect`.
+QString BannedClasses(const RevisionLaw& law, bool overseas, const QDate& effect)
+{
+    QStringList letters;
+    for (const EnergyBan& ban : law.bans) {
+        const QString letter = EnergyClassText(ban.energyClass);
+        if (ban.overseas == overseas && effect >= ban.from && !letters.contains(letter))
+            letters << letter;
+    }
+    letters.sort();
+    if (letters.size() < 2)
+        return letters.join(QString());
+    return letters.mid(0, letters.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" ou ") +
+           letters.last();
+}
+
 QString MissingIndexText(const IndexTable& table, const Quarter& quarter, const QDate& claim)
 {
     if (claim < table.publicationDate(quarter))
@@ -220,6 +236,24 @@ RevisionResult ComputeRevision(const RevisionRequest& request, const IndexTable&
     result.newRentCents = request.currentRentCents;
     const QDate revisionDate = result.revisionMonth.firstDay();
 
+    if (!result.revisionMonth.isValid()) {
+        result.status = RevisionStatus::Incomplete;
+        result.refusal =
+            terms.revisionMonth < 1 || terms.revisionMonth > 12
+                ? QString::fromUtf8("Le mois de révision du bail (%1) doit être compris entre 1 "
+                                    "et 12")
+                      .arg(terms.revisionMonth)
+                : QString::fromUtf8("L'année de révision %1 doit être comprise entre %2 et %3")
+                      .arg(request.year)
+                      .arg(kRevisionFirstYear)
+                      .arg(kRevisionLastYear);
+        return result;
+    }
+    if (terms.referenceQuarter.number < 1 || terms.referenceQuarter.number > 4) {
+        result.status = RevisionStatus::Incomplete;
+        result.refusal = QString::fromUtf8("Le trimestre de référence du bail n'est pas renseigné");
+        return result;
+    }
     if (!terms.revisionClause) {
         result.status = RevisionStatus::NoClause;
         result.refusal = QString::fromUtf8("Le bail n'a pas de clause de révision du loyer");
@@ -240,11 +274,6 @@ RevisionResult ComputeRevision(const RevisionRequest& request, const IndexTable&
         result.refusal = QString::fromUtf8("Le bail a pris fin en %1, avant la prise d'effet "
                                            "de la révision (%2)")
                              .arg(request.tenancyExit->text(), result.effectiveMonth.text());
-        return result;
-    }
-    if (terms.referenceQuarter.number < 1 || terms.referenceQuarter.number > 4) {
-        result.status = RevisionStatus::IndexMissing;
-        result.refusal = QString::fromUtf8("Le trimestre de référence du bail n'est pas renseigné");
         return result;
     }
 
@@ -272,11 +301,13 @@ RevisionResult ComputeRevision(const RevisionRequest& request, const IndexTable&
             result.refusal = result.limitText;
             return result;
         }
-        if (terms.energyClass == EnergyClass::Unknown &&
-            (BanFor(law, EnergyClass::F, terms.overseas, effect) ||
-             BanFor(law, EnergyClass::G, terms.overseas, effect)))
-            result.notes << QString::fromUtf8("Classe énergie du logement inconnue : un logement "
-                                              "classé F ou G ne peut pas être augmenté");
+        if (terms.energyClass == EnergyClass::Unknown) {
+            const QString banned = BannedClasses(law, terms.overseas, effect);
+            if (!banned.isEmpty())
+                result.notes << QString::fromUtf8("Classe énergie du logement inconnue : un "
+                                                  "logement classé %1 ne peut pas être augmenté")
+                                    .arg(banned);
+        }
     }
     for (const IndexCap& cap : law.caps) {
         if (result.newQuarter < cap.first || cap.last < result.newQuarter)

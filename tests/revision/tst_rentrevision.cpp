@@ -262,6 +262,16 @@ private slots:
             << QDate(2024, 5, 2) << "" << int(RevisionStatus::NoClause) << 65000LL << "05/2024"
             << "" << none << "Le bail n'a pas de clause de révision du loyer" << false;
 
+        QTest::newRow("revision month 13")
+            << "published" << 65000LL << 13 << 1 << "D" << false << true << 2024
+            << QDate(2024, 5, 2) << "" << int(RevisionStatus::Incomplete) << 65000LL << "13/2024"
+            << "" << none << "Le mois de révision du bail (13) doit être compris entre 1 et 12"
+            << false;
+        QTest::newRow("no reference quarter")
+            << "published" << 65000LL << 5 << 0 << "D" << false << true << 2024 << QDate(2024, 5, 2)
+            << "" << int(RevisionStatus::Incomplete) << 65000LL << "05/2024"
+            << "" << none << "Le trimestre de référence du bail n'est pas renseigné" << false;
+
         // A missing index stops the revision, naming the quarter.
         const int missing = int(RevisionStatus::IndexMissing);
         QTest::newRow("quarter out but not entered")
