@@ -153,7 +153,7 @@ enum class RevisionStatus {
     Lost,         // claimed more than a year after the revision date
     NoClause,     // the lease has no revision clause
     Ended,        // the tenancy ends before the new rent would take effect
-    Incomplete,   // the terms hold no revision month or no reference quarter
+    Incomplete,   // no valid revision month, year or reference quarter
 };
 
 struct RevisionResult
