@@ -222,7 +222,7 @@ int removeFile(const QString& path)
 int renameFile(const QString& from, const QString& to)
 {
     return CurrentFileDevice().rename(QFile::encodeName(from), QFile::encodeName(to)) == 0 ? 0
-                                                                                        : errno;
+                                                                                           : errno;
 }
 
 QString mkdirReason(const QString& path)
@@ -280,8 +280,8 @@ bool ReadManifest(const QString& folder, BackupManifest* manifest, QString* reas
         const QRegularExpressionMatch match = entry.match(QString::fromUtf8(lines[i]));
         if (!match.hasMatch() || match.captured(3).contains(u'/'))
             return false;
-        m.files.append({match.captured(3), match.captured(2).toLongLong(),
-                        match.captured(1).toLatin1()});
+        m.files.append(
+            {match.captured(3), match.captured(2).toLongLong(), match.captured(1).toLatin1()});
     }
     reason->clear();
     *manifest = m;
@@ -290,8 +290,8 @@ bool ReadManifest(const QString& folder, BackupManifest* manifest, QString* reas
 
 bool WriteManifest(const QString& folder, const BackupManifest& manifest, QString* reason)
 {
-    QByteArray bytes = kManifestHead + "\ndate " + manifest.made.toString(kDateFormat).toLatin1() +
-                       '\n';
+    QByteArray bytes =
+        kManifestHead + "\ndate " + manifest.made.toString(kDateFormat).toLatin1() + '\n';
     for (const ManifestEntry& f : manifest.files)
         bytes += f.sha256 + ' ' + QByteArray::number(f.size) + ' ' + f.name.toUtf8() + '\n';
     bytes += "fin " + QByteArray::number(manifest.files.size()) + '\n';
@@ -385,15 +385,15 @@ enum class DbCopy { Done, Failed, NotADatabase };
 // no writer can change the file meanwhile, and the pages are read through
 // SQLite's own descriptor (closing one of ours would drop the locks that the
 // program's connections hold on the file).
-DbCopy backUpDatabase(const QString& from, const QString& to, const DataFileKind* kind,
-                      mode_t mode, CopyHashes* hashes, QString* reason)
+DbCopy backUpDatabase(const QString& from, const QString& to, const DataFileKind* kind, mode_t mode,
+                      CopyHashes* hashes, QString* reason)
 {
     const SqliteDb source = OpenSqlite(from, SQLITE_OPEN_READONLY, reason);
     if (!source)
         return DbCopy::Failed;
     sqlite3* db = source.get();
-    const int rc = sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr,
-                                nullptr);
+    const int rc =
+        sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if ((rc & 0xff) == SQLITE_NOTADB) {
         *reason = QStringLiteral("ce fichier n'est pas une base de données de Pravelle");
         return DbCopy::NotADatabase;
@@ -573,8 +573,7 @@ CopyReport BackUpDataFiles(const QList<DataFile>& files, const QString& root, co
 
     // The new set takes the name; the one it replaces becomes the previous,
     // unless it is incomplete and the previous one is not.
-    const QString target =
-        current.isEmpty() ? QDir(root).filePath(BackupFolderName()) : current;
+    const QString target = current.isEmpty() ? QDir(root).filePath(BackupFolderName()) : current;
     int errnum = 0;
     if (!current.isEmpty()) {
         if (!currentSet.complete && previousSet.complete && !previous.isEmpty()) {
@@ -592,10 +591,10 @@ CopyReport BackUpDataFiles(const QList<DataFile>& files, const QString& root, co
     SyncDirectory(root);
     if (errnum != 0) {
         QDir(fresh).removeRecursively();
-        report.failures.append(line(BackupFolderName(),
-                                    QStringLiteral("la nouvelle sauvegarde n'a pas pu prendre la "
-                                                   "place de l'ancienne : ") +
-                                        DiskErrorReason(errnum)));
+        report.failures.append(
+            line(BackupFolderName(), QStringLiteral("la nouvelle sauvegarde n'a pas pu prendre la "
+                                                    "place de l'ancienne : ") +
+                                         DiskErrorReason(errnum)));
         return failed();
     }
     report.copied = int(manifest.files.size());
@@ -637,11 +636,11 @@ const char* stateWord(JournalState s)
 
 bool writeJournal(const QString& dataFolder, const RestoreJournal& j, QString* reason)
 {
-    QByteArray bytes = kJournalHead + "\netat " + stateWord(j.state) + "\nconserves " +
-                       j.kept.toUtf8() + '\n';
+    QByteArray bytes =
+        kJournalHead + "\netat " + stateWord(j.state) + "\nconserves " + j.kept.toUtf8() + '\n';
     for (const RestoreEntry& e : j.entries)
-        bytes += e.temp.toUtf8() + '\t' + e.target.toUtf8() + '\t' + (e.replaces ? '1' : '0') +
-                 '\n';
+        bytes +=
+            e.temp.toUtf8() + '\t' + e.target.toUtf8() + '\t' + (e.replaces ? '1' : '0') + '\n';
     bytes += "fin " + QByteArray::number(j.entries.size()) + '\n';
     return WriteFileAtomically(QDir(dataFolder).filePath(RestoreJournalName()), bytes, reason);
 }
@@ -736,18 +735,22 @@ QString goBackward(const QDir& data, const RestoreJournal& j)
     for (const RestoreEntry& e : j.entries) {
         const QString target = data.filePath(e.target);
         QString why;
+        // A copy still there never took the place of its working file.
+        const bool placed = !exists(data.filePath(e.temp));
         if (const int errnum = removeFile(data.filePath(e.temp)); errnum != 0)
             return line(e.temp, DiskErrorReason(errnum));
         if (j.state == JournalState::Preparing)
             continue; // nothing replaced yet
         if (!e.replaces) {
-            if (const int errnum = removeFile(target); errnum != 0)
+            if (const int errnum = placed ? removeFile(target) : 0; errnum != 0)
                 return line(e.target, DiskErrorReason(errnum));
             continue;
         }
+        // The journal of the working file goes just before its rename.
         for (const QString& name : {e.target, journalOf(e.target)}) {
             const QString keptFile = kept.filePath(name);
-            if (exists(keptFile) && !putBack(keptFile, data.filePath(name), &why))
+            if ((placed || name != e.target) && exists(keptFile) &&
+                !putBack(keptFile, data.filePath(name), &why))
                 return line(name, why);
         }
     }
@@ -972,7 +975,8 @@ QString RestoreEndMessage(const CopyReport& report)
     if (report.ok())
         text = QStringLiteral("La restauration s'est effectuée correctement");
     else if (report.pending)
-        text = QStringLiteral("La restauration a été interrompue\n\n") + report.failures.join(u'\n');
+        text =
+            QStringLiteral("La restauration a été interrompue\n\n") + report.failures.join(u'\n');
     else
         text = QStringLiteral("La restauration n'a pas été faite : le dossier de données n'a pas "
                               "été modifié.\n\n") +

@@ -104,10 +104,10 @@ QString DriveSetsText(const DriveSets& sets);
 
 struct CopyReport
 {
-    int copied = 0;       // backup: files of the set put in place; restore: files restored
-    QStringList failures; // "NOM : raison"
-    QString folder;       // backup: the set in place; restore: where the
-                          // replaced working files were kept (empty: none)
+    int copied = 0;          // backup: files of the set put in place; restore: files restored
+    QStringList failures;    // "NOM : raison"
+    QString folder;          // backup: the set in place; restore: where the
+                             // replaced working files were kept (empty: none)
     bool setAtFault = false; // restore: refused for what the backup set holds
     bool pending = false;    // restore: neither finished nor undone; the next start does it
     QString remaining;       // backup that failed: what the drive still holds

@@ -164,14 +164,15 @@ namespace {
 QString tableRefusal(sqlite3* db, const DataFileKind& kind)
 {
     QString why;
-    const SqliteStmt s = PrepareSqlite(
-        db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {kind.table}, &why);
+    const SqliteStmt s = PrepareSqlite(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"),
+                                       {kind.table}, &why);
     if (!s)
         return why;
     QStringList present;
     int rc;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
-        present << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+        present << QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
     if (rc != SQLITE_DONE)
         return SqliteReason(db, rc);
     if (present.isEmpty())

@@ -39,7 +39,7 @@ private:
     qint64 m_size = 0;
     bool m_afterCr = false;
     bool m_lineBlank = true;
-    char m_first = 0;   // the first non-blank byte of the line
+    char m_first = 0; // the first non-blank byte of the line
     bool m_hasEqual = false;
 };
 

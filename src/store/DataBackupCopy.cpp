@@ -26,7 +26,10 @@ class FastHash
 {
 public:
     FastHash() : m_state(XXH3_createState()) { XXH3_128bits_reset(m_state.get()); }
-    void add(const char* data, qint64 size) { XXH3_128bits_update(m_state.get(), data, size_t(size)); }
+    void add(const char* data, qint64 size)
+    {
+        XXH3_128bits_update(m_state.get(), data, size_t(size));
+    }
     XXH128_hash_t result() const { return XXH3_128bits_digest(m_state.get()); }
 
 private:
@@ -179,9 +182,9 @@ bool CopyFileChecked(const QString& from, const QString& to, mode_t mode, bool s
         return false;
     }
     ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
-    const bool ok = WriteCheckedCopy(
-        [in](char* buffer, qint64 size) { return readSome(in, buffer, size); }, to, mode, sha256,
-        watch, hashes, reason);
+    const bool ok =
+        WriteCheckedCopy([in](char* buffer, qint64 size) { return readSome(in, buffer, size); }, to,
+                         mode, sha256, watch, hashes, reason);
     ::close(in);
     return ok;
 }

@@ -402,9 +402,8 @@ void BackupDialog::restore()
     };
     if (!sets.current.complete) {
         // Only the previous set can be restored: asking for it is the confirmation.
-        const QString why = sets.current.folder.isEmpty()
-                                ? QString::fromUtf8("elle manque")
-                                : sets.current.problem;
+        const QString why =
+            sets.current.folder.isEmpty() ? QString::fromUtf8("elle manque") : sets.current.problem;
         if (!sets.previous.complete) {
             MessageService::critical(
                 this, QString::fromUtf8("La restauration n'a pas été faite : le dossier de "
