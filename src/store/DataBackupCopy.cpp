@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <future>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +19,7 @@ namespace pv {
 
 namespace {
 
-constexpr qint64 kChunk = qint64(1) << 20;
+constexpr qint64 kChunk = qint64(4) << 20;
 
 // The comparison of a copy with its source: a fast hash, for a check against
 // faults of the medium, not against an adversary.
@@ -86,6 +87,7 @@ int readBack(const QByteArray& path, std::vector<char>& buffer, qint64* size, XX
     // Synced already: the pages dropped are clean, and the reads below
     // reach the medium (a file system without a cache of its own aside).
     CurrentFileDevice().dropCache(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     FastHash h;
     int errnum = 0;
     *size = 0;
@@ -133,20 +135,25 @@ bool WriteCheckedCopy(const SourceRead& read, const QString& to, mode_t mode, bo
         }
         if (n == 0)
             break;
-        // What is compared afterwards is what was read, before it was written.
-        fast.add(buffer.data(), n);
-        if (sha)
-            sha->add(buffer.data(), n);
+        // What is compared afterwards is what was read, before it was
+        // written; hashed meanwhile on another core, both only reading the chunk.
+        const char* chunk = buffer.data();
+        auto hashed = std::async(std::launch::async, [&fast, &sha, chunk, n] {
+            fast.add(chunk, n);
+            if (sha)
+                sha->add(chunk, n);
+        });
         if (watch)
-            watch(buffer.data(), n);
+            watch(chunk, n);
         for (qint64 done = 0; done < n;) {
-            const qint64 w = device.write(out, buffer.data() + done, n - done);
+            const qint64 w = device.write(out, chunk + done, n - done);
             if (w <= 0) {
                 errnum = w < 0 ? errno : ENOSPC; // nothing written: no room
                 break;
             }
             done += w;
         }
+        hashed.wait();
         size += n;
     }
     if (errnum == 0 && device.sync(out) != 0)
