@@ -419,6 +419,12 @@ QList<FieldDef> CurrentTableFields(const QString& table)
     return t ? fieldsUpTo(*t, StepCount) : QList<FieldDef>();
 }
 
+QList<FieldDef> CreatedTableFields(const QString& table)
+{
+    const LayoutTable* t = tableLayout(table);
+    return t ? fieldsUpTo(*t, Base) : QList<FieldDef>();
+}
+
 QList<IndexDef> CurrentTableIndexes(const QString& table)
 {
     const LayoutTable* t = tableLayout(table);
