@@ -9,6 +9,7 @@
 #include "base/ui/MessageService.h"
 #include "base/ui/Pictures.h"
 #include "base/ui/PointerGuard.h"
+#include "base/ui/WindowFit.h"
 #include "browse/ui/BrowseWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "store/ReferenceFiles.h"
@@ -83,6 +84,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_hooks(EntryData
 {
     InitResources();
     InstallHelpKey();
+    InstallWindowFit();
     setObjectName(QStringLiteral("princ"));
     setWindowTitle(kProgramTitle);
     QFont f = font();

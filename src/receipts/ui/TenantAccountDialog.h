@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace pv {
 
+class GridColumnFit;
+
 class EditableGridModel;
 
 // "Visualisation des comptes locataires": the journal lines of a tenant, of
@@ -60,6 +62,7 @@ private:
     QLineEdit* m_selectedReceived = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_close = nullptr;
+    GridColumnFit* m_fit = nullptr;
 };
 
 } // namespace pv

@@ -1,9 +1,12 @@
 #include "referential/ui/ExplorerDialog.h"
 
+#include "base/ui/WindowFit.h"
+
 #include "base/AppContext.h"
 #include "base/ui/BarKeys.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
+#include "base/ui/WindowFit.h"
 #include "referential/ui/ExplorerTreeModel.h"
 
 #include <QAction>
@@ -131,7 +134,7 @@ ExplorerDialog::ExplorerDialog(AppContext& ctx, ExplorerWindows windows, QWidget
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The texts are fixed-width fields: they line up in columns.
     m_tree->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_tree->setMinimumSize(560, 420);
+    m_tree->setMinimumSize(320, 240); // the window gives it what the screen allows
     m_tree->setTextElideMode(Qt::ElideNone);
     m_tree->header()->setStretchLastSection(false);
     connect(m_tree, &QTreeView::clicked, this, &ExplorerDialog::nodeChosen);
@@ -205,6 +208,7 @@ ExplorerDialog::ExplorerDialog(AppContext& ctx, ExplorerWindows windows, QWidget
     layout->setMenuBar(m_toolbar);
     layout->addLayout(body, 1);
     resize(980, 640);
+    RememberSize(this);
 
     rebuild();
 }

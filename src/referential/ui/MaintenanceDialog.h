@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace pv {
 
 struct AppContext;
+class GridColumnFit;
 
 // The common frame of the owners, residences, tenancy and providers screens:
 // the whole file in a sorted record list, a grid that only shows and selects,
@@ -106,6 +107,7 @@ private:
     RecordList m_records;
     LineTableModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
+    GridColumnFit* m_fit = nullptr;
     QFormLayout* m_form = nullptr;
     QVBoxLayout* m_left = nullptr;
     QVBoxLayout* m_buttons = nullptr;

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <cerrno>
@@ -573,7 +574,8 @@ private slots:
         click(&owners, "cmdFermer");
     }
 
-    // Every column as wide as its contents after each change, not only at opening.
+    // Every column as wide as its contents after each change, not only at
+    // opening, when the window has the room; and every column in view.
     void columnsFollowTheirContents_data()
     {
         QTest::addColumn<QString>("form");
@@ -595,11 +597,13 @@ private slots:
         TempDataDir dir;
         auto screen = openScreen(form, ctx(), dir);
         screen->show();
+        screen->resize(1600, screen->height()); // a wide screen's room
         for (int i = 0; i + 1 < typed.size(); i += 2)
             type(screen.get(), typed[i], typed[i + 1]);
         click(screen.get(), "cmdAjouter");
         auto* view = qobject_cast<QTableView*>(grid(screen.get()));
         QVERIFY(view);
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
         // No text cut: each one is narrower than its column.
         const QFontMetrics metrics = view->fontMetrics();
         for (int c = 0; c < view->model()->columnCount(); ++c)
