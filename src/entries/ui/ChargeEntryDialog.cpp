@@ -105,6 +105,8 @@ QWidget* ChargeEntryDialog::fieldOfColumn(const QString& column) const
 {
     if (column == QLatin1String("libelle"))
         return m_label;
+    if (column == QLatin1String("montant"))
+        return m_amount;
     return column == QLatin1String("comment") ? m_comment : nullptr;
 }
 

@@ -261,7 +261,9 @@ void EntryDialog::save()
             result.outcome = SaveOutcome::fromEngineError(error);
     }
     ShowSaveOutcome(this, result.outcome);
-    if (QWidget* field = fieldOfColumn(result.refusedField)) {
+    QWidget* field =
+        result.refusedField == QLatin1String("annee") ? m_year : fieldOfColumn(result.refusedField);
+    if (field) {
         field->setFocus();
         if (auto* box = qobject_cast<QLineEdit*>(field))
             box->selectAll();

@@ -78,12 +78,17 @@ void MiscEntryDialog::chooseKind(bool receipt)
 void MiscEntryDialog::resetFields()
 {
     m_amount->setText(QStringLiteral("0"));
+    m_comment->clear();
+    // After a save the kind and label stay: the next item is often of the
+    // same kind, and a deduction must not land on the receipts' side.
+    if (m_started)
+        return;
+    m_started = true;
     chooseKind(true);
     if (m_receiptLabel->count() > 0)
         m_receiptLabel->setCurrentIndex(0);
     else
         m_receiptLabel->setEditText(QString());
-    m_comment->clear();
 }
 
 bool MiscEntryDialog::loadStored(Database& db, qint64 key)
@@ -122,6 +127,8 @@ QWidget* MiscEntryDialog::fieldOfColumn(const QString& column) const
 {
     if (column == QLatin1String("libelle"))
         return m_receipt->isChecked() ? m_receiptLabel : m_deductionLabel;
+    if (column == QLatin1String("montant"))
+        return m_amount;
     return column == QLatin1String("comment") ? m_comment : nullptr;
 }
 

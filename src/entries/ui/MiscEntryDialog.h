@@ -30,6 +30,7 @@ private:
     void chooseKind(bool receipt);
 
     std::optional<QString> m_loadedAmount;
+    bool m_started = false; // the first reset done: later ones keep the kind and label
 
     QRadioButton* m_receipt = nullptr;
     QRadioButton* m_deduction = nullptr;

@@ -203,6 +203,12 @@ private slots:
         QTest::keyClick(control<QLineEdit>(form, "montant"), Qt::Key_Return);
         QCOMPARE(expenses(data).size(), 1);
         QCOMPARE(expenses(data).at(0)["montant"].toDouble(), 12.5);
+        QCOMPARE(lastMessage(), QString());
+        // A second Enter on the emptied form says why and stores nothing.
+        QTest::keyClick(form.focusWidget(), Qt::Key_Return);
+        QCOMPARE(expenses(data).size(), 1);
+        QCOMPARE(lastMessage(), kEmptyEntryMessage);
+        QCOMPARE(form.focusWidget(), control<QLineEdit>(form, "montant"));
     }
 
     void notNumericKeepsWhatWasTyped_data()
