@@ -4,6 +4,7 @@
 #include "app/ui/AppWindows.h"
 #include "app/ui/FiscalBar.h"
 #include "app/ui/MainWindow.h"
+#include "base/Version.h"
 #include "browse/ui/BrowseWindows.h"
 #include "entries/EntryDeletion.h"
 #include "entries/ui/EntryWindows.h"
@@ -48,6 +49,8 @@ void openArchiving(QWidget* parent, AppContext& ctx)
 }
 
 constexpr bool kSeparator = true;
+constexpr const char* kExitCaption =
+    kBuildBits == 32 ? "Sortie de Pravelle 32 bits" : "Sortie de Pravelle 64 bits";
 constexpr BarButton kNoButton{};
 constexpr Availability kBySelection = Availability::BySelection;
 constexpr Availability kHidden = Availability::Never;
@@ -68,7 +71,7 @@ const Command kCommands[] = {
     {"MNU_FICHIER", "MNU_OUV", "&Ouvrir", false,
      {2, "Command3D1", "Label2", "Sélection des opérations", "selection"},
      [](MainWindow& w) { w.selectionCommand(); }},
-    {"MNU_FICHIER", "MNU_QUIT", "&Quittances", kSeparator,
+    {"MNU_FICHIER", "MNU_QUIT", "Etats &fiscaux", kSeparator,
      {7, "quittance", "Label16", "Etats fiscaux", "fiscal"},
      &opens<&OpenFiscalBar>},
     {"MNU_FICHIER", "MNU_SAISIE", "&Saisie", kSeparator,
@@ -83,11 +86,11 @@ const Command kCommands[] = {
     {"MNU_FICHIER", "MNU_ARCHIV", "&Archivage", false,
      {6, "archive", "Label7", "Archivage", "archive"},
      [](MainWindow& w) { w.archiveCommand(); }, kBySelection},
-    {"MNU_FICHIER", "MNU_SAUVE", "Sauvegardes/Restaurations", kSeparator,
+    {"MNU_FICHIER", "MNU_SAUVE", "Sauvegardes/&Restaurations", kSeparator,
      {13, "Command3D9", "Label17", "Sauvegardes/Restaurations", "backup"},
      [](MainWindow& w) { w.backupCommand(); }},
     {"MNU_FICHIER", "MNU_QUITTER", "&Quitter", kSeparator,
-     {1, "Command3D2", "Label3", "Sortie de Pravelle 32 bits", "exit"},
+     {1, "Command3D2", "Label3", kExitCaption, "exit"},
      [](MainWindow& w) { w.exitCommand(); }},
 
     {"MNu_ETAT", "MNU_ETAT_FONC", "Déclaration &foncière", false, kNoButton,

@@ -1,6 +1,7 @@
 #include "receipts/ui/QuittancesPrintDialog.h"
 
 #include "base/AppContext.h"
+#include "base/ui/MonthBox.h"
 #include "browse/PrintForms.h"
 #include "receipts/QuittanceReport.h"
 
@@ -19,20 +20,12 @@ QuittancesPrintDialog::QuittancesPrintDialog(AppContext& ctx, QWidget* parent)
     : PrintFormDialog(ctx, "editquit", QStringLiteral("Impression des quittances de loyer"), parent)
 {
     addYearBox();
-    m_month = new QLineEdit(this);
-    m_month->setObjectName(QStringLiteral("mois"));
-    m_month->setReadOnly(true);
-    m_month->setFocusPolicy(Qt::NoFocus);
-    m_month->setFixedWidth(36);
-    m_month->setAlignment(Qt::AlignRight);
-    m_monthScroll = new QScrollBar(Qt::Horizontal, this);
-    m_monthScroll->setObjectName(QStringLiteral("Moisscroll"));
-    m_monthScroll->setRange(1, 12);
-    m_monthScroll->setPageStep(1);
-    m_monthScroll->setFixedWidth(100);
-    m_monthScroll->setFocusPolicy(Qt::StrongFocus);
+    // The month box of every form: the box and its bar take the same keys.
+    const MonthBox monthBox = MakeMonthBox(this, "mois", "Moisscroll");
+    m_month = monthBox.box;
+    m_monthScroll = monthBox.scroll;
     auto* monthLabel = new QLabel(QStringLiteral("&Mois :"), this);
-    monthLabel->setBuddy(m_monthScroll);
+    monthLabel->setBuddy(m_month);
     auto* monthRow = new QHBoxLayout;
     monthRow->addWidget(monthLabel);
     monthRow->addWidget(m_month);
@@ -61,8 +54,6 @@ QuittancesPrintDialog::QuittancesPrintDialog(AppContext& ctx, QWidget* parent)
 
     showLotWith(m_oneLot);
 
-    connect(m_monthScroll, &QScrollBar::valueChanged, this,
-            [this](int value) { m_month->setText(QString::number(value)); });
     const int month = ctx.clock.today().month();
     m_monthScroll->setValue(month);
     m_month->setText(QString::number(month));

@@ -46,6 +46,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -488,6 +489,50 @@ private slots:
                     column = c;
             QVERIFY2(column >= 0, qPrintable(heading));
             QVERIFY2(inView(view, column), qPrintable(heading + QStringLiteral(" is out of view")));
+        }
+    }
+
+    // The month box behaves the same in every window, on the box and on its
+    // scroll bar: the arrows step, Home and End go to January and December.
+    void monthBoxKeys_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("scroll");
+        for (const char* form : {"nouvrecette", "nouvdepense", "nouvcharges", "nouvdivers"}) {
+            QTest::newRow(QByteArray(form) + " box") << form << QString();
+            QTest::newRow(QByteArray(form) + " scroll bar") << form << "moisscroll";
+        }
+        QTest::newRow("editquit box") << "editquit" << QString();
+        QTest::newRow("editquit scroll bar") << "editquit"
+                                             << "Moisscroll";
+    }
+    void monthBoxKeys()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, scroll);
+        if (!m_data) {
+            m_data = std::make_unique<etest::EntryData>(ctx(), EntryKind::Receipts);
+            fillYear(*m_data);
+        }
+        ctx().selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
+        ctx().clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
+        std::unique_ptr<QWidget> window = windowNamed(form, ctx());
+        QVERIFY(pvtest::activate(window.get()));
+        auto* box = window->findChild<QLineEdit*>(QStringLiteral("mois"));
+        QVERIFY(box);
+        QWidget* target =
+            scroll.isEmpty() ? static_cast<QWidget*>(box) : window->findChild<QWidget*>(scroll);
+        QVERIFY(target);
+        target->setFocus();
+        const std::pair<Qt::Key, const char*> steps[] = {
+            {Qt::Key_Up, "6"},    {Qt::Key_Up, "7"},   {Qt::Key_Down, "6"},
+            {Qt::Key_Right, "7"}, {Qt::Key_Left, "6"}, {Qt::Key_End, "12"},
+            {Qt::Key_Up, "12"},   {Qt::Key_Home, "1"}, {Qt::Key_Down, "1"},
+        };
+        QCOMPARE(box->text(), QStringLiteral("5"));
+        for (const auto& [key, shown] : steps) {
+            QTest::keyClick(target, key);
+            QCOMPARE(box->text(), QLatin1String(shown));
         }
     }
 
