@@ -357,13 +357,7 @@ private slots:
         QFETCH(QString, form);
         QFETCH(QString, chapter);
         QFETCH(bool, gridsShrink);
-        if (!m_data) {
-            // Made once: building the databases costs more than a window.
-            m_data = std::make_unique<etest::EntryData>(ctx(), EntryKind::Receipts);
-            fillYear(*m_data);
-        }
-        ctx().selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
-        ctx().clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
+        useData();
         ctx().currentLotLine = QStringLiteral("A101 3 place Bellecour");
         ctx().rateOwnerLine = ReadLines(RefFile::Owners).value(0);
         // The account and history windows open on a tenant, their grids shown.
@@ -463,10 +457,7 @@ private slots:
     {
         QFETCH(QString, form);
         QFETCH(QStringList, inViewColumns);
-        if (!m_data) {
-            m_data = std::make_unique<etest::EntryData>(ctx(), EntryKind::Receipts);
-            fillYear(*m_data);
-        }
+        useData();
         ctx().explorerTenant = QStringLiteral("A101 ") + etest::padded("DURAND Paul");
         InstallWindowFit();
         std::unique_ptr<QWidget> window = windowNamed(form, ctx());
@@ -510,12 +501,7 @@ private slots:
     {
         QFETCH(QString, form);
         QFETCH(QString, scroll);
-        if (!m_data) {
-            m_data = std::make_unique<etest::EntryData>(ctx(), EntryKind::Receipts);
-            fillYear(*m_data);
-        }
-        ctx().selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
-        ctx().clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
+        useData();
         std::unique_ptr<QWidget> window = windowNamed(form, ctx());
         QVERIFY(pvtest::activate(window.get()));
         auto* box = window->findChild<QLineEdit*>(QStringLiteral("mois"));
@@ -539,10 +525,7 @@ private slots:
     // A grid window opens at the size the user last gave it, each its own.
     void gridWindowKeepsItsSize()
     {
-        if (!m_data) {
-            m_data = std::make_unique<etest::EntryData>(ctx(), EntryKind::Receipts);
-            fillYear(*m_data);
-        }
+        useData();
         InstallWindowFit();
         const QSize chosen(700, 420);
         {
@@ -564,6 +547,18 @@ private slots:
     }
 
 private:
+    // The landlord's year, made once (building the databases costs more than a
+    // window), with the receipts selected on 15 May 1997.
+    void useData()
+    {
+        if (!m_data) {
+            m_data = std::make_unique<etest::EntryData>(ctx(), EntryKind::Receipts);
+            fillYear(*m_data);
+        }
+        ctx().selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
+        ctx().clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
+    }
+
     std::unique_ptr<etest::EntryData> m_data;
 };
 
