@@ -19,7 +19,7 @@ namespace pv {
 QuittancesPrintDialog::QuittancesPrintDialog(AppContext& ctx, QWidget* parent)
     : PrintFormDialog(ctx, "editquit", QStringLiteral("Impression des quittances de loyer"), parent)
 {
-    addYearBox();
+    QLineEdit* year = addYearBox();
     // The month box of every form: the box and its bar take the same keys.
     const MonthBox monthBox = MakeMonthBox(this, "mois", "Moisscroll");
     m_month = monthBox.box;
@@ -54,6 +54,8 @@ QuittancesPrintDialog::QuittancesPrintDialog(AppContext& ctx, QWidget* parent)
 
     showLotWith(m_oneLot);
 
+    // Quittances go by the month: the month's own year, not the declared one.
+    year->setText(QString::number(ctx.clock.today().year()));
     const int month = ctx.clock.today().month();
     m_monthScroll->setValue(month);
     m_month->setText(QString::number(month));

@@ -3,6 +3,7 @@
 #include "base/ui/WindowFit.h"
 
 #include "base/AppContext.h"
+#include "base/WorkYear.h"
 #include "base/ui/BarKeys.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
@@ -285,8 +286,9 @@ void ExplorerDialog::openGrid(EntryKind kind)
     if (m_selected < 0 || !open)
         return;
     const ExplorerNode& node = m_model->tree().nodes()[m_selected];
-    const std::optional<int> year =
-        m_currentYear->isChecked() ? std::optional<int>(m_ctx.clock.today().year()) : std::nullopt;
+    const std::optional<int> year = m_currentYear->isChecked()
+                                        ? std::optional<int>(WorkYear(m_ctx.clock.today()))
+                                        : std::nullopt;
     m_ctx.selection = OperationSelection::of(kind, ArchiveMode::Live);
     m_ctx.gridFilter = ExplorerEntryFilter(node, kind, year);
     open(this, m_ctx);

@@ -522,6 +522,48 @@ private slots:
         }
     }
 
+    // On 2 January 2027 the work is still on 2026: the declarations and the
+    // yearly printouts propose it; the quittances go by the month, of 2027.
+    void yearlyWindowsProposeTheDeclaredYear_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("property-income declaration") << "declarat"
+                                                     << "Text1"
+                                                     << "2026";
+        QTest::newRow("lease duty: start") << "dbta"
+                                           << "Text1"
+                                           << "10/2025";
+        QTest::newRow("lease duty: end") << "dbta"
+                                         << "Text2"
+                                         << "09/2026";
+        QTest::newRow("receipts printing") << "crxrecette"
+                                           << "Text1"
+                                           << "2026";
+        QTest::newRow("expenses printing") << "crxdepense"
+                                           << "Text1"
+                                           << "2026";
+        QTest::newRow("charge statement") << "crxcharge"
+                                          << "Text1"
+                                          << "2026";
+        QTest::newRow("quittances of the month") << "editquit"
+                                                 << "Text1"
+                                                 << "2027";
+    }
+    void yearlyWindowsProposeTheDeclaredYear()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, box);
+        QFETCH(QString, proposed);
+        useData();
+        ctx().clock.setFixed(QDateTime(QDate(2027, 1, 2), QTime(9, 0)));
+        std::unique_ptr<QWidget> window = windowNamed(form, ctx());
+        auto* year = window->findChild<QLineEdit*>(box);
+        QVERIFY(year);
+        QCOMPARE(year->text(), proposed);
+    }
+
     // A grid window opens at the size the user last gave it, each its own.
     void gridWindowKeepsItsSize()
     {
