@@ -91,7 +91,7 @@ EntryGridLayout expenses()
                      QStringLiteral("Libellé"), 3000, Qt::AlignLeft,
                      {QStringLiteral("comment"), QStringLiteral("comment2")},
                      [](const GridValues& v) { return textOf(v[0]) + textOf(v[1]); })
-              << text("paiement", "Mode réglement", 3000) << text("reference", "Référence", 2000)
+              << text("paiement", "Mode règlement", 3000) << text("reference", "Référence", 2000)
               << text("factnum", "N° facture", 2500) << amount("montant", "Montant")
               << amount("tva", "TVA") << text("datefact", "Date facture", 1200)
               << GridColumn::choice(QStringLiteral("deductible"), QStringLiteral("Déductible"),
@@ -154,7 +154,7 @@ EntryGridLayout miscellaneous()
     EntryGridLayout g;
     g.kind = EntryKind::Miscellaneous;
     g.formName = QStringLiteral("snapdivers");
-    g.caption = QStringLiteral("Affichage des écritures d'élèments divers");
+    g.caption = QStringLiteral("Affichage des écritures d'éléments divers");
     g.columns = labelColumns(
         5000, "Montant",
         GridColumn::choice(QStringLiteral("recette"), QStringLiteral("Recettes/Déductions"), 3000,

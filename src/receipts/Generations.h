@@ -28,8 +28,8 @@ enum class GenerationKind {
 // month is two digits from "01" to "12" (or "1"), the year four digits from
 // "1980" on.
 QString GenerationPeriodRefusal(const QString& month, const QString& year);
-inline const QString kBadGenerationMonth = QString::fromUtf8("Le mois selectionné est incorrect");
-inline const QString kBadGenerationYear = QString::fromUtf8("l'année introduite est incorrecte");
+inline const QString kBadGenerationMonth = QString::fromUtf8("Le mois sélectionné est incorrect");
+inline const QString kBadGenerationYear = QString::fromUtf8("L'année introduite est incorrecte");
 
 // The question asked when the month's mark exists.
 QString RelaunchQuestion(GenerationKind kind);

@@ -89,7 +89,7 @@ private slots:
                                                  "Année",
                                                  "Mois",
                                                  "Libellé",
-                                                 "Mode réglement",
+                                                 "Mode règlement",
                                                  "Référence",
                                                  "N° facture",
                                                  "Montant",

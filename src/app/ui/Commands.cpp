@@ -109,7 +109,7 @@ const Command kCommands[] = {
     {"MNU_RESID", "MNU_RESID_MAJ", "Mise à jour &résidences et locataires", false,
      {11, "Command3D3", "Label1", "Gestion des résidences et des locataires", "residences"},
      &opensThenChecks<&OpenResidences>},
-    {"MNU_RESID", "MNU_MAJ_DIV", "Mise à jour élèments &divers", false, kNoButton,
+    {"MNU_RESID", "MNU_MAJ_DIV", "Mise à jour éléments &divers", false, kNoButton,
      &opens<&OpenLabelLists>},
     {"MNU_RESID", "MNU_PREST", "Mise à jour pr&estataires", false,
      {12, "SSCommand3", "Label14", "Gestion des prestataires de services", "providers"},
@@ -119,8 +119,8 @@ const Command kCommands[] = {
      {8, "Command3D5", "Label11", "Gestion des comptes locataires", "accounts"},
      &opensThenChecks<&OpenAccountsBar>},
 
-    {"MNU_PREF", "MNU_PARAM", "&Paramètrage", false,
-     {14, "SSCommand1", "Label18", "Paramètrage de l'applicatif", "parameters"},
+    {"MNU_PREF", "MNU_PARAM", "&Paramétrage", false,
+     {14, "SSCommand1", "Label18", "Paramétrage de l'applicatif", "parameters"},
      &opens<&OpenParameters>},
     // Named settings are edited on the parameter screen; these stay hidden.
     {"MNU_PREF", "MNU_BAIL", "Droit de bail", false, kNoButton, nullptr, kHidden},

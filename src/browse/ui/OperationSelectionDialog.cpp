@@ -37,7 +37,7 @@ OperationSelectionDialog::OperationSelectionDialog(AppContext& ctx, QWidget* par
     const Option options[] = {
         {&m_receipts, "Recette", "&Recettes", "entry"},
         {&m_expenses, "Depense", "&Dépenses", "residences"},
-        {&m_misc, "Elem", "&Elèments divers", "fiscal"},
+        {&m_misc, "Elem", "&Eléments divers", "fiscal"},
         {&m_charges, "Charge", "&Charges locatives", "accounts"},
     };
     int row = 0;

@@ -18,13 +18,13 @@ namespace pv {
 MiscEntryDialog::MiscEntryDialog(AppContext& ctx, QWidget* parent)
     : EntryDialog(ctx,
                   {QStringLiteral("nouvdivers"),
-                   QStringLiteral("Saisie des élèments divers pour la déclaration foncière"),
-                   QStringLiteral("Modification d'un élèment divers pour la déclaration foncière"),
+                   QStringLiteral("Saisie des éléments divers pour la déclaration foncière"),
+                   QStringLiteral("Modification d'un élément divers pour la déclaration foncière"),
                    EntryKind::Miscellaneous},
                   parent)
 {
-    auto* items = new QGroupBox(QStringLiteral("Elèments divers"), this);
-    auto* nature = new QGroupBox(QStringLiteral("Nature des élèments divers"), items);
+    auto* items = new QGroupBox(QStringLiteral("Eléments divers"), this);
+    auto* nature = new QGroupBox(QStringLiteral("Nature des éléments divers"), items);
     m_receipt = new QRadioButton(QStringLiteral("&Recettes"), nature);
     m_receipt->setObjectName(QStringLiteral("recette"));
     m_deduction = new QRadioButton(QStringLiteral("&Déductions, frais et charges"), nature);

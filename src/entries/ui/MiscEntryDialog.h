@@ -11,7 +11,7 @@ class QRadioButton;
 
 namespace pv {
 
-// "Saisie des élèments divers pour la déclaration foncière": the receipts and
+// "Saisie des éléments divers pour la déclaration foncière": the receipts and
 // deductions of a lot that the declaration counts besides rents and expenses.
 class MiscEntryDialog : public EntryDialog
 {

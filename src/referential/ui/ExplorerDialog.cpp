@@ -87,7 +87,7 @@ ExplorerDialog::ExplorerDialog(AppContext& ctx, ExplorerWindows windows, QWidget
             &QAction::triggered, this, &QDialog::accept);
     m_toolbar->addSeparator();
     const char* const gridPictures[] = {"entry", "residences", "fiscal", "accounts"};
-    const char* const gridTips[] = {"Recettes", "Dépenses", "Elèments divers", "Charges locatives"};
+    const char* const gridTips[] = {"Recettes", "Dépenses", "Eléments divers", "Charges locatives"};
     for (int i = 0; i < 4; ++i) {
         const EntryKind kind = kGridButtons[i].kind;
         connect(

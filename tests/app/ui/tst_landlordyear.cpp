@@ -582,7 +582,7 @@ void TestLandlordYear::accountAndMatching()
     });
     QCOMPARE(
         shownTexts(),
-        QStringList({QString::fromUtf8("Confirmez-vous le lettrage des écritures sélectionnées"),
+        QStringList({QString::fromUtf8("Confirmez-vous le lettrage des écritures sélectionnées ?"),
                      QString::fromUtf8("Le lettrage 001 s'est effectué correctement")}));
     QCOMPARE(after.labels.size(), 8);
     QVERIFY(!after.labels.contains(QString::fromUtf8("Prévision loyer 06/2025 Petit Marc")));

@@ -333,10 +333,10 @@ private slots:
                 "MNU_RESID &Divers: MNU_EXPL=E&xplorateur Pravelle - "
                 "MNU_PROP=Mise à jour &propriétaires "
                 "MNU_RESID_MAJ=Mise à jour &résidences et locataires "
-                "MNU_MAJ_DIV=Mise à jour élèments &divers MNU_PREST=Mise à jour pr&estataires"),
+                "MNU_MAJ_DIV=Mise à jour éléments &divers MNU_PREST=Mise à jour pr&estataires"),
             QString::fromUtf8("MNU_DIVERS_CALC &Gestion des comptes:"),
             QString::fromUtf8(
-                "MNU_PREF &Préférences: MNU_PARAM=&Paramètrage (MNU_BAIL) (MNU_DBT) (MNU_TA) "
+                "MNU_PREF &Préférences: MNU_PARAM=&Paramétrage (MNU_BAIL) (MNU_DBT) (MNU_TA) "
                 "(MNU_NEG) (MNU_HONO) (MNU_TVA) (MNU_TVA_DEPENSES) (MNU_DEDUCT_NEG) "
                 "(MNU_METHODE_SAUVE)"),
             QString::fromUtf8("MNU_INFO &?: MNU_AIDE=&Aide - MNU_PROPO=A &propos de ..."),

@@ -42,8 +42,10 @@
 #include "tools/ui/CalculatorDialog.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <memory>
@@ -262,6 +265,41 @@ QStringList deadAccessKeys(QWidget* window)
     return dead;
 }
 
+// Texts of the window (title, labels, buttons, frames, tabs, menus, grid
+// headings) that hold a misspelling the audit found.
+QStringList misspelt(QWidget* window)
+{
+    static const QStringList wrong{"Paramètrage",  "paramètrage",
+                                   "Paramètrer",   "élèment",
+                                   "Elèment",      "réglement",
+                                   "Annee",        "Réél",
+                                   "réél",         "avererait",
+                                   "Propriètaire", "additionel",
+                                   "selectionn",   "dans la colonne dans la colonne"};
+    QStringList texts{window->windowTitle()};
+    for (const QLabel* l : window->findChildren<QLabel*>())
+        texts << l->text();
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        texts << b->text() << b->toolTip();
+    for (const QGroupBox* g : window->findChildren<QGroupBox*>())
+        texts << g->title();
+    for (const QAction* a : window->findChildren<QAction*>())
+        texts << a->text() << a->toolTip();
+    for (const QTabWidget* t : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            texts << t->tabText(i);
+    for (const QTableView* v : window->findChildren<QTableView*>())
+        for (int c = 0; v->model() && c < v->model()->columnCount(); ++c)
+            texts << v->model()->headerData(c, Qt::Horizontal).toString();
+    // A sentence split between a box and the label under it reads as one.
+    const QString all = texts.join(u' ');
+    QStringList found;
+    for (const QString& w : wrong)
+        if (all.contains(w))
+            found << w;
+    return found;
+}
+
 // Room for a title bar above a window and thin borders around it.
 constexpr QMargins kTitleBar(2, 28, 2, 2);
 
@@ -393,6 +431,8 @@ private slots:
             QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(" / ")));
         const QStringList dead = deadAccessKeys(window.get());
         QVERIFY2(dead.isEmpty(), qPrintable(dead.join(" / ")));
+        const QStringList wrong = misspelt(window.get());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(" / ")));
         if (chapter.isEmpty())
             return;
 

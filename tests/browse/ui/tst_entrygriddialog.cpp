@@ -96,7 +96,7 @@ private slots:
                                                 "sortie"}
                                  << "Panel3D1" << QStringList{"total1"};
         QTest::newRow("misc") << int(EntryKind::Miscellaneous) << "snapdivers"
-                              << "Affichage des écritures d'élèments divers"
+                              << "Affichage des écritures d'éléments divers"
                               << QStringList{"SSCommand1", "editmode", "Suprmode", "sortie"}
                               << "Panel3D1" << QStringList{"total1", "total2"};
     }

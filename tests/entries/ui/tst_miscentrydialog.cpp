@@ -31,7 +31,7 @@ private slots:
         MiscEntryDialog form(data.ctx);
         QCOMPARE(form.objectName(), QStringLiteral("nouvdivers"));
         QCOMPARE(form.windowTitle(),
-                 QStringLiteral("Saisie des élèments divers pour la déclaration foncière"));
+                 QStringLiteral("Saisie des éléments divers pour la déclaration foncière"));
         QVERIFY(control<QRadioButton>(form, "recette")->isChecked());
         // The labels in the order of their files, the first receipt label chosen.
         auto* receipts = control<QComboBox>(form, "librecette");
@@ -140,7 +140,7 @@ private slots:
         data.ctx.editedEntryKey = key;
         MiscEntryDialog form(data.ctx);
         QCOMPARE(form.windowTitle(),
-                 QStringLiteral("Modification d'un élèment divers pour la déclaration foncière"));
+                 QStringLiteral("Modification d'un élément divers pour la déclaration foncière"));
         QVERIFY(control<QRadioButton>(form, "deduction")->isChecked());
         QCOMPARE(text(form, "libdeduction"), padded("22 Frais de gestion", 60));
         QVERIFY(!control<QComboBox>(form, "librecette")->isEnabled());

@@ -117,8 +117,8 @@ private slots:
         QTest::addColumn<QString>("month");
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("message");
-        const QString month = QString::fromUtf8("Le mois selectionné est incorrect");
-        const QString year = QString::fromUtf8("l'année introduite est incorrecte");
+        const QString month = QString::fromUtf8("Le mois sélectionné est incorrect");
+        const QString year = QString::fromUtf8("L'année introduite est incorrecte");
         QTest::newRow("one digit") << "5"
                                    << "1997" << month;
         QTest::newRow("13") << "13"

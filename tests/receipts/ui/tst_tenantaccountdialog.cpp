@@ -259,7 +259,7 @@ private slots:
             return;
         }
         QStringList expected = {QString::fromUtf8("Confirmez-vous le lettrage des écritures "
-                                                  "sélectionnées")};
+                                                  "sélectionnées ?")};
         if (matched)
             expected << QString::fromUtf8("Le lettrage 007 s'est effectué correctement");
         QCOMPARE(shownMessages(), expected);

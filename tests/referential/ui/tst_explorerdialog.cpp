@@ -121,7 +121,7 @@ private slots:
                                     "prop", "resid", "locat", "|", "histo", "compte"}));
         QCOMPARE(
             tips,
-            QStringList({"Sortie de l'explorateur PV", "Recettes", "Dépenses", "Elèments divers",
+            QStringList({"Sortie de l'explorateur PV", "Recettes", "Dépenses", "Eléments divers",
                          "Charges locatives", "Mise à jour des propriétaires",
                          "Mise à jour des résidences", "Mise à jour des locataires",
                          "Gestion de l'historique des recettes", "Gestion des comptes locataire"}));
