@@ -76,6 +76,7 @@ EntryGridLayout receipts()
                              QStringLiteral("Prov.Charges"), QStringLiteral("Divers"),
                              QStringLiteral("Hono. TTC"),    QStringLiteral("Total")};
     g.totalLabels = totalLabels({"Total1", "total2", "total3", "total4", "total5", "total6"});
+    g.describedBy = {14, 4}; // occupant, rent
     g.exitButton = QStringLiteral("Command3D2");
     return g;
 }
@@ -117,6 +118,7 @@ EntryGridLayout expenses()
                              QStringLiteral("Dépenses totales")};
     g.totalRowHeadings = {QStringLiteral("Montant HT :"), QStringLiteral("Montant TTC :")};
     g.totalLabels = totalLabels({"total1", "total2", "total3", "total4", "total5", "total6"}, 2);
+    g.describedBy = {4, 12, 8}; // label, provider, amount
     g.statusPanel = QStringLiteral("panel3d1");
     return g;
 }
@@ -144,6 +146,7 @@ EntryGridLayout charges()
     g.totals = [](const QList<double>& s) { return s; };
     g.totalColumnHeadings = {QStringLiteral("Charges :")};
     g.totalLabels = totalLabels({"total1"});
+    g.describedBy = {4, 5}; // label, amount
     g.editButton = QStringLiteral("Editmode");
     g.deleteButton = QStringLiteral("SuprMode");
     return g;
@@ -167,6 +170,7 @@ EntryGridLayout miscellaneous()
     g.totalColumnHeadings = {QStringLiteral("Recettes :"),
                              QStringLiteral("Déductions, frais et charges :")};
     g.totalLabels = totalLabels({"total1", "total2"});
+    g.describedBy = {4, 5}; // label, amount
     g.deleteButton = QStringLiteral("Suprmode");
     g.printButton.clear();
     return g;
@@ -187,6 +191,21 @@ EntryGridLayout EntryGridLayoutOf(EntryKind kind)
         break;
     }
     return miscellaneous();
+}
+
+QString EntryDescription(const EntryGridLayout& layout, const GridModel& model, int row)
+{
+    // Columns 1 to 3 of every grid: the lot code, the year, the month.
+    QStringList parts{model.cellText(row, 1).trimmed(),
+                      model.cellText(row, 3).trimmed() + u'/' + model.cellText(row, 2).trimmed()};
+    for (int c : layout.describedBy) {
+        const QString text = model.cellText(row, c).trimmed();
+        if (text.isEmpty())
+            continue;
+        const GridColumn& column = layout.columns[c];
+        parts << (column.alignment & Qt::AlignRight ? column.heading + u' ' + text : text);
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 QString GridTotalText(double value)

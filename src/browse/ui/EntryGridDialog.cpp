@@ -281,7 +281,7 @@ void EntryGridDialog::pick(const QModelIndex& index)
     if (m_mode == Mode::Edit)
         changeEntry(key);
     else if (m_mode == Mode::Delete)
-        deleteEntry(key);
+        deleteEntry(index.row(), key);
 }
 
 void EntryGridDialog::openEntryForm()
@@ -303,10 +303,14 @@ void EntryGridDialog::changeEntry(qint64 key)
     openEntryForm();
 }
 
-void EntryGridDialog::deleteEntry(qint64 key)
+void EntryGridDialog::deleteEntry(int row, qint64 key)
 {
-    if (MessageService::show(this, QStringLiteral("Confirmez-vous la suppression de l'écriture ?"),
-                             MessageService::Icon::Critical, QMessageBox::Ok | QMessageBox::Cancel,
+    // Named, so that the user sees which entry goes before it has gone.
+    const QString question =
+        QString::fromUtf8("Confirmez-vous la suppression de l'écriture « %1 » ?")
+            .arg(EntryDescription(m_layout, *m_model, row));
+    if (MessageService::show(this, question, MessageService::Icon::Critical,
+                             QMessageBox::Ok | QMessageBox::Cancel,
                              QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     SaveOutcome outcome;

@@ -65,7 +65,7 @@ private:
     void pick(const QModelIndex& index);
     void addEntry();
     void changeEntry(qint64 key);
-    void deleteEntry(qint64 key);
+    void deleteEntry(int row, qint64 key);
     void openEntryForm();
     void showTotals(bool loaded);
     void fitNumberColumns();

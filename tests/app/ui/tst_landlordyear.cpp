@@ -663,7 +663,8 @@ void TestLandlordYear::receiptChangedThenDeleted()
         totalsAfterDelete = totals(dlg);
     });
     QCOMPARE(shownTexts(),
-             QStringList({QString::fromUtf8("Confirmez-vous la suppression de l'écriture ?")}));
+             QStringList({QString::fromUtf8("Confirmez-vous la suppression de l'écriture « AB02, "
+                                            "8/2025, Petit Marc, Loyers 750,00 » ?")}));
     QCOMPARE(totalsAfterDelete,
              QStringList({"2 650,00", "30,00", "180,00", "0,00", "-232,80", "2 627,20"}));
     const Account deleted = petitsAccount();
@@ -914,12 +915,14 @@ void TestLandlordYear::archiveTheYear()
     for (const Kind& k : kinds) {
         select(k.option);
         QStringList live;
+        int reviewed = 0;
         MessageService::clearShown();
         MessageService::setNextAnswer(QMessageBox::Ok);
         const auto ran = pvtest::whenModal("Archiv", [&](QWidget* archiv) {
             pvtest::whenModal("Affselect", [&](QWidget* period) {
                 pvtest::whenModal(k.grid, [&](QWidget* grid) {
                     live = shownGrid(grid);
+                    reviewed = grid->findChild<QTableView*>("g")->model()->rowCount();
                     pvtest::clickButton(grid, QLatin1String(k.grid) == "snaprecette" ? "Command3D2"
                                                                                      : "sortie");
                 });
@@ -929,8 +932,14 @@ void TestLandlordYear::archiveTheYear()
         });
         button("archive")->click();
         QVERIFY(*ran);
-        QCOMPARE(shownTexts(), QStringList({QString::fromUtf8("Confirmation de l'archivage"),
-                                            QString::fromUtf8("L'archivage est terminé")}));
+        // The question says how many of the entries reviewed go to the archive.
+        const QStringList texts = shownTexts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts[0].startsWith(QString::fromUtf8("Confirmation de l'archivage : %1 "
+                                                       "écritures vont passer dans ARC")
+                                         .arg(reviewed)),
+                 qPrintable(texts[0]));
+        QCOMPARE(texts[1], QString::fromUtf8("L'archivage est terminé"));
         QVERIFY2(live.size() > 2, k.option);
 
         select(k.option, true);

@@ -320,7 +320,9 @@ private slots:
         doubleClickRow(window, 0);
         QCOMPARE(MessageService::shown().size(), 1); // the confirmation alone
         const MessageService::Shown confirm = MessageService::shown().first();
-        QCOMPARE(confirm.text, QStringLiteral("Confirmez-vous la suppression de l'écriture ?"));
+        // The entry named: its lot, period, tenant and rent.
+        QCOMPARE(confirm.text, QStringLiteral("Confirmez-vous la suppression de l'écriture "
+                                              "« A101, 5/1997, DURAND Paul, Loyers 500,00 » ?"));
         QCOMPARE(confirm.icon, MessageService::Icon::Critical);
         QCOMPARE(confirm.buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(confirm.defaultButton, QMessageBox::Cancel);

@@ -412,7 +412,10 @@ private slots:
         clickSelector(view, row);
         MessageService::setNextAnswer(QMessageBox::Yes);
         QTest::keyClick(view, Qt::Key_Delete);
-        QStringList expected = {"Confirmez-vous la suppression ?"};
+        // The line named as the grid shows it.
+        QStringList expected = {
+            QString::fromUtf8("Confirmez-vous la suppression de la ligne « %1 » ?")
+                .arg(row == 1 ? "1997, 5, typed, 20,00" : "1997, 5, due, 500,00")};
         if (!deleted)
             expected << QString::fromUtf8(
                 "Vous ne pouvez pas modifier une écriture de prévision ou de paiement");
