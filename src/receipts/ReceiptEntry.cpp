@@ -114,7 +114,7 @@ PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const RememberedTexts&
     p.lotCode = t.lotLine.left(4);
     p.lot = JournalLot::fromLotLine(t.lotLine);
     if (p.lotCode != remembered.lotCode || t.month != remembered.month)
-        t.tenant = LookupOccupant(p.lotCode, t.year, t.month);
+        t.tenant = LookupTypedOccupant(p.lotCode, {.year = t.year, .month = t.month});
     t.tenant = Pad(t.tenant, 30);
 
     if (t.rent != remembered.rent || t.leaseDuty != remembered.leaseDuty ||

@@ -88,7 +88,7 @@ private slots:
         QFETCH(QString, year);
         QFETCH(QString, tenant);
         QFETCH(QString, expected);
-        const QString label = JournalLabel(prefix, month, year, tenant);
+        const QString label = JournalLabel(prefix, {"A101", year, month, tenant});
         QCOMPARE(label, expected);
         QVERIFY(label.size() <= kJournalLabelLength);
     }

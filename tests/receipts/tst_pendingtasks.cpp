@@ -15,10 +15,10 @@ struct Marks
     int asked = 0;
     GenerationMarks lookup()
     {
-        return [this](GenerationKind kind, const QString& year, const QString& month) {
+        return [this](GenerationKind kind, const Period& month) {
             ++asked;
-            return present.contains((kind == GenerationKind::Forecasts ? "A " : "P ") + year + '/' +
-                                    month);
+            return present.contains((kind == GenerationKind::Forecasts ? "A " : "P ") +
+                                    month.recordText());
         };
     }
 };
@@ -107,9 +107,9 @@ private slots:
         data.rawInsert("histoappel", {{"ha_an", "2000"}, {"ha_mois", "09"}, {"ha_date", "x"}});
         data.rawInsert("histopaie", {{"hp_an", "2000"}, {"hp_mois", "08"}, {"hp_date", "x"}});
         const GenerationMarks marks = ReceiptDatabaseMarks();
-        QVERIFY(marks(GenerationKind::Forecasts, "2000", "09"));
-        QVERIFY(!marks(GenerationKind::Receipts, "2000", "09"));
-        QVERIFY(marks(GenerationKind::Receipts, "2000", "08"));
+        QVERIFY(marks(GenerationKind::Forecasts, *Period::of(2000, 9)));
+        QVERIFY(!marks(GenerationKind::Receipts, *Period::of(2000, 9)));
+        QVERIFY(marks(GenerationKind::Receipts, *Period::of(2000, 8)));
         PendingTaskSlots tasks;
         CheckForecastsDue(tasks, reminders("YES", 1, "YES", 1), QDate(2000, 9, 30), marks);
         CheckReceiptsDue(tasks, reminders("YES", 1, "YES", 1), QDate(2000, 9, 30), marks);

@@ -105,7 +105,7 @@ bool ReceiptEntryDialog::loadStored(Database& db, qint64 key)
 
 void ReceiptEntryDialog::periodChanged()
 {
-    m_tenant->setText(LookupOccupant(lotLine().left(4), yearBox()->text(), monthBox()->text()));
+    m_tenant->setText(LookupTypedOccupant(lotLine().left(4), typedPeriod()));
 }
 
 ReceiptTexts ReceiptEntryDialog::formTexts() const
