@@ -361,7 +361,7 @@ private slots:
         RememberedTexts r;
         if (!remembered.isEmpty())
             r = {remembered, "0", "0", "0", "A101", "5"};
-        const PreparedReceipt p = PrepareReceipt(t, r, s);
+        const PreparedReceipt p = PrepareReceipt(t, CheckReceiptTexts(t).amounts, r, s);
         QCOMPARE(p.computed, computed);
         QCOMPARE(p.texts.rent, ToCommaText(rent));
         QCOMPARE(p.texts.month, QStringLiteral("5"));
