@@ -132,8 +132,7 @@ QList<JournalLine> PaymentLines(const JournalHeader& header, const JournalAmount
 
 CancellationForm CancellationFormFrom(const Settings& settings)
 {
-    return Settings::isOn(settings.appelAnnulNeg) ? CancellationForm::NegativePayment
-                                                  : CancellationForm::AmountDue;
+    return settings.appelAnnulNeg ? CancellationForm::NegativePayment : CancellationForm::AmountDue;
 }
 
 QList<JournalLine> CancellationLines(const JournalHeader& header, const JournalAmounts& amounts,

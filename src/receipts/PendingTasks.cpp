@@ -8,10 +8,10 @@ namespace pv {
 namespace {
 
 // True when the reminder of that generation is due today.
-bool due(GenerationKind kind, const QString& flag, float fromDay, const QDate& today,
+bool due(GenerationKind kind, bool on, float fromDay, const QDate& today,
          const GenerationMarks& marks)
 {
-    if (!Settings::isOn(flag) || today.day() < fromDay)
+    if (!on || today.day() < fromDay)
         return false;
     const std::optional<Period> month = Period::of(today);
     return month && !marks(kind, *month);

@@ -121,7 +121,7 @@ MonthlyGenerationDialog::MonthlyGenerationDialog(AppContext& ctx, GenerationKind
     m_year->setText(QString::number(today.year()));
     const Settings& s = m_ctx.settings;
     const bool forecasts = kind == GenerationKind::Forecasts;
-    m_print->setChecked(Settings::isOn(forecasts ? s.appelAuto : s.quitAuto));
+    m_print->setChecked((forecasts ? s.appelAuto : s.quitAuto));
     m_copies->setText(ToCommaText(SingleToText(forecasts ? s.appelCopies : s.quitCopies)));
 
     connect(m_validate, &QPushButton::clicked, this, &MonthlyGenerationDialog::validate);

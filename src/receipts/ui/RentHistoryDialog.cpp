@@ -125,7 +125,7 @@ void RentHistoryDialog::chooseTenant()
             this, QString::fromUtf8("L'historique n'a pas pu être lu\u00a0: ") + error.text);
         return;
     }
-    const bool leaseDutyComputed = Settings::isOn(m_ctx.settings.droitBailAuto);
+    const bool leaseDutyComputed = m_ctx.settings.droitBailAuto;
     m_model->setLocked(kRentLeaseDutyColumn, leaseDutyComputed);
     m_detail->show();
 }

@@ -86,8 +86,8 @@ private slots:
     // with a decimal comma, the current method in the panel.
     void opensOnTheSettings()
     {
-        ctx().settings.honoAuto = "YES";
-        ctx().settings.quitAuto = "NO";
+        ctx().settings.honoAuto = true;
+        ctx().settings.quitAuto = false;
         ctx().settings.honoTaux = 19.6f;
         ctx().settings.droitBailPlancher = 1000;
         ctx().settings.quitAutoGenJour = 5;
@@ -281,7 +281,7 @@ private slots:
                  qPrintable(MessageService::shown()[0].text));
         QCOMPARE(::control<QTabWidget>(&dlg, "SSTab1")->currentIndex(), tab);
         QTRY_COMPARE(QApplication::focusWidget(), ::control<QLineEdit>(&dlg, control));
-        QCOMPARE(ctx().settings.droitBailAuto, QString("NO"));
+        QVERIFY(!ctx().settings.droitBailAuto);
         QVERIFY(!QFile::exists(SettingsPath()));
     }
 
@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(asked.buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(asked.defaultButton, QMessageBox::Cancel);
         QCOMPARE(dlg.isVisible(), !closed);
-        QCOMPARE(ctx().settings.honoAuto, QString("NO"));
+        QVERIFY(!ctx().settings.honoAuto);
         QCOMPARE(ctx().settings.honoTaux, 0.0f);
         QVERIFY(!QFile::exists(SettingsPath()));
     }
@@ -418,7 +418,7 @@ private slots:
         control<QCheckBox>(&dlg, "SSCheck3")->setChecked(true);
         dlg.close();
         QVERIFY(MessageService::shown().isEmpty());
-        QCOMPARE(ctx().settings.honoAuto, QString("NO"));
+        QVERIFY(!ctx().settings.honoAuto);
         QVERIFY(!QFile::exists(SettingsPath()));
     }
 
@@ -432,7 +432,7 @@ private slots:
         control<QCheckBox>(&dlg, "SSCheck3")->setChecked(true);
         pvtest::clickButton(&dlg, "SSCommand2");
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(ctx().settings.honoAuto, QString("YES"));
+        QVERIFY(ctx().settings.honoAuto);
         QCOMPARE(MessageService::shown().size(), 1);
         QCOMPARE(MessageService::shown()[0].icon, MessageService::Icon::Exclamation);
         QVERIFY(MessageService::shown()[0].text.contains("PV.INI n'a pas pu être enregistré"));
@@ -443,7 +443,7 @@ private slots:
     {
         pvtest::TempDataDir dir;
         Settings& s = ctx().settings;
-        s.droitBailAuto = "YES";
+        s.droitBailAuto = true;
         s.droitBailTaux = 2.5f;
         s.honoTaux = 7.18f;
         s.quitCopies = 2;

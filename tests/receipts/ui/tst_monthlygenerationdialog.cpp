@@ -94,7 +94,7 @@ private slots:
         QFETCH(QString, print);
         RentCycleData data;
         const bool forecasts = GenerationKind(kind) == GenerationKind::Forecasts;
-        (forecasts ? ctx().settings.appelAuto : ctx().settings.quitAuto) = "YES";
+        (forecasts ? ctx().settings.appelAuto : ctx().settings.quitAuto) = true;
         (forecasts ? ctx().settings.appelCopies : ctx().settings.quitCopies) = 2;
         MonthlyGenerationDialog form(ctx(), GenerationKind(kind));
         QCOMPARE(form.objectName(), name);
@@ -159,7 +159,7 @@ private slots:
         RentCycleData data;
         fillRentHistory(data);
         ReportOutput::redirectToPdf(data.file("pdf"));
-        ctx().settings.appelAuto = "YES";
+        ctx().settings.appelAuto = true;
         const auto ran = pvtest::whenModal("Appeledit", [](QWidget* w) {
             setText(*w, "tecopie", "3");
             pvtest::clickButton(w, "Command1");
@@ -203,7 +203,7 @@ private slots:
                                     {"occupant", Pad("PETIT Claire", 30)},
                                     {"loyer", 1800.0}});
         ReportOutput::redirectToPdf(data.file("pdf"));
-        ctx().settings.quitAuto = "YES";
+        ctx().settings.quitAuto = true;
         ctx().settings.quitCopies = 2;
         MonthlyGenerationDialog form(ctx(), GenerationKind::Receipts);
         form.show();
@@ -323,7 +323,7 @@ private slots:
         RentCycleData data;
         fillRentHistory(data);
         ReportOutput::redirectToPdf(data.file("pdf"));
-        ctx().settings.appelAuto = ctx().settings.quitAuto = "YES";
+        ctx().settings.appelAuto = ctx().settings.quitAuto = true;
         if (!table.isEmpty())
             failInsert(qPrintable(table), "A103"); // the third tenant
         if (!unreadable.isEmpty()) {
@@ -353,7 +353,7 @@ private slots:
         RentCycleData data;
         fillRentHistory(data);
         pvtest::writeBytes(data.file("APPEL.RPT"), "{{#lettres}}{{inconnu}}{{/lettres}}");
-        ctx().settings.appelAuto = "YES";
+        ctx().settings.appelAuto = true;
         MonthlyGenerationDialog form(ctx(), GenerationKind::Forecasts);
         form.show();
         pvtest::clickButton(&form, "Command1");
