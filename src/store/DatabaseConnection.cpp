@@ -139,13 +139,12 @@ bool Connection::exec(const QString& sql, DbError* error)
 DbError Connection::lastError(int rc) const
 {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-    const QString nullInIndex = dbError(DbErr::NullInIndex).text;
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return dbError(DbErr::Locked);
     case SQLITE_CONSTRAINT:
-        if (msg.contains(nullInIndex) || rc == SQLITE_CONSTRAINT_NOTNULL)
+        if (msg.contains(QLatin1String(kNullInIndexRaise)) || rc == SQLITE_CONSTRAINT_NOTNULL)
             return dbError(DbErr::NullInIndex);
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
             return dbError(DbErr::DuplicateKey);

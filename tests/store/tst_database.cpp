@@ -171,22 +171,25 @@ private slots:
         const QVariant none;
         QTest::newRow("integer max") << "annee" << QVariant(32767) << QVariant(32767) << 0 << "";
         QTest::newRow("integer min") << "annee" << QVariant(-32768) << QVariant(-32768) << 0 << "";
-        QTest::newRow("integer above") << "annee" << QVariant(32768) << none << 6 << "Overflow";
-        QTest::newRow("integer below") << "annee" << QVariant(-32769) << none << 6 << "Overflow";
+        QTest::newRow("integer above")
+            << "annee" << QVariant(32768) << none << 6 << "Dépassement de capacité";
+        QTest::newRow("integer below")
+            << "annee" << QVariant(-32769) << none << 6 << "Dépassement de capacité";
         QTest::newRow("integer half to even") << "annee" << QVariant(2.5) << QVariant(2) << 0 << "";
         QTest::newRow("integer numeric text")
             << "annee" << QVariant("2024") << QVariant(2024) << 0 << "";
         QTest::newRow("integer letters")
-            << "annee" << QVariant("abc") << none << 13 << "Type mismatch";
+            << "annee" << QVariant("abc") << none << 13 << "Type incompatible";
         QTest::newRow("integer empty text")
-            << "annee" << QVariant("") << none << 13 << "Type mismatch";
+            << "annee" << QVariant("") << none << 13 << "Type incompatible";
         QTest::newRow("integer comma text")
-            << "mois" << QVariant("12,5") << none << 13 << "Type mismatch";
+            << "mois" << QVariant("12,5") << none << 13 << "Type incompatible";
         QTest::newRow("long max") << "total" << QVariant(2147483647LL) << QVariant(2147483647) << 0
                                   << "";
-        QTest::newRow("long above") << "total" << QVariant(2147483648LL) << none << 6 << "Overflow";
+        QTest::newRow("long above")
+            << "total" << QVariant(2147483648LL) << none << 6 << "Dépassement de capacité";
         QTest::newRow("long below")
-            << "total" << QVariant(-2147483649LL) << none << 6 << "Overflow";
+            << "total" << QVariant(-2147483649LL) << none << 6 << "Dépassement de capacité";
         // Amount fields hold the value exactly to the cent, up to 999 999 999,99.
         QTest::newRow("single exact tenth")
             << "montant" << QVariant(0.1) << QVariant(0.1) << 0 << "";
@@ -205,26 +208,27 @@ private slots:
         QTest::newRow("single rounded to the cent")
             << "montant" << QVariant(2.675) << QVariant(2.68) << 0 << "";
         QTest::newRow("single a thousand millions")
-            << "montant" << QVariant(1000000000.0) << none << 13 << "Type mismatch";
+            << "montant" << QVariant(1000000000.0) << none << 13 << "Type incompatible";
         QTest::newRow("single rounds past largest")
-            << "montant" << QVariant(999999999.995) << none << 13 << "Type mismatch";
+            << "montant" << QVariant(999999999.995) << none << 13 << "Type incompatible";
         QTest::newRow("single letters")
-            << "montant" << QVariant("12 F") << none << 13 << "Type mismatch";
+            << "montant" << QVariant("12 F") << none << 13 << "Type incompatible";
         QTest::newRow("single too big")
-            << "montant" << QVariant(1e39) << none << 13 << "Type mismatch";
+            << "montant" << QVariant(1e39) << none << 13 << "Type incompatible";
         QTest::newRow("single infinite")
-            << "montant" << QVariant(qInf()) << none << 13 << "Type mismatch";
+            << "montant" << QVariant(qInf()) << none << 13 << "Type incompatible";
         QTest::newRow("boolean true") << "flag" << QVariant(true) << QVariant(true) << 0 << "";
         QTest::newRow("boolean from -1") << "flag" << QVariant(-1) << QVariant(true) << 0 << "";
         QTest::newRow("boolean letters")
-            << "flag" << QVariant("oui") << none << 13 << "Type mismatch";
+            << "flag" << QVariant("oui") << none << 13 << "Type incompatible";
         QTest::newRow("text at size") << "code" << QVariant("ABCD") << QVariant("ABCD") << 0 << "";
         QTest::newRow("text too long")
             << "code" << QVariant("ABCDE") << none << 3163
-            << "The field is too small to accept the amount of data you attempted to add. Try "
-               "inserting or pasting less data.";
-        QTest::newRow("text zero length") << "comment" << QVariant("") << none << 3315
-                                          << "Field 'entry.comment' can't be a zero-length string.";
+            << "Le champ est trop petit pour la quantité de données que vous essayez d'ajouter. "
+               "Insérez ou collez moins de données.";
+        QTest::newRow("text zero length")
+            << "comment" << QVariant("") << none << 3315
+            << "Le champ « entry.comment » ne peut pas contenir un texte vide.";
         QTest::newRow("text blank kept") << "comment" << QVariant(" ") << QVariant(" ") << 0 << "";
         QTest::newRow("text from number")
             << "comment" << QVariant(12.5) << QVariant("12.5") << 0 << "";
@@ -241,9 +245,9 @@ private slots:
         QTest::newRow("false boolean") << "flag" << QVariant(false) << QVariant(false) << 0 << "";
         QTest::newRow("variant of a null text")
             << "comment" << QVariant(QString()) << none << 3315
-            << "Field 'entry.comment' can't be a zero-length string.";
-        QTest::newRow("unknown field")
-            << "nope" << QVariant(1) << none << 3265 << "Item not found in this collection.";
+            << "Le champ « entry.comment » ne peut pas contenir un texte vide.";
+        QTest::newRow("unknown field") << "nope" << QVariant(1) << none << 3265
+                                       << "Élément introuvable dans cette collection.";
     }
     void fieldValues()
     {
@@ -503,7 +507,7 @@ private slots:
         DbError e;
         QVERIFY(!db->openQuery(QStringLiteral("SELECT * FROM nothere"), {}, &e));
         QCOMPARE(e.number, int(DbErr::TableNotFound));
-        QVERIFY(e.text.contains(QLatin1String("'nothere'")));
+        QVERIFY2(e.text.contains(QString::fromUtf8("« nothere »")), qPrintable(e.text));
         e.clear();
         QVERIFY(!db->openQuery(QStringLiteral("SELECT * FROM entry WHERE"), {}, &e));
         QVERIFY(e.isSet());
@@ -550,9 +554,8 @@ private slots:
         DbError e;
         QVERIFY(!Database::open(QStringLiteral("NOPE.MDB"), &e));
         QCOMPARE(e.number, 3024);
-        QCOMPARE(
-            e.text,
-            QStringLiteral("Couldn't find file '%1'.").arg(dir.file(QStringLiteral("NOPE.MDB"))));
+        QCOMPARE(e.text, QString::fromUtf8("Le fichier « %1 » est introuvable.")
+                             .arg(dir.file(QStringLiteral("NOPE.MDB"))));
         QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
 
@@ -635,7 +638,7 @@ private slots:
         QVERIFY(!rs->hasCurrent());
         DbError e;
         QVERIFY(!rs->edit(&e));
-        QCOMPARE(e.text, QStringLiteral("No current record."));
+        QCOMPARE(e.text, QStringLiteral("Aucun enregistrement en cours."));
 
         // Keys as texts are converted to the field types; a leading part works.
         QVERIFY(rs->seek(QStringLiteral("="), {QStringLiteral("ab01"), QStringLiteral("2024")}));
@@ -768,7 +771,7 @@ private slots:
         rs->addNew();
         rs->setValue(QStringLiteral("code"), QStringLiteral("AB01"));
         QVERIFY(!rs->update(&e));
-        QCOMPARE(e.text, QStringLiteral("Can't have Null value in index."));
+        QCOMPARE(e.text, QStringLiteral("Un index ne peut pas contenir de valeur vide (Null)."));
         QCOMPARE(e.number, 3058);
         QCOMPARE(countRows(), 0);
     }
@@ -1068,7 +1071,7 @@ private slots:
         QCOMPARE(bool(rs), accepted);
         if (!accepted) {
             QCOMPARE(e.number, int(DbErr::TextAfterStatement));
-            QCOMPARE(e.text, QStringLiteral("Characters found after end of SQL statement."));
+            QCOMPARE(e.text, QStringLiteral("Des caractères suivent la fin de l'instruction SQL."));
         } else {
             QCOMPARE(rs->recordCount(), 1);
         }

@@ -36,8 +36,8 @@ private slots:
         const DbError full = dbError(DbErr::DiskFull);
         QTest::newRow("other engine error")
             << SaveOutcome::fromEngineError(full) << int(MessageService::Icon::None)
-            << "The following Error occurred:\r\n\r\n" + full.text +
-                   "\r\nNumber: " + QString::number(full.number);
+            << "L'erreur suivante s'est produite :\r\n\r\nEspace disque insuffisant.\r\nNuméro : "
+               "3026";
     }
     void messageOfOutcome()
     {
