@@ -173,7 +173,7 @@ int CopyToNewFile(const QString& from, const QString& to)
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
-    FileDevice disk;
+    FileDevice& disk = CurrentFileDevice();
     const int out = disk.createNew(target, 0600);
     int errnum = out < 0 ? errno : 0;
     char buffer[65536];
