@@ -45,7 +45,7 @@ struct DbFileStatus
     QString reason; // French, for Unusable
 };
 // Looks at the file. A usable file with a journal left by a crash beside it
-// has been rolled back (after the rollback was found sound on a copy); an
+// has been rolled back (when the journal was found to be the file's); an
 // unusable one is never changed. An empty file with no journal is missing.
 DbFileStatus ClassifyEntryDatabase(const QString& bareName);
 // The reason of an engine error, in French, for the start-up report.

@@ -1,12 +1,16 @@
 #include "TestSupport.h"
 
 #include "store/Database.h"
+#include "store/DiskFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <optional>
 
 using namespace pv;
 
@@ -152,6 +156,51 @@ bool writeElsewhere()
     auto rs = other->openTable(QStringLiteral("other"), nullptr);
     return rs && rs->addNew() && rs->setValue(QStringLiteral("n"), 1) && rs->update() &&
            tr.commit();
+}
+
+// A disk with no room left, for the writes that go through the file device.
+class NoRoomDevice : public FileDevice
+{
+public:
+    qint64 write(int, const char*, qint64) override
+    {
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+// ENTRY.MDB of about 1 MB, as a committed file, and what a crash in the
+// middle of a transaction leaves: the file part-written and its journal.
+struct CrashedEntryDb
+{
+    QByteArray committed, crashed, journal;
+};
+CrashedEntryDb crashedEntryDb()
+{
+    CrashedEntryDb out;
+    {
+        auto db = makeEntryDb();
+        if (!db)
+            return out;
+        Database::Transaction t(*db);
+        for (int i = 0; i < 12000; ++i)
+            addEntry(*db, QStringLiteral("AB%1").arg(i % 100, 2, 10, QLatin1Char('0')), 2024,
+                     1 + i % 12, false, QStringLiteral("commentaire numéro %1").arg(i));
+        if (!t.commit())
+            return out;
+    }
+    const QString path = QDir::current().filePath(QStringLiteral("ENTRY.MDB"));
+    out.committed = pvtest::readBytes(path);
+    sqlite3* raw = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &raw);
+    // A cache too small for the transaction: pages reach the file before the end.
+    sqlite3_exec(raw, "PRAGMA cache_size = 10; BEGIN; UPDATE entry SET total = 7", nullptr, nullptr,
+                 nullptr);
+    out.crashed = pvtest::readBytes(path);
+    out.journal = pvtest::readBytes(path + QStringLiteral("-journal"));
+    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    return out;
 }
 } // namespace
 
@@ -595,6 +644,59 @@ private slots:
         QCOMPARE(e.number, int(DbErr::UnrecognizedFormat));
         QVERIFY(!Database::create(QStringLiteral("OLD.MDB"), &e));
         QCOMPARE(pvtest::readBytes(path), bytes);
+    }
+
+    // A journal beside the file is judged by its header, as SQLite judges it:
+    // one SQLite ignores (zeroed header, all zeros) leaves the file as it is,
+    // one it plays is rolled back. Neither needs room on the disk for a copy
+    // of the file, so a big file on a nearly full disk still takes saves.
+    void journalJudgedWithoutACopy_data()
+    {
+        QTest::addColumn<QString>("journal");
+        QTest::newRow("zeroed header") << "zeroed header";
+        QTest::newRow("all zeros") << "all zeros";
+        QTest::newRow("left by a crash") << "crash";
+    }
+    void journalJudgedWithoutACopy()
+    {
+        QFETCH(QString, journal);
+        pvtest::TempDataDir dir;
+        const CrashedEntryDb image = crashedEntryDb();
+        QVERIFY(image.committed.size() > 900 * 1024);
+        QVERIFY(image.crashed != image.committed);
+        QVERIFY(image.journal.size() > 28);
+        QByteArray file = image.committed, leftJournal = image.journal;
+        if (journal == "zeroed header")
+            leftJournal.replace(0, 28, QByteArray(28, '\0'));
+        else if (journal == "all zeros")
+            leftJournal = QByteArray(4096, '\0');
+        else
+            file = image.crashed;
+
+        // A small disk with less room than the file when the test may mount
+        // one; otherwise our own writes find no room.
+        pvtest::SmallDisk disk(2048);
+        NoRoomDevice noRoom;
+        std::optional<ScopedFileDevice> full;
+        const QString folder = disk.ok() ? disk.path() : dir.path();
+        pvtest::writeBytes(QDir(folder).filePath("ENTRY.MDB"), file);
+        pvtest::writeBytes(QDir(folder).filePath("ENTRY.MDB-journal"), leftJournal);
+        if (disk.ok())
+            disk.fill(300);
+        else
+            full.emplace(noRoom);
+
+        DbError e;
+        auto db = Database::open(QStringLiteral("ENTRY.MDB"), &e);
+        QVERIFY2(db, qPrintable(e.text));
+        QCOMPARE(countRows(), 12000);
+        QCOMPARE(countRows(QStringLiteral("SELECT * FROM entry WHERE total = 7")), 0);
+        if (journal == "crash")
+            QVERIFY(!QFile::exists(QDir(folder).filePath("ENTRY.MDB-journal")));
+        QVERIFY(addEntry(*db, QStringLiteral("ZZ01"), 2025, 1) > 0);
+        QCOMPARE(countRows(), 12001);
+        QStringList files = QDir(folder).entryList(QDir::Files);
+        QVERIFY2(files.filter(QStringLiteral("pvtmp")).isEmpty(), qPrintable(files.join(' ')));
     }
 
     void foreignSqliteRefused()
