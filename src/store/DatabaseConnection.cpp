@@ -407,8 +407,11 @@ std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbEr
         return nullptr;
     }
     // A closed file is then a whole database that a plain copy backs up.
+    // EXTRA syncs the folder once the journal is deleted: a commit told as
+    // done is then on the disk, the journal's deletion included, whatever
+    // power cut follows.
     if (!conn->exec(QStringLiteral("PRAGMA journal_mode = DELETE"), error) ||
-        !conn->exec(QStringLiteral("PRAGMA synchronous = FULL"), error))
+        !conn->exec(QStringLiteral("PRAGMA synchronous = EXTRA"), error))
         return nullptr;
     conn->registerPath();
     return conn;

@@ -1,3 +1,4 @@
+#include "SqliteDiskShim.h"
 #include "TestSupport.h"
 
 #include "store/Database.h"
@@ -697,6 +698,25 @@ private slots:
         QCOMPARE(countRows(), 12001);
         QStringList files = QDir(folder).entryList(QDir::Files);
         QVERIFY2(files.filter(QStringLiteral("pvtmp")).isEmpty(), qPrintable(files.join(' ')));
+    }
+
+    // A save told as done survives a power cut: once the journal is deleted
+    // (the commit), the folder is synced so that the deletion is on the disk.
+    void commitSyncsTheFolder()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(makeEntryDb());
+        pvtest::SqliteDiskShim disk;
+        auto db = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
+        QVERIFY(db);
+        {
+            Database::Transaction t(*db);
+            QVERIFY(addEntry(*db, QStringLiteral("AB01"), 2024, 1) > 0);
+            QVERIFY(t.commit());
+        }
+        QVERIFY(addEntry(*db, QStringLiteral("AB02"), 2024, 2) > 0); // a change on its own
+        const QString journal = dir.file(QStringLiteral("ENTRY.MDB-journal"));
+        QCOMPARE(disk.deletes, QStringList({journal + " synced", journal + " synced"}));
     }
 
     void foreignSqliteRefused()
