@@ -11,6 +11,8 @@ SaveOutcome SaveOutcome::fromEngineError(const DbError& error)
         return {Kind::NullInIndex, {}, 0};
     case DbErr::NoCurrentRecord:
         return {Kind::NoCurrentRecord, {}, 0};
+    case DbErr::Corrupt: // a damaged file takes nothing: its text says what to do
+        return refused(error.text);
     default:
         return {Kind::EngineError, error.text, error.number};
     }

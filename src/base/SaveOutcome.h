@@ -22,8 +22,8 @@ struct SaveOutcome
         NullInIndex,     // a null in a required index
         NoCurrentRecord, // no current record: nothing to say
         NotFound,        // the entry to change is gone
-        Refused,         // a check of the form refused the entry; `text` says why
-        EngineError,     // any other engine error: its `text` and `number`
+        Refused,     // a check of the form, or a damaged file, refused the entry; `text` says why
+        EngineError, // any other engine error: its `text` and `number`
     };
     Kind kind = Kind::Saved;
     QString text;

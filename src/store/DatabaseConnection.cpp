@@ -1,5 +1,6 @@
 #include "store/DatabaseConnection.h"
 
+#include "store/DamagedFiles.h"
 #include "store/Database.h"
 #include "store/DiskFiles.h"
 #include "store/SqlDialect.h"
@@ -31,6 +32,11 @@ QHash<QString, QList<Connection*>>& connectionsByPath()
 QStringList OpenConnectionPaths()
 {
     return connectionsByPath().keys();
+}
+
+DbError DamagedError(const QString& path)
+{
+    return dbError(DbErr::Corrupt, QFileInfo(path).fileName());
 }
 
 Connection::~Connection()
@@ -147,6 +153,8 @@ DbError Connection::lastError(int rc) const
     case SQLITE_LOCKED:
         return dbError(DbErr::Locked);
     case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_COMMITHOOK) // refused: the file is known damaged
+            return DamagedError(path);
         if (msg.contains(QLatin1String(kNullInIndexRaise)) || rc == SQLITE_CONSTRAINT_NOTNULL)
             return dbError(DbErr::NullInIndex);
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
@@ -164,7 +172,9 @@ DbError Connection::lastError(int rc) const
     case SQLITE_NOTADB:
         return dbError(DbErr::UnrecognizedFormat, path);
     case SQLITE_CORRUPT:
-        return dbError(DbErr::Corrupt, path);
+        // Seen once, for the rest of the run: nothing more is written into it.
+        NoteDamagedFile(path);
+        return DamagedError(path);
     case SQLITE_IOERR:
         return dbError(DbErr::DiskError);
     default:
@@ -328,7 +338,7 @@ bool journalFits(const QString& path, int file, const QByteArray& fileHead, DbEr
     const bool fits = !played || journalMatches(fileHead, journal, size);
     ::close(journal);
     if (!fits)
-        setError(error, dbError(DbErr::Corrupt, path));
+        setError(error, DamagedError(path));
     return fits;
 }
 
@@ -377,6 +387,7 @@ std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbEr
         return nullptr;
     }
     sqlite3_extended_result_codes(conn->db, 1);
+    RefuseCommitsIntoDamagedFiles(conn->db);
     // A misspelt name must be an error, not a text constant that matches nothing.
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);

@@ -28,7 +28,7 @@ constexpr ErrorText kErrorTexts[] = {
     {DbErr::DiskError, "Erreur de lecture ou d'écriture du disque ou du réseau."},
     {DbErr::Corrupt,
      "La base de données « %1 » est endommagée : Pravelle n'y enregistre plus rien. Remettez en "
-     "place sa dernière sauvegarde (Fichier, Sauvegardes/Restaurations)."},
+     "place sa dernière sauvegarde (menu Fichier, Sauvegardes/Restaurations)."},
     {DbErr::CannotOpen,
      "Le fichier « %1 » ne peut pas être ouvert : un autre programme l'utilise seul, ou vous "
      "n'avez pas le droit d'en lire les données."},

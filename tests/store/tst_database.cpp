@@ -3,6 +3,7 @@
 
 #include "store/Database.h"
 #include "store/DiskFiles.h"
+#include "store/SqliteHandle.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 
 using namespace pv;
@@ -66,6 +68,17 @@ qint64 addEntry(Database& db, const QString& code, int year, int month, bool fla
     if (!rs->update(&e))
         return -1;
     return rs->lastModified();
+}
+
+// `count` entries of 2024, each with its comment, in one transaction.
+bool addCommentedEntries(Database& db, int count)
+{
+    Database::Transaction t(db);
+    for (int i = 0; i < count; ++i)
+        if (addEntry(db, QStringLiteral("AB%1").arg(i % 100, 2, 10, QLatin1Char('0')), 2024,
+                     1 + i % 12, false, QStringLiteral("commentaire %1").arg(i)) <= 0)
+            return false;
+    return t.commit();
 }
 
 int countRows(const QString& sql = QStringLiteral("SELECT * FROM entry"))
@@ -181,13 +194,7 @@ CrashedEntryDb crashedEntryDb()
     CrashedEntryDb out;
     {
         auto db = makeEntryDb();
-        if (!db)
-            return out;
-        Database::Transaction t(*db);
-        for (int i = 0; i < 12000; ++i)
-            addEntry(*db, QStringLiteral("AB%1").arg(i % 100, 2, 10, QLatin1Char('0')), 2024,
-                     1 + i % 12, false, QStringLiteral("commentaire numéro %1").arg(i));
-        if (!t.commit())
+        if (!db || !addCommentedEntries(*db, 14000))
             return out;
     }
     const QString path = QDir::current().filePath(QStringLiteral("ENTRY.MDB"));
@@ -690,12 +697,12 @@ private slots:
         DbError e;
         auto db = Database::open(QStringLiteral("ENTRY.MDB"), &e);
         QVERIFY2(db, qPrintable(e.text));
-        QCOMPARE(countRows(), 12000);
+        QCOMPARE(countRows(), 14000);
         QCOMPARE(countRows(QStringLiteral("SELECT * FROM entry WHERE total = 7")), 0);
         if (journal == "crash")
             QVERIFY(!QFile::exists(QDir(folder).filePath("ENTRY.MDB-journal")));
         QVERIFY(addEntry(*db, QStringLiteral("ZZ01"), 2025, 1) > 0);
-        QCOMPARE(countRows(), 12001);
+        QCOMPARE(countRows(), 14001);
         QStringList files = QDir(folder).entryList(QDir::Files);
         QVERIFY2(files.filter(QStringLiteral("pvtmp")).isEmpty(), qPrintable(files.join(' ')));
     }
@@ -1288,12 +1295,7 @@ private slots:
         pvtest::TempDataDir dir;
         {
             auto db = makeEntryDb();
-            QVERIFY(db);
-            Database::Transaction t(*db);
-            for (int i = 0; i < 3000; ++i)
-                QVERIFY(addEntry(*db, QStringLiteral("AB01"), 2024, 1 + i % 12, false,
-                                 QStringLiteral("commentaire %1").arg(i)) > 0);
-            QVERIFY(t.commit());
+            QVERIFY(db && addCommentedEntries(*db, 3000));
         }
         {
             auto db = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
@@ -1317,12 +1319,69 @@ private slots:
         QVERIFY(rows < 3000);
         DbError e;
         QVERIFY(rs->readFailed(&e));
-        QVERIFY(e.isSet());
+        QCOMPARE(e.number, int(DbErr::Corrupt));
+        // Met once, the damage is known: nothing more is written into the file.
+        QCOMPARE(addEntry(*db, QStringLiteral("ZZ01"), 2025, 1), qint64(-1));
         // A new walk that fails again says so again.
         rs->moveFirst();
         while (!rs->eof())
             rs->moveNext();
         QVERIFY(rs->readFailed());
+    }
+
+    // A file found damaged by the check of its pages takes no more writes,
+    // whichever way they come: a transaction, a change on its own, another
+    // connection, a connection of its own as archiving opens. What it still
+    // holds can be read. A sound file put back under its name takes them again.
+    void damagedFileTakesNoWrite()
+    {
+        pvtest::TempDataDir dir;
+        const QString path = dir.file(QStringLiteral("ENTRY.MDB"));
+        {
+            auto db = makeEntryDb();
+            QVERIFY(db && addCommentedEntries(*db, 3000));
+            DbError e;
+            QVERIFY2(db->checkPages(&e), qPrintable(e.text));
+            QVERIFY(!db->isKnownDamaged());
+        }
+        const QByteArray sound = pvtest::readBytes(path);
+        QVERIFY(pvtest::DamageLastLeaf(path, "entry"));
+        const QByteArray damaged = pvtest::readBytes(path);
+        {
+            auto db = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
+            QVERIFY(db);
+            DbError e;
+            QVERIFY(!db->checkPages(&e));
+            QCOMPARE(e.number, int(DbErr::Corrupt));
+            QVERIFY2(e.text.contains(QStringLiteral("ENTRY.MDB")) &&
+                         e.text.contains(QStringLiteral("endommagée")) &&
+                         e.text.contains(QStringLiteral("sauvegarde")),
+                     qPrintable(e.text));
+            QVERIFY(db->isKnownDamaged());
+            {
+                Database::Transaction t(*db);
+                QVERIFY(!t.isActive());
+                QCOMPARE(t.beginError().number, int(DbErr::Corrupt));
+            }
+            QCOMPARE(addEntry(*db, QStringLiteral("ZZ01"), 2025, 1), qint64(-1));
+            auto other = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
+            QVERIFY(other);
+            QCOMPARE(addEntry(*other, QStringLiteral("ZZ02"), 2025, 1), qint64(-1));
+            QString reason;
+            const SqliteDb own = OpenSqlite(path, SQLITE_OPEN_READWRITE, &reason);
+            QVERIFY(own);
+            QVERIFY(!ExecSqlite(own.get(), QStringLiteral("DELETE FROM entry"), &reason));
+            QVERIFY2(reason.contains(QStringLiteral("endommagé")), qPrintable(reason));
+            QCOMPARE(countRows(QStringLiteral("SELECT * FROM entry WHERE cleunik <= 100")), 100);
+        }
+        QCOMPARE(pvtest::readBytes(path), damaged);
+
+        pvtest::writeBytes(path + QStringLiteral(".sauve"), sound);
+        QVERIFY(std::rename(QFile::encodeName(path + QStringLiteral(".sauve")).constData(),
+                            QFile::encodeName(path).constData()) == 0);
+        auto db = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
+        QVERIFY(!db->isKnownDamaged());
+        QVERIFY(addEntry(*db, QStringLiteral("ZZ03"), 2025, 1) > 0);
     }
 
     void rebuildKeepsKeysGiven()

@@ -693,9 +693,44 @@ private slots:
         QVERIFY(image.damagedBefore != image.before);
         writeFile(QStringLiteral("RECETTES.MDB"), image.damaged);
         writeFile(QStringLiteral("RECETTES.MDB-journal"), image.journal);
-        ClassifyEntryDatabase(QStringLiteral("RECETTES.MDB"));
+        const DbFileStatus status = ClassifyEntryDatabase(QStringLiteral("RECETTES.MDB"));
         QCOMPARE(readFile(QStringLiteral("RECETTES.MDB")), image.damagedBefore);
         QVERIFY(!QFile::exists(dir.file(QStringLiteral("RECETTES.MDB-journal"))));
+        QCOMPARE(status.state, DbFileState::Unusable);
+        QVERIFY(status.damaged);
+    }
+
+    // Damage deep in a file, where opening does not look, is found when the
+    // pages are read: the file is reported, with what to do, and takes no
+    // more writes; reading it still works. Without the reading of the pages
+    // it goes unnoticed.
+    void damagedPagesFound()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(CheckEntryDatabases().ok());
+        runAllSteps();
+        QVERIFY(pvtest::DamageLastLeaf(dir.file(QStringLiteral("RECETTES.MDB")), "reddition"));
+        QCOMPARE(ClassifyEntryDatabase(QStringLiteral("RECETTES.MDB"), false).state,
+                 DbFileState::Usable);
+
+        int calls = 0;
+        const DbCheckResult check = CheckEntryDatabases([&](int, const QString&) { ++calls; });
+        QCOMPARE(calls, 8);
+        QCOMPARE(check.damaged, QStringList{QStringLiteral("RECETTES.MDB")});
+        QCOMPARE(check.unusable.size(), 1);
+        QVERIFY2(check.unusable[0].startsWith(QStringLiteral("RECETTES.MDB : le fichier est "
+                                                             "endommagé")) &&
+                     check.unusable[0].contains(QStringLiteral("Sauvegardes/Restaurations")),
+                 qPrintable(check.unusable[0]));
+        QVERIFY(!check.usable.contains(QStringLiteral("RECETTES.MDB")));
+        QCOMPARE(check.usable.size(), 7);
+
+        auto db = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
+        QVERIFY(db);
+        QVERIFY(db->openQuery(QStringLiteral("SELECT * FROM recettes"), {}, nullptr));
+        Database::Transaction t(*db);
+        QVERIFY(!t.isActive());
+        QCOMPARE(t.beginError().number, int(DbErr::Corrupt));
     }
 
     // Marked read-only: reported, and no step writes to it.
