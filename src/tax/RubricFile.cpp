@@ -227,13 +227,54 @@ bool isOperator(QChar c)
     return c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'^';
 }
 
+// The operands of a formula, trimmed, and the operator before each but the
+// first, in order. An operator in the first position belongs to the first
+// operand.
+struct Operands
+{
+    QStringList texts;
+    QList<QChar> operators;
+};
+
+Operands operandsOf(const QString& text)
+{
+    Operands out;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (!isOperator(text[i]))
+            continue;
+        out.texts << text.mid(start, i - start).trimmed();
+        out.operators << text[i];
+        start = i + 1;
+    }
+    out.texts << text.mid(start).trimmed();
+    return out;
+}
+
+// A reference operand: its rubric's text and its sign (a sign may lead the
+// first operand).
+struct OperandReference
+{
+    QString reference; // empty: the operand refers to no rubric
+    double sign = 1;
+};
+
+OperandReference referenceOf(const QString& operand)
+{
+    if (operand.contains(u'.'))
+        return {};
+    if (operand.startsWith(u'-') || operand.startsWith(u'+'))
+        return {ReferenceIn(operand.mid(1).trimmed()), operand.startsWith(u'-') ? -1.0 : 1.0};
+    return {ReferenceIn(operand)};
+}
+
 double operandValue(const QString& operand, const RubricTable& table)
 {
-    const QString upper = operand.toUpper();
-    if (upper.contains(u'.'))
-        return ValueOf(upper);
-    const int line = table.lastReferred(upper.left(2));
-    return line < 0 ? 0 : table.at(line).value;
+    if (operand.contains(u'.'))
+        return ValueOf(operand.toUpper());
+    const OperandReference ref = referenceOf(operand);
+    const int line = ref.reference.isEmpty() ? -1 : table.lastReferred(ref.reference);
+    return line < 0 ? 0 : ref.sign * table.at(line).value;
 }
 
 double combine(double left, QChar op, double right)
@@ -252,34 +293,39 @@ double combine(double left, QChar op, double right)
     }
 }
 
-QString withoutLeadingBlanks(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == u' ')
-        ++i;
-    return text.mid(i);
-}
-
 } // namespace
+
+QString ReferenceIn(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() ||
+        !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return QString();
+    qsizetype zeros = 0;
+    while (zeros + 1 < t.size() && t[zeros] == u'0')
+        ++zeros;
+    return t.mid(zeros);
+}
 
 double EvaluateFormula(const QString& text, const RubricTable& table)
 {
-    // An operator in the first position belongs to the first operand.
-    QList<qsizetype> operators;
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        if (isOperator(text[i]))
-            operators.append(i);
-    }
-    if (operators.isEmpty())
-        return operandValue(text, table);
-    double result = operandValue(text.left(operators.first()), table);
-    for (qsizetype k = 0; k < operators.size(); ++k) {
-        const qsizetype from = operators[k] + 1;
-        const qsizetype to = k + 1 < operators.size() ? operators[k + 1] : text.size();
-        const double right = operandValue(withoutLeadingBlanks(text.mid(from, to - from)), table);
-        result = combine(result, text[operators[k]], right);
-    }
+    const Operands operands = operandsOf(text);
+    double result = operandValue(operands.texts.first(), table);
+    for (qsizetype k = 0; k < operands.operators.size(); ++k)
+        result = combine(result, operands.operators[k], operandValue(operands.texts[k + 1], table));
     return result;
+}
+
+QString UnknownReference(const QString& element, const RubricTable& table)
+{
+    if (KeywordOf(element) != RubricKeyword::None)
+        return QString();
+    for (const QString& operand : operandsOf(element).texts) {
+        const OperandReference ref = referenceOf(operand);
+        if (!ref.reference.isEmpty() && table.lastReferred(ref.reference) < 0)
+            return operand;
+    }
+    return QString();
 }
 
 } // namespace pv

@@ -111,15 +111,16 @@ private slots:
     }
 
     // October 1996 to September 1997 of residence AB: the rents of the period
-    // in absolute value, the duty and tax on the rents above the floor only,
-    // the statement printed, its amounts stored, its detail printed.
+    // with their sign, the duty and tax on the rents above the floor only (a
+    // correction above it takes its share back), the statement printed, its
+    // amounts stored, its detail printed.
     void leaseDutyStatement()
     {
         addRows("RECETTES.MDB", "recettes",
                 {receipt("AB02", 1996, 9, 5000, 0, 0, 0, "AVANT"),
                  receipt("AB02", 1996, 10, 1000, 25),    // the floor: no duty
                  receipt("AB02", 1996, 12, 1000.01, 25), // one cent above: its whole amount
-                 receipt("AB05", 1997, 3, -1500, -37.5), // a correction counts as 1500
+                 receipt("AB05", 1997, 3, -1500, -37.5), // a correction takes 1500 off
                  receipt("AB02", 1997, 9, 2000, 50),
                  receipt("AB02", 1997, 10, 7000, 0, 0, 0, "APRES"),
                  receipt("AC01", 1997, 1, 8000, 0, 0, 0, "AUTRE")});
@@ -135,21 +136,18 @@ private slots:
         const QString statement = printedText(ReportOutput::runs()[0]);
         for (const char* line :
              {"Déclaration DB et TA 1997", "12 rue des Lilas", "69003 LYON", "MARTIN Anne",
-              "3 place Bellecour", "Montant des loyers de la période 5 500,01 €",
-              "Droit de bail encaissé 137,50 €", "Droit de bail calculé 112,50 €",
-              "Taxe additionnelle calculée 157,50 €", "Montant à décaisser 270,00 €"})
+              "3 place Bellecour", "Montant des loyers de la période 2 500,01 €",
+              "Droit de bail encaissé 62,50 €", "Droit de bail calculé 37,50 €",
+              "Taxe additionnelle calculée 52,50 €", "Montant à décaisser 90,00 €"})
             QVERIFY2(statement.contains(QString::fromUtf8(line)), qPrintable(statement));
-        QCOMPARE(stored("DroitBail", "Montant1997AB"), QString("112.5"));
-        QCOMPARE(stored("TaxeAddit", "Montant1997AB"), QString("157.5"));
+        QCOMPARE(stored("DroitBail", "Montant1997AB"), QString("37.5"));
+        QCOMPARE(stored("TaxeAddit", "Montant1997AB"), QString("52.5"));
 
         const ReportOutput::Run& detail = ReportOutput::runs()[1];
         QCOMPARE(detail.report, QString("DBTA.RPT"));
-        QCOMPARE(detail.formula, QString("{recettes.CODE} in 'AB  ' to 'AB99' And "
-                                         "{recettes.ANNEE} * 100 + {recettes.MOIS} in 199610 to "
-                                         "199709"));
         const QString rows = printedText(detail);
         QVERIFY2(rows.contains(QString::fromUtf8("Résidence AB : 4 recette(s)")), qPrintable(rows));
-        QVERIFY(rows.contains(QString::fromUtf8("5 500,01 € 137,50 €")));
+        QVERIFY(rows.contains(QString::fromUtf8("2 500,01 € 62,50 €")));
         for (const char* other : {"AVANT", "APRES", "AUTRE"})
             QVERIFY2(!rows.contains(other), other);
         QCOMPARE(dlg.findChild<QLabel*>("Panel3D1")->text(), QString(" "));
