@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pv {
@@ -181,28 +182,76 @@ RubricFile ParseRubricFile(const QByteArray& bytes)
     return out;
 }
 
+namespace {
+
+RubricFile unreadable(const QString& reason)
+{
+    RubricFile out;
+    out.error = QStringLiteral("Le fichier FONCIER.TXT ne peut pas être lu (%1) : la "
+                               "déclaration ne peut être éditée")
+                    .arg(reason);
+    return out;
+}
+
+// Why a file of this kind and size is not read, or empty.
+QString refusalOf(const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("c'est un dossier, pas un fichier");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("ce n'est pas un fichier ordinaire");
+    if (st.st_size > kRubricFileLimit)
+        return QStringLiteral("il dépasse %1 Mo").arg(kRubricFileLimit / (1024 * 1024));
+    return QString();
+}
+
+} // namespace
+
 RubricFile ReadRubricFile()
 {
-    const QString path = DataDir::file(RefFile::Declaration);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const QByteArray path = QFile::encodeName(DataDir::file(RefFile::Declaration));
+    // Only a regular file is opened: a pipe would block the open, a device
+    // or a huge file never end the read.
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0) {
         const int errnum = errno;
-        RubricFile out;
-        out.error =
-            QStringLiteral("Le fichier FONCIER.TXT ne peut pas être lu (%1) : la "
-                           "déclaration ne peut être éditée")
-                .arg(errnum == ENOENT ? QStringLiteral("fichier absent") : DiskErrorReason(errnum));
-        return out;
+        return unreadable(errnum == ENOENT ? QStringLiteral("fichier absent")
+                                           : DiskErrorReason(errnum));
     }
-    QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        RubricFile out;
-        out.error = QStringLiteral("Le fichier FONCIER.TXT ne peut pas être lu : la déclaration "
-                                   "ne peut être éditée");
-        return out;
+    if (const QString refusal = refusalOf(st); !refusal.isEmpty())
+        return unreadable(refusal);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return unreadable(DiskErrorReason(errno));
+    // The name may have been given to something else since.
+    QString refusal = ::fstat(fd, &st) != 0 ? DiskErrorReason(errno) : refusalOf(st);
+    QByteArray bytes;
+    if (refusal.isEmpty()) {
+        bytes.resize(qsizetype(st.st_size) + 1);
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                refusal = DiskErrorReason(errno);
+                break;
+            }
+            if (n == 0)
+                break;
+            done += n;
+            // Grown while read: never beyond the limit.
+            if (done == bytes.size() && done <= kRubricFileLimit)
+                bytes.resize(std::min<qsizetype>(done * 2, kRubricFileLimit + 1));
+        }
+        bytes.truncate(done);
+        if (refusal.isEmpty() && done > kRubricFileLimit)
+            refusal = QStringLiteral("il dépasse %1 Mo").arg(kRubricFileLimit / (1024 * 1024));
     }
-    return ParseRubricFile(f.readAll());
+    ::close(fd);
+    if (!refusal.isEmpty())
+        return unreadable(refusal);
+    return ParseRubricFile(bytes);
 }
 
 RubricTable::RubricTable(QList<Rubric> rubrics) : m_rubrics(std::move(rubrics))

@@ -71,7 +71,12 @@ QString EmptyRubricFileMessage();
 // (the columns would not be those the user sees); in the label a tab prints
 // as a blank and a control character as "?".
 RubricFile ParseRubricFile(const QByteArray& bytes);
-// FONCIER.TXT of the data directory.
+// FONCIER.TXT of the data directory is read whole, when it is a regular file
+// of at most this size (far above any grid of rubrics).
+inline constexpr qint64 kRubricFileLimit = 1024 * 1024;
+// FONCIER.TXT of the data directory. A folder, a pipe, a device or a file
+// beyond the limit is refused, with the reason, without waiting or reading
+// it.
 RubricFile ReadRubricFile();
 
 // The rubrics being computed, with the lines each reference names.

@@ -2,9 +2,11 @@
 
 #include "tax/RubricFile.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace pv;
 
@@ -396,6 +398,60 @@ private slots:
         QVERIFY2(file.ok(), qPrintable(file.error));
         QCOMPARE(file.rubrics.size(), 2);
         QCOMPARE(file.rubrics[1].label, QStringLiteral("Total"));
+    }
+
+    // Something else than a small regular file under the name: refused at
+    // once with the reason, never waited for nor read whole.
+    void hostileFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // empty: read
+        QTest::newRow("folder") << "folder" << u8("c'est un dossier, pas un fichier");
+        QTest::newRow("pipe") << "pipe" << u8("ce n'est pas un fichier ordinaire");
+        QTest::newRow("link to /dev/zero") << "zero" << u8("ce n'est pas un fichier ordinaire");
+        QTest::newRow("one byte over 1 MB") << "big" << u8("il dépasse 1 Mo");
+        QTest::newRow("1 MB exactly") << "limit"
+                                      << "";
+        QTest::newRow("link to a regular file") << "link"
+                                                << "";
+    }
+    void hostileFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        pvtest::TempDataDir data;
+        const QString path = data.file("FONCIER.TXT");
+        const QByteArray grid = line("11", "LOYER", "Loyers") + "\r\n";
+        QByteArray full = grid.repeated(kRubricFileLimit / grid.size());
+        full += QByteArray(kRubricFileLimit - full.size(), ' ');
+        if (kind == u"folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == u"pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == u"zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else if (kind == u"big")
+            pvtest::writeBytes(path, full + 'x');
+        else if (kind == u"limit")
+            pvtest::writeBytes(path, full);
+        else {
+            pvtest::writeBytes(data.file("grille.txt"), grid);
+            QVERIFY(QFile::link(data.file("grille.txt"), path));
+        }
+        RubricFile file;
+        QVERIFY2(
+            pvtest::FinishesWithin(
+                5000, [&] { file = ReadRubricFile(); }, [&] { pvtest::ReleasePipeReader(path); }),
+            "the read waited");
+        if (!reason.isEmpty()) {
+            QCOMPARE(file.error, u8("Le fichier FONCIER.TXT ne peut pas être lu (%1) : la "
+                                    "déclaration ne peut être éditée")
+                                     .arg(reason));
+            QVERIFY(file.rubrics.isEmpty());
+            return;
+        }
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(file.rubrics.first().label, QStringLiteral("Loyers"));
     }
 };
 
