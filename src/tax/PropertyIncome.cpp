@@ -94,7 +94,10 @@ QString StoredAmountKey(int year, const DeclaredLots& lots)
     const QString yearAndResidence = QString::number(year) + lots.residenceKey.trimmed();
     if (!lots.shared)
         return QStringLiteral("Montant") + yearAndResidence;
-    return QStringLiteral("MontantP") + Pad(lots.ownerCode, 2) + u'-' + yearAndResidence;
+    // The owner's two characters, a blank written "_": the settings file
+    // keeps no blank at the ends of a key and reads none well inside one.
+    return QStringLiteral("MontantP") + Pad(lots.ownerCode, 2).replace(u' ', u'_') + u'-' +
+           yearAndResidence;
 }
 
 bool GatherIncomeAmounts(int year, const DeclaredLots& lots, const AmountSigns& signs,

@@ -53,8 +53,8 @@ QString RubricReferenceFault(const RubricTable& table);
 // of the declared lots, in sections "DroitBail" and "TaxeAddit":
 // "Montant1997AB" ("Montant19977" for the one-character key "7 "). A
 // residence shared by several owners stores one amount per owner, under
-// "MontantP07-1997AB" (P, the owner's two characters, a dash, the year and
-// the residence), a key that no earlier file holds.
+// "MontantP07-1997AB" (P, the owner's two characters with "_" for a blank,
+// a dash, the year and the residence), a key that no earlier file holds.
 QString StoredAmountKey(int year, const DeclaredLots& lots);
 
 // The status texts of the form's panel, step by step.

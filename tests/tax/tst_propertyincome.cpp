@@ -3,6 +3,8 @@
 #include "base/IniFile.h"
 #include "base/Routines.h"
 #include "base/Settings.h"
+#include "browse/SelectionFormula.h"
+#include "store/ArchiveMove.h"
 #include "tax/PropertyIncome.h"
 
 #include <QFile>
@@ -230,6 +232,114 @@ private slots:
             QCOMPARE(a.divers.size(), 1);
             QCOMPARE(a.divers[0].amount, counted);
         }
+    }
+
+    // An entry counts once whichever file holds it: a live file put back
+    // from a copy made before the archiving holds the archived entries again.
+    void archivedEntriesCountOnce()
+    {
+        using namespace taxtest;
+        pvtest::TempDataDir data;
+        createEntryDatabases();
+        addRows("RECETTES.MDB", "recettes",
+                {receipt("AB01", 2026, 1, 1000), receipt("AB01", 2026, 2, 1000)});
+        const QByteArray copy = pvtest::readBytes(data.file("RECETTES.MDB"));
+        const ArchiveOutcome moved =
+            MoveToArchive("RECETTES.MDB", "ARCRECET.MDB", {"recettes", "[annee] = ?", {2026}});
+        QVERIFY2(moved.ok, qPrintable(moved.message));
+        IncomeAmounts a;
+        QString error;
+        QVERIFY2(GatherIncomeAmounts(2026, residence("AB"), AmountSigns(), &a, &error),
+                 qPrintable(error));
+        QCOMPARE(a.loyers, 2000.0);
+        pvtest::writeBytes(data.file("RECETTES.MDB"), copy);
+        QVERIFY2(GatherIncomeAmounts(2026, residence("AB"), AmountSigns(), &a, &error),
+                 qPrintable(error));
+        QCOMPARE(a.loyers, 2000.0);
+        // An entry made since under a key the archive holds is another entry.
+        addRows("RECETTES.MDB", "recettes", {receipt("AB01", 2026, 3, 500)});
+        {
+            DbError e;
+            auto db = Database::open("RECETTES.MDB", &e);
+            QVERIFY2(db, qPrintable(e.text));
+            auto rs = db->openQuery("SELECT * FROM recettes WHERE mois = 2", {}, &e);
+            QVERIFY2(rs && !rs->eof(), qPrintable(e.text));
+            QVERIFY(rs->edit(&e));
+            QVERIFY(rs->setValue("loyer", 700, &e));
+            QVERIFY2(rs->update(&e), qPrintable(e.text));
+        }
+        QVERIFY2(GatherIncomeAmounts(2026, residence("AB"), AmountSigns(), &a, &error),
+                 qPrintable(error));
+        QCOMPARE(a.loyers, 1000.0 + 700 + 1000 + 500); // the changed one counts beside its twin
+    }
+
+    // Which entries of a residence (those its lot codes select) a statement
+    // counts: all, for a residence of one owner; the chosen owner's lots when
+    // there are several, and the entries of a lot no longer listed by the
+    // owner they were entered for.
+    void declaredLots_data()
+    {
+        QTest::addColumn<QStringList>("lots"); // code and owner: "AB01|07"
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("entries"); // code and prop_num: "AB01|07;AB09|08"
+        QTest::addColumn<QString>("counted"); // codes counted
+        QTest::addColumn<QString>("key");     // of the stored amounts, year 1997
+        QTest::newRow("one owner") << QStringList{"AB01|07", "AB02|07", "AC01|08"} << "AB01|07"
+                                   << "AB01|07;AB02|07;AB03|09;AB04|"
+                                   << "AB01;AB02;AB03;AB04"
+                                   << "Montant1997AB";
+        QTest::newRow("two owners, the first") << QStringList{"AB01|07", "AB02|08"} << "AB01|07"
+                                               << "AB01|07;AB02|08;AB02|07"
+                                               << "AB01"
+                                               << "MontantP07-1997AB";
+        QTest::newRow("two owners, the second") << QStringList{"AB01|07", "AB02|08"} << "AB02|08"
+                                                << "AB01|08;AB02|08;AB02|07"
+                                                << "AB02;AB02"
+                                                << "MontantP08-1997AB";
+        QTest::newRow("a lot no longer listed goes by its entries")
+            << QStringList{"AB01|07", "AB02|08"} << "AB01|07"
+            << "AB05|07;AB06|08;AB07|"
+            << "AB05"
+            << "MontantP07-1997AB";
+        QTest::newRow("a lot without an owner shares the residence")
+            << QStringList{"AB01|07", "AB02"} << "AB02"
+            << "AB01|07;AB02|07;AB03|"
+            << "AB02;AB03"
+            << "MontantP__-1997AB";
+        QTest::newRow("one-character residence key")
+            << QStringList{"7|07", "7 01|08", "701|09"} << "7 01|08"
+            << "7|07;7 01|08"
+            << "7 01"
+            << "MontantP08-19977";
+        QTest::newRow("a lot of another residence is no owner of this one")
+            << QStringList{"AB01|07", "AC01|08"} << "AB01|07"
+            << "AB01|07"
+            << "AB01"
+            << "Montant1997AB";
+    }
+    void declaredLots()
+    {
+        QFETCH(QStringList, lots);
+        QFETCH(QString, chosen);
+        QFETCH(QString, entries);
+        QFETCH(QString, counted);
+        QFETCH(QString, key);
+        const auto line = [](const QString& lot) {
+            return taxtest::lotLine(lot.section(u'|', 0, 0), "1 rue A", "LYON",
+                                    lot.section(u'|', 1, 1));
+        };
+        QStringList lines;
+        for (const QString& l : lots)
+            lines << line(l);
+        const DeclaredLots declared = MakeDeclaredLots(line(chosen), lines);
+        QStringList codes;
+        for (const QString& e : entries.split(u';')) {
+            const QString code = StoredLotCode(e.section(u'|', 0, 0));
+            if (declared.counts(code, e.section(u'|', 1, 1)))
+                codes << code.trimmed();
+        }
+        QCOMPARE(codes.join(u';'), counted);
+        QCOMPARE(StoredAmountKey(1997, declared), key);
     }
 
     void unreadableDatabaseStopsTheDeclaration_data()
