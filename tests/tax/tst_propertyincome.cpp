@@ -348,6 +348,9 @@ private slots:
         QTest::newRow("receipts") << "RECETTES.MDB";
         QTest::newRow("expenses") << "DEPENSES.MDB";
         QTest::newRow("miscellaneous items") << "DIVERS.MDB";
+        QTest::newRow("archived receipts") << "ARCRECET.MDB";
+        QTest::newRow("archived expenses") << "ARCDEPEN.MDB";
+        QTest::newRow("archived miscellaneous items") << "ARCDIVER.MDB";
     }
     void unreadableDatabaseStopsTheDeclaration()
     {
