@@ -125,7 +125,6 @@ bool readFile(const QString& database, const QString& select, const QVariantList
 bool ForEachEntry(const EntryQuery& query, const DeclaredLots& lots,
                   const std::function<void(const QVariantList& values)>& row, QString* error)
 {
-    const OperationSelection files = OperationSelection::of(query.kind, ArchiveMode::Live);
     const LotCodeRange codes = lots.codes();
     const int columns = int(query.columns.size());
     QString select = QStringLiteral("SELECT cleunik, code, annee, mois, prop_num");
@@ -138,8 +137,8 @@ bool ForEachEntry(const EntryQuery& query, const DeclaredLots& lots,
     const QVariantList params = QVariantList{codes.from, codes.to} + query.params;
 
     std::vector<ReadEntry> live, archived;
-    if (!readFile(files.selectedDatabase, select, params, lots, columns, &live, error) ||
-        !readFile(files.archiveDatabase, select, params, lots, columns, &archived, error))
+    if (!readFile(LiveDatabaseOf(query.kind), select, params, lots, columns, &live, error) ||
+        !readFile(ArchiveDatabaseOf(query.kind), select, params, lots, columns, &archived, error))
         return false;
     // The archive move keeps the keys and never leaves an entry in both
     // files; an entry found in both alike was put back with an old copy of

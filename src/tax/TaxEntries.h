@@ -4,8 +4,8 @@
 // they count, how their amounts are signed, and the entries themselves,
 // archived ones included.
 
-#include "base/OperationSelection.h"
 #include "browse/SelectionFormula.h"
+#include "store/EntryKinds.h"
 
 #include <QHash>
 #include <QString>
