@@ -346,7 +346,8 @@ bool journalFits(const QString& path, int file, const QByteArray& fileHead, DbEr
 
 // Opens a connection on an existing file. `fresh` is the just-created empty
 // file of Database::create.
-std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbError* error)
+std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbError* error,
+                                           bool readOnly)
 {
     if (!fresh) {
         if (!QFileInfo::exists(path)) {
@@ -364,12 +365,13 @@ std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbEr
         bool ok = head.size() == 100 && head.startsWith(kSqliteHeader);
         if (!ok)
             setError(error, dbError(DbErr::UnrecognizedFormat, path));
-        // A file marked read-only is left alone, as the text files are.
-        if (ok && !WriteRefusal(path).isEmpty()) {
+        // A file marked read-only is left alone, as the text files are. A
+        // reader never rolls a journal back: SQLite refuses the file instead.
+        if (ok && !readOnly && !WriteRefusal(path).isEmpty()) {
             setError(error, dbError(DbErr::ReadOnly));
             ok = false;
         }
-        ok = ok && journalFits(path, fd, head, error);
+        ok = ok && (readOnly || journalFits(path, fd, head, error));
         ::close(fd);
         if (!ok)
             return nullptr;
@@ -377,8 +379,9 @@ std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbEr
     auto conn = std::make_shared<Connection>();
     conn->path = path;
     // A connection is used by one thread: no lock around each call.
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        QFile::encodeName(path).constData(), &conn->db,
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (conn->db)
             setError(error, conn->lastError(rc));
@@ -421,8 +424,8 @@ std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbEr
     // EXTRA syncs the folder once the journal is deleted: a commit told as
     // done is then on the disk, the journal's deletion included, whatever
     // power cut follows.
-    if (!conn->exec(QStringLiteral("PRAGMA journal_mode = DELETE"), error) ||
-        !conn->exec(QStringLiteral("PRAGMA synchronous = EXTRA"), error))
+    if (!readOnly && (!conn->exec(QStringLiteral("PRAGMA journal_mode = DELETE"), error) ||
+                      !conn->exec(QStringLiteral("PRAGMA synchronous = EXTRA"), error)))
         return nullptr;
     conn->registerPath();
     return conn;

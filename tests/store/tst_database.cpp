@@ -3,6 +3,7 @@
 
 #include "store/Database.h"
 #include "store/DiskFiles.h"
+#include "store/SqlDialect.h"
 #include "store/SqliteHandle.h"
 
 #include <QDir>
