@@ -6,8 +6,8 @@
 
 #include "browse/GridModel.h"
 #include "browse/TableExport.h"
+#include "entries/RowWrites.h"
 #include "receipts/Journal.h"
-#include "receipts/RowWrites.h"
 #include "store/Database.h"
 
 #include <QDateTime>

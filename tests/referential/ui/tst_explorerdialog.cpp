@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "ExplorerTestData.h"
+#include "app/ui/Commands.h"
 #include "base/ui/MessageService.h"
 #include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/ExplorerTreeModel.h"
@@ -163,7 +164,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         dlg.show();
         clickNode(dlg, key);
         QVERIFY(dlg.findChild<QGroupBox*>("Frame1")->isVisible());
@@ -228,7 +229,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         dlg.show();
         dlg.findChild<QCheckBox*>("Check1")->setChecked(currentYearOnly);
         clickNode(dlg, key);
@@ -272,7 +273,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         pvtest::writeEstateReceipts();
-        ExplorerDialog dlg(ctx());
+        ExplorerDialog dlg(ctx(), ProgramExplorerWindows());
         dlg.show();
         clickNode(dlg, key);
         QVERIFY(action(&dlg, button.toLatin1())->isEnabled());
@@ -322,7 +323,7 @@ private slots:
                            {TenancyRecord{"CD01", "NEUF Ines", "2024/01", "9999/99"}.toLine()}));
         };
         windows.owners = windows.residences = windows.tenancies = edits;
-        ExplorerDialog dlg(ctx(), nullptr, windows);
+        ExplorerDialog dlg(ctx(), windows);
         dlg.show();
         clickNode(dlg, node);
         action(&dlg, button.toLatin1())->trigger();
@@ -362,7 +363,7 @@ private slots:
             QTimer::singleShot(0, &screen, &QDialog::accept);
             screen.exec();
         };
-        ExplorerDialog dlg(ctx(), nullptr, windows);
+        ExplorerDialog dlg(ctx(), windows);
         QVERIFY(pvtest::activate(&dlg));
         clickNode(dlg, node);
         QTreeView* tree = treeOf(&dlg);
@@ -385,7 +386,7 @@ private slots:
     {
         pvtest::TempDataDir dir;
         writeEstate();
-        ExplorerDialog dlg(ctx());
+        ExplorerDialog dlg(ctx(), ProgramExplorerWindows());
         dlg.show();
         clickNode(dlg, "AAB02");
         QString shown;
@@ -419,7 +420,7 @@ private slots:
             QVERIFY(WriteLines(RefFile::Owners, {}));
         };
         windows.rentHistory = windows.tenantAccount = editsToo;
-        ExplorerDialog dlg(ctx(), nullptr, windows);
+        ExplorerDialog dlg(ctx(), windows);
         dlg.show();
         clickNode(dlg, kMartin);
         action(&dlg, button.toLatin1())->trigger();
@@ -490,7 +491,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         clickNode(dlg, "P01");
@@ -529,7 +530,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QTreeView* tree = treeOf(&dlg);
@@ -549,7 +550,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         QVERIFY(pvtest::activate(&dlg));
         clickNode(dlg, kMartin);
         QTRY_VERIFY(dlg.findChild<QWidget*>("compteButton")->isVisible());
@@ -572,7 +573,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         QVERIFY(pvtest::activate(&dlg));
         QTreeView* tree = treeOf(&dlg);
         tree->setFocus(Qt::TabFocusReason);
@@ -596,7 +597,7 @@ private slots:
     {
         pvtest::TempDataDir dir;
         writeEstate();
-        ExplorerDialog dlg(ctx(), nullptr, recording(new Seen));
+        ExplorerDialog dlg(ctx(), recording(new Seen));
         dlg.show();
         clickNode(dlg, "P01");
         dlg.findChild<QLineEdit*>("Text1")->setText("   ");
@@ -615,7 +616,7 @@ private slots:
         const OperationSelection before = ctx().selection;
         Seen seen;
         {
-            ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+            ExplorerDialog dlg(ctx(), recording(&seen));
             dlg.show();
             clickNode(dlg, "AAB01");
             action(&dlg, "recette")->trigger();
