@@ -16,7 +16,8 @@ DEB="$(ls "$WORK"/out/pravelle_*.deb 2>/dev/null | head -n 1)"
 
 # Dependencies: those dpkg-shlibdeps computed and Qt's French texts.
 DEPENDS="$(dpkg-deb -f "$DEB" Depends)"
-for dep in qt6-translations-l10n libqt6widgets6 libqt6svg6 libqt6printsupport6 libsqlite3-0; do
+for dep in qt6-translations-l10n libqt6widgets6 libqt6svg6 libqt6printsupport6 libsqlite3-0 \
+  libxlsxwriter4; do
   echo "$DEPENDS" | grep -q "$dep" || fail "$dep missing from Depends: $DEPENDS"
 done
 [ "$(dpkg-deb -f "$DEB" Package)" = pravelle ] || fail "package name"
