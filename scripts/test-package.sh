@@ -57,17 +57,24 @@ if "$EXE" "$WORK/absent" >/dev/null 2>"$WORK/err"; then fail "a missing folder i
 [ "$rc" -eq 2 ] || fail "missing folder: exit code $rc"
 grep -q "n'existe pas" "$WORK/err" || fail "missing folder: $(cat "$WORK/err")"
 
-# Started on an empty data folder, it takes the folder (its lock file) and
-# keeps running until stopped.
+# Started on an empty data folder, it takes the folder and, after its
+# opening (some seconds of welcome), puts there the rubric grid delivered in
+# its own prefix, marked here so that no other copy can pass for it.
+printf '\r\n' >>"$ROOT/usr/share/pravelle/tax/FONCIER.TXT"
 mkdir "$WORK/data"
 "$EXE" "$WORK/data" >"$WORK/run.log" 2>&1 &
 pid=$!
-for _ in 1 2 3 4 5 6 7 8 9 10; do
-  [ -n "$(ls -A "$WORK/data")" ] && break
-  sleep 0.5
+for _ in $(seq 1 60); do
+  [ -s "$WORK/data/FONCIER.TXT" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.25
 done
-kill -0 "$pid" 2>/dev/null || { cat "$WORK/run.log" >&2; fail "the program stopped at start"; }
-kill "$pid"
+running=yes
+kill -0 "$pid" 2>/dev/null || running=no
+kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
-[ -n "$(ls -A "$WORK/data")" ] || fail "the program wrote nothing in its data folder"
+[ "$running" = yes ] || { cat "$WORK/run.log" >&2; fail "the program stopped at start"; }
+[ -f "$WORK/data/PV.LCK" ] || fail "the program did not take its data folder"
+cmp -s "$WORK/data/FONCIER.TXT" "$ROOT/usr/share/pravelle/tax/FONCIER.TXT" ||
+  fail "the delivered rubric grid was not installed from the package"
 echo "test-package: $(basename "$DEB") ok"
