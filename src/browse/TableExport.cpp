@@ -407,7 +407,7 @@ Written writeXlsx(const ExportTable& table, AtomicFile& file, const ExportProgre
         ++r;
     }
     if (error)
-        return {false, xlsxReason(error, errno)};
+        return {false, xlsxReason(error, 0)};
     errno = 0;
     error = workbook_close(wb.release()); // frees the workbook, written or not
     if (error)
@@ -435,6 +435,8 @@ ExportCell ExportCell::cents(qint64 cents)
 
 ExportCell ExportCell::amount(double value)
 {
+    if (!std::isfinite(value) || std::fabs(value) > 1e15)
+        return textCell(QString::number(value)); // no amount: shown as it is
     return cents(std::llround(RoundCents(value) * 100.0));
 }
 

@@ -29,7 +29,8 @@ struct ExportCell
 
     static ExportCell textCell(const QString& text);
     static ExportCell cents(qint64 cents);
-    // Rounded to the cent, halves away from zero.
+    // Rounded to the cent, halves away from zero (what is not a finite amount
+    // stays a text).
     static ExportCell amount(double value);
     static ExportCell whole(qint64 value);
     static ExportCell date(const QDate& date);
