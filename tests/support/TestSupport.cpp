@@ -86,6 +86,15 @@ QList<QVariantMap> tableRows(const QString& bareName, const QString& table)
     return result;
 }
 
+std::unique_ptr<pv::Database> openDatabase(const QString& bareName)
+{
+    pv::DbError error;
+    auto db = pv::Database::open(bareName, &error);
+    if (!db)
+        qWarning("cannot open %s: %s", qPrintable(bareName), qPrintable(error.text));
+    return db;
+}
+
 bool refuseInserts(const QString& dbPath, const QByteArray& table, const QByteArray& condition)
 {
     const QByteArray sql = "CREATE TRIGGER refuse_" + table + " BEFORE INSERT ON " + table +

@@ -1,4 +1,4 @@
-#include "../../receipts/ui/GridDriver.h"
+#include "GridDriver.h"
 #include "WindowTestSupport.h"
 
 #include "app/ui/MainWindow.h"
@@ -116,24 +116,10 @@ void backupOrRestore(QWidget* window, int tab, const char* list, const QString& 
     pvtest::clickButton(window, "SSCommand1");
 }
 
-QStringList shownTexts()
-{
-    QStringList out;
-    for (const MessageService::Shown& s : MessageService::shown())
-        out << s.text;
-    return out;
-}
-
-QString flat(QString s)
-{
-    s.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
-    return s.simplified();
-}
-
 QString lastPdf()
 {
     const auto& runs = ReportOutput::runs();
-    return runs.isEmpty() ? QString() : flat(pvtest::pdfText(runs.last().filePath));
+    return runs.isEmpty() ? QString() : pvtest::flat(pvtest::pdfText(runs.last().filePath));
 }
 
 // The texts of one column of a grid, data rows only.
@@ -476,7 +462,7 @@ void TestLandlordYear::rentHistory()
             QVERIFY(*done);
         }
     });
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(pvtest::shownTexts(), QStringList());
     shown.sort();
     QCOMPARE(shown, QStringList(
                         {"AB01 01|2025|1 200,00|30,00|100,00", "AB01 09|2025|1 300,00|32,50|120,00",
@@ -504,7 +490,7 @@ void TestLandlordYear::forecastsAndReceipts()
             }
         }
     });
-    QCOMPARE(shownTexts(), QStringList(4, QString::fromUtf8("La génération est terminée")));
+    QCOMPARE(pvtest::shownTexts(), QStringList(4, QString::fromUtf8("La génération est terminée")));
     QCOMPARE(ReportOutput::runs().size(), 4);
     // June: both tenants. July: AB01 is empty, so only Petit, at his new rent.
     QVERIFY2(pdfs[0].contains(QString::fromUtf8("Martin Léa")), qPrintable(pdfs[0]));
@@ -528,7 +514,7 @@ void TestLandlordYear::keyedReceipt()
                    fill(dlg, "text6", "40");
                    check(dlg, "SSCheck1", false);
                }});
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(pvtest::shownTexts(), QStringList());
 }
 
 TestLandlordYear::Account
@@ -581,7 +567,7 @@ void TestLandlordYear::accountAndMatching()
         QCOMPARE(text(form, "Text1").trimmed(), QString()); // emptied by the matching
     });
     QCOMPARE(
-        shownTexts(),
+        pvtest::shownTexts(),
         QStringList({QString::fromUtf8("Confirmez-vous le lettrage des écritures sélectionnées"),
                      QString::fromUtf8("Le lettrage 001 s'est effectué correctement")}));
     QCOMPARE(after.labels.size(), 8);
@@ -662,7 +648,7 @@ void TestLandlordYear::receiptChangedThenDeleted()
         QCOMPARE(g->model()->rowCount(), 3);
         totalsAfterDelete = totals(dlg);
     });
-    QCOMPARE(shownTexts(),
+    QCOMPARE(pvtest::shownTexts(),
              QStringList({QString::fromUtf8("Confirmez-vous la suppression de l'écriture ?")}));
     QCOMPARE(totalsAfterDelete,
              QStringList({"2 650,00", "30,00", "180,00", "0,00", "-232,80", "2 627,20"}));
@@ -699,7 +685,7 @@ void TestLandlordYear::expenses()
             check(dlg, "deductible", e.deductible);
         };
     keyEntries("nouvdepense", entries);
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(pvtest::shownTexts(), QStringList());
     QStringList shown, tva;
     inGrid("snapdepense", [&](QWidget* dlg) {
         for (const char* t : {"total1", "total2", "total3", "total4", "total5", "total6"})
@@ -765,7 +751,7 @@ void TestLandlordYear::chargesAndItems()
         itemTotals = {text(dlg, "total1").trimmed(), text(dlg, "total2").trimmed()};
     });
     QCOMPARE(itemTotals, QStringList({"400,00", "250,00"}));
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(pvtest::shownTexts(), QStringList());
 }
 
 // AB01's charges of the year against the provisions its receipts brought.
@@ -780,7 +766,7 @@ void TestLandlordYear::chargeStatement()
     });
     button("impr")->click();
     QVERIFY(*ran);
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(pvtest::shownTexts(), QStringList());
     // 100 of provisions from Martin; 180 of water in his month, 90 in a month
     // the lot stood empty, which are the owner's, not a tenant's.
     const QString pdf = lastPdf();
@@ -817,7 +803,7 @@ void TestLandlordYear::leaseDutyAndDeclaration()
                 chooseLot(dlg, "Combo1", st.lot);
                 pvtest::clickButton(dlg, "Impression");
                 for (const auto& run : ReportOutput::runs())
-                    printed << run.report + ": " + flat(pvtest::pdfText(run.filePath));
+                    printed << run.report + ": " + pvtest::flat(pvtest::pdfText(run.filePath));
                 ReportOutput::clearRuns();
                 pvtest::clickButton(dlg, "Command3D1");
             });
@@ -828,7 +814,7 @@ void TestLandlordYear::leaseDutyAndDeclaration()
     });
     button("quittance")->click();
     QVERIFY(*ran);
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(pvtest::shownTexts(), QStringList());
     QCOMPARE(printed.size(), 3);
     // The rents left after August's receipt went: 1200, 700 and 750; the
     // duty and the tax on Martin's 1200 only, above the floor.
@@ -929,8 +915,9 @@ void TestLandlordYear::archiveTheYear()
         });
         button("archive")->click();
         QVERIFY(*ran);
-        QCOMPARE(shownTexts(), QStringList({QString::fromUtf8("Confirmation de l'archivage"),
-                                            QString::fromUtf8("L'archivage est terminé")}));
+        QCOMPARE(pvtest::shownTexts(),
+                 QStringList({QString::fromUtf8("Confirmation de l'archivage"),
+                              QString::fromUtf8("L'archivage est terminé")}));
         QVERIFY2(live.size() > 2, k.option);
 
         select(k.option, true);
@@ -966,7 +953,7 @@ void TestLandlordYear::archiveTheYear()
         MessageService::clearShown();
         select(k.option);
         inGrid(k.grid, [](QWidget*) {});
-        QCOMPARE(shownTexts(),
+        QCOMPARE(pvtest::shownTexts(),
                  QStringList({QString::fromUtf8("Aucune écriture n'a été sélectionnée")}));
     }
 }
@@ -980,7 +967,7 @@ void TestLandlordYear::backupThenRestore()
         "sauvegarde", [&](QWidget* dlg) { backupOrRestore(dlg, 0, "Drive1", medium.path()); });
     button("Command3D9")->click();
     QVERIFY(*saved);
-    QCOMPARE(shownTexts(),
+    QCOMPARE(pvtest::shownTexts(),
              QStringList({QString::fromUtf8("Les sauvegardes se sont effectuées correctement")}));
     const QMap<QString, QByteArray> atBackup = dataFiles(m_dir->path());
     QVERIFY(atBackup.contains("RECETTES.MDB") && atBackup.contains("ARCRECET.MDB"));
@@ -1001,9 +988,9 @@ void TestLandlordYear::backupThenRestore()
     MessageService::setNextAnswer(QMessageBox::Yes);
     button("Command3D9")->click();
     QVERIFY(*restored);
-    QCOMPARE(shownTexts().size(), 2);
-    QVERIFY(shownTexts()[0].endsWith("Confirmez-vous la restauration ?"));
-    QVERIFY(shownTexts()[1].startsWith(
+    QCOMPARE(pvtest::shownTexts().size(), 2);
+    QVERIFY(pvtest::shownTexts()[0].endsWith("Confirmez-vous la restauration ?"));
+    QVERIFY(pvtest::shownTexts()[1].startsWith(
         QString::fromUtf8("La restauration s'est effectuée correctement")));
     QCOMPARE(differing(dataFiles(fresh->path()), atBackup), QStringList());
     QVERIFY(m_main->findChild<QLabel*>("Label12")->isHidden());

@@ -1,5 +1,5 @@
 #include "../../entries/EntryTestData.h"
-#include "../../entries/ui/FormDriver.h"
+#include "FormDriver.h"
 #include "WindowTestSupport.h"
 
 #include "app/ui/MainWindow.h"

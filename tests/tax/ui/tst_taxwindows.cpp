@@ -23,15 +23,9 @@ using namespace taxtest;
 
 namespace {
 
-QString flat(QString text)
-{
-    text.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
-    return text.simplified();
-}
-
 QString printedText(const ReportOutput::Run& run)
 {
-    return flat(pvtest::pdfText(run.filePath));
+    return pvtest::flat(pvtest::pdfText(run.filePath));
 }
 
 QString stored(const char* section, const char* key)

@@ -214,10 +214,7 @@ private slots:
         answerPeriod(year);
         MessageService::setNextAnswer(QMessageBox::StandardButton(answer));
         pvtest::clickButton(&dlg, "Archiver");
-        QStringList shown;
-        for (const auto& s : MessageService::shown())
-            shown << s.text;
-        QCOMPARE(shown, messages);
+        QCOMPARE(pvtest::shownTexts(), messages);
         QCOMPARE(review, reviewed);
         if (messages.size() == 2) {
             QCOMPARE(MessageService::shown()[1].icon, MessageService::Icon::None);
