@@ -95,6 +95,12 @@ std::unique_ptr<pv::Database> openDatabase(const QString& bareName)
     return db;
 }
 
+std::unique_ptr<QAbstractItemModelTester> modelTester(QAbstractItemModel* model)
+{
+    return std::make_unique<QAbstractItemModelTester>(
+        model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
 bool refuseInserts(const QString& dbPath, const QByteArray& table, const QByteArray& condition)
 {
     const QByteArray sql = "CREATE TRIGGER refuse_" + table + " BEFORE INSERT ON " + table +

@@ -7,11 +7,14 @@
 #include "store/Database.h"
 #include "store/ReferenceFiles.h"
 
+#include <QAbstractItemModelTester>
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <QtTest>
+
+#include <memory>
 
 #ifdef PV_WINDOW_TEST
 #include <QApplication>
@@ -59,6 +62,11 @@ inline QString padded(const char* text, int width = 30)
 {
     return pv::Pad(QString::fromUtf8(text), width);
 }
+
+// Qt's checks of a model's contract, now and again after each change the
+// model signals, for the life of the result: a broken rule fails the test
+// function that is running.
+std::unique_ptr<QAbstractItemModelTester> modelTester(QAbstractItemModel* model);
 
 // French catalogue and locale as in the program; fails the run when missing.
 void initTestApplication(QCoreApplication& app);

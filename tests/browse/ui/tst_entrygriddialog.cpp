@@ -275,6 +275,7 @@ private slots:
         const qint64 key = storeEntry(data, EntryKind::Expenses,
                                       {{"montant", 100}, {"tva", 20.6}, {"deductible", true}});
         EntryGridDialog window(data.ctx, EntryKind::Expenses);
+        const auto tester = pvtest::modelTester(grid(window)->model());
         window.show();
         click(window, "editmode");
         QTableView* view = grid(window);
@@ -308,6 +309,7 @@ private slots:
                        {{"loyer", 500}, {"divers", -20}, {"occupant", padded("DURAND Paul")}});
         storeEntry(data, EntryKind::Receipts, {{"code", "A102"}, {"loyer", 400}});
         EntryGridDialog window(data.ctx, EntryKind::Receipts);
+        const auto tester = pvtest::modelTester(grid(window)->model());
         window.show();
         click(window, "suprmode");
         MessageService::setNextAnswer(QMessageBox::Ok);
@@ -371,6 +373,7 @@ private slots:
         const qint64 key = storeEntry(data, EntryKind::Charges, {{"montant", 10}});
         storeEntry(data, EntryKind::Charges, {{"montant", 20}});
         EntryGridDialog window(data.ctx, EntryKind::Charges);
+        const auto tester = pvtest::modelTester(grid(window)->model());
         window.show();
         {
             auto db = data.open("CHARGES.MDB");
@@ -395,6 +398,7 @@ private slots:
         data.ctx.gridFilter.year = 1997;
         data.ctx.editedEntryKey = 5; // left by someone else: a new entry all the same
         EntryGridDialog window(data.ctx, EntryKind::Charges);
+        const auto tester = pvtest::modelTester(grid(window)->model());
         QCOMPARE(lastMessage(), QStringLiteral("Aucune écriture n'a été sélectionnée"));
         window.show();
         bool newEntry = false;

@@ -60,6 +60,7 @@ private slots:
                           "A102|LEROY Marc|07|1997|2600|65|150|-10",
                           "A102|LEROY Marc|01|1998|2700|0|0|1234567.5"});
         RentHistoryDialog form(ctx());
+        const auto tester = pvtest::modelTester(grid(form)->gridModel());
         form.show();
         QCOMPARE(form.objectName(), QStringLiteral("appels"));
         QCOMPARE(form.windowTitle(),
@@ -114,6 +115,7 @@ private slots:
     {
         RentCycleData data;
         RentHistoryDialog form(ctx());
+        const auto tester = pvtest::modelTester(grid(form)->gridModel());
         openOnDurand(form);
         EditableGridView* view = grid(form);
         QCOMPARE(view->model()->rowCount(), 1);
@@ -158,6 +160,7 @@ private slots:
             {"A101|DURAND Paul|01|1997|3000|75|200|0", "A101|DURAND Paul|07|1997|3100|75|200|0"});
         const QStringList before = stored(data);
         RentHistoryDialog form(ctx());
+        const auto tester = pvtest::modelTester(grid(form)->gridModel());
         openOnDurand(form);
         EditableGridView* view = grid(form);
         const QStringList shown = rowTexts(view, 0, kTyped);
@@ -236,6 +239,7 @@ private slots:
         data.addRentRows(
             {"A101|DURAND Paul|01|1997|3000|0|0|0", "A101|DURAND Paul|07|1997|3100|0|0|0"});
         RentHistoryDialog form(ctx());
+        const auto tester = pvtest::modelTester(grid(form)->gridModel());
         openOnDurand(form);
         EditableGridView* view = grid(form);
         const qint64 chosen = view->model()->index(1, 0).data(GridModel::KeyRole).toLongLong();

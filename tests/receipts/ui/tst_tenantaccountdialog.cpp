@@ -229,6 +229,7 @@ private slots:
         fill(data);
         pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=6\r\n");
         TenantAccountDialog form(ctx());
+        const auto tester = pvtest::modelTester(grid(form)->gridModel());
         openOn(form, "A101", 0);
         EditableGridView* view = grid(form);
         const QStringList before = labels(view);
@@ -361,6 +362,7 @@ private slots:
         RentCycleData data;
         data.addJournalLines({"A101|1997|5|DURAND Paul|A|L|due|500||0"});
         TenantAccountDialog form(ctx());
+        const auto tester = pvtest::modelTester(grid(form)->gridModel());
         openOn(form, "A101", 0);
         EditableGridView* view = grid(form);
         typeLine(view, 1, {"1997", "6", "typed", "12,5"});
@@ -390,6 +392,7 @@ private slots:
         data.addJournalLines(
             {"A101|1997|5|DURAND Paul|A|L|due|500||0", "A101|1997|5|DURAND Paul|D| |typed|20||0"});
         TenantAccountDialog form(ctx());
+        const auto tester = pvtest::modelTester(grid(form)->gridModel());
         openOn(form, "A101", 0);
         EditableGridView* view = grid(form);
         clickSelector(view, row);

@@ -107,6 +107,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         ExplorerDialog dlg(ctx());
+        const auto tester = pvtest::modelTester(dlg.model());
         QCOMPARE(dlg.objectName(), QString("ftree"));
         QCOMPARE(dlg.windowTitle(), QString("Explorateur Pravelle"));
         QStringList keys, tips;
@@ -323,6 +324,7 @@ private slots:
         };
         windows.owners = windows.residences = windows.tenancies = edits;
         ExplorerDialog dlg(ctx(), nullptr, windows);
+        const auto tester = pvtest::modelTester(dlg.model());
         dlg.show();
         clickNode(dlg, node);
         action(&dlg, button.toLatin1())->trigger();
@@ -363,6 +365,7 @@ private slots:
             screen.exec();
         };
         ExplorerDialog dlg(ctx(), nullptr, windows);
+        const auto tester = pvtest::modelTester(dlg.model());
         QVERIFY(pvtest::activate(&dlg));
         clickNode(dlg, node);
         QTreeView* tree = treeOf(&dlg);
@@ -434,6 +437,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         ExplorerDialog dlg(ctx());
+        const auto tester = pvtest::modelTester(dlg.model());
         dlg.show();
         QVERIFY(dlg.model()->tree().find("IAB") >= 0);
         dlg.findChild<QCheckBox*>("Check2")->click();
@@ -491,6 +495,7 @@ private slots:
         writeEstate();
         Seen seen;
         ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        const auto tester = pvtest::modelTester(dlg.model());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         clickNode(dlg, "P01");
@@ -596,7 +601,8 @@ private slots:
     {
         pvtest::TempDataDir dir;
         writeEstate();
-        ExplorerDialog dlg(ctx(), nullptr, recording(new Seen));
+        Seen seen;
+        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
         dlg.show();
         clickNode(dlg, "P01");
         dlg.findChild<QLineEdit*>("Text1")->setText("   ");

@@ -42,6 +42,12 @@ QStringList gridColumn(QWidget* dlg, const char* grid, int column)
     return out;
 }
 
+// Qt's model checks on a grid of files, as long as the result lives.
+std::unique_ptr<QAbstractItemModelTester> gridTester(QWidget* dlg, const char* grid)
+{
+    return pvtest::modelTester(dlg->findChild<QTableView*>(grid)->model());
+}
+
 // Makes `folder` the choice of the drive list, as "Choisir un dossier..." does.
 void chooseFolder(BackupDialog& dlg, const char* list, const QString& folder)
 {
@@ -99,6 +105,8 @@ private slots:
         QDir(media.path()).mkdir("CLE USB");
         QDir(media.path()).mkdir("DISQUE");
         BackupDialog dlg(ctx(), nullptr, {media.path()});
+        const auto backupTester = gridTester(&dlg, "Grid1");
+        const auto restoreTester = gridTester(&dlg, "Grid2");
         QCOMPARE(dlg.objectName(), QString("sauvegarde"));
         QCOMPARE(dlg.windowTitle(), QString("Sauvegarde des écritures"));
         const QString folder = QDir(data.path()).absolutePath() + "/";
@@ -214,6 +222,7 @@ private slots:
         ctx().settings.honoAuto = "NO";
         MessageService::setNextAnswer(QMessageBox::Yes);
         BackupDialog dlg(ctx(), nullptr, {});
+        const auto restoreTester = gridTester(&dlg, "Grid2");
         restoreFrom(dlg, media.path());
         const auto& shown = MessageService::shown();
         QCOMPARE(shown.size(), 3);
@@ -268,6 +277,7 @@ private slots:
         QDir(media.path()).mkdir("sauvepv");
         MessageService::setNextAnswer(QMessageBox::Yes);
         BackupDialog dlg(ctx(), nullptr, {});
+        const auto restoreTester = gridTester(&dlg, "Grid2");
         restoreFrom(dlg, media.path());
         QCOMPARE(lastBox()->text, QString("La restauration s'est effectuée correctement"));
         QCOMPARE(counter(&dlg), QString("0 fichiers ont été restaurés"));
