@@ -11,9 +11,10 @@ constexpr Qt::Alignment kRight = Qt::AlignRight;
 // Columns 0 to 3 of every grid: row number, lot code, year, month.
 QList<GridColumn> periodColumns()
 {
-    return {GridColumn::rowNumber(), GridColumn::field(QStringLiteral("code"), "Code", 0, kRight),
-            GridColumn::field(QStringLiteral("annee"), "Année", 675, kRight),
-            GridColumn::field(QStringLiteral("mois"), "Mois", 675, kRight)};
+    return {GridColumn::rowNumber(),
+            GridColumn::field(QStringLiteral("code"), QStringLiteral("Code"), 0, kRight),
+            GridColumn::field(QStringLiteral("annee"), QStringLiteral("Année"), 675, kRight),
+            GridColumn::field(QStringLiteral("mois"), QStringLiteral("Mois"), 675, kRight)};
 }
 
 GridColumn text(const char* field, const char* heading, int widthTwips)

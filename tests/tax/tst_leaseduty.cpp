@@ -249,9 +249,9 @@ private slots:
         QVERIFY(request.selectionFormula.startsWith("{recettes.CODE} in 'A''  ' to 'A''99' And"));
         QVERIFY(ParseSelectionFormula(request.selectionFormula).ok);
 
-        for (const char* fin : {"9/1997", "09/97", "+9/1997", ""}) {
+        for (const QString& fin : QStringList{"9/1997", "09/97", "+9/1997", ""}) {
             s.period = ReadLeaseDutyPeriod("10/1996", fin);
-            QVERIFY2(LeaseDutyDetailFormula(s.period, s.residenceKey).isEmpty(), fin);
+            QVERIFY2(LeaseDutyDetailFormula(s.period, s.residenceKey).isEmpty(), qPrintable(fin));
             QVERIFY(!LeaseDutyDetailRequest(s, &request));
         }
         QCOMPARE(InvalidSelectionMessage(),

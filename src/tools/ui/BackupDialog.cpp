@@ -371,8 +371,9 @@ void BackupDialog::restore()
     };
     const bool settingsRestored =
         std::any_of(files.cbegin(), files.cend(), isSettings) &&
-        std::none_of(report.failures.cbegin(), report.failures.cend(),
-                     [](const QString& failure) { return failure.startsWith("PV.INI :"); });
+        std::none_of(report.failures.cbegin(), report.failures.cend(), [](const QString& failure) {
+            return failure.startsWith(QStringLiteral("PV.INI :"));
+        });
     if (settingsRestored)
         LoadSettings(m_ctx.settings);
     if (report.ok())

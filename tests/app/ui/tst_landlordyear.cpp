@@ -38,23 +38,23 @@ namespace {
 
 void fill(QWidget* w, const char* field, const QString& text)
 {
-    auto* edit = w->findChild<QLineEdit*>(field);
+    auto* edit = w->findChild<QLineEdit*>(QLatin1String(field));
     QVERIFY2(edit, field);
     edit->setText(text);
 }
 
 void check(QWidget* w, const char* box, bool on)
 {
-    auto* b = w->findChild<QCheckBox*>(box);
+    auto* b = w->findChild<QCheckBox*>(QLatin1String(box));
     QVERIFY2(b, box);
     b->setChecked(on);
 }
 
 QString text(QWidget* w, const char* name)
 {
-    if (auto* edit = w->findChild<QLineEdit*>(name))
+    if (auto* edit = w->findChild<QLineEdit*>(QLatin1String(name)))
         return edit->text();
-    if (auto* label = w->findChild<QLabel*>(name))
+    if (auto* label = w->findChild<QLabel*>(QLatin1String(name)))
         return label->text();
     qWarning("no text %s", name);
     return QString();
@@ -89,7 +89,7 @@ void chooseLot(QWidget* w, const char* list, const char* code)
 
 void typeInList(QWidget* w, const char* list, const QString& text)
 {
-    auto* combo = w->findChild<QComboBox*>(list);
+    auto* combo = w->findChild<QComboBox*>(QLatin1String(list));
     QVERIFY2(combo, list);
     combo->setEditText(text);
 }
@@ -109,7 +109,7 @@ void backupOrRestore(QWidget* window, int tab, const char* list, const QString& 
     QVERIFY(backup);
     window->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(tab);
     backup->setFolderChooser([folder](QWidget*) { return folder; });
-    auto* drives = window->findChild<QComboBox*>(list);
+    auto* drives = window->findChild<QComboBox*>(QLatin1String(list));
     const int other = drives->findText(BackupDialog::otherFolderText());
     drives->setCurrentIndex(other);
     emit drives->activated(other);
@@ -185,7 +185,10 @@ class TestLandlordYear : public pvtest::WindowTestCase
     std::unique_ptr<pvtest::TempDataDir> m_dir;
     std::unique_ptr<MainWindow> m_main;
 
-    QToolButton* button(const char* name) { return m_main->findChild<QToolButton*>(name); }
+    QToolButton* button(const char* name)
+    {
+        return m_main->findChild<QToolButton*>(QLatin1String(name));
+    }
 
     // Opens the accounts bar and runs `onBar` in it, then closes it.
     void inAccountsBar(const std::function<void(QWidget*)>& onBar)
@@ -202,7 +205,7 @@ class TestLandlordYear : public pvtest::WindowTestCase
     void select(const char* kind, bool archive = false)
     {
         const auto ran = pvtest::whenModal("selec", [&](QWidget* dlg) {
-            dlg->findChild<QRadioButton*>(kind)->click();
+            dlg->findChild<QRadioButton*>(QLatin1String(kind))->click();
             check(dlg, "Check1", archive);
             pvtest::clickButton(dlg, "s1");
         });
@@ -223,10 +226,11 @@ class TestLandlordYear : public pvtest::WindowTestCase
     void inGrid(const char* form, const std::function<void(QWidget*)>& onGrid)
     {
         const auto ran = pvtest::whenModal("Affselect", [&](QWidget* period) {
-            pvtest::whenModal(form, [&](QWidget* grid) {
+            pvtest::whenModal(QLatin1String(form), [&](QWidget* grid) {
                 onGrid(grid);
-                pvtest::clickButton(grid, QString::fromLatin1(form) == "snaprecette" ? "Command3D2"
-                                                                                     : "sortie");
+                pvtest::clickButton(grid, QLatin1String(form) == QLatin1String("snaprecette")
+                                              ? QStringLiteral("Command3D2")
+                                              : QStringLiteral("sortie"));
             });
             wholeYear(period);
         });
@@ -252,7 +256,7 @@ class TestLandlordYear : public pvtest::WindowTestCase
     // Keys one entry after another in the entry form of the kind selected.
     void keyEntries(const char* form, const QList<std::function<void(QWidget*)>>& entries)
     {
-        const auto ran = pvtest::whenModal(form, [&](QWidget* dlg) {
+        const auto ran = pvtest::whenModal(QLatin1String(form), [&](QWidget* dlg) {
             for (const auto& entry : entries) {
                 entry(dlg);
                 pvtest::clickButton(dlg, "OK");
@@ -476,8 +480,10 @@ void TestLandlordYear::forecastsAndReceipts()
     QStringList pdfs;
     inAccountsBar([&](QWidget* bar) {
         for (const char* key : {"edition", "grecauto"}) {
-            const char* form = QLatin1String(key) == "edition" ? "Appeledit" : "genrecet";
-            for (const char* month : {"06", "07"}) {
+            const QString form = QLatin1String(key) == QLatin1String("edition")
+                                     ? QStringLiteral("Appeledit")
+                                     : QStringLiteral("genrecet");
+            for (const QString& month : QStringList{"06", "07"}) {
                 const auto done = pvtest::whenModal(form, [&](QWidget* dlg) {
                     fill(dlg, "Text1", month);
                     fill(dlg, "Text2", "2025");
@@ -666,8 +672,8 @@ void TestLandlordYear::expenses()
     {
         const char* lot;
         int month;
-        const char* provider;
-        const char* amount;
+        QString provider;
+        QString amount;
         bool deductible;
     };
     const QList<Expense> works = {{"AB01", 3, "Plomberie Dubois", "500", true},
@@ -705,8 +711,8 @@ void TestLandlordYear::chargesAndItems()
     {
         const char* lot;
         int month;
-        const char* label;
-        const char* amount;
+        QString label;
+        QString amount;
     };
     const QList<Charge> charges = {
         {"AB01", 6, "Eau", "180"}, {"AB01", 7, "Eau", "90"}, {"AB02", 6, "Ordures", "120"}};
@@ -787,9 +793,9 @@ void TestLandlordYear::leaseDutyAndDeclaration()
     struct Statement
     {
         const char* key;
-        const char* form;
-        const char* from;
-        const char* to; // the year alone when empty
+        QString form;
+        QString from;
+        QString to; // the year alone when empty
         const char* lot;
     };
     const Statement statements[] = {{"editdbta", "dbta", "01/2025", "12/2025", "AB02"},
@@ -798,7 +804,7 @@ void TestLandlordYear::leaseDutyAndDeclaration()
         for (const Statement& st : statements) {
             const auto done = pvtest::whenModal(st.form, [&](QWidget* dlg) {
                 fill(dlg, "Text1", st.from);
-                if (*st.to)
+                if (!st.to.isEmpty())
                     fill(dlg, "Text2", st.to);
                 chooseLot(dlg, "Combo1", st.lot);
                 pvtest::clickButton(dlg, "Impression");
@@ -904,10 +910,11 @@ void TestLandlordYear::archiveTheYear()
         MessageService::setNextAnswer(QMessageBox::Ok);
         const auto ran = pvtest::whenModal("Archiv", [&](QWidget* archiv) {
             pvtest::whenModal("Affselect", [&](QWidget* period) {
-                pvtest::whenModal(k.grid, [&](QWidget* grid) {
+                pvtest::whenModal(QLatin1String(k.grid), [&](QWidget* grid) {
                     live = shownGrid(grid);
-                    pvtest::clickButton(grid, QLatin1String(k.grid) == "snaprecette" ? "Command3D2"
-                                                                                     : "sortie");
+                    pvtest::clickButton(grid, QLatin1String(k.grid) == QLatin1String("snaprecette")
+                                                  ? QStringLiteral("Command3D2")
+                                                  : QStringLiteral("sortie"));
                 });
                 wholeYear(period);
             });
@@ -937,7 +944,7 @@ void TestLandlordYear::archiveTheYear()
             // The list printed from the archive, the whole residence: the
             // totals of the grid.
             ReportOutput::clearRuns();
-            const auto printed = pvtest::whenModal(k.printForm, [&](QWidget* dlg) {
+            const auto printed = pvtest::whenModal(QLatin1String(k.printForm), [&](QWidget* dlg) {
                 fill(dlg, "Text1", "2025");
                 if (dlg->findChild<QCheckBox*>("Check1"))
                     check(dlg, "Check1", true);

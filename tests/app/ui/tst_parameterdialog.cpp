@@ -112,13 +112,13 @@ private slots:
         pvtest::TempDataDir dir;
         ParameterDialog dlg(ctx());
         for (const Key& k : kFlagKeys)
-            pvtest::child<QCheckBox>(&dlg, k.control)->setChecked(false);
-        pvtest::child<QCheckBox>(&dlg, kFlagKeys[index].control)->setChecked(true);
+            pvtest::child<QCheckBox>(&dlg, QLatin1String(k.control))->setChecked(false);
+        pvtest::child<QCheckBox>(&dlg, QLatin1String(kFlagKeys[index].control))->setChecked(true);
         pvtest::clickButton(&dlg, "SSCommand2");
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         for (int i = 0; i < int(std::size(kFlagKeys)); ++i)
             QCOMPARE(file(kFlagKeys[i].section, kFlagKeys[i].key),
-                     QString(i == index ? "Yes" : "No"));
+                     i == index ? QStringLiteral("Yes") : QStringLiteral("No"));
     }
 
     // What is typed reaches its key, within the limits of copies and days.

@@ -253,8 +253,8 @@ private slots:
         QCOMPARE(run.formula, formula);
         QVERIFY(child<QLineEdit>(&dlg, "Text1")->text().startsWith("199"));
         const QString text = flat(pvtest::pdfText(run.filePath));
-        for (const char* tenant : {"DURAND Paul", "PETIT Luc", "AUTRE", "ANCIEN"})
-            QVERIFY2(text.contains(tenant) == tenants.contains(tenant), tenant);
+        for (const QString& tenant : QStringList{"DURAND Paul", "PETIT Luc", "AUTRE", "ANCIEN"})
+            QVERIFY2(text.contains(tenant) == tenants.contains(tenant), qPrintable(tenant));
     }
 
     // The selection's file: the archive when the archive was chosen.
@@ -329,9 +329,9 @@ private slots:
         QCOMPARE(ReportOutput::runs()[0].report, QString("DEPENSE1.RPT"));
         QCOMPARE(ReportOutput::runs()[0].formula, formula);
         const QString text = flat(pvtest::pdfText(ReportOutput::runs()[0].filePath));
-        for (const char* provider : {"DEDUIT", "NON DEDUIT", "VOISIN", "AUTRE"})
+        for (const QString& provider : QStringList{"DEDUIT", "NON DEDUIT", "VOISIN", "AUTRE"})
             QVERIFY2(text.contains(QString(" %1 ").arg(provider)) == providers.contains(provider),
-                     provider);
+                     qPrintable(provider));
     }
 
     // The statement is made from the live files of the chosen lot and year.

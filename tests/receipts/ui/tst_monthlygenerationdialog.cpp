@@ -36,7 +36,8 @@ void fillRentHistory(const RentCycleData& data)
 
 int marks(const RentCycleData& data, GenerationKind kind)
 {
-    return data.count(kind == GenerationKind::Forecasts ? "histoappel" : "histopaie");
+    return data.count(kind == GenerationKind::Forecasts ? QStringLiteral("histoappel")
+                                                        : QStringLiteral("histopaie"));
 }
 
 } // namespace

@@ -56,7 +56,7 @@ void fill(const RentCycleData& data)
 void openOn(TenantAccountDialog& form, const char* lot, int tenant)
 {
     form.show();
-    choose(form, "code", lineStarting(form, "code", lot));
+    choose(form, "code", lineStarting(form, "code", QLatin1String(lot)));
     if (tenant >= 0)
         choose(form, "Combo1", tenant);
 }
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(pvtest::shownTexts(), expected);
         QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Question);
         QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), matched ? "7" : "6");
-        for (const char* label : {"forecast 500", "paid 200", "paid 300"})
+        for (const QString& label : QStringList{"forecast 500", "paid 200", "paid 300"})
             QCOMPARE(pointage(data, label), matched ? 7 : 0);
         QCOMPARE(pointage(data, "forecast june"), 0);
         if (matched) {

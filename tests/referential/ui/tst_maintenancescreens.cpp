@@ -642,7 +642,7 @@ private slots:
         else
             type(&resid, "txtCode", "AB03");
         child<QComboBox>(&resid, "cboProprietaire")->setCurrentIndex(owner);
-        click(&resid, modify ? "cmdModifier" : "cmdAjouter");
+        click(&resid, modify ? QStringLiteral("cmdModifier") : QStringLiteral("cmdAjouter"));
         const QString code = modify ? "AB01" : "AB03";
         QCOMPARE(shownTexts(), warned ? QStringList{LotWithoutOwnerWarning(code)} : QStringList{});
         if (warned) {

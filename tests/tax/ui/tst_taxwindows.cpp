@@ -144,8 +144,8 @@ private slots:
         const QString rows = printedText(detail);
         QVERIFY2(rows.contains(QString::fromUtf8("Résidence AB : 4 recette(s)")), qPrintable(rows));
         QVERIFY(rows.contains(QString::fromUtf8("5 500,01 € 137,50 €")));
-        for (const char* other : {"AVANT", "APRES", "AUTRE"})
-            QVERIFY2(!rows.contains(other), other);
+        for (const QString& other : QStringList{"AVANT", "APRES", "AUTRE"})
+            QVERIFY2(!rows.contains(other), qPrintable(other));
         QCOMPARE(dlg.findChild<QLabel*>("Panel3D1")->text(), QString(" "));
     }
 

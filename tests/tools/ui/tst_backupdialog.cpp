@@ -36,7 +36,7 @@ void makeDataFiles()
 QStringList gridColumn(QWidget* dlg, const char* grid, int column)
 {
     QStringList out;
-    const QAbstractItemModel* m = dlg->findChild<QTableView*>(grid)->model();
+    const QAbstractItemModel* m = dlg->findChild<QTableView*>(QLatin1String(grid))->model();
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, column).data().toString();
     return out;
@@ -45,14 +45,14 @@ QStringList gridColumn(QWidget* dlg, const char* grid, int column)
 // Qt's model checks on a grid of files, as long as the result lives.
 std::unique_ptr<QAbstractItemModelTester> gridTester(QWidget* dlg, const char* grid)
 {
-    return pvtest::modelTester(dlg->findChild<QTableView*>(grid)->model());
+    return pvtest::modelTester(dlg->findChild<QTableView*>(QLatin1String(grid))->model());
 }
 
 // Makes `folder` the choice of the drive list, as "Choisir un dossier..." does.
 void chooseFolder(BackupDialog& dlg, const char* list, const QString& folder)
 {
     dlg.setFolderChooser([folder](QWidget*) { return folder; });
-    auto* drives = dlg.findChild<QComboBox*>(list);
+    auto* drives = dlg.findChild<QComboBox*>(QLatin1String(list));
     QVERIFY(drives);
     const int other = drives->findText(BackupDialog::otherFolderText());
     QVERIFY(other >= 0);
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(m->index(0, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
                  int(Qt::AlignRight));
         for (const char* list : {"Drive1", "Drive2"}) {
-            auto* drives = dlg.findChild<QComboBox*>(list);
+            auto* drives = dlg.findChild<QComboBox*>(QLatin1String(list));
             QCOMPARE(drives->currentIndex(), -1);
             QCOMPARE(drives->count(), 3);
             QVERIFY(drives->itemText(0).startsWith("CLE USB"));
