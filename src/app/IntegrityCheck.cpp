@@ -2,6 +2,7 @@
 
 #include "base/IniFile.h"
 #include "base/Settings.h"
+#include "store/DataBackup.h"
 #include "store/DataDir.h"
 #include "store/DiskFiles.h"
 #include "store/ReferenceFiles.h"
@@ -92,8 +93,14 @@ void checkTextFile(const QString& name, IntegrityReport& report)
 IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const DatabaseHooks& hooks)
 {
     IntegrityReport report;
+    // A restore cut short is finished first: its copies are temporaries too,
+    // kept while it cannot be.
+    const QString restore = FinishInterruptedRestore(DataDir::path());
+    if (!restore.isEmpty())
+        report.unusable.append(restore);
     // Our own temporaries only: what a rewrite or a creation cut short left.
-    RemoveLeftoverTemporaries(DataDir::path());
+    else
+        RemoveLeftoverTemporaries(DataDir::path());
     const QString settingsRefusal = WriteRefusal(SettingsPath());
     if (!settingsRefusal.isEmpty())
         report.unusable.append(

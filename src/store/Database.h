@@ -6,7 +6,6 @@
 
 #include "store/DatabaseTypes.h"
 #include "store/Recordset.h"
-#include "store/SqlDialect.h"
 
 #include <QHash>
 #include <QList>

@@ -5,6 +5,7 @@
 #include "base/IniFile.h"
 #include "base/Routines.h"
 #include "store/Database.h"
+#include "store/EntryKinds.h"
 #include "tax/PropertyIncome.h"
 #include "tax/TaxEntries.h"
 
@@ -93,7 +94,7 @@ LeaseDutyStatement MakeLeaseDutyStatement(const QString& debut, const QString& f
     const LotCodeRange codes = ResidenceCodes(s.residenceKey);
     LeaseDutyTotals totals;
     if (!ForEachEntry(
-            QStringLiteral("RECETTES.MDB"),
+            ReceiptsDatabase(),
             QStringLiteral("SELECT annee, mois, loyer, droit_bail FROM recettes WHERE annee >= ? "
                            "AND annee <= ? AND code >= ? AND code <= ? ORDER BY annee, mois, code"),
             {s.period.startYear, s.period.endYear, codes.from, codes.to},
@@ -150,7 +151,7 @@ bool LeaseDutyDetailRequest(const LeaseDutyStatement& statement, ReportRequest* 
     if (formula.isEmpty())
         return false;
     request->report = *FindTaxReportDefinition(QStringLiteral("DBTA.RPT"));
-    request->dataFile = QStringLiteral("RECETTES.MDB");
+    request->dataFile = ReceiptsDatabase();
     request->selectionFormula = formula;
     request->destination = ReportDestination::Printer;
     request->copies = 1;

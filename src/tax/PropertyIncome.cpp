@@ -5,6 +5,7 @@
 #include "base/Settings.h"
 #include "browse/PrintForms.h"
 #include "store/Database.h"
+#include "store/EntryKinds.h"
 #include "tax/TaxEntries.h"
 
 #include <cmath>
@@ -104,7 +105,7 @@ bool GatherIncomeAmounts(int year, const QString& residenceKey, IncomeAmounts* a
     panelSays(panel, IncomePanel::Receipts);
     qint64 rents = 0, fees = 0, feesTtc = 0;
     if (!ForEachEntry(
-            QStringLiteral("RECETTES.MDB"),
+            ReceiptsDatabase(),
             QStringLiteral("SELECT loyer, honoraires, tva FROM recettes WHERE ") + where + order,
             params,
             [&](const Recordset& r) {
@@ -121,7 +122,7 @@ bool GatherIncomeAmounts(int year, const QString& residenceKey, IncomeAmounts* a
     panelSays(panel, IncomePanel::Expenses);
     qint64 expenses = 0, expensesTtc = 0;
     if (!ForEachEntry(
-            QStringLiteral("DEPENSES.MDB"),
+            LiveDatabaseOf(EntryKind::Expenses),
             QStringLiteral("SELECT montant, tva FROM depenses WHERE deductible <> 0 AND ") + where +
                 order,
             params,
@@ -136,7 +137,7 @@ bool GatherIncomeAmounts(int year, const QString& residenceKey, IncomeAmounts* a
 
     panelSays(panel, IncomePanel::Misc);
     if (!ForEachEntry(
-            QStringLiteral("DIVERS.MDB"),
+            LiveDatabaseOf(EntryKind::Miscellaneous),
             QStringLiteral("SELECT libelle, montant FROM divers WHERE ") + where + order, params,
             [&](const Recordset& r) {
                 a.divers.append({r.value(0).toString(), cents(EntryCents(r.value(1)))});

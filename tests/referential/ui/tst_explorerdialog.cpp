@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "ExplorerTestData.h"
+#include "app/ui/Commands.h"
 #include "base/ui/MessageService.h"
 #include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/ExplorerTreeModel.h"
@@ -164,7 +165,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         dlg.show();
         clickNode(dlg, key);
         QVERIFY(dlg.findChild<QGroupBox*>("Frame1")->isVisible());
@@ -229,7 +230,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         dlg.show();
         dlg.findChild<QCheckBox*>("Check1")->setChecked(currentYearOnly);
         clickNode(dlg, key);
@@ -273,7 +274,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         pvtest::writeEstateReceipts();
-        ExplorerDialog dlg(ctx());
+        ExplorerDialog dlg(ctx(), ProgramExplorerWindows());
         dlg.show();
         clickNode(dlg, key);
         QVERIFY(action(&dlg, button.toLatin1())->isEnabled());
@@ -323,7 +324,7 @@ private slots:
                            {TenancyRecord{"CD01", "NEUF Ines", "2024/01", "9999/99"}.toLine()}));
         };
         windows.owners = windows.residences = windows.tenancies = edits;
-        ExplorerDialog dlg(ctx(), nullptr, windows);
+        ExplorerDialog dlg(ctx(), windows);
         const auto tester = pvtest::modelTester(dlg.model());
         dlg.show();
         clickNode(dlg, node);
@@ -364,7 +365,7 @@ private slots:
             QTimer::singleShot(0, &screen, &QDialog::accept);
             screen.exec();
         };
-        ExplorerDialog dlg(ctx(), nullptr, windows);
+        ExplorerDialog dlg(ctx(), windows);
         const auto tester = pvtest::modelTester(dlg.model());
         QVERIFY(pvtest::activate(&dlg));
         clickNode(dlg, node);
@@ -388,7 +389,7 @@ private slots:
     {
         pvtest::TempDataDir dir;
         writeEstate();
-        ExplorerDialog dlg(ctx());
+        ExplorerDialog dlg(ctx(), ProgramExplorerWindows());
         dlg.show();
         clickNode(dlg, "AAB02");
         QString shown;
@@ -422,7 +423,7 @@ private slots:
             QVERIFY(WriteLines(RefFile::Owners, {}));
         };
         windows.rentHistory = windows.tenantAccount = editsToo;
-        ExplorerDialog dlg(ctx(), nullptr, windows);
+        ExplorerDialog dlg(ctx(), windows);
         dlg.show();
         clickNode(dlg, kMartin);
         action(&dlg, button.toLatin1())->trigger();
@@ -494,7 +495,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         const auto tester = pvtest::modelTester(dlg.model());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -534,7 +535,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QTreeView* tree = treeOf(&dlg);
@@ -554,7 +555,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         QVERIFY(pvtest::activate(&dlg));
         clickNode(dlg, kMartin);
         QTRY_VERIFY(dlg.findChild<QWidget*>("compteButton")->isVisible());
@@ -577,7 +578,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         QVERIFY(pvtest::activate(&dlg));
         QTreeView* tree = treeOf(&dlg);
         tree->setFocus(Qt::TabFocusReason);
@@ -602,7 +603,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         dlg.show();
         clickNode(dlg, "P01");
         dlg.findChild<QLineEdit*>("Text1")->setText("   ");
@@ -621,7 +622,7 @@ private slots:
         const OperationSelection before = ctx().selection;
         Seen seen;
         {
-            ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+            ExplorerDialog dlg(ctx(), recording(&seen));
             dlg.show();
             clickNode(dlg, "AAB01");
             action(&dlg, "recette")->trigger();
