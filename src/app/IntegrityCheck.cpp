@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pv {
@@ -61,12 +62,22 @@ QString line(const QString& name, const QString& reason)
 void checkTextFile(const QString& name, IntegrityReport& report)
 {
     const QByteArray path = QFile::encodeName(DataDir::file(name));
-    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a pipe under the name would block the open forever.
+    int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
+        struct stat st;
+        const bool known = ::fstat(fd, &st) == 0;
         ::close(fd);
-        // The declaration parameters are edited outside; the program only reads them.
-        if (name == RefFile::Declaration)
+        if (known && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+            report.unusable.append(line(name, QStringLiteral("ce n'est pas un fichier ordinaire")));
             return;
+        }
+        // The declaration parameters are edited outside; the program only reads them.
+        if (name == RefFile::Declaration) {
+            if (known && S_ISDIR(st.st_mode))
+                report.unusable.append(line(name, DiskErrorReason(EISDIR)));
+            return;
+        }
         const QString refusal = WriteRefusal(DataDir::file(name));
         if (!refusal.isEmpty())
             report.unusable.append(
