@@ -59,7 +59,8 @@ public:
     static void clearShown();
 };
 
-// The generic engine-error box: "The following Error occurred:" ... "Number: ".
+// The generic engine-error box: "L'erreur suivante s'est produite :", the
+// engine's French text, then "Numéro : " and its number.
 void ShowErrorMessage(QWidget* parent, const QString& description, int number);
 
 } // namespace pv

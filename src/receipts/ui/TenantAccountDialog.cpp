@@ -181,7 +181,8 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
 
     hideView();
     showColumns();
-    openDatabase();
+    if (openDatabase())
+        readHighestMatch();
     applyExplorerTenant();
 }
 
@@ -359,12 +360,31 @@ void TenantAccountDialog::offerMatching()
         return;
     if (!MessageService::confirm(this, kMatchingQuestion, QMessageBox::Yes))
         return;
-    const MatchingResult result = RunMatching(*m_db, keys);
+    if (!readHighestMatch())
+        return;
+    const MatchingResult result = RunMatching(*m_db, keys, *m_highestMatch);
     if (result.ok)
         MessageService::information(this, result.message);
     else
         MessageService::critical(this, result.message);
     refresh();
+}
+
+// The numbers already given, whatever PV.INI remembers of them.
+bool TenantAccountDialog::readHighestMatch()
+{
+    if (m_highestMatch)
+        return true;
+    DbError error;
+    const int highest = HighestMatchingNumber(*m_db, &error);
+    if (error.isSet()) {
+        MessageService::critical(
+            this, QString::fromUtf8("Les numéros de lettrage n'ont pas pu être lus\u00a0: ") +
+                      error.text);
+        return false;
+    }
+    m_highestMatch = highest;
+    return true;
 }
 
 void TenantAccountDialog::print()

@@ -6,6 +6,7 @@
 #include "base/ui/MessageService.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
+#include "store/EntryDatabases.h"
 #include "store/TextFile.h"
 
 #include <QAction>
@@ -691,12 +692,33 @@ private slots:
         type(form, "text5", "10");
         click(form, "OK");
         QCOMPARE(MessageService::shown().size(), 1);
-        QVERIFY(lastMessage().startsWith("The following Error occurred:"));
+        QVERIFY(lastMessage().startsWith("L'erreur suivante s'est produite :"));
         QVERIFY(lastMessage().contains("disk refused the line"));
         QCOMPARE(data.rows("recettes").size(), 0);
         QCOMPARE(data.rows("journal").size(), 0);
         QVERIFY(form.isVisible());
         QCOMPARE(text(form, "text4"), QStringLiteral("500"));
+    }
+
+    // RECETTES.MDB found damaged by the start-up check: a receipt is refused
+    // with the reason and what to do, never told as saved.
+    void damagedFileRefusesTheReceipt()
+    {
+        ReceiptData data(ctx());
+        QVERIFY(pvtest::DamageLastLeaf(data.file("RECETTES.MDB"), "reddition"));
+        CheckEntryDatabases(); // as at start-up
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        type(form, "text4", "500");
+        click(form, "OK");
+        QCOMPARE(MessageService::shown().size(), 1);
+        QCOMPARE(MessageService::shown()[0].icon, MessageService::Icon::Critical);
+        QVERIFY2(lastMessage().contains("RECETTES.MDB") && lastMessage().contains("endommagée") &&
+                     lastMessage().contains("Sauvegardes/Restaurations"),
+                 qPrintable(lastMessage()));
+        QCOMPARE(data.rows("recettes").size(), 0);
+        QCOMPARE(data.rows("journal").size(), 0);
+        QVERIFY(form.isVisible());
     }
 
     void failedModificationKeepsStoredReceipt()
@@ -710,7 +732,7 @@ private slots:
         type(form, "text4", "450");
         type(form, "text6", "40");
         click(form, "OK");
-        QVERIFY(lastMessage().startsWith("The following Error occurred:"));
+        QVERIFY(lastMessage().startsWith("L'erreur suivante s'est produite :"));
         QCOMPARE(data.rows("journal").size(), 0); // no cancellation line left either
         QCOMPARE(data.rows("recettes").at(0)["loyer"].toFloat(), 500.0f);
         QCOMPARE(data.rows("recettes").at(0)["prov_charges"].toFloat(), 0.0f);
