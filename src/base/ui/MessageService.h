@@ -59,8 +59,9 @@ public:
     static void clearShown();
 };
 
-// The generic engine-error box: "L'erreur suivante s'est produite :", the
-// engine's French text, then "Numéro : " and its number.
+// The generic engine-error box: its frame as users have always seen it ("The
+// following Error occurred:", then "Number: " and the number) around the
+// engine's French text.
 void ShowErrorMessage(QWidget* parent, const QString& description, int number);
 
 } // namespace pv

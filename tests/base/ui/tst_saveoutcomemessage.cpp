@@ -39,7 +39,7 @@ private slots:
         const DbError full = dbError(DbErr::DiskFull);
         QTest::newRow("other engine error")
             << SaveOutcome::fromEngineError(full) << int(MessageService::Icon::None)
-            << "L'erreur suivante s'est produite :\r\n\r\nEspace disque insuffisant.\r\nNuméro : "
+            << "The following Error occurred:\r\n\r\nEspace disque insuffisant.\r\nNumber: "
                "3026";
     }
     void messageOfOutcome()

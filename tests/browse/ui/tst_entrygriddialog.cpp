@@ -368,7 +368,7 @@ private slots:
         click(window, "suprmode");
         MessageService::setNextAnswer(QMessageBox::Ok);
         doubleClickRow(window, 0);
-        QVERIFY2(lastMessage().startsWith("L'erreur suivante s'est produite :"),
+        QVERIFY2(lastMessage().startsWith("The following Error occurred:"),
                  qPrintable(lastMessage()));
         QCOMPARE(data.rows("RECETTES.MDB", "recettes").size(), 1);
         QVERIFY(data.rows("RECETTES.MDB", "journal").isEmpty());

@@ -311,7 +311,7 @@ private slots:
         QTest::addColumn<bool>("fileGone");
         QTest::addColumn<QString>("message");
         QTest::newRow("expense gone") << false << "Enregistrement non concordant";
-        QTest::newRow("database file gone") << true << "L'erreur suivante s'est produite :";
+        QTest::newRow("database file gone") << true << "The following Error occurred:";
     }
     void missingExpenseAtOpening()
     {

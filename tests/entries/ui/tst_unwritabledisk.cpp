@@ -106,8 +106,8 @@ private slots:
         window->show();
         type(*window, f.kind == EntryKind::Receipts ? "text4" : "montant", QStringLiteral("12"));
         click(*window, "OK");
-        const QString expected = QString::fromUtf8("L'erreur suivante s'est produite :\r\n\r\n") +
-                                 text + QString::fromUtf8("\r\nNuméro : ") +
+        const QString expected = QString::fromUtf8("The following Error occurred:\r\n\r\n") +
+                                 text + QString::fromUtf8("\r\nNumber: ") +
                                  QString::number(number);
         QCOMPARE(MessageService::shown().size(), 1);
         QCOMPARE(lastMessage(), expected);

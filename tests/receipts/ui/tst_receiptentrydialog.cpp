@@ -692,7 +692,7 @@ private slots:
         type(form, "text5", "10");
         click(form, "OK");
         QCOMPARE(MessageService::shown().size(), 1);
-        QVERIFY(lastMessage().startsWith("L'erreur suivante s'est produite :"));
+        QVERIFY(lastMessage().startsWith("The following Error occurred:"));
         QVERIFY(lastMessage().contains("disk refused the line"));
         QCOMPARE(data.rows("recettes").size(), 0);
         QCOMPARE(data.rows("journal").size(), 0);
@@ -732,7 +732,7 @@ private slots:
         type(form, "text4", "450");
         type(form, "text6", "40");
         click(form, "OK");
-        QVERIFY(lastMessage().startsWith("L'erreur suivante s'est produite :"));
+        QVERIFY(lastMessage().startsWith("The following Error occurred:"));
         QCOMPARE(data.rows("journal").size(), 0); // no cancellation line left either
         QCOMPARE(data.rows("recettes").at(0)["loyer"].toFloat(), 500.0f);
         QCOMPARE(data.rows("recettes").at(0)["prov_charges"].toFloat(), 0.0f);
