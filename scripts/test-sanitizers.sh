@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the test programs with AddressSanitizer and UndefinedBehaviorSanitizer
-# into build-asan/ and runs the whole suite there, headless: a bad access, a
+# into build-asan/ and runs them all there, headless: a bad access, a
 # leak or undefined behaviour fails the test that met it. JOBS sets how many
 # compilers run at once (all processors by default).
 set -e
@@ -19,4 +19,6 @@ cmake --build "$ROOT/build-asan" --target pravelle_tests -j"${JOBS:-$(nproc)}"
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$ROOT/build-asan"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${JOBS:-$(nproc)}" "$@"
+# Every test program (label "program"); the packaging checks want the release
+# build of the program and run none of our code.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L '^program$' -j"${JOBS:-$(nproc)}" "$@"

@@ -5,6 +5,7 @@
 
 #include "base/Settings.h"
 #include "base/ui/MessageService.h"
+#include "browse/ui/ExportButton.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/TenantAccount.h"
 #include "receipts/ui/ReceiptWindows.h"
@@ -128,6 +129,33 @@ private slots:
         QVERIFY(form.findChild<QLineEdit*>("Text1")->isVisible());
         QCOMPARE(view->model()->rowCount(), 6);
         QVERIFY(form.findChild<QPushButton*>("SSCommand1")->isEnabled());
+    }
+
+    // The export holds the columns shown, every line, and the three totals.
+    void exportsTheAccountShown()
+    {
+        RentCycleData data;
+        fill(data);
+        TenantAccountDialog form(ctx());
+        form.show();
+        auto* button = form.findChild<ExportButton*>(QStringLiteral("exporter"));
+        QVERIFY(!button->isEnabled()); // no account shown yet
+        openOn(form, "A101", 0);
+        QVERIFY(button->isEnabled());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("compte.csv"));
+        button->setFileChooser([&path](QWidget*, const QString&) { return path; });
+        button->click();
+        QVERIFY(MessageService::shown().isEmpty());
+        const QStringList lines =
+            QString::fromUtf8(pvtest::readBytes(path).mid(3)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.value(0), QString::fromUtf8("Annee;Mois;Libelle;Mt prévisionnel;"
+                                                   "Mt réél encaissé"));
+        QCOMPARE(lines.value(1), QStringLiteral("1997;5;forecast 500;500,00;"));
+        QCOMPARE(lines.value(5), QStringLiteral("1997;6;paid 499,99;;499,99"));
+        QCOMPARE(lines.mid(6), (QStringList{QString(), QString::fromUtf8("Prévisionnel;1000,00"),
+                                            QString::fromUtf8("Réel;999,99"),
+                                            QStringLiteral("Solde;-0,01"), QString()}));
     }
 
     void otherViews_data()
