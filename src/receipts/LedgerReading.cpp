@@ -355,7 +355,7 @@ Files openFiles()
     e.clear();
     f.management = OpenManagementDatabase(&e);
     if (!f.management && e.number != DbErr::FileNotFound) {
-        f.failure = DbErrorReason(e);
+        f.failure = kManagementFile + QStringLiteral(" : ") + DbErrorReason(e);
         f.receipts.reset();
         return f;
     }

@@ -211,7 +211,7 @@ std::unique_ptr<Database> OpenManagementDatabase(DbError* error)
                                 "manquante)")
                      .arg(missingSteps(applied).constFirst());
     if (!reason.isEmpty()) {
-        detail::setError(error, refusal(line(reason)));
+        detail::setError(error, refusal(reason));
         return nullptr;
     }
     return db;

@@ -67,9 +67,10 @@ struct ManagementCheck
 // `now` dates the steps applied.
 ManagementCheck CheckManagementDatabase(const QDateTime& now);
 
-// Opens GESTION.MDB for use: refused (the reason in `error`, number
-// DbErr::Reserved) when it is missing, not usable, or lacks a step, so that
-// nothing is ever written into a file the check refused.
+// Opens GESTION.MDB for use: fails (the engine's error, or number
+// DbErr::Reserved with the French reason) when it is missing, not usable, or
+// lacks a step, so that nothing is ever written into a file the check refused.
+// DbErrorReason gives the reason either way.
 std::unique_ptr<Database> OpenManagementDatabase(DbError* error);
 
 } // namespace pv
