@@ -2,6 +2,7 @@
 
 #include "base/IniFile.h"
 #include "base/Settings.h"
+#include "store/DataBackup.h"
 #include "store/DataDir.h"
 #include "store/DiskFiles.h"
 #include "store/ReferenceFiles.h"
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pv {
@@ -60,12 +62,22 @@ QString line(const QString& name, const QString& reason)
 void checkTextFile(const QString& name, IntegrityReport& report)
 {
     const QByteArray path = QFile::encodeName(DataDir::file(name));
-    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a pipe under the name would block the open forever.
+    int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
+        struct stat st;
+        const bool known = ::fstat(fd, &st) == 0;
         ::close(fd);
-        // The declaration parameters are edited outside; the program only reads them.
-        if (name == RefFile::Declaration)
+        if (known && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+            report.unusable.append(line(name, QStringLiteral("ce n'est pas un fichier ordinaire")));
             return;
+        }
+        // The declaration parameters are edited outside; the program only reads them.
+        if (name == RefFile::Declaration) {
+            if (known && S_ISDIR(st.st_mode))
+                report.unusable.append(line(name, DiskErrorReason(EISDIR)));
+            return;
+        }
         const QString refusal = WriteRefusal(DataDir::file(name));
         if (!refusal.isEmpty())
             report.unusable.append(
@@ -92,8 +104,14 @@ void checkTextFile(const QString& name, IntegrityReport& report)
 IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const DatabaseHooks& hooks)
 {
     IntegrityReport report;
+    // A restore cut short is finished first: its copies are temporaries too,
+    // kept while it cannot be.
+    const QString restore = FinishInterruptedRestore(DataDir::path());
+    if (!restore.isEmpty())
+        report.unusable.append(restore);
     // Our own temporaries only: what a rewrite or a creation cut short left.
-    RemoveLeftoverTemporaries(DataDir::path());
+    else
+        RemoveLeftoverTemporaries(DataDir::path());
     const QString settingsRefusal = WriteRefusal(SettingsPath());
     if (!settingsRefusal.isEmpty())
         report.unusable.append(

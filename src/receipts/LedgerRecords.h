@@ -7,7 +7,7 @@
 // name) and matched exactly; dates "AAAA-MM-JJ", months "AAAA/MM", amounts in
 // whole cents. Each write is one transaction; nothing is written on a refusal.
 
-#include "receipts/RowWrites.h"
+#include "entries/RowWrites.h"
 #include "receipts/TenantLedger.h"
 #include "store/Database.h"
 

@@ -5,8 +5,8 @@
 // matching of forecasts with the payments that settle them.
 
 #include "browse/GridModel.h"
+#include "entries/RowWrites.h"
 #include "receipts/Journal.h"
-#include "receipts/RowWrites.h"
 #include "store/Database.h"
 
 #include <QDateTime>

@@ -25,6 +25,16 @@ std::unique_ptr<Database> Database::open(const QString& bareName, DbError* error
     return std::unique_ptr<Database>(new Database(std::move(conn)));
 }
 
+std::unique_ptr<Database> Database::openReadOnly(const QString& bareName, DbError* error)
+{
+    const QString path = DataDir::file(bareName);
+    const bool journal = QFileInfo(path + QStringLiteral("-journal")).size() > 0;
+    auto conn = detail::OpenConnection(path, false, error, !journal);
+    if (!conn)
+        return nullptr;
+    return std::unique_ptr<Database>(new Database(std::move(conn)));
+}
+
 bool Database::create(const QString& bareName, DbError* error)
 {
     return create(bareName, {}, error);

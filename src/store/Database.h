@@ -7,7 +7,6 @@
 #include "store/DatabaseTypes.h"
 #include "store/Recordset.h"
 #include "store/RowScan.h"
-#include "store/SqlDialect.h"
 
 #include <QHash>
 #include <QList>
@@ -39,6 +38,11 @@ public:
     // read-only, or has beside it a journal left by a crash whose rollback
     // would damage it (the file is then left as it is).
     static std::unique_ptr<Database> open(const QString& bareName, DbError* error);
+    // The same for a reader only: a file marked read-only, in a read-only
+    // folder or on a read-only medium opens too, and every write through it
+    // fails. A journal left by a crash beside the file needs the full open,
+    // which rolls it back; a reader that cannot has the file refused.
+    static std::unique_ptr<Database> openReadOnly(const QString& bareName, DbError* error);
     // Creates a new database file, built by `build` before it takes its name:
     // the file appears complete or not at all. Fails when the file already
     // exists, except for an empty file with no journal (a creation cut short).

@@ -312,7 +312,8 @@ bool journalFits(const QString& path, const QByteArray& fileHead, DbError* error
 
 // Opens a connection on an existing file. `fresh` is the just-created empty
 // file of Database::create.
-std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbError* error)
+std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbError* error,
+                                           bool readOnly)
 {
     if (!fresh) {
         QFile f(path);
@@ -331,19 +332,21 @@ std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbEr
             setError(error, dbError(DbErr::UnrecognizedFormat, path));
             return nullptr;
         }
-        // A file marked read-only is left alone, as the text files are.
-        if (!WriteRefusal(path).isEmpty()) {
+        // A file marked read-only is left alone, as the text files are. A
+        // reader never rolls a journal back: SQLite refuses the file instead.
+        if (!readOnly && !WriteRefusal(path).isEmpty()) {
             setError(error, dbError(DbErr::ReadOnly));
             return nullptr;
         }
-        if (!journalFits(path, head, error))
+        if (!readOnly && !journalFits(path, head, error))
             return nullptr;
     }
     auto conn = std::make_shared<Connection>();
     conn->path = path;
     // A connection is used by one thread: no lock around each call.
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        QFile::encodeName(path).constData(), &conn->db,
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (conn->db)
             setError(error, conn->lastError(rc));
@@ -382,8 +385,8 @@ std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbEr
         return nullptr;
     }
     // A closed file is then a whole database that a plain copy backs up.
-    if (!conn->exec(QStringLiteral("PRAGMA journal_mode = DELETE"), error) ||
-        !conn->exec(QStringLiteral("PRAGMA synchronous = FULL"), error))
+    if (!readOnly && (!conn->exec(QStringLiteral("PRAGMA journal_mode = DELETE"), error) ||
+                      !conn->exec(QStringLiteral("PRAGMA synchronous = FULL"), error)))
         return nullptr;
     conn->registerPath();
     return conn;

@@ -86,7 +86,9 @@ QStringList OpenConnectionPaths();
 
 // Opens a connection on an existing file, after checking it is one of our
 // databases and any crash journal beside it is sound. `fresh` is the empty
-// file Database::create has just made.
-std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbError* error);
+// file Database::create has just made. `readOnly`: a connection that only
+// reads, which a file marked read-only or a read-only medium allows.
+std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbError* error,
+                                           bool readOnly = false);
 
 } // namespace pv::detail

@@ -47,6 +47,20 @@ int FileDevice::rename(const QByteArray& from, const QByteArray& to)
     return ::rename(from.constData(), to.constData());
 }
 
+int FileDevice::link(const QByteArray& from, const QByteArray& to)
+{
+    return ::link(from.constData(), to.constData());
+}
+
+int FileDevice::dropCache(int fd)
+{
+    const int rc = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    if (rc == 0)
+        return 0;
+    errno = rc;
+    return -1;
+}
+
 namespace {
 
 FileDevice*& currentDevice()
@@ -152,16 +166,21 @@ QString TemporaryPathBeside(const QString& path)
     return name;
 }
 
-QStringList RemoveLeftoverTemporaries(const QString& dir)
+bool IsTemporaryName(const QString& name)
 {
     static const QRegularExpression ours(QStringLiteral("^.+%1[A-Za-z0-9]{%2}(-journal)?$")
                                              .arg(QRegularExpression::escape(kTemporaryMark))
                                              .arg(kTemporaryRandom));
+    return ours.match(name).hasMatch();
+}
+
+QStringList RemoveLeftoverTemporaries(const QString& dir)
+{
     QStringList removed;
     const QDir d(dir);
     for (const QString& name : d.entryList({QStringLiteral("*") + kTemporaryMark + u'*'},
                                            QDir::Files | QDir::Hidden | QDir::System)) {
-        if (ours.match(name).hasMatch() && QFile::remove(d.filePath(name)))
+        if (IsTemporaryName(name) && QFile::remove(d.filePath(name)))
             removed.append(name);
     }
     return removed;

@@ -22,6 +22,9 @@ const QStringList& UpgradeStepLabels();
 // Current layout of a table (all steps), in field position order.
 QList<FieldDef> CurrentTableFields(const QString& table);
 QList<IndexDef> CurrentTableIndexes(const QString& table);
+// Layout of a table as the creation of its file makes it, before any upgrade
+// step: what every version of the table holds.
+QList<FieldDef> CreatedTableFields(const QString& table);
 // Tables of an entry database file in the current layout.
 QStringList EntryDatabaseTables(const QString& bareName);
 

@@ -7,7 +7,10 @@
 #include "base/Timings.h"
 #include "store/EntryDatabases.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 using namespace pv;
 using pvtest::FakeDatabases;
@@ -192,6 +195,46 @@ private slots:
             QVERIFY2(r.unusable[0].startsWith(file + " : ") &&
                          r.unusable[0].contains("lecture seule"),
                      qPrintable(r.unusable[0]));
+    }
+
+    // A pipe or a device under the name of a text file is reported at once,
+    // never opened to wait for a writer; a folder named FONCIER.TXT too.
+    void specialFilesReported_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        const QString special = QStringLiteral("ce n'est pas un fichier ordinaire");
+        QTest::newRow("pipe FONCIER.TXT") << "FONCIER.TXT"
+                                          << "pipe" << special;
+        QTest::newRow("pipe PROPRIET.DTA") << "PROPRIET.DTA"
+                                           << "pipe" << special;
+        QTest::newRow("device FONCIER.TXT") << "FONCIER.TXT"
+                                            << "device" << special;
+        QTest::newRow("folder FONCIER.TXT")
+            << "FONCIER.TXT"
+            << "folder" << QString::fromUtf8("un dossier porte ce nom");
+    }
+    void specialFilesReported()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        pvtest::TempDataDir dir;
+        const QString path = dir.file(file);
+        if (kind == u"pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == u"device")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else
+            QVERIFY(QDir().mkdir(path));
+        FakeDatabases db;
+        IntegrityReport r;
+        QVERIFY2(pvtest::FinishesWithin(
+                     5000, [&] { r = CheckFileIntegrity([] {}, db.hooks()); },
+                     [&] { pvtest::ReleasePipeReader(path); }),
+                 "the start-up check waited");
+        QCOMPARE(r.unusable, QStringList{file + QStringLiteral(" : ") + reason});
     }
 
     // A full disk (or one mounted read-only) at start-up is said as such, not

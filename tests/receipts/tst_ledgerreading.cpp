@@ -1,7 +1,6 @@
 #include "ReceiptTestData.h"
 #include "TestSupport.h"
 
-#include "entries/EntryDeletion.h"
 #include "receipts/Generations.h"
 #include "receipts/LedgerReading.h"
 #include "receipts/LedgerRecords.h"
@@ -124,7 +123,7 @@ struct Scenario
         march = save(std::nullopt, receipt("A101", "03", "500", "50"));
         QCOMPARE(save(march, receipt("A101", "03", "450", "50")), march);
         april = save(std::nullopt, receipt("A101", "04", "500", "50"));
-        QVERIFY(DeleteEntry(*db, EntryKind::Receipts, "Recettes", april).ok());
+        QVERIFY(DeleteReceipt(*db, "Recettes", april).ok());
         may = save(std::nullopt, receipt("A101", "05", "700"));
         save(std::nullopt, receipt("A102", "02", "400"));
         QCOMPARE(SaveManualLine(*db, std::nullopt, "A101", choiceLine("A101", "DURAND Paul"),

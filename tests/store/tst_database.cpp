@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "store/Database.h"
+#include "store/SqlDialect.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,5 @@
 #include "receipts/ui/TenantAccountDialog.h"
 
-#include "browse/ui/BrowseWindows.h"
-
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
@@ -10,6 +8,7 @@
 #include "receipts/RentCycleReports.h"
 #include "receipts/RentHistory.h"
 #include "receipts/ui/AccountWindowParts.h"
+#include "receipts/ui/ReceiptWindows.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
