@@ -1,5 +1,6 @@
 #include "app/IntegrityCheck.h"
 
+#include "base/Clock.h"
 #include "base/IniFile.h"
 #include "base/Settings.h"
 #include "store/DataBackup.h"
@@ -30,7 +31,7 @@ const QStringList& CheckedTextFiles()
 
 int IntegrityItemCount()
 {
-    return CheckedTextFiles().size() + EntryDatabaseFiles().size() + UpgradeStepLabels().size();
+    return CheckedTextFiles().size() + EntryDatabaseFiles().size() + UpgradeStepLabels().size() + 1;
 }
 
 QString IntegrityReport::message() const
@@ -150,6 +151,15 @@ IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const D
     }
     if (anyUsable)
         report.unusable += hooks.reconcile(databases.usable);
+
+    // Our own database, after the entry databases; its steps are its own.
+    if (hooks.management) {
+        const ManagementCheck management = hooks.management();
+        report.managementStepsRun = management.stepsRun;
+        if (!management.ok())
+            report.unusable.append(management.unusable);
+    }
+    advance();
     return report;
 }
 
@@ -163,6 +173,7 @@ DatabaseHooks EntryDatabaseHooks()
     h.reconcile = [](const QStringList& usable) {
         return BringAllToCurrentLayout(usable).unusable;
     };
+    h.management = [] { return CheckManagementDatabase(Clock::now()); };
     return h;
 }
 

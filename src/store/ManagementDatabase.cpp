@@ -1,5 +1,7 @@
 #include "store/ManagementDatabase.h"
 
+#include "store/DataDir.h"
+#include "store/DiskFiles.h"
 #include "store/EntryDatabases.h"
 
 namespace pv {
@@ -120,8 +122,13 @@ QString ManagementFileRefusal(Database& db)
     if (!ReadAppliedSteps(db, &applied, &e))
         return QStringLiteral("la table des étapes ne peut pas être lue (%1)")
             .arg(DbErrorReason(e));
+    return UnknownStepRefusal(applied);
+}
+
+QString UnknownStepRefusal(const QStringList& applied)
+{
     const QStringList known = ManagementStepNames();
-    for (const QString& name : std::as_const(applied))
+    for (const QString& name : applied)
         if (!known.contains(name, Qt::CaseInsensitive))
             return QStringLiteral("fichier créé par une version plus récente de Pravelle (étape « "
                                   "%1 » inconnue de cette version) : il a été laissé tel quel, "
@@ -155,7 +162,10 @@ ManagementCheck CheckManagementDatabase(const QDateTime& now)
             },
             &e);
         if (!made) {
-            check.unusable = line(QStringLiteral("création impossible (%1)").arg(DbErrorReason(e)));
+            // The folder says best why: a full or read-only disk, a right missing.
+            const int errnum = WriteErrorIn(DataDir::path());
+            check.unusable = line(QStringLiteral("création impossible (%1)")
+                                      .arg(errnum ? DiskErrorReason(errnum) : DbErrorReason(e)));
             return check;
         }
         check.created = true;

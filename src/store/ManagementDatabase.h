@@ -47,6 +47,10 @@ bool CreateTables(Database& db, const QList<TableLayout>& tables, DbError* error
 // The names recorded in `etapes`, in the order they were applied.
 bool ReadAppliedSteps(Database& db, QStringList* names, DbError* error);
 
+// Why a file holding the steps `applied` was made by a newer version: the
+// first step this program does not know, in French; empty when it knows them all.
+QString UnknownStepRefusal(const QStringList& applied);
+
 // Why an open database cannot serve as GESTION.MDB for this program, in
 // French: it has no `etapes` (another database of ours under that name), or
 // it holds a step this program does not know (made by a newer version).
