@@ -10,12 +10,15 @@
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -263,12 +266,16 @@ bool ReadTenantLedgerFacts(Database& receipts, Database* management,
     return true;
 }
 
-bool ReadAllLedgerFacts(Database& receipts, Database* management, const QStringList& tenancyLines,
-                        const QDate& asOf, QList<TenantLedgerFacts>* out, DbError* error)
+namespace {
+
+// The tenancies met in a run of journal rows, in the order met, with their lines.
+struct Tenancies
 {
     QList<TenantLedgerFacts> facts;
     QHash<TenancyKey, qsizetype> byKey;
-    const auto factsOf = [&](const TenancyKey& key) {
+
+    qsizetype of(const TenancyKey& key)
+    {
         auto it = byKey.constFind(key);
         if (it == byKey.cend()) {
             it = byKey.insert(key, facts.size());
@@ -276,15 +283,29 @@ bool ReadAllLedgerFacts(Database& receipts, Database* management, const QStringL
             facts.last().tenancy = key;
         }
         return *it;
-    };
+    }
+};
+
+// One part of the journal (`where` on cleunik), read on its own connection.
+struct JournalPart
+{
+    Tenancies tenancies;
+    bool ok = false;
+    DbError error;
+};
+
+void readJournalPart(Database& db, const QString& where, const QVariantList& params,
+                     JournalPart* part)
+{
+    Tenancies& t = part->tenancies;
     // The tenancy of a line found from its stored bytes, without decoding
     // them again: the row before is most often of the same tenancy.
     std::unordered_map<std::string, qsizetype, BytesHash, std::equal_to<>> byBytes;
     std::string lastCode, lastName, bytes;
     qsizetype last = -1;
     LedgerLine* previous = nullptr; // the line of the row before, of the same tenancy
-    const bool read = receipts.scan(
-        kJournalColumns + kJournalOrder, {},
+    part->ok = db.scan(
+        kJournalColumns + where + kJournalOrder, params,
         [&](const ScanRow& row) {
             const QByteArrayView code = row.utf8(0), name = row.utf8(1);
             const std::string_view c(code.data(), size_t(code.size())),
@@ -301,15 +322,110 @@ bool ReadAllLedgerFacts(Database& receipts, Database* management, const QStringL
                     last = found->second;
                 } else {
                     const TenancyKey key = TenancyKey::of(row.text(0), row.text(1));
-                    last = key.name.isEmpty() ? -1 : factsOf(key);
+                    last = key.name.isEmpty() ? -1 : t.of(key);
                     byBytes.emplace(bytes, last);
                 }
             }
             if (last >= 0) // not a line of no tenancy
-                previous = addLine(facts[last].lines, previous, lineOf(row));
+                previous = addLine(t.facts[last].lines, previous, lineOf(row));
             return true;
         },
-        error);
+        &part->error);
+}
+
+// How many parts of the journal are read at once, each on its own
+// connection and thread: a long journal is read in a fraction of the time.
+constexpr qint64 kRowsPerPart = 200000;
+constexpr int kMostParts = 4;
+
+// Runs `run(i)` for each part, the first here and the others each on a
+// thread of its own; a part that cannot have a thread (`canThread` false, or
+// none to be had) runs here too. Returns once all have.
+void runParts(int parts, const std::function<bool(int)>& canThread,
+              const std::function<void(int)>& run)
+{
+    std::vector<int> here = {0};
+    std::vector<std::jthread> threads;
+    for (int i = 1; i < parts; ++i) {
+        try {
+            if (canThread(i)) {
+                threads.emplace_back(run, i);
+                continue;
+            }
+        } catch (const std::system_error&) {
+        }
+        here.push_back(i);
+    }
+    for (int i : here)
+        run(i);
+} // the threads are joined as they go
+
+// The journal in key order, read in parts at once when it is long. A part
+// that cannot have its own connection or thread is read here, after the others.
+bool readJournal(Database& receipts, Tenancies* all, DbError* error)
+{
+    qint64 lastKey = 0;
+    if (!receipts.scan(
+            QStringLiteral("SELECT max(cleunik) FROM journal"), {},
+            [&lastKey](const ScanRow& row) {
+                lastKey = row.integer(0);
+                return false;
+            },
+            error))
+        return false;
+    const int cores = int(std::thread::hardware_concurrency());
+    const int parts =
+        int(std::clamp<qint64>(std::min<qint64>(lastKey / kRowsPerPart, cores), 1, kMostParts));
+    std::vector<JournalPart> read(static_cast<size_t>(parts));
+    std::vector<std::unique_ptr<Database>> connections(static_cast<size_t>(parts));
+    const QString bareName = QFileInfo(receipts.fileName()).fileName();
+    const auto bound = [&](int i) { return lastKey * i / parts; };
+    const auto readPart = [&](int i) {
+        Database& db = connections[size_t(i)] ? *connections[size_t(i)] : receipts;
+        if (parts == 1)
+            readJournalPart(db, QString(), {}, &read[0]);
+        else if (i == parts - 1) // to the end, whatever came meanwhile
+            readJournalPart(db, QStringLiteral(" WHERE cleunik > ?"), {bound(i)}, &read[size_t(i)]);
+        else
+            readJournalPart(db, QStringLiteral(" WHERE cleunik > ? AND cleunik <= ?"),
+                            {bound(i), bound(i + 1)}, &read[size_t(i)]);
+    };
+    runParts(
+        parts,
+        [&](int i) {
+            connections[size_t(i)] = Database::openReadOnly(bareName, nullptr);
+            return connections[size_t(i)] != nullptr;
+        },
+        readPart);
+    connections.clear();
+
+    // In key order: each part's lines after those of the parts before.
+    for (JournalPart& part : read) {
+        if (!part.ok) {
+            detail::setError(error, part.error);
+            return false;
+        }
+        for (TenantLedgerFacts& f : part.tenancies.facts) {
+            TenantLedgerFacts& into = all->facts[all->of(f.tenancy)];
+            if (into.lines.isEmpty())
+                into.lines = std::move(f.lines);
+            else
+                into.lines += f.lines;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadAllLedgerFacts(Database& receipts, Database* management, const QStringList& tenancyLines,
+                        const QDate& asOf, QList<TenantLedgerFacts>* out, DbError* error)
+{
+    Tenancies met;
+    QList<TenantLedgerFacts>& facts = met.facts;
+    const QHash<TenancyKey, qsizetype>& byKey = met.byKey;
+    const auto factsOf = [&met](const TenancyKey& key) { return met.of(key); };
+    const bool read = readJournal(receipts, &met, error);
     QList<RentRow> rows;
     QSet<int> marked;
     if (!read || !readCommon(receipts, &rows, &marked, error))
@@ -403,10 +519,20 @@ bool ReadAllTenantLedgers(const QDate& asOf, QList<TenantLedger>* ledgers, QStri
             *failure = files.receipts ? readFailure(e) : files.failure;
         return false;
     }
-    ledgers->clear();
-    ledgers->reserve(facts.size());
-    for (const TenantLedgerFacts& f : std::as_const(facts))
-        ledgers->append(ComputeTenantLedger(f, asOf));
+    // Each tenancy's ledger on its own: the tenancies shared out among threads.
+    QList<TenantLedger> computed(facts.size());
+    TenantLedger* into = computed.data(); // each thread writes its own rows only
+    const TenantLedgerFacts* from = facts.constData();
+    const qsizetype n = facts.size();
+    const int parts = int(std::clamp<qsizetype>(
+        std::min<qsizetype>(n / 500, std::thread::hardware_concurrency()), 1, kMostParts));
+    runParts(
+        parts, [](int) { return true; },
+        [&](int part) {
+            for (qsizetype i = n * part / parts; i < n * (part + 1) / parts; ++i)
+                into[i] = ComputeTenantLedger(from[i], asOf);
+        });
+    *ledgers = std::move(computed);
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include "store/ManagementDatabase.h"
 #include "store/TextFile.h"
 
+#include <sqlite3.h>
+
 using namespace pv;
 using rtest::ReceiptData;
 
@@ -264,6 +266,38 @@ private slots:
         QCOMPARE(m.months.first().source, CallSource::None);
         QCOMPARE(monthTexts(m).last(), "05/1997 400.00 (history) paid 0.00 left 400.00");
         QCOMPARE(m.owed, 160000);
+    }
+
+    // A journal with keys far apart is read in parts at once (on a machine of
+    // several cores): the same lines, in the same order, as read whole.
+    void journalReadInParts()
+    {
+        ReceiptData data(ctx());
+        Scenario s;
+        s.write(data, {"01", "02", "03", "04"});
+        QList<TenantLedger> whole;
+        QVERIFY(ReadAllTenantLedgers(kEndOfMay, &whole, nullptr));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(data.file("RECETTES.MDB")).constData(), &db),
+                 SQLITE_OK);
+        // The lines after the 12th far above, the last ones further still.
+        QCOMPARE(sqlite3_exec(db,
+                              "UPDATE journal SET cleunik = cleunik + 3000000 WHERE cleunik > 30; "
+                              "UPDATE journal SET cleunik = cleunik + 600000 WHERE cleunik > 12",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        QList<TenantLedger> parts;
+        QString failure;
+        QVERIFY2(ReadAllTenantLedgers(kEndOfMay, &parts, &failure), qPrintable(failure));
+        QCOMPARE(parts.size(), whole.size());
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            QCOMPARE(monthTexts(parts[i]), monthTexts(whole[i]));
+            QCOMPARE(parts[i].payments.size(), whole[i].payments.size());
+            for (const LedgerPayment& p : whole[i].payments)
+                if (p.source == LedgerPayment::Source::Receipt)
+                    QCOMPARE(allocations(parts[i], p.key), allocations(whole[i], p.key));
+        }
     }
 
     void unreadableFilesAreSaid()
