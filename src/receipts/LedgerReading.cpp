@@ -14,7 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
-#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -158,7 +158,7 @@ void addRentHistoryCalls(QList<TenantLedgerFacts>& facts, const QList<RentRow>& 
     };
     std::vector<Range> ranges(size_t(facts.size()), Range{1, 0});
     QHash<TenancyKey, qsizetype> byKey;
-    std::map<int, bool> months;
+    std::set<int> months;
     for (qsizetype i = 0; i < facts.size(); ++i) {
         const TenantLedgerFacts& f = facts[i];
         const std::optional<LedgerSpan> span = LedgerCallSpan(f, asOf);
@@ -168,7 +168,7 @@ void addRentHistoryCalls(QList<TenantLedgerFacts>& facts, const QList<RentRow>& 
         Range r{std::max(span->first, *f.firstRentMonth).index(), span->last.index()};
         for (int m = r.from; m <= r.to; ++m)
             if (!marked.contains(m))
-                months[m] = true;
+                months.insert(m);
         ranges[size_t(i)] = r;
         byKey.insert(f.tenancy, i);
     }
@@ -179,7 +179,7 @@ void addRentHistoryCalls(QList<TenantLedgerFacts>& facts, const QList<RentRow>& 
                                                const QString& month) {
         return lookups.occupant(lot, year, month);
     };
-    for (const auto& [index, unused] : months) {
+    for (const int index : months) {
         const LedgerMonth m = LedgerMonth::fromIndex(index);
         const QList<RentRow> acting =
             ActingRentRows(rows, QString::number(m.year),

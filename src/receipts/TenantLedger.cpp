@@ -186,9 +186,9 @@ TenantLedger ComputeTenantLedger(const TenantLedgerFacts& facts, const QDate& as
     for (const LedgerLine& l : facts.lines) {
         if (l.month <= lastMonth)
             sums[size_t(l.month.index() - low)].present = true;
-        if (l.kind == LedgerLineKind::Payment) {
-            // A line without a receipt key stands for itself.
-            receiptLines.emplace_back(l.receiptKey != 0 ? l.receiptKey : -l.key, &l);
+        // A payment line without a receipt key counts as a typed line.
+        if (l.kind == LedgerLineKind::Payment && l.receiptKey != 0) {
+            receiptLines.emplace_back(l.receiptKey, &l);
             continue;
         }
         if (!(l.month <= lastMonth))

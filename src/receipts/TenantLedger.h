@@ -13,8 +13,9 @@
 //   tenancy, so that no line is left out.
 // - Called: the forecast lines ("A") of the month; for a month without any
 //   (never generated), what the rent history calls then (the reader gives it).
-//   Typed lines ("D") count as typed in their month: `appel` called,
-//   `encaissement` received (a sum given back, below zero, counts as called).
+//   Typed lines ("D", and payment lines without a receipt key) count as typed
+//   in their month: `appel` called, `encaissement` received, paying that month
+//   first (a sum given back, below zero, counts as called).
 // - Payments: a receipt is the net of its payment lines (`encaissement` -
 //   `appel`, over its original and cancellation lines), dated by the payment
 //   date noted in GESTION.MDB, else the 1st of its period (the month of its

@@ -238,6 +238,15 @@ private slots:
                            "03/2024 -25 paid 0 left 0 balance -45"}
             << QStringList{} << "owed 45 credit 0 oldest 02/2024 ages 0/45/0/0";
 
+        // Not written by the program: a payment line of no receipt counts as typed.
+        QTest::newRow("a payment line without its receipt")
+            << tenancy("2024/01", "9999/99",
+                       {called(2024, 1, 500), called(2024, 2, 500), paid(0, 2024, 2, 600)})
+            << QDate(2024, 2, 29)
+            << QStringList{"01/2024 500 paid 100 left 400 balance -500",
+                           "02/2024 500 paid 500 left 0 balance -400"}
+            << QStringList{} << "owed 400 credit 0 oldest 01/2024 ages 0/400/0/0";
+
         QTest::newRow("a payment dated after the date does not count yet")
             << withNote(
                    tenancy("2024/01", "9999/99", {called(2024, 1, 500), paid(2, 2024, 1, 500)}), 2,
