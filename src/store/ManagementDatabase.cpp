@@ -52,23 +52,6 @@ bool applyStep(Database& db, const ManagementStep& step, const QDateTime& now, D
     return tr.commit(error);
 }
 
-// What SQLite's own check of the pages finds; empty when the file is whole.
-QString damage(Database& db)
-{
-    QString verdict;
-    DbError e;
-    const bool read = db.scan(
-        QStringLiteral("PRAGMA quick_check(1)"), {},
-        [&verdict](const ScanRow& row) {
-            verdict = row.text(0);
-            return false;
-        },
-        &e);
-    if (!read)
-        return DbErrorReason(e);
-    return verdict == QLatin1String("ok") ? QString() : QStringLiteral("le fichier est endommagé");
-}
-
 QStringList missingSteps(const QStringList& applied)
 {
     QStringList missing;
@@ -137,12 +120,14 @@ QString UnknownStepRefusal(const QStringList& applied)
     return QString();
 }
 
-ManagementCheck CheckManagementDatabase(const QDateTime& now)
+ManagementCheck CheckManagementDatabase(const QDateTime& now, bool checkPages)
 {
     ManagementCheck check;
-    const DbFileStatus status = ClassifyEntryDatabase(kManagementFile);
+    // Looked at as the entry databases are: their reasons, their page check.
+    const DbFileStatus status = ClassifyEntryDatabase(kManagementFile, checkPages);
     if (status.state == DbFileState::Unusable) {
         check.unusable = line(status.reason);
+        check.damaged = status.damaged;
         return check;
     }
     if (status.state == DbFileState::Missing) {
@@ -177,10 +162,6 @@ ManagementCheck CheckManagementDatabase(const QDateTime& now)
     auto db = Database::open(kManagementFile, &e);
     if (!db) {
         check.unusable = line(DbErrorReason(e));
-        return check;
-    }
-    if (const QString found = damage(*db); !found.isEmpty()) {
-        check.unusable = line(found);
         return check;
     }
     if (const QString refused = ManagementFileRefusal(*db); !refused.isEmpty()) {

@@ -62,14 +62,16 @@ struct ManagementCheck
     bool created = false;
     QStringList stepsRun; // applied by this check, in order
     QString unusable;     // "GESTION.MDB : <raison>" when the file cannot be used
+    bool damaged = false; // unusable because damaged (writes into it are refused)
     bool ok() const { return unusable.isEmpty(); }
 };
 // The start-up check: creates a missing file with every step; refuses, and
-// leaves as it is, a file that is not ours, damaged, or made by a newer
-// version; applies to the others the steps they lack, each in its own
-// transaction (a step that fails leaves the file as the step found it).
-// `now` dates the steps applied.
-ManagementCheck CheckManagementDatabase(const QDateTime& now);
+// leaves as it is, a file that is not ours, damaged (every page read with
+// `checkPages`, as for the entry databases), or made by a newer version;
+// applies to the others the steps they lack, each in its own transaction (a
+// step that fails leaves the file as the step found it). `now` dates the
+// steps applied.
+ManagementCheck CheckManagementDatabase(const QDateTime& now, bool checkPages = true);
 
 // Opens GESTION.MDB for use: fails (the engine's error, or number
 // DbErr::Reserved with the French reason) when it is missing, not usable, or
