@@ -117,40 +117,32 @@ bool fillJournal()
     sqlite3* db = pvbench::OpenRecettes(SQLITE_OPEN_READWRITE);
     if (!db)
         return false;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO appel (code, nomlocat, date_appli, appel_loyer, appel_db, "
-                       "appel_prov, appel_divers, datemaj, appel_mois, appel_an) "
-                       "VALUES (?,?,?,?,0,60,0,'01/01/2015 09:00:00',?,?)",
-                       -1, &s, nullptr);
-    bool ok = true;
-    for (int t = 0; t < kTenants && ok; ++t)
-        for (int y = 0; y < kMonths / 12 && ok; ++y) {
+    constexpr int kYears = kMonths / 12;
+    bool ok = pvbench::InsertRows(
+        db,
+        "INSERT INTO appel (code, nomlocat, date_appli, appel_loyer, appel_db, appel_prov, "
+        "appel_divers, datemaj, appel_mois, appel_an) "
+        "VALUES (?,?,?,?,0,60,0,'01/01/2015 09:00:00','01',?)",
+        kTenants * kYears, [&](sqlite3_stmt* s, int i) {
+            const int t = i / kYears, y = i % kYears;
             const QByteArray year = QByteArray::number(2015 + y);
             sqlite3_bind_text(s, 1, codes[size_t(t)].constData(), -1, SQLITE_STATIC);
             sqlite3_bind_text(s, 2, names[size_t(t)].constData(), -1, SQLITE_STATIC);
             sqlite3_bind_text(s, 3, (year + "01").constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_double(s, 4, std::round(rentOf(t, y * 12) * 100) / 100);
-            sqlite3_bind_text(s, 5, "01", -1, SQLITE_STATIC);
-            sqlite3_bind_text(s, 6, year.constData(), -1, SQLITE_TRANSIENT);
-            ok = sqlite3_step(s) == SQLITE_DONE;
-            sqlite3_reset(s);
-        }
-    sqlite3_finalize(s);
-    sqlite3_prepare_v2(db, "INSERT INTO histoappel (ha_mois, ha_an, ha_date) VALUES (?, ?, ?)", -1,
-                       &s, nullptr);
-    for (int m = 0; m < kMonths && ok; ++m) {
-        const QByteArray month = QByteArray::number(1 + m % 12).rightJustified(2, '0');
-        const QByteArray year = QByteArray::number(2015 + m / 12);
-        sqlite3_bind_text(s, 1, month.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 2, year.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 3, "01/01/2015 09:00:00", -1, SQLITE_STATIC);
-        ok = sqlite3_step(s) == SQLITE_DONE;
-        sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_bind_text(s, 5, year.constData(), -1, SQLITE_TRANSIENT);
+        });
+    ok = ok && pvbench::InsertRows(
+                   db,
+                   "INSERT INTO histoappel (ha_mois, ha_an, ha_date) "
+                   "VALUES (?, ?, '01/01/2015 09:00:00')",
+                   kMonths, [](sqlite3_stmt* s, int m) {
+                       const QByteArray month =
+                           QByteArray::number(1 + m % 12).rightJustified(2, '0');
+                       sqlite3_bind_text(s, 1, month.constData(), -1, SQLITE_TRANSIENT);
+                       sqlite3_bind_text(s, 2, QByteArray::number(2015 + m / 12).constData(), -1,
+                                         SQLITE_TRANSIENT);
+                   });
     sqlite3_close(db);
     return ok;
 }
@@ -171,15 +163,13 @@ bool fillOthers()
     const QByteArray path = QFile::encodeName(pv::DataDir::file(pv::kManagementFile));
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return false;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO paiements (clerecette, code, nomlocat, date_paiement, "
-                       "datemaj) VALUES (?, ?, ?, ?, '2024-12-20 09:00:00')",
-                       -1, &s, nullptr);
-    bool ok = true;
-    for (int m = 0; m < kMonths && ok; ++m)
-        for (int t = m % 10; t < kTenants && ok; t += 10) {
+    constexpr int kNoted = kTenants / 10; // per month
+    const bool ok = pvbench::InsertRows(
+        db,
+        "INSERT INTO paiements (clerecette, code, nomlocat, date_paiement, datemaj) "
+        "VALUES (?, ?, ?, ?, '2024-12-20 09:00:00')",
+        kMonths * kNoted, [](sqlite3_stmt* s, int i) {
+            const int m = i / kNoted, t = i % kNoted * 10 + m % 10;
             const QByteArray code = lotCode(t).toUtf8(), name = tenantName(t).trimmed().toUtf8();
             const QByteArray date =
                 QDate(2015 + m / 12, 1 + m % 12, 1 + t % 28).toString(Qt::ISODate).toUtf8();
@@ -187,11 +177,7 @@ bool fillOthers()
             sqlite3_bind_text(s, 2, code.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(s, 3, name.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(s, 4, date.constData(), -1, SQLITE_TRANSIENT);
-            ok = sqlite3_step(s) == SQLITE_DONE;
-            sqlite3_reset(s);
-        }
-    sqlite3_finalize(s);
-    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+        });
     sqlite3_close(db);
     return ok;
 }
@@ -252,12 +238,6 @@ double baseline(qint64* balance, int* tenants)
     return ms;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
 void ledgerAll()
 {
     QTemporaryDir dir;
@@ -278,8 +258,8 @@ void ledgerAll()
         std::fprintf(stderr, "ledger_all: balance %lld against %lld, tenants %d against %d\n",
                      (long long)oursBalance, (long long)baseBalance, oursTenants, baseTenants);
     g_sink = oursBalance;
-    pvbench::report("ledger_all tenants=2000 lines=960000", same ? median(o) : -1, median(b),
-                    QStringLiteral("mem_kb=%1").arg(pvbench::peakMemoryKb()));
+    pvbench::report("ledger_all tenants=2000 lines=960000", same ? pvbench::median(o) : -1,
+                    pvbench::median(b), QStringLiteral("mem_kb=%1").arg(pvbench::peakMemoryKb()));
     pv::DataDir::use(previous);
 }
 
