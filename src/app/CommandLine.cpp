@@ -32,8 +32,10 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    const QCommandLineOption home(QStringLiteral("dossier-personnel"), QString());
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(home);
     if (!parser.parse(arguments)) {
         // Every option takes no value: what fails is an unknown option.
         const QStringList unknown = parser.unknownOptionNames();
@@ -57,6 +59,9 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     if (folders.size() > 1)
         return refused(QStringLiteral("Un seul dossier de données peut être donné (%1 le sont).")
                            .arg(folders.size()));
+    line.homeFolder = parser.isSet(home);
+    if (line.homeFolder && !folders.isEmpty())
+        return refused(QStringLiteral("--dossier-personnel ne se donne pas avec un dossier."));
     if (!folders.isEmpty()) {
         if (folders.first().isEmpty())
             return refused(QStringLiteral("Le nom du dossier de données est vide."));
@@ -67,24 +72,27 @@ CommandLine ParseCommandLine(const QStringList& arguments)
 
 QString CommandLineHelp()
 {
-    return QStringLiteral(
-        "Usage : pravelle [options] [dossier]\n"
-        "Tient la comptabilité de biens loués.\n"
-        "\n"
-        "Arguments :\n"
-        "  dossier        le dossier des données, qui doit exister ; sans lui,\n"
-        "                 le dossier Pravelle du dossier personnel, créé au besoin\n"
-        "\n"
-        "Options :\n"
-        "  -h, --help     affiche cette aide\n"
-        "  -v, --version  affiche la version du programme\n");
+    return QStringLiteral("Usage : pravelle [options] [dossier]\n"
+                          "Tient la comptabilité de biens loués.\n"
+                          "\n"
+                          "Arguments :\n"
+                          "  dossier        le dossier des données, qui doit exister ; sans lui,\n"
+                          "                 le dossier courant\n"
+                          "\n"
+                          "Options :\n"
+                          "  --dossier-personnel  travaille dans le dossier Pravelle du dossier\n"
+                          "                       personnel, créé au besoin (le menu du bureau)\n"
+                          "  -h, --help           affiche cette aide\n"
+                          "  -v, --version        affiche la version du programme\n");
 }
 
 bool UseDataDirOf(const CommandLine& line, QString* error)
 {
     QString dir = line.dataDir;
-    if (dir.isEmpty()) {
+    if (line.homeFolder) {
         dir = DataDir::defaultPath();
+    } else if (dir.isEmpty()) {
+        return true;
     } else {
         const QFileInfo info(dir);
         if (!info.exists()) {

@@ -30,6 +30,10 @@ private slots:
         };
         const QString p = QStringLiteral("pravelle");
         row("nothing", {p}, A::Run, "", "");
+        row("home folder", {p, QStringLiteral("--dossier-personnel")}, A::Run, "", "");
+        row("home folder and a folder",
+            {p, QStringLiteral("--dossier-personnel"), QStringLiteral("/srv")}, A::Refused, "",
+            "ne se donne pas avec un dossier");
         row("folder", {p, QStringLiteral("/srv/loyers")}, A::Run, "/srv/loyers", "");
         row("folder after --", {p, QStringLiteral("--"), QStringLiteral("--help")}, A::Run,
             "--help", "");
@@ -59,6 +63,8 @@ private slots:
         const CommandLine line = ParseCommandLine(arguments);
         QCOMPARE(line.action, action);
         QCOMPARE(line.dataDir, folder);
+        QCOMPARE(line.homeFolder, action == CommandLine::Action::Run &&
+                                      arguments.contains(QStringLiteral("--dossier-personnel")));
         if (action == CommandLine::Action::Refused) {
             QVERIFY2(line.message.contains(message), qPrintable(line.message));
             QVERIFY(line.message.contains(QStringLiteral("pravelle --help")));
@@ -69,7 +75,7 @@ private slots:
     {
         const QString help = CommandLineHelp();
         QVERIFY(help.startsWith(QStringLiteral("Usage : pravelle [options] [dossier]\n")));
-        for (const char* option : {"-h, --help", "-v, --version", "dossier"})
+        for (const char* option : {"-h, --help", "-v, --version", "--dossier-personnel", "dossier"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
     }
 
@@ -107,14 +113,27 @@ private slots:
         QVERIFY(!QFileInfo::exists(start.file(QStringLiteral("absent"))));
     }
 
-    // Without a folder, the one in the user's home, made on the first run.
-    void defaultFolderIsCreated()
+    // Without a folder the program stays where it was started, as it always did.
+    void noFolderKeepsTheCurrentOne()
+    {
+        pvtest::TempDataDir start;
+        const QString before = DataDir::path();
+        QString message;
+        QVERIFY2(UseDataDirOf(CommandLine{}, &message), qPrintable(message));
+        QCOMPARE(DataDir::path(), before);
+        QVERIFY(!QFileInfo::exists(QDir(start.path()).filePath(QStringLiteral("Pravelle"))));
+    }
+
+    // The menu entry's option: the folder in the user's home, made on the first run.
+    void homeFolderIsCreated()
     {
         pvtest::TempDataDir start;
         const QByteArray home = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(start.path()));
+        CommandLine line;
+        line.homeFolder = true;
         QString message;
-        const bool used = UseDataDirOf(CommandLine{}, &message);
+        const bool used = UseDataDirOf(line, &message);
         qputenv("HOME", home);
         QVERIFY2(used, qPrintable(message));
         const QString expected = QDir(start.path()).filePath(QStringLiteral("Pravelle"));
