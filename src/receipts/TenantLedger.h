@@ -19,7 +19,8 @@
 // - Payments: a receipt is the net of its payment lines (`encaissement` -
 //   `appel`, over its original and cancellation lines), dated by the payment
 //   date noted in GESTION.MDB, else the 1st of its period (the month of its
-//   last payment line). A payment dated after the date is not counted.
+//   last line that received: the lines copy the receipt's period). A payment
+//   dated after the date is not counted.
 // - Setting (Code civil, art. 1342-10): payments in date order pay the oldest
 //   months with something left; one said at entry to pay a month pays that
 //   month first, then the oldest; one said to pay a month after the date waits
