@@ -340,8 +340,10 @@ private slots:
                 QVERIFY2(s.*other.flag == (&other == &k ? on : defaults.*other.flag), k.key);
             QVERIFY(WriteAllSettings(s));
             const QString written = ReadSetting(
-                section, key == QLatin1String("Prov_Charges") ? "Prov_charges" : key, "absent");
-            QCOMPARE(written, QString(on ? "Yes" : "No"));
+                section,
+                key == QLatin1String("Prov_Charges") ? QStringLiteral("Prov_charges") : key,
+                "absent");
+            QCOMPARE(written, on ? QStringLiteral("Yes") : QStringLiteral("No"));
         }
     }
 
