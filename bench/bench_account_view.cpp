@@ -137,11 +137,11 @@ double baseline(const pv::AccountSelection& s, int* rows)
         return -1;
     const pv::GridSource source = pv::AccountViewSource(s);
     const QByteArray sql =
-        ("SELECT cleunik, code, annee, mois, libelle, appel, encaissement, pointage, type1, type2, "
-         "nomlocat, date, adr1, adr2, ville, prop_num, prop_adr1, prop_adr2, prop_ville, prop_nom "
-         "FROM journal WHERE " +
-         source.where + " ORDER BY " + source.orderBy)
-            .toUtf8();
+        QByteArrayLiteral(
+            "SELECT cleunik, code, annee, mois, libelle, appel, encaissement, pointage, type1, "
+            "type2, nomlocat, date, adr1, adr2, ville, prop_num, prop_adr1, prop_adr2, "
+            "prop_ville, prop_nom FROM journal WHERE ") +
+        source.where.toUtf8() + " ORDER BY " + source.orderBy.toUtf8();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     std::vector<QByteArray> params;
@@ -166,12 +166,6 @@ double baseline(const pv::AccountSelection& s, int* rows)
     g_sink = due + received + double(bytes);
     *rows = n;
     return ms;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
 }
 
 void accountView()
@@ -201,7 +195,7 @@ void accountView()
             o.push_back(ours(s, &oursRows));
         }
         const bool same = oursRows == baseRows && oursRows == c.rows;
-        pvbench::report(c.name, same ? median(o) : -1, median(b),
+        pvbench::report(c.name, same ? pvbench::median(o) : -1, pvbench::median(b),
                         QStringLiteral("rows=%1").arg(oursRows));
     }
     pv::DataDir::use(previous);

@@ -3,11 +3,18 @@
 
 #include "app/DataDirLock.h"
 #include "app/IntegrityCheck.h"
+#include "base/Clock.h"
 #include "base/Settings.h"
 #include "base/Timings.h"
 #include "store/EntryDatabases.h"
+#include "store/ManagementDatabase.h"
 
+#include <sqlite3.h>
+
+#include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 using namespace pv;
 using pvtest::FakeDatabases;
@@ -23,7 +30,7 @@ private slots:
         FakeDatabases db;
         int advanced = 0;
         const IntegrityReport r = CheckFileIntegrity([&] { ++advanced; }, db.hooks());
-        QCOMPARE(advanced, 23);
+        QCOMPARE(advanced, IntegrityItemCount());
         for (const QString& f : CheckedTextFiles()) {
             QVERIFY2(QFile::exists(dir.file(f)), qPrintable(f));
             QCOMPARE(QFileInfo(dir.file(f)).size(), 0);
@@ -58,7 +65,7 @@ private slots:
         int advanced = 0;
         CheckFileIntegrity([&] { ++advanced; }, db.hooks());
         QCOMPARE(db.steps, expected);
-        QCOMPARE(advanced, 23);
+        QCOMPARE(advanced, IntegrityItemCount());
         if (expected.isEmpty()) // nothing written when no step runs
             QCOMPARE(pvtest::readBytes(dir.file("PV.INI")), before);
         else
@@ -111,7 +118,7 @@ private slots:
         int advanced = 0;
         const IntegrityReport r = CheckFileIntegrity([&] { ++advanced; }, EntryDatabaseHooks());
         QCOMPARE(r.stepsRun, QStringList({"Version 2.63", "Version 2.64"}));
-        QCOMPARE(advanced, 23);
+        QCOMPARE(advanced, IntegrityItemCount());
         for (const QString& db : EntryDatabaseFiles())
             QVERIFY2(HasCurrentLayout(db), qPrintable(db));
         QVERIFY(r.message().isEmpty());
@@ -143,6 +150,78 @@ private slots:
         QCOMPARE(ReadSetting("Pravelle", "Version", ""), QString("Version 2.64"));
     }
 
+    // GESTION.MDB comes after the entry databases: made at the first start
+    // with its steps, found current at the next.
+    void managementFileMadeAtFirstStart()
+    {
+        pvtest::TempDataDir dir;
+        int advanced = 0;
+        const IntegrityReport first = CheckFileIntegrity([&] { ++advanced; }, EntryDatabaseHooks());
+        QVERIFY2(first.message().isEmpty(), qPrintable(first.message()));
+        QCOMPARE(IntegrityItemCount(), 24);
+        QCOMPARE(advanced, 24);
+        QCOMPARE(first.managementStepsRun, QStringList{"comptes-locataires"});
+        QVERIFY(OpenManagementDatabase(nullptr));
+        const QByteArray made = pvtest::readBytes(dir.file("GESTION.MDB"));
+        const IntegrityReport next = CheckFileIntegrity([] {}, EntryDatabaseHooks());
+        QVERIFY(next.message().isEmpty());
+        QVERIFY(next.managementStepsRun.isEmpty());
+        QCOMPARE(pvtest::readBytes(dir.file("GESTION.MDB")), made);
+    }
+
+    // Refused by name, left as it is; the entry databases are brought up all the same.
+    void managementFileRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another program's database") << "foreign"
+                                                    << "d'un autre programme";
+        QTest::newRow("a newer version's") << "newer"
+                                           << "version plus récente de Pravelle";
+        QTest::newRow("damaged") << "damaged"
+                                 << "endommagé";
+    }
+    void managementFileRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        pvtest::TempDataDir dir;
+        const QByteArray path = QFile::encodeName(dir.file("GESTION.MDB"));
+        if (kind == "foreign") {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(path.constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE TABLE etapes (nom, date)", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        } else {
+            QVERIFY(CheckManagementDatabase(QDateTime(QDate(2024, 1, 2), QTime())).ok());
+            if (kind == "damaged") {
+                QVERIFY(pvtest::DamageLastLeaf(dir.file("GESTION.MDB"), "relances"));
+            } else {
+                sqlite3* db = nullptr;
+                QCOMPARE(sqlite3_open(path.constData(), &db), SQLITE_OK);
+                QCOMPARE(sqlite3_exec(db, "INSERT INTO etapes VALUES ('banque-2030', '')", nullptr,
+                                      nullptr, nullptr),
+                         SQLITE_OK);
+                sqlite3_close(db);
+            }
+        }
+        const QByteArray before = pvtest::readBytes(dir.file("GESTION.MDB"));
+        const IntegrityReport r = CheckFileIntegrity([] {}, EntryDatabaseHooks());
+        QCOMPARE(pvtest::readBytes(dir.file("GESTION.MDB")), before);
+        QCOMPARE(r.unusable.size(), 1);
+        QVERIFY2(r.unusable[0].startsWith("GESTION.MDB : ") && r.unusable[0].contains(reason),
+                 qPrintable(r.unusable[0]));
+        QVERIFY(r.message().contains("GESTION.MDB"));
+        QVERIFY(r.managementStepsRun.isEmpty());
+        for (const QString& db : EntryDatabaseFiles())
+            QVERIFY2(HasCurrentLayout(db), qPrintable(db));
+        // A damaged one is named among the damaged files, and its pages are
+        // read again at the next start.
+        QCOMPARE(r.damaged, kind == "damaged" ? QStringList{"GESTION.MDB"} : QStringList{});
+        QCOMPARE(QFile::exists(dir.file(kPageCheckFile)), kind != "damaged");
+    }
+
     // What a rewrite or a creation cut short left is removed at the next
     // start; files of the user's that only look alike stay.
     void leftoverTemporariesRemoved()
@@ -170,6 +249,7 @@ private slots:
         QTest::newRow("reference file") << "PROPRIET.DTA" << true;
         QTest::newRow("label list") << "CHARGES.TXT" << true;
         QTest::newRow("database") << "RECETTES.MDB" << true;
+        QTest::newRow("our own database") << "GESTION.MDB" << true;
         QTest::newRow("settings") << "PV.INI" << true;
         QTest::newRow("declaration parameters, only read") << "FONCIER.TXT" << false;
     }
@@ -192,6 +272,46 @@ private slots:
             QVERIFY2(r.unusable[0].startsWith(file + " : ") &&
                          r.unusable[0].contains("lecture seule"),
                      qPrintable(r.unusable[0]));
+    }
+
+    // A pipe or a device under the name of a text file is reported at once,
+    // never opened to wait for a writer; a folder named FONCIER.TXT too.
+    void specialFilesReported_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        const QString special = QStringLiteral("ce n'est pas un fichier ordinaire");
+        QTest::newRow("pipe FONCIER.TXT") << "FONCIER.TXT"
+                                          << "pipe" << special;
+        QTest::newRow("pipe PROPRIET.DTA") << "PROPRIET.DTA"
+                                           << "pipe" << special;
+        QTest::newRow("device FONCIER.TXT") << "FONCIER.TXT"
+                                            << "device" << special;
+        QTest::newRow("folder FONCIER.TXT")
+            << "FONCIER.TXT"
+            << "folder" << QString::fromUtf8("un dossier porte ce nom");
+    }
+    void specialFilesReported()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        pvtest::TempDataDir dir;
+        const QString path = dir.file(file);
+        if (kind == u"pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == u"device")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else
+            QVERIFY(QDir().mkdir(path));
+        FakeDatabases db;
+        IntegrityReport r;
+        QVERIFY2(pvtest::FinishesWithin(
+                     5000, [&] { r = CheckFileIntegrity([] {}, db.hooks()); },
+                     [&] { pvtest::ReleasePipeReader(path); }),
+                 "the start-up check waited");
+        QCOMPARE(r.unusable, QStringList{file + QStringLiteral(" : ") + reason});
     }
 
     // A full disk (or one mounted read-only) at start-up is said as such, not
@@ -249,6 +369,88 @@ private slots:
         }
         QStringList files = QDir(disk.path()).entryList(QDir::Files);
         QVERIFY2(files.filter("pvtmp").isEmpty(), qPrintable(files.join(' ')));
+    }
+
+    // The pages of the databases are read after a run that did not close the
+    // data folder, and otherwise once a day; the day is remembered in PV.CHK
+    // only when no file was found damaged, so that a damaged one is read and
+    // reported again at every start.
+    void pagesReadWhenDue_data()
+    {
+        QTest::addColumn<bool>("always");
+        QTest::addColumn<QString>("marker"); // PV.CHK before: none, today, yesterday or junk
+        QTest::addColumn<bool>("damaged");   // DEPENSES.MDB has damaged pages
+        QTest::addColumn<bool>("read");
+        QTest::newRow("unclosed run, read today") << true << "today" << false << true;
+        QTest::newRow("unclosed run, damage") << true << "yesterday" << true << true;
+        QTest::newRow("read today") << false << "today" << true << false;
+        QTest::newRow("read yesterday") << false << "yesterday" << false << true;
+        QTest::newRow("never read") << false << "none" << false << true;
+        QTest::newRow("damage found in the day's reading") << false << "yesterday" << true << true;
+        QTest::newRow("marker unreadable") << false << "junk" << false << true;
+    }
+    void pagesReadWhenDue()
+    {
+        QFETCH(bool, always);
+        QFETCH(QString, marker);
+        QFETCH(bool, damaged);
+        QFETCH(bool, read);
+        pvtest::TempDataDir dir;
+        const QMap<QString, QByteArray> markers = {{"today", "2024-03-15\r\n"},
+                                                   {"yesterday", "2024-03-14\r\n"},
+                                                   {"junk", "15/03/2024\r\n"}};
+        if (marker != "none")
+            pvtest::writeBytes(dir.file(kPageCheckFile), markers[marker]);
+        FakeDatabases db;
+        if (damaged)
+            db.damaged.insert("DEPENSES.MDB");
+        Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+        const IntegrityReport r =
+            CheckFileIntegrity([] {}, db.hooks(), always ? PageCheck::Always : PageCheck::Daily);
+        Clock::reset();
+        QCOMPARE(db.pagesChecked, QList<bool>{read});
+        QCOMPARE(r.pagesChecked, read);
+        const bool found = read && damaged;
+        QCOMPARE(r.damaged, found ? QStringList{"DEPENSES.MDB"} : QStringList{});
+        QCOMPARE(r.message().contains("DEPENSES.MDB"), found);
+        const QByteArray expected = read && !found     ? markers["today"]
+                                    : marker == "none" ? QByteArray()
+                                                       : markers[marker];
+        QCOMPARE(pvtest::readBytes(dir.file(kPageCheckFile)), expected);
+    }
+
+    // On the real databases: a file damaged deep inside, where opening does
+    // not look, is reported by name at start-up with what to do, and takes
+    // no step; the others go on.
+    void damagedDatabaseReportedAtStartUp()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(CheckFileIntegrity([] {}, EntryDatabaseHooks()).message().isEmpty());
+        // Back to 2.50 with the fields of 2.60 gone: step 2.60 runs on every file.
+        for (const QString& name : EntryDatabaseFiles())
+            for (const QString& table : EntryDatabaseTables(name)) {
+                QList<FieldDef> fields = CurrentTableFields(table);
+                fields.erase(
+                    std::remove_if(fields.begin(), fields.end(),
+                                   [](const FieldDef& f) { return f.name.startsWith("prop_"); }),
+                    fields.end());
+                QVERIFY(Database::open(name, nullptr)->rebuildTable(table, fields, nullptr));
+            }
+        WriteSetting("Pravelle", "Version", "Version 2.50");
+        QVERIFY(pvtest::DamageLastLeaf(dir.file("DIVERS.MDB"), "divers"));
+        const QByteArray damaged = pvtest::readBytes(dir.file("DIVERS.MDB"));
+        const IntegrityReport r = CheckFileIntegrity([] {}, EntryDatabaseHooks());
+        QCOMPARE(r.damaged, QStringList{"DIVERS.MDB"});
+        const QString message = r.message();
+        QVERIFY2(message.contains("DIVERS.MDB : le fichier est endommagé") &&
+                     message.contains("Sauvegardes/Restaurations"),
+                 qPrintable(message));
+        QCOMPARE(r.unusable.size(), 1);
+        QCOMPARE(pvtest::readBytes(dir.file("DIVERS.MDB")), damaged);
+        QCOMPARE(ReadSetting("Pravelle", "Version", ""), QString("Version 2.64"));
+        for (const QString& name : EntryDatabaseFiles())
+            if (name != "DIVERS.MDB")
+                QVERIFY2(HasCurrentLayout(name), qPrintable(name));
     }
 
     void productionDurations()

@@ -13,8 +13,13 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <future>
+#include <thread>
+#include <unistd.h>
 
 namespace pvtest {
 
@@ -84,6 +89,21 @@ QList<QVariantMap> tableRows(const QString& bareName, const QString& table)
         result.append(row);
     }
     return result;
+}
+
+std::unique_ptr<pv::Database> openDatabase(const QString& bareName)
+{
+    pv::DbError error;
+    auto db = pv::Database::open(bareName, &error);
+    if (!db)
+        qWarning("cannot open %s: %s", qPrintable(bareName), qPrintable(error.text));
+    return db;
+}
+
+std::unique_ptr<QAbstractItemModelTester> modelTester(QAbstractItemModel* model)
+{
+    return std::make_unique<QAbstractItemModelTester>(
+        model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
 
 bool refuseInserts(const QString& dbPath, const QByteArray& table, const QByteArray& condition)
@@ -276,6 +296,33 @@ AsUnprivileged::~AsUnprivileged()
         (void)::seteuid(0);
         (void)::setegid(0);
     }
+}
+
+} // namespace pvtest
+
+namespace pvtest {
+
+bool FinishesWithin(int ms, const std::function<void()>& work, const std::function<void()>& release)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread worker([&] {
+        work();
+        done.set_value();
+    });
+    const bool inTime =
+        finished.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
+    if (!inTime && release)
+        release();
+    worker.join();
+    return inTime;
+}
+
+void ReleasePipeReader(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 } // namespace pvtest

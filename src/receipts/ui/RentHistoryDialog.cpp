@@ -4,6 +4,7 @@
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/ui/EditableGridView.h"
+#include "browse/ui/ExportButton.h"
 #include "receipts/ReceiptSettings.h"
 #include "receipts/RentHistory.h"
 #include "receipts/ui/AccountWindowParts.h"
@@ -37,9 +38,12 @@ RentHistoryDialog::RentHistoryDialog(AppContext& ctx, QWidget* parent)
                        AmountEdit(kRentMiscColumn)});
     m_model->setEditable(true);
     m_model->setWriter([this](const EditedRow& row) {
-        const RentRowTexts texts{row.text(kRentMonthColumn),      row.text(kRentYearColumn),
-                                 row.text(kRentRentColumn),       row.text(kRentLeaseDutyColumn),
-                                 row.text(kRentProvisionsColumn), row.text(kRentMiscColumn)};
+        const RentRowTexts texts{.month = row.text(kRentMonthColumn),
+                                 .year = row.text(kRentYearColumn),
+                                 .rent = row.text(kRentRentColumn),
+                                 .leaseDuty = row.text(kRentLeaseDutyColumn),
+                                 .provisions = row.text(kRentProvisionsColumn),
+                                 .misc = row.text(kRentMiscColumn)};
         return ToGridWrite(SaveRentRow(*m_db, row.key(), m_lotLine, m_tenantLine, texts,
                                        FeeSettingsFrom(m_ctx.settings), m_ctx.clock.now()),
                            QString::fromUtf8("La ligne n'a pas pu être enregistrée"));
@@ -71,11 +75,23 @@ RentHistoryDialog::RentHistoryDialog(AppContext& ctx, QWidget* parent)
     auto* note = new QLabel(QString::fromUtf8("Le montant du droit de bail pourra être calculé "
                                               "automatiquement en fonction du paramétrage."));
     note->setObjectName(QStringLiteral("Label6"));
+    m_export = new ExportButton(
+        QStringLiteral("E&xporter..."), QStringLiteral("Historique des loyers"),
+        [this]() -> std::optional<ExportTable> {
+            if (!m_grid->commitPending())
+                return std::nullopt;
+            return GridExportTable(m_model->stored(), ShownColumns(*m_grid),
+                                   QStringLiteral("Historique des loyers"));
+        },
+        this);
+    m_export->setAutoDefault(false);
+    m_export->setEnabled(false);
     m_close = new QPushButton(QStringLiteral("Fermer"), this);
     m_close->setObjectName(QStringLiteral("Command1"));
     m_close->setDefault(true);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(NotePanel(this, {note}), 1);
+    bottom->addWidget(m_export, 0, Qt::AlignBottom);
     bottom->addWidget(m_close, 0, Qt::AlignBottom);
 
     auto* layout = new QVBoxLayout(this);
@@ -95,6 +111,7 @@ void RentHistoryDialog::chooseLot()
 {
     m_grid->commitPending();
     m_detail->hide();
+    m_export->setEnabled(false);
     m_model->clear();
     m_tenantLine.clear();
     m_lotLine = m_code->currentText();
@@ -122,9 +139,10 @@ void RentHistoryDialog::chooseTenant()
             this, QString::fromUtf8("L'historique n'a pas pu être lu\u00a0: ") + error.text);
         return;
     }
-    const bool leaseDutyComputed = Settings::isOn(m_ctx.settings.droitBailAuto);
+    const bool leaseDutyComputed = m_ctx.settings.droitBailAuto;
     m_model->setLocked(kRentLeaseDutyColumn, leaseDutyComputed);
     m_detail->show();
+    m_export->setEnabled(true);
 }
 
 } // namespace pv

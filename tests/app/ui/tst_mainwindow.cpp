@@ -36,14 +36,14 @@ void shortTimers()
 
 bool visible(MainWindow& w, const char* name)
 {
-    if (auto* b = w.findChild<QToolButton*>(name))
+    if (auto* b = w.findChild<QToolButton*>(QLatin1String(name)))
         return !b->isHidden();
-    return !w.findChild<QLabel*>(name)->isHidden();
+    return !w.findChild<QLabel*>(QLatin1String(name))->isHidden();
 }
 
 bool enabled(MainWindow& w, const char* name)
 {
-    return w.findChild<QAction*>(name)->isEnabled();
+    return w.findChild<QAction*>(QLatin1String(name))->isEnabled();
 }
 
 // Chooses in `selec`: option name ("" to cancel) and the archive box.
@@ -99,6 +99,47 @@ private slots:
         QVERIFY(w.windowState() & Qt::WindowMaximized);
         for (const char* item : {"MNU_SAISIE", "MNU_LIST", "MNU_EDIT", "MNU_ARCHIV"})
             QVERIFY(!enabled(w, item));
+    }
+
+    // Start-up reads every page of the databases after a run that did not
+    // close the data folder, and otherwise once a day: a damaged file is then
+    // reported by name, with what to do.
+    void damagedDatabaseAtStartUp_data()
+    {
+        QTest::addColumn<bool>("lastRunUnclosed");
+        QTest::addColumn<bool>("readToday");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("after a crash") << true << true << true;
+        QTest::newRow("first start of the day") << false << false << true;
+        QTest::newRow("pages read sound today") << false << true << false;
+    }
+    void damagedDatabaseAtStartUp()
+    {
+        QFETCH(bool, lastRunUnclosed);
+        QFETCH(bool, readToday);
+        QFETCH(bool, reported);
+        pvtest::TempDataDir dir;
+        QVERIFY(CheckFileIntegrity([] {}, EntryDatabaseHooks()).message().isEmpty());
+        QVERIFY(pvtest::DamageLastLeaf(dir.file("RECETTES.MDB"), "reddition"));
+        if (readToday)
+            pvtest::writeBytes(dir.file(kPageCheckFile),
+                               ctx().clock.today().toString(Qt::ISODate).toLatin1() + "\r\n");
+        else
+            QFile::remove(dir.file(kPageCheckFile));
+        MainWindow w;
+        w.StartUp(lastRunUnclosed);
+        QCOMPARE(w.integrityReport().damaged,
+                 reported ? QStringList{"RECETTES.MDB"} : QStringList{});
+        if (!reported) {
+            QVERIFY(MessageService::shown().isEmpty());
+            return;
+        }
+        QCOMPARE(MessageService::shown().size(), 1);
+        QCOMPARE(MessageService::shown()[0].icon, MessageService::Icon::Exclamation);
+        const QString text = MessageService::shown()[0].text;
+        QVERIFY2(text.contains("RECETTES.MDB : le fichier est endommagé") &&
+                     text.contains("Sauvegardes/Restaurations"),
+                 qPrintable(text));
     }
 
     // FONCIER.TXT at start-up: missing or empty, the delivered grid; with
@@ -219,7 +260,8 @@ private slots:
         for (const auto& c : commands) {
             QVERIFY2(visible(w, c.button) == c.shown, c.button);
             QVERIFY2(enabled(w, c.item) == (c.shown && c.built), c.item);
-            QVERIFY2(w.findChild<QToolButton*>(c.button)->isEnabled() == (c.shown && c.built),
+            QVERIFY2(w.findChild<QToolButton*>(QLatin1String(c.button))->isEnabled() ==
+                         (c.shown && c.built),
                      c.button);
         }
         // The receipt form is built: the live receipts' entry command is usable.
@@ -316,7 +358,8 @@ private slots:
                     else if (a->isVisible())
                         line += " " + a->objectName() + "=" + a->text();
                     else
-                        line += QString(" (%1%2)").arg(a->objectName(), a->isEnabled() ? "!" : "");
+                        line += QString(" (%1%2)").arg(
+                            a->objectName(), a->isEnabled() ? QStringLiteral("!") : QString());
                 }
             }
             bar << line;
@@ -652,7 +695,7 @@ private slots:
         pvtest::TempDataDir dir;
         MainWindow w;
         w.StartUp();
-        w.context().settings.honoAuto = "YES";
+        w.context().settings.honoAuto = true;
         bool exited = false;
         connect(&w, &MainWindow::exitRequested, this, [&] { exited = true; });
         w.findChild<QAction*>("MNU_QUITTER")->trigger();

@@ -109,6 +109,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         ExplorerDialog dlg(ctx());
+        const auto tester = pvtest::modelTester(dlg.model());
         QCOMPARE(dlg.objectName(), QString("ftree"));
         QCOMPARE(dlg.windowTitle(), QString("Explorateur Pravelle"));
         QStringList keys, tips;
@@ -136,11 +137,11 @@ private slots:
         QCOMPARE(dlg.findChild<QLineEdit*>("Text1")->maxLength(), 30);
         QCOMPARE(dlg.findChild<QToolButton*>("Command1")->toolTip(),
                  QString("Cliquer sur ce bouton pour lancer la recherche."));
-        // Two owners at the top; residence AB under the first.
+        // Two owners at the top; the first's part of residence AB under it.
         const QAbstractItemModel* m = treeOf(&dlg)->model();
         QCOMPARE(m->rowCount(), 2);
         QCOMPARE(m->index(0, 0, m->index(0, 0)).data(ExplorerTreeModel::KeyRole).toString(),
-                 QString("IAB"));
+                 QString("IAB01"));
         QVERIFY(!m->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
         const QStringList clashes = pvtest::accessKeyClashes(&dlg);
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("; ")));
@@ -153,7 +154,7 @@ private slots:
         QTest::addColumn<bool>("lotButton");
         QTest::addColumn<bool>("tenantButtons");
         QTest::newRow("owner") << "P01" << false << false;
-        QTest::newRow("residence") << "IAB" << false << false;
+        QTest::newRow("residence") << "IAB01" << false << false;
         QTest::newRow("lot") << "AAB01" << true << false;
         QTest::newRow("tenant") << kMartin << false << true;
     }
@@ -195,11 +196,17 @@ private slots:
             << "Recettes"
             << "[annee] = ? AND [prop_num] = ?" << QVariantList{2024, "02"};
         QTest::newRow("expenses of a residence, every year")
-            << "IAB"
+            << "ICD"
             << "depense" << false << "DEPENSES.MDB"
             << "ARCDEPEN.MDB"
             << "Depenses"
-            << "[code] BETWEEN ? AND ?" << QVariantList{"AB  ", "AB99"};
+            << "[code] BETWEEN ? AND ?" << QVariantList{"CD  ", "CD99"};
+        QTest::newRow("expenses of an owner's part of a residence")
+            << "IAB02"
+            << "depense" << false << "DEPENSES.MDB"
+            << "ARCDEPEN.MDB"
+            << "Depenses"
+            << "[code] IN (?)" << QVariantList{"AB02"};
         QTest::newRow("miscellaneous items of a lot")
             << "AAB02"
             << "divers" << true << "DIVERS.MDB"
@@ -273,10 +280,10 @@ private slots:
         QTest::newRow("receipts of a lot this year") << "AAB01"
                                                      << "recette"
                                                      << "snaprecette" << 1;
-        // AB01 and AB02 of this year; ABZ1 sorts after AB99.
-        QTest::newRow("receipts of a residence") << "IAB"
-                                                 << "recette"
-                                                 << "snaprecette" << 2;
+        // AB02 of this year, the lot of owner 02 in residence AB.
+        QTest::newRow("receipts of an owner's part of a residence") << "IAB02"
+                                                                    << "recette"
+                                                                    << "snaprecette" << 1;
         QTest::newRow("rent history") << kMartin << "histo"
                                       << "appels" << -1;
         QTest::newRow("tenant account") << kMartin << "compte"
@@ -342,6 +349,7 @@ private slots:
         };
         windows.owners = windows.residences = windows.tenancies = edits;
         ExplorerDialog dlg(ctx(), windows);
+        const auto tester = pvtest::modelTester(dlg.model());
         dlg.show();
         clickNode(dlg, node);
         action(&dlg, button.toLatin1())->trigger();
@@ -382,6 +390,7 @@ private slots:
             screen.exec();
         };
         ExplorerDialog dlg(ctx(), windows);
+        const auto tester = pvtest::modelTester(dlg.model());
         QVERIFY(pvtest::activate(&dlg));
         clickNode(dlg, node);
         QTreeView* tree = treeOf(&dlg);
@@ -453,10 +462,11 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         ExplorerDialog dlg(ctx());
+        const auto tester = pvtest::modelTester(dlg.model());
         dlg.show();
-        QVERIFY(dlg.model()->tree().find("IAB") >= 0);
+        QVERIFY(dlg.model()->tree().find("IAB01") >= 0);
         dlg.findChild<QCheckBox*>("Check2")->click();
-        QCOMPARE(dlg.model()->tree().find("IAB"), -1);
+        QCOMPARE(dlg.model()->tree().find("IAB01"), -1);
         const QAbstractItemModel* m = dlg.model();
         QCOMPARE(m->index(0, 0, m->index(0, 0)).data(ExplorerTreeModel::KeyRole).toString(),
                  QString("AAB01"));
@@ -510,6 +520,7 @@ private slots:
         writeEstate();
         Seen seen;
         ExplorerDialog dlg(ctx(), recording(&seen));
+        const auto tester = pvtest::modelTester(dlg.model());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         clickNode(dlg, "P01");
@@ -557,7 +568,7 @@ private slots:
         // Focused, the tree is on its first owner.
         QTest::keyClick(tree, Qt::Key_Right); // opens it
         QTest::keyClick(tree, Qt::Key_Down);
-        QCOMPARE(dlg.selectedKey(), QString("IAB"));
+        QCOMPARE(dlg.selectedKey(), QString("IAB01"));
         QVERIFY(action(&dlg, "recette")->isEnabled());
     }
 
@@ -615,7 +626,8 @@ private slots:
     {
         pvtest::TempDataDir dir;
         writeEstate();
-        ExplorerDialog dlg(ctx(), recording(new Seen));
+        Seen seen;
+        ExplorerDialog dlg(ctx(), recording(&seen));
         dlg.show();
         clickNode(dlg, "P01");
         dlg.findChild<QLineEdit*>("Text1")->setText("   ");
@@ -663,7 +675,8 @@ private slots:
         treeOf(&dlg)->expandAll();
         QCoreApplication::processEvents();
         const qint64 ms = clock.elapsed();
-        QCOMPARE(dlg.model()->tree().nodes().size(), 20200);
+        // Every lot of a residence of its own owner: a part of it for each.
+        QCOMPARE(dlg.model()->tree().nodes().size(), 30100);
         QVERIFY2(ms < 1000, qPrintable(QString("%1 ms").arg(ms)));
         qInfo("explorer window on 10,000 lots and tenancies, all expanded: %lld ms", ms);
     }
