@@ -496,7 +496,10 @@ void TestLandlordYear::forecastsAndReceipts()
             }
         }
     });
-    QCOMPARE(pvtest::shownTexts(), QStringList(4, QString::fromUtf8("La génération est terminée")));
+    // Each run says how many tenants it wrote: both in June, Petit alone in July.
+    const QString both = QString::fromUtf8("La génération est terminée\n2 locataires traités.");
+    const QString one = QString::fromUtf8("La génération est terminée\n1 locataire traité.");
+    QCOMPARE(pvtest::shownTexts(), QStringList({both, one, both, one}));
     QCOMPARE(ReportOutput::runs().size(), 4);
     // June: both tenants. July: AB01 is empty, so only Petit, at his new rent.
     QVERIFY2(pdfs[0].contains(QString::fromUtf8("Martin Léa")), qPrintable(pdfs[0]));
@@ -930,7 +933,8 @@ void TestLandlordYear::archiveTheYear()
             pvtest::whenModal("Affselect", [&](QWidget* period) {
                 pvtest::whenModal(QLatin1String(k.grid), [&](QWidget* grid) {
                     live = shownGrid(grid);
-                    reviewed = grid->findChild<QTableView*>(QStringLiteral("g"))->model()->rowCount();
+                    reviewed =
+                        grid->findChild<QTableView*>(QStringLiteral("g"))->model()->rowCount();
                     pvtest::clickButton(grid, QLatin1String(k.grid) == QLatin1String("snaprecette")
                                                   ? QStringLiteral("Command3D2")
                                                   : QStringLiteral("sortie"));
