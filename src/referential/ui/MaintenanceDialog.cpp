@@ -285,18 +285,25 @@ void MaintenanceDialog::onModify()
     if (!fieldsAcceptable())
         return;
     const QString line = lineFromFields();
+    const QString before = m_records.at(m_current);
     if (m_records.modify(m_current, line) == RecordList::Outcome::Duplicate) {
         MessageService::exclamation(this, m_setup.duplicateMessage);
         return;
     }
     afterChange();
     recordStored(line);
+    recordChanged(before, line);
+}
+
+bool MaintenanceDialog::writeFile(QString* error)
+{
+    return WriteLines(m_setup.fileName, fileLines(), error);
 }
 
 bool MaintenanceDialog::writeNow()
 {
     QString error;
-    if (WriteLines(m_setup.fileName, fileLines(), &error))
+    if (writeFile(&error))
         return true;
     MessageService::critical(this, error);
     return false;
@@ -305,7 +312,7 @@ bool MaintenanceDialog::writeNow()
 void MaintenanceDialog::done(int result)
 {
     QString error;
-    if (!WriteLines(m_setup.fileName, fileLines(), &error)) {
+    if (!writeFile(&error)) {
         // Keep the screen (and what was typed) unless the user gives the changes up.
         if (!CloseWithoutSaving(this, error))
             return;
