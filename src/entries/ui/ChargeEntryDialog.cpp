@@ -40,6 +40,7 @@ ChargeEntryDialog::ChargeEntryDialog(AppContext& ctx, QWidget* parent)
     grid->addWidget(m_amount, 1, 1, Qt::AlignLeft);
     grid->addWidget(label(frame, QStringLiteral("&Commentaires :"), m_comment), 2, 0);
     grid->addWidget(m_comment, 2, 1, Qt::AlignLeft);
+    grid->addWidget(longLabelNote(frame, m_label, 30), 3, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 
     auto* body = new QHBoxLayout;

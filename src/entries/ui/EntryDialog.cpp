@@ -104,6 +104,34 @@ QComboBox* EntryDialog::typedList(QWidget* parent, const char* name, int maxLeng
     return list;
 }
 
+QLabel* EntryDialog::longLabelNote(QWidget* parent, QComboBox* list, int maxLength)
+{
+    auto* note = new QLabel(parent);
+    note->setObjectName(list->objectName() + QStringLiteral("Long"));
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #a00000;"));
+    note->hide();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemText(i).size() > maxLength)
+            list->setItemData(i, list->itemText(i), Qt::ToolTipRole);
+    const auto update = [note, list, maxLength] {
+        const QString item =
+            list->currentIndex() >= 0 ? list->itemText(list->currentIndex()) : QString();
+        const bool cut = item.size() > maxLength && list->currentText() == item.left(maxLength);
+        if (cut)
+            note->setText(QString::fromUtf8("Ce libellé de la liste a %1 caractères : seuls les "
+                                            "%2 premiers sont enregistrés. Raccourcissez-le par "
+                                            "Divers / Mise à jour éléments divers.")
+                              .arg(item.size())
+                              .arg(maxLength));
+        note->setVisible(cut);
+    };
+    QObject::connect(list, &QComboBox::currentIndexChanged, note, update);
+    QObject::connect(list, &QComboBox::editTextChanged, note, update);
+    update();
+    return note;
+}
+
 QLabel* EntryDialog::label(QWidget* parent, const QString& text, QWidget* buddy)
 {
     auto* l = new QLabel(text, parent);

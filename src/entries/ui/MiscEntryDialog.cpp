@@ -37,8 +37,10 @@ MiscEntryDialog::MiscEntryDialog(AppContext& ctx, QWidget* parent)
     auto* natureLayout = new QVBoxLayout(nature);
     natureLayout->addWidget(m_receipt, 0, Qt::AlignLeft);
     natureLayout->addWidget(m_receiptLabel);
+    natureLayout->addWidget(longLabelNote(nature, m_receiptLabel, 60));
     natureLayout->addWidget(m_deduction, 0, Qt::AlignLeft);
     natureLayout->addWidget(m_deductionLabel);
+    natureLayout->addWidget(longLabelNote(nature, m_deductionLabel, 60));
 
     m_amount = amountBox(items, "montant");
     m_comment = textBox(items, "comment", 30);
