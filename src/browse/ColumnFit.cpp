@@ -7,43 +7,67 @@ namespace pv {
 namespace {
 
 // Narrows the flexible columns of [first, last] so that the range takes
-// `room`, each in proportion to what it may give up; false (and every
-// flexible one at its least) when they cannot give up enough.
+// `room`: all by the same factor of what they ask, none below its least (a
+// column held at its least leaves the others to give the rest). False, and
+// every flexible one at its least, when they cannot give up enough.
 bool narrow(const QList<ColumnWidth>& columns, QList<int>& widths, int first, int last, int room)
 {
     qint64 fixed = 0;
     qint64 least = 0;
-    qint64 giving = 0; // what the flexible columns may give up, together
     for (int i = first; i <= last; ++i) {
         const ColumnWidth& c = columns[i];
-        if (c.flexible) {
-            const int floor = std::min(c.least, c.preferred);
-            least += floor;
-            giving += c.preferred - floor;
-        } else {
+        if (c.flexible)
+            least += std::min(c.least, c.preferred);
+        else
             fixed += c.preferred;
+    }
+    const bool enough = room - fixed - least >= 0;
+    const qint64 flexibleRoom = std::max<qint64>(room - fixed, least);
+    // Which columns stay at their least: found by raising the factor's floor.
+    QList<bool> held(columns.size(), false);
+    qint64 heldWidth = 0, freePreferred = 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        heldWidth = 0;
+        freePreferred = 0;
+        for (int i = first; i <= last; ++i) {
+            const ColumnWidth& c = columns[i];
+            if (!c.flexible)
+                continue;
+            if (held[i])
+                heldWidth += std::min(c.least, c.preferred);
+            else
+                freePreferred += c.preferred;
+        }
+        if (freePreferred == 0)
+            break;
+        const qint64 share = flexibleRoom - heldWidth;
+        for (int i = first; i <= last; ++i) {
+            const ColumnWidth& c = columns[i];
+            if (c.flexible && !held[i] && c.preferred * share < qint64(c.least) * freePreferred) {
+                held[i] = true;
+                changed = true;
+            }
         }
     }
-    const qint64 spare = room - fixed - least; // what the flexible ones keep above their least
-    const bool enough = spare >= 0;
-    const qint64 kept = std::clamp<qint64>(spare, 0, giving);
+    const qint64 share = flexibleRoom - heldWidth;
     qint64 given = 0;
-    int lastFlexible = -1;
+    int lastFree = -1;
     for (int i = first; i <= last; ++i) {
         const ColumnWidth& c = columns[i];
         if (!c.flexible) {
             widths[i] = c.preferred;
-            continue;
+        } else if (held[i]) {
+            widths[i] = std::min(c.least, c.preferred);
+        } else {
+            widths[i] = freePreferred > 0 ? int(c.preferred * share / freePreferred) : c.preferred;
+            given += widths[i];
+            lastFree = i;
         }
-        const int floor = std::min(c.least, c.preferred);
-        const qint64 share = giving > 0 ? (c.preferred - floor) * kept / giving : 0;
-        widths[i] = floor + int(share);
-        given += share;
-        lastFlexible = i;
     }
-    // What the rounding left goes to the last flexible column.
-    if (lastFlexible >= 0)
-        widths[lastFlexible] += int(kept - given);
+    // What the rounding left goes to the last column that gave.
+    if (lastFree >= 0 && enough)
+        widths[lastFree] += int(share - given);
     return enough;
 }
 

@@ -37,10 +37,14 @@ private slots:
         QTest::newRow("no text column: the last one takes it")
             << QList<int>{40, 60} << QList<int>{40, 60} << QList<bool>{false, false} << 130 << -1
             << QList<int>{40, 90};
-        // Too narrow: each text column gives up in proportion to what it may give.
+        // Too narrow: the text columns narrow by the same factor of what they ask...
         QTest::newRow("narrowed") << QList<int>{40, 200, 200} << QList<int>{40, 100, 50}
                                   << QList<bool>{false, true, true} << 340 << -1
-                                  << QList<int>{40, 160, 140};
+                                  << QList<int>{40, 150, 150};
+        // ... a column that reaches its least stays there, the others give the rest.
+        QTest::newRow("one at its least")
+            << QList<int>{300, 60} << QList<int>{50, 55} << QList<bool>{true, true} << 200 << -1
+            << QList<int>{145, 55};
         // Numbers keep their width; what cannot fit scrolls, texts at their least.
         QTest::newRow("even the least does not fit")
             << QList<int>{80, 200, 90} << QList<int>{80, 60, 90} << QList<bool>{false, true, false}
@@ -52,7 +56,7 @@ private slots:
             << QList<int>{40, 100, 100, 70, 200, 200};
         QTest::newRow("all fit narrowed: no need to keep")
             << QList<int>{40, 200, 70, 100} << QList<int>{40, 50, 70, 50}
-            << QList<bool>{false, true, false, true} << 310 << 2 << QList<int>{40, 125, 70, 75};
+            << QList<bool>{false, true, false, true} << 310 << 2 << QList<int>{40, 133, 70, 67};
     }
     void widthsShared()
     {
