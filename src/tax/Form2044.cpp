@@ -245,6 +245,7 @@ Form2044Return ComputeForm2044Return(int year, const QList<Rubric>& grid,
     ret.result = SplitResult(year, ret.total.at(215), ret.total.at(250), ret.total.at(261),
                              inputs.carryForwards, law);
     ret.micro = CompareMicroFoncier(ret.total.at(215), ret.total.at(261), law);
+    ret.carryForwardsStored = inputs.carryForwardsStored;
     ret.ok = true;
     return ret;
 }

@@ -143,6 +143,7 @@ struct Form2044Return
     Form2044Column total;
     ReturnResult result;
     MicroComparison micro;
+    bool carryForwardsStored = false; // the deficits of 1 January were stored (ReturnInputs)
 };
 
 // The return from what is read: the grid of rubrics, the owner's properties

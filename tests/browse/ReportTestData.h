@@ -13,6 +13,7 @@
 #include "receipts/RentCycleReports.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
+#include "tax/Form2044Report.h"
 #include "tax/TaxReports.h"
 
 #include <QProcess>
@@ -129,8 +130,30 @@ inline QVariantMap journalLine(int key, const QString& tenant, const QString& ty
 }
 
 // One row of each table a delivered report reads, every amount non-zero.
-inline ReportRows sampleRows(const QString& table)
+// A return of two years' deficits, one property.
+inline ReportRows sampleReturnRows()
 {
+    pv::Form2044Return ret;
+    ret.year = 2025;
+    ret.header.ownerName = "MARTIN Anne";
+    ret.header.ownerAddress = "3 place Bellecour";
+    pv::PropertyColumn p;
+    p.property.key = "AB";
+    p.property.residence = true;
+    p.property.address = "12 rue des Lilas";
+    p.property.lots = {"AB01"};
+    p.lines.cents = QList<qint64>(pv::Form2044Lines().size(), 12345);
+    ret.properties << p;
+    ret.total = p.lines;
+    ret.result = pv::SplitResult(2025, 100000, 600000, -1500000, {{2015, 5000}, {2019, 7000}});
+    ret.micro = pv::CompareMicroFoncier(1200000, 900000);
+    return pv::Form2044Rows(ret);
+}
+
+inline ReportRows sampleRows(const QString& table, const QString& file = QString())
+{
+    if (file == u"DECL2044.RPT")
+        return sampleReturnRows();
     if (table == u"recettes")
         return {receipt(1, "DURAND Paul", "MARTIN Anne", 1997, 5, 3000, 75, 200, 15),
                 receipt(2, "PETIT Luc", "MARTIN Anne", 1997, 5, 2000, 50, 100, -10)};
