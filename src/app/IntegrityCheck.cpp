@@ -1,11 +1,13 @@
 #include "app/IntegrityCheck.h"
 
+#include "base/Clock.h"
 #include "base/IniFile.h"
 #include "base/Settings.h"
 #include "store/DataBackup.h"
 #include "store/DataDir.h"
 #include "store/DiskFiles.h"
 #include "store/ReferenceFiles.h"
+#include "store/TextFile.h"
 
 #include <QFile>
 
@@ -101,9 +103,29 @@ void checkTextFile(const QString& name, IntegrityReport& report)
 
 } // namespace
 
-IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const DatabaseHooks& hooks)
+namespace {
+
+QDate lastSoundPageCheck()
+{
+    LineReader reader(DataDir::file(kPageCheckFile));
+    QByteArrayView line;
+    if (!reader.next(&line))
+        return {};
+    return QDate::fromString(QString::fromLatin1(line.trimmed()), Qt::ISODate);
+}
+
+} // namespace
+
+bool PageCheckDue(PageCheck when)
+{
+    return when == PageCheck::Always || lastSoundPageCheck() != Clock::today();
+}
+
+IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const DatabaseHooks& hooks,
+                                   PageCheck pages)
 {
     IntegrityReport report;
+    report.pagesChecked = PageCheckDue(pages);
     // A restore cut short is finished first: its copies are temporaries too,
     // kept while it cannot be.
     const QString restore = FinishInterruptedRestore(DataDir::path());
@@ -125,8 +147,13 @@ IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const D
         advance();
     }
 
-    const DbCheckResult databases = hooks.check(advance);
+    const DbCheckResult databases = hooks.check(report.pagesChecked, advance);
     report.unusable += databases.unusable;
+    report.damaged = databases.damaged;
+    // Not remembered when a file is damaged: it is read again at every start.
+    if (report.pagesChecked && report.damaged.isEmpty())
+        WriteFileAtomically(DataDir::file(kPageCheckFile),
+                            Clock::today().toString(Qt::ISODate).toLatin1() + "\r\n");
     // With no database to bring up, `Version` must not move on.
     const bool anyUsable = !databases.usable.isEmpty();
 
@@ -156,8 +183,8 @@ IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const D
 DatabaseHooks EntryDatabaseHooks()
 {
     DatabaseHooks h;
-    h.check = [](const std::function<void()>& advance) {
-        return CheckEntryDatabases([&advance](int, const QString&) { advance(); });
+    h.check = [](bool checkPages, const std::function<void()>& advance) {
+        return CheckEntryDatabases([&advance](int, const QString&) { advance(); }, checkPages);
     };
     h.runStep = [](const QString& label) { RunUpgradeStep(label); };
     h.reconcile = [](const QStringList& usable) {

@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace pv {
 
 namespace {
@@ -87,8 +89,10 @@ QList<GridColumn> AccountGridColumns()
 {
     QList<GridColumn> columns = {
         GridColumn::field(QStringLiteral("code"), QStringLiteral("code")),
-        GridColumn::field(QStringLiteral("annee"), QStringLiteral("Annee"), 0, Qt::AlignRight),
-        GridColumn::field(QStringLiteral("mois"), QStringLiteral("Mois"), 0, Qt::AlignRight),
+        GridColumn::field(QStringLiteral("annee"), QStringLiteral("Annee"), 0, Qt::AlignRight)
+            .as(ColumnKind::Whole),
+        GridColumn::field(QStringLiteral("mois"), QStringLiteral("Mois"), 0, Qt::AlignRight)
+            .as(ColumnKind::Whole),
         GridColumn::field(QStringLiteral("libelle"), QStringLiteral("Libelle")),
         GridColumn::standard(QStringLiteral("appel"), QString::fromUtf8("Mt prévisionnel")),
         GridColumn::standard(QStringLiteral("encaissement"), QString::fromUtf8("Mt réél encaissé")),
@@ -98,8 +102,10 @@ QList<GridColumn> AccountGridColumns()
         GridColumn::field(QStringLiteral("type2"), QStringLiteral("type2")),
         GridColumn::field(QStringLiteral("nomlocat"), QStringLiteral("Nom du locataire")),
     };
-    for (const char* f : {"date", "adr1", "adr2", "ville", "prop_num", "prop_adr1", "prop_adr2",
-                          "prop_ville", "prop_nom"})
+    columns.append(
+        GridColumn::field(QStringLiteral("date"), QStringLiteral("date")).as(ColumnKind::Date));
+    for (const char* f :
+         {"adr1", "adr2", "ville", "prop_num", "prop_adr1", "prop_adr2", "prop_ville", "prop_nom"})
         columns.append(GridColumn::field(QLatin1String(f), QLatin1String(f)));
     return columns;
 }
@@ -115,6 +121,17 @@ GridTotals AccountGridTotals()
 QString AccountAmountText(double value)
 {
     return FormatGroupedAmount(value).rightJustified(11, u' ');
+}
+
+QList<QList<ExportCell>> AccountExportTotals(const AccountTotals& totals)
+{
+    const auto line = [](const QString& label, const QString& shown) {
+        return QList<ExportCell>{ExportCell::textCell(label),
+                                 ExportCell::fromText(ColumnKind::Amount, shown)};
+    };
+    return {line(QString::fromUtf8("Prévisionnel"), totals.dueText),
+            line(QString::fromUtf8("Réel"), totals.receivedText),
+            line(QStringLiteral("Solde"), totals.balanceText)};
 }
 
 AccountTotals MakeAccountTotals(double due, double received)
@@ -226,7 +243,16 @@ QString MatchingDoneMessage(int number)
         .arg(number, 3, 10, QLatin1Char('0'));
 }
 
-MatchingResult RunMatching(Database& db, const QList<qint64>& selected)
+int HighestMatchingNumber(Database& db, DbError* error)
+{
+    auto rs = db.openQuery(QStringLiteral("SELECT max(pointage) FROM journal"), {}, error);
+    if (!rs)
+        return 0;
+    const int highest = rs->eof() ? 0 : rs->value(0).toInt(); // null: no line
+    return rs->readFailed(error) ? 0 : std::max(highest, 0);
+}
+
+MatchingResult RunMatching(Database& db, const QList<qint64>& selected, int highestStored)
 {
     QList<qint64> keys;
     QSet<qint64> seen;
@@ -256,11 +282,12 @@ MatchingResult RunMatching(Database& db, const QList<qint64>& selected)
     if (!SumSelection(amounts).proposesMatching)
         return notMatched(QString::fromUtf8("Les écritures sélectionnées ne s'équilibrent pas"));
 
-    // The counter first: a number no line carries is harmless, a number used twice is not.
-    const qint64 next =
-        qint64(ValueOf(ReadSetting(QStringLiteral("Pravelle"), QStringLiteral("NumLettr"),
-                                   QStringLiteral("0")))) +
-        1;
+    // The counter first: a number no line carries is harmless, a number used
+    // twice is not. PV.INI may be older than the journal (lost, put back,
+    // copied): the numbers the lines hold count too.
+    const qint64 counter = qint64(ValueOf(
+        ReadSetting(QStringLiteral("Pravelle"), QStringLiteral("NumLettr"), QStringLiteral("0"))));
+    const qint64 next = std::max(counter, qint64(highestStored)) + 1;
     if (!WriteSetting(QStringLiteral("Pravelle"), QStringLiteral("NumLettr"),
                       QString::number(next)))
         return notMatched(

@@ -5,6 +5,7 @@
 // matching of forecasts with the payments that settle them.
 
 #include "browse/GridModel.h"
+#include "browse/TableExport.h"
 #include "entries/RowWrites.h"
 #include "receipts/Journal.h"
 #include "store/Database.h"
@@ -70,6 +71,9 @@ struct AccountTotals
     bool negative = false; // red; green otherwise (as shown, to the cent)
 };
 AccountTotals MakeAccountTotals(double due, double received);
+// The totals under an exported account, as the window shows them:
+// "Prévisionnel", "Réel" and "Solde", each beside its amount.
+QList<QList<ExportCell>> AccountExportTotals(const AccountTotals& totals);
 // Sums the view's lines in double precision, a missing value adding nothing.
 bool ComputeAccountTotals(Database& db, const GridSource& source, AccountTotals* totals,
                           DbError* error);
@@ -128,9 +132,13 @@ struct MatchingResult
     QString message; // done or why not, in French
     DbError error;
 };
-// Takes the next number of `NumLettr` in PV.INI, writes it back at once, then
-// gives it to every selected line in one transaction. The stored lines must
-// still balance and be unmatched; otherwise nothing is done.
-MatchingResult RunMatching(Database& db, const QList<qint64>& keys);
+// The highest matching number the journal holds, 0 when none: read once when
+// the account window opens (the whole journal is read).
+int HighestMatchingNumber(Database& db, DbError* error = nullptr);
+// Takes the next number, one above both `NumLettr` in PV.INI and
+// `highestStored`, writes it into `NumLettr` at once, then gives it to every
+// selected line in one transaction. The stored lines must still balance and be
+// unmatched; otherwise nothing is done.
+MatchingResult RunMatching(Database& db, const QList<qint64>& keys, int highestStored);
 
 } // namespace pv

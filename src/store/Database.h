@@ -52,6 +52,16 @@ public:
     static constexpr int kApplicationId = 0x50564442; // "PVDB"
 
     QString fileName() const; // full path
+
+    // Reads every page of the file (SQLite's quick check reads the whole file:
+    // about 0.1 s for 100 MB in the system's cache, a second or so from the
+    // disk). False when the file is damaged
+    // (DbErr::Corrupt) or could not be read to the end. A damaged file is
+    // known as such for the rest of the run: every write into it is refused
+    // with DbErr::Corrupt, until it is found sound again or another file
+    // takes its name. An engine error met on a damaged page does the same.
+    bool checkPages(DbError* error);
+    bool isKnownDamaged() const;
     // Full paths of the files that have a connection open at this moment.
     static QStringList openFiles();
 

@@ -5,7 +5,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -184,38 +183,6 @@ QStringList RemoveLeftoverTemporaries(const QString& dir)
             removed.append(name);
     }
     return removed;
-}
-
-int CopyToNewFile(const QString& from, const QString& to)
-{
-    const QByteArray target = QFile::encodeName(to);
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    FileDevice disk;
-    const int out = disk.createNew(target, 0600);
-    int errnum = out < 0 ? errno : 0;
-    char buffer[65536];
-    while (errnum == 0) {
-        const qint64 n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            errnum = n < 0 ? errno : 0;
-            break;
-        }
-        for (qint64 done = 0; done < n && errnum == 0;) {
-            const qint64 w = disk.write(out, buffer + done, n - done);
-            errnum = w < 0 ? errno : w == 0 ? ENOSPC : 0;
-            done += std::max<qint64>(w, 0);
-        }
-    }
-    ::close(in);
-    if (out >= 0 && disk.close(out) != 0 && errnum == 0)
-        errnum = errno;
-    if (errnum != 0 && out >= 0)
-        ::unlink(target.constData());
-    return errnum;
 }
 
 void SyncDirectory(const QString& dir)

@@ -70,10 +70,6 @@ bool IsTemporaryName(const QString& name);
 // names removed.
 QStringList RemoveLeftoverTemporaries(const QString& dir);
 
-// Copies `from` to the new file `to` (a scratch copy: not synced). On failure
-// returns the errno value, `to` removed; 0 when done.
-int CopyToNewFile(const QString& from, const QString& to);
-
 // Makes the renames done in `dir` survive a power cut.
 void SyncDirectory(const QString& dir);
 

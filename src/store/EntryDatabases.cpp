@@ -501,8 +501,8 @@ QString DbErrorReason(const DbError& error)
         return QStringLiteral("erreur de lecture ou d'écriture du disque");
     case DbErr::Locked:
         return QStringLiteral("le fichier est verrouillé par un autre programme");
-    case DbErr::Corrupt:
-        return QStringLiteral("le fichier est endommagé");
+    case DbErr::Corrupt: // the text names the file and what to do
+        return error.text.isEmpty() ? QStringLiteral("le fichier est endommagé") : error.text;
     case DbErr::UnrecognizedFormat:
         return QStringLiteral("base de données d'un autre programme");
     case DbErr::CannotOpen:
@@ -512,7 +512,14 @@ QString DbErrorReason(const DbError& error)
     }
 }
 
-DbFileStatus ClassifyEntryDatabase(const QString& bareName)
+namespace {
+
+const QString kRestoreAdvice = QStringLiteral(
+    "Remettez en place sa dernière sauvegarde (menu Fichier, Sauvegardes/Restaurations).");
+
+} // namespace
+
+DbFileStatus ClassifyEntryDatabase(const QString& bareName, bool checkPages)
 {
     const QString path = DataDir::file(bareName);
     const QString journal = bareName + QStringLiteral("-journal");
@@ -546,8 +553,18 @@ DbFileStatus ClassifyEntryDatabase(const QString& bareName)
                 refusal + QStringLiteral(" : Pravelle ne peut pas y enregistrer")};
     DbError e;
     auto db = Database::open(bareName, &e);
-    if (db)
+    if (db && (!checkPages || db->checkPages(&e)))
         return {DbFileState::Usable, {}};
+    if (db && e.number == DbErr::Corrupt)
+        return {DbFileState::Unusable,
+                QStringLiteral("le fichier est endommagé (des pages ne peuvent pas être lues) : "
+                               "ce qu'il contient encore peut être consulté, mais Pravelle n'y "
+                               "enregistre plus rien. ") +
+                    kRestoreAdvice,
+                true};
+    if (db)
+        return {DbFileState::Unusable,
+                QStringLiteral("ses pages n'ont pas pu être vérifiées (%1)").arg(DbErrorReason(e))};
     if (hasJournal && e.number == DbErr::Corrupt)
         return {DbFileState::Unusable,
                 QStringLiteral("le fichier est endommagé, ou le journal %1 laissé à côté par un "
@@ -560,6 +577,11 @@ DbFileStatus ClassifyEntryDatabase(const QString& bareName)
                 QStringLiteral("le journal %1 laissé par un arrêt brutal n'a pas pu être vérifié "
                                "(%2)")
                     .arg(journal, DbErrorReason(e))};
+    if (e.number == DbErr::Corrupt)
+        return {DbFileState::Unusable,
+                QStringLiteral("le fichier est endommagé et ne peut pas être ouvert. ") +
+                    kRestoreAdvice,
+                true};
     return {DbFileState::Unusable, DbErrorReason(e)};
 }
 
@@ -618,12 +640,15 @@ bool BringToCurrentLayout(const QString& bareName, DbError* error)
     return db && reconcileFile(*db, *file, StepCount - 1, error);
 }
 
-DbCheckResult CheckEntryDatabases(const std::function<void(int, const QString&)>& progress)
+DbCheckResult CheckEntryDatabases(const std::function<void(int, const QString&)>& progress,
+                                  bool checkPages)
 {
     DbCheckResult result;
     int done = 0;
     for (const QString& name : EntryDatabaseFiles()) {
-        const DbFileStatus status = ClassifyEntryDatabase(name);
+        const DbFileStatus status = ClassifyEntryDatabase(name, checkPages);
+        if (status.damaged)
+            result.damaged.append(name);
         if (status.state == DbFileState::Missing) {
             DbError e;
             if (CreateEntryDatabase(name, &e))

@@ -887,20 +887,20 @@ void TestLandlordYear::archiveTheYear()
     {
         const char* option;
         const char* grid;
-        QStringList buttonsInArchive; // besides "Sortie"
+        QStringList buttonsInArchive; // besides "Sortie"; the export stays in the archive
         const char* printForm = nullptr;
         const char* listed = nullptr; // the totals line of the printed list
     };
     const QList<Kind> kinds = {
         {"Recette",
          "snaprecette",
-         {"SSCommand2"},
+         {"SSCommand2", "exporter"},
          "crxrecette",
          "Total de l'année 2025 2 650,00 € 30,00 € 180,00 € 0,00 € 2 860,00 € -194,00 € -38,80 € "
          "3"},
         {"Depense",
          "snapdepense",
-         {"SSCommand2"},
+         {"SSCommand2", "exporter"},
          "crxdepense",
          "Dépenses déductibles 2 1 700,50 € 340,10 € 2 040,60 € Dépenses non déductibles 1 300,00 "
          "€ 60,00 € 360,00 € Dépenses totales 3 2 000,50 € 400,10 € 2 400,60 €"},
@@ -908,11 +908,11 @@ void TestLandlordYear::archiveTheYear()
         // still names the lot and the year.
         {"Charge",
          "snapcharge",
-         {"SSCommand2"},
+         {"SSCommand2", "exporter"},
          "crxcharge",
          "Lot AB01 - année 2025 LOGEMENT 3 place d'Italie 75013 Paris Aucune provision ni aucune "
          "charge"},
-        {"Elem", "snapdivers", {}}};
+        {"Elem", "snapdivers", {"exporter"}}};
     auto shownGrid = [](QWidget* dlg) {
         QStringList out;
         auto* g = dlg->findChild<QTableView*>("g");

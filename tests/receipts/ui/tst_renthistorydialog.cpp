@@ -4,6 +4,7 @@
 
 #include "base/ui/MessageService.h"
 #include "browse/EditableGridModel.h"
+#include "browse/ui/ExportButton.h"
 #include "receipts/RentHistory.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "receipts/ui/RentHistoryDialog.h"
@@ -66,6 +67,40 @@ protected:
     void setUp() override { ctx().clock.setFixed(rctest::kNow); }
 
 private slots:
+    // The rows shown, the one being typed written first, months and years as
+    // numbers, the amounts without the blanks of their groups.
+    void exportsTheRowsShown()
+    {
+        RentCycleData data;
+        data.addRentRows({"A101|DURAND Paul|07|1997|2600|65|150|-10",
+                          "A101|DURAND Paul|01|1998|2700|0|0|1234567.5"});
+        RentHistoryDialog form(ctx());
+        auto* button = form.findChild<ExportButton*>(QStringLiteral("exporter"));
+        QVERIFY(!button->isEnabled()); // no tenant chosen yet
+        openOnDurand(form);
+        QVERIFY(button->isEnabled());
+        EditableGridView* view = grid(form);
+        typeCell(view, 2, kRentMonthColumn, QStringLiteral("3"));
+        typeCell(view, 2, kRentYearColumn, QStringLiteral("1999"));
+        typeCell(view, 2, kRentRentColumn, QStringLiteral("100,5"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("historique.csv"));
+        button->setFileChooser([&path](QWidget*, const QString&) { return path; });
+        button->click();
+        QCOMPARE(shownMessages(), QStringList());
+        QCOMPARE(stored(data).size(), 3);
+        QStringList lines =
+            QString::fromUtf8(pvtest::readBytes(path).mid(3)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.takeFirst(), QString::fromUtf8("Mois d'application;Année d'application;"
+                                                      "Mt loyers;Mt droit de bail;"
+                                                      "Mt prov. charges;Mt divers"));
+        QCOMPARE(lines.takeLast(), QString());
+        lines.sort();
+        QCOMPARE(lines,
+                 (QStringList{"1;1998;2700,00;0,00;0,00;1234567,50", "3;1999;100,50;0,00;0,00;0,00",
+                              "7;1997;2600,00;65,00;150,00;-10,00"}));
+    }
+
     void lotThenTenantShowsTheirRows()
     {
         RentCycleData data;

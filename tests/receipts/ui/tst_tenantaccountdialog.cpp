@@ -4,6 +4,7 @@
 
 #include "base/Settings.h"
 #include "base/ui/MessageService.h"
+#include "browse/ui/ExportButton.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/TenantAccount.h"
 #include "receipts/ui/ReceiptWindows.h"
@@ -147,6 +148,33 @@ private slots:
         QVERIFY(form.findChild<QPushButton*>("SSCommand1")->isEnabled());
     }
 
+    // The export holds the columns shown, every line, and the three totals.
+    void exportsTheAccountShown()
+    {
+        RentCycleData data;
+        fill(data);
+        TenantAccountDialog form(ctx());
+        form.show();
+        auto* button = form.findChild<ExportButton*>(QStringLiteral("exporter"));
+        QVERIFY(!button->isEnabled()); // no account shown yet
+        openOn(form, "A101", 0);
+        QVERIFY(button->isEnabled());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("compte.csv"));
+        button->setFileChooser([&path](QWidget*, const QString&) { return path; });
+        button->click();
+        QVERIFY(MessageService::shown().isEmpty());
+        const QStringList lines =
+            QString::fromUtf8(pvtest::readBytes(path).mid(3)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.value(0), QString::fromUtf8("Annee;Mois;Libelle;Mt prévisionnel;"
+                                                   "Mt réél encaissé"));
+        QCOMPARE(lines.value(1), QStringLiteral("1997;5;forecast 500;500,00;"));
+        QCOMPARE(lines.value(5), QStringLiteral("1997;6;paid 499,99;;499,99"));
+        QCOMPARE(lines.mid(6), (QStringList{QString(), QString::fromUtf8("Prévisionnel;1000,00"),
+                                            QString::fromUtf8("Réel;999,99"),
+                                            QStringLiteral("Solde;-0,01"), QString()}));
+    }
+
     void otherViews_data()
     {
         QTest::addColumn<QString>("lot");
@@ -225,6 +253,28 @@ private slots:
         QCOMPARE(balance->property("negative").toBool(), red);
         const QColor base = balance->palette().color(QPalette::Base);
         QCOMPARE(base.red() > base.green(), red);
+    }
+
+    // PV.INI lost, or put back older than RECETTES.MDB: the window still
+    // numbers the run above every number the journal holds.
+    void matchingNumberAboveTheJournal()
+    {
+        RentCycleData data;
+        fill(data);
+        data.addJournalLines({"B201|1997|4|BLANC Luc|A|L|blanc april|900||41",
+                              "B201|1997|4|BLANC Luc|P|L|blanc paid||900|41"});
+        pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=6\r\n");
+        TenantAccountDialog form(ctx());
+        openOn(form, "A101", 0);
+        EditableGridView* view = grid(form);
+        MessageService::setNextAnswer(QMessageBox::Yes);
+        for (int row : {0, 1, 2})
+            clickSelector(view, row, row > 0);
+        QCOMPARE(MessageService::shown().last().text,
+                 QString::fromUtf8("Le lettrage 042 s'est effectué correctement"));
+        QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString("42"));
+        for (const char* label : {"forecast 500", "paid 200", "paid 300"})
+            QCOMPARE(pointage(data, label), 42);
     }
 
     void matchingThroughTheRowSelectors_data()
