@@ -1,7 +1,6 @@
 #include "tax/Form2044Report.h"
 
 #include "base/Routines.h"
-#include "store/TextFile.h"
 #include "tax/TaxReports.h"
 
 #include <QLocale>
@@ -86,15 +85,10 @@ void addResult(ReportRows& rows, const Form2044Return& ret, const PropertyIncome
                             "fonciers seulement)"),
              r.beyondCeiling);
     }
-    const auto box = [&rows](const char* code, const QString& label, qint64 cents) {
-        rows << row(
-            "case",
-            {{"case", QLatin1String(code)}, {"libelle", label}, {"montant", WholeEuros(cents)}});
-    };
-    box("4BA", QStringLiteral("Revenus fonciers imposables"), r.income);
-    box("4BB", QStringLiteral("Déficit imputable sur les revenus fonciers"), r.onPropertyIncome());
-    box("4BC", QStringLiteral("Déficit imputable sur le revenu global"), r.onTotalIncome);
-    box("4BD", QStringLiteral("Déficits antérieurs non encore imputés"), r.previous);
+    for (const Box& box : Boxes(r))
+        rows << row("case", {{"case", QLatin1String(box.code)},
+                             {"libelle", box.label},
+                             {"montant", WholeEuros(box.cents)}});
 }
 
 void addCarryForwards(ReportRows& rows, const Form2044Return& ret, const PropertyIncomeLaw& law)
@@ -141,12 +135,26 @@ void addMicro(ReportRows& rows, const MicroComparison& m, const PropertyIncomeLa
 
 } // namespace
 
+qint64 RoundedEuros(qint64 cents)
+{
+    return cents >= 0 ? (cents + 50) / 100 : -((-cents + 50) / 100);
+}
+
 QString WholeEuros(qint64 cents)
 {
-    const qint64 euros = cents >= 0 ? (cents + 50) / 100 : -((-cents + 50) / 100);
-    QString s = QLocale(QLocale::French, QLocale::France).toString(euros);
+    QString s = QLocale(QLocale::French, QLocale::France).toString(RoundedEuros(cents));
     s.replace(QChar(0x202F), QChar(0x00A0));
     return s;
+}
+
+QList<Box> Boxes(const ReturnResult& r)
+{
+    return {
+        {"4BA", QStringLiteral("Revenus fonciers imposables"), r.income},
+        {"4BB", QStringLiteral("Déficit imputable sur les revenus fonciers"), r.onPropertyIncome()},
+        {"4BC", QStringLiteral("Déficit imputable sur le revenu global"), r.onTotalIncome},
+        {"4BD", QStringLiteral("Déficits antérieurs non encore imputés"), r.previous},
+    };
 }
 
 QString MicroConclusion(const MicroComparison& m)
@@ -268,62 +276,33 @@ const ReportDefinition& Form2044Report()
     return *FindTaxReportDefinition(QStringLiteral("DECL2044.RPT"));
 }
 
-namespace {
-
-QString csvCell(const QString& text)
+ExportTable Form2044ExportTable(const Form2044Return& ret)
 {
-    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') &&
-        !text.contains(u'\r'))
-        return text;
-    return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-}
-
-QString csvAmount(qint64 cents)
-{
-    return FormatAmount(static_cast<double>(cents) / 100.0);
-}
-
-} // namespace
-
-QByteArray Form2044Csv(const Form2044Return& ret)
-{
-    QStringList rows;
-    const auto add = [&rows](QStringList cells) {
-        for (QString& c : cells)
-            c = csvCell(c);
-        rows << cells.join(u';');
-    };
-    QStringList head{QStringLiteral("Ligne"), QStringLiteral("Libellé")};
+    ExportTable table;
+    table.title = QStringLiteral("Formulaire 2044 %1").arg(ret.year);
+    table.columns << ExportColumn{QStringLiteral("Ligne"), ColumnKind::Whole}
+                  << ExportColumn{QStringLiteral("Libellé"), ColumnKind::Text};
     for (const PropertyColumn& p : ret.properties)
-        head << p.property.title();
-    head << QStringLiteral("Total");
-    add(head);
-    for (int line : Form2044Lines()) {
-        QStringList cells{QString::number(line), Form2044LineLabel(line)};
+        table.columns << ExportColumn{p.property.title(), ColumnKind::Amount};
+    table.columns << ExportColumn{QStringLiteral("Total"), ColumnKind::Amount};
+    const QList<int>& lines = Form2044Lines();
+    table.rowCount = lines.size();
+    table.row = [&ret, &lines](qint64 row, ExportCell* cells) {
+        const int line = lines[row];
+        cells[0] = ExportCell::whole(line);
+        cells[1] = ExportCell::textCell(Form2044LineLabel(line));
+        int c = 2;
         for (const PropertyColumn& p : ret.properties)
-            cells << csvAmount(p.lines.at(line));
-        cells << csvAmount(ret.total.at(line));
-        add(cells);
-    }
-    rows << QString();
+            cells[c++] = ExportCell::cents(p.lines.at(line));
+        cells[c] = ExportCell::cents(ret.total.at(line));
+    };
     // The boxes in the total's column, as the main return takes them.
-    const QStringList padding(ret.properties.size(), QString());
-    for (const QVariantMap& r : Form2044Rows(ret)) {
-        if (field(r, "genre") != u"case")
-            continue;
-        QString euros = field(r, "montant");
-        euros.remove(QChar(0x00A0));
-        add(QStringList{field(r, "case"), field(r, "libelle")} + padding + QStringList{euros});
-    }
-    QByteArray bytes("\xEF\xBB\xBF");
-    bytes += rows.join(QStringLiteral("\r\n")).toUtf8();
-    bytes += "\r\n";
-    return bytes;
-}
-
-bool WriteForm2044Csv(const QString& path, const Form2044Return& ret, QString* error)
-{
-    return WriteFileAtomically(path, Form2044Csv(ret), error);
+    const QList<ExportCell> padding(ret.properties.size(), ExportCell());
+    for (const Box& box : Boxes(ret.result))
+        table.totals << (QList<ExportCell>{ExportCell::textCell(QLatin1String(box.code)),
+                                           ExportCell::textCell(box.label)} +
+                         padding + QList<ExportCell>{ExportCell::whole(RoundedEuros(box.cents))});
+    return table;
 }
 
 } // namespace pv

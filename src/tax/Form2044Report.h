@@ -1,21 +1,34 @@
 #pragma once
 
-// The property-income return as printed (DECL2044.RPT) and as a table for a
-// spreadsheet: each line of form 2044 per property and in total, the result
+// The property-income return as printed (DECL2044.RPT) and as a table for the
+// exports: each line of form 2044 per property and in total, the result
 // with the boxes of the main return, the deficits carried forward and the
 // micro-foncier regime beside the real one.
 
 #include "browse/ReportEngine.h"
+#include "browse/TableExport.h"
 #include "tax/Form2044.h"
 
-#include <QByteArray>
 #include <QString>
 
 namespace pv {
 
-// An amount as the main return takes it: whole euros, to the nearest
-// (a half up), "1 235".
+// An amount as the main return takes it: whole euros, to the nearest, a
+// half away from zero (1 234,50 gives 1 235).
+qint64 RoundedEuros(qint64 cents);
+// The same as text: "1 235".
 QString WholeEuros(qint64 cents);
+
+// A box of the main return (n° 2042) the user copies the result into.
+struct Box
+{
+    const char* code; // "4BA"
+    QString label;
+    qint64 cents = 0;
+};
+// 4BA (income), 4BB (deficit against property income), 4BC (against total
+// income) and 4BD (earlier deficits not yet used).
+QList<Box> Boxes(const ReturnResult& result);
 
 // What the statement says, in French, of the choice between the regimes.
 QString MicroConclusion(const MicroComparison& micro);
@@ -31,12 +44,10 @@ QVariantMap ShapeForm2044(const ReportRows& rows);
 // DECL2044.RPT: no table, its rows are the statement's.
 const ReportDefinition& Form2044Report();
 
-// The lines table for a spreadsheet: a line of the form a row, a property a
-// column, then the total; below, the boxes of the main return. UTF-8 with
-// its byte-order mark, semicolons, decimal commas, CR LF: as a French
-// spreadsheet opens it.
-QByteArray Form2044Csv(const Form2044Return& ret);
-// Written atomically to `path`; false with a French reason.
-bool WriteForm2044Csv(const QString& path, const Form2044Return& ret, QString* error);
+// The lines table as the exports write it (CSV or XLSX): a line of the form
+// a row, a property a column, then the total; under the rows, the boxes of
+// the main return in whole euros. The table reads `ret`: it must not outlive
+// it.
+ExportTable Form2044ExportTable(const Form2044Return& ret);
 
 } // namespace pv

@@ -427,8 +427,9 @@ private slots:
                                AmountSigns{true, false}, taxtest::workedInputs2025());
         QVERIFY2(ret.ok, qPrintable(ret.error));
         const QString path = data.file("2044.csv");
-        QString error;
-        QVERIFY2(WriteForm2044Csv(path, ret, &error), qPrintable(error));
+        const ExportOutcome written =
+            ExportTableToFile(Form2044ExportTable(ret), path, ExportFormat::Csv);
+        QVERIFY2(written.written, qPrintable(written.message));
         const QByteArray bytes = pvtest::readBytes(path);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QStringList rows = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
