@@ -5,10 +5,15 @@
 // co-ownership provisions and the deficits carried forward. Amounts in whole
 // cents.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
 namespace pv {
+
+class Database;
+struct DbError;
+struct SaveOutcome;
 
 // A loan's figures for one year, from the lender's yearly statement.
 struct Loan
@@ -38,6 +43,12 @@ struct CarryForward
     bool operator==(const CarryForward&) const = default;
 };
 
+// How the deficits of 1 January came to be stored.
+enum class CarryForwardSource {
+    Typed,          // by the user
+    PreviousReturn, // by the return of the year before, printed
+};
+
 // The inputs of one owner's return of one year.
 struct ReturnInputs
 {
@@ -48,9 +59,34 @@ struct ReturnInputs
     // Whether the carry-forwards were stored for the year (typed, or written
     // by the return of the year before): none stored is not "none left".
     bool carryForwardsStored = false;
+    CarryForwardSource carryForwardSource = CarryForwardSource::Typed;
+    QString carryForwardsDate; // when they were stored, "AAAA-MM-JJ HH:MM:SS"
 };
 
 // The largest amount typed in an input: what any landlord's year may hold.
 inline constexpr qint64 kMaxInputCents = 999999999; // 9 999 999,99 €
+
+// Why the inputs of `year` cannot be stored, in French: a loan without a
+// lender or with a name too long, an amount below zero or beyond the
+// largest, a property named twice among the co-ownership figures, a deficit
+// of a year that is not one of the ten before, or named twice. Empty when
+// they can.
+QString ReturnInputsFault(const ReturnInputs& inputs, int year);
+
+// In a database that holds the tables of store/ReturnInputTables.h: the
+// inputs of `owner`'s return of `year` (the owner's code as stored, two
+// characters).
+bool ReadReturnInputs(Database& db, const QString& owner, int year, ReturnInputs* inputs,
+                      DbError* error);
+// The year's loans and co-ownership figures replaced by those of `inputs`,
+// and its deficits of 1 January when `inputs` holds them
+// (carryForwardsStored, with their source), in one transaction. Refused with
+// the reason of ReturnInputsFault, nothing written.
+SaveOutcome WriteReturnInputs(Database& db, const QString& owner, int year,
+                              const ReturnInputs& inputs, const QDateTime& now);
+// The deficits of 1 January of `year` replaced, alone, in one transaction.
+SaveOutcome WriteCarryForwards(Database& db, const QString& owner, int year,
+                               const QList<CarryForward>& carryForwards, CarryForwardSource source,
+                               const QDateTime& now);
 
 } // namespace pv
