@@ -384,9 +384,9 @@ private slots:
         pvtest::TempDataDir data;
         taxtest::writeWorkedYear2025();
         for (const auto& [live, archive, table] :
-             {std::tuple{"RECETTES.MDB", "ARCRECET.MDB", "recettes"},
-              std::tuple{"DEPENSES.MDB", "ARCDEPEN.MDB", "depenses"},
-              std::tuple{"DIVERS.MDB", "ARCDIVER.MDB", "divers"}}) {
+             {std::tuple<QString, QString, QString>{"RECETTES.MDB", "ARCRECET.MDB", "recettes"},
+              std::tuple<QString, QString, QString>{"DEPENSES.MDB", "ARCDEPEN.MDB", "depenses"},
+              std::tuple<QString, QString, QString>{"DIVERS.MDB", "ARCDIVER.MDB", "divers"}}) {
             const ArchiveOutcome moved =
                 MoveToArchive(live, archive, {table, "[annee] = ? AND [mois] <= ?", {2025, 9}});
             QVERIFY2(moved.ok, qPrintable(moved.message));
