@@ -1,12 +1,13 @@
 #pragma once
 
-// The tables of GESTION.MDB that keep what the property-income return
+// The tables of GESTION.MDB (its step "declaration-2044", ManagementSteps.cpp)
+// that keep what the property-income return
 // (form 2044) needs and no entry holds: the loans, the co-ownership figures
 // and the deficits carried forward, owner by owner and year by year. Amounts
 // in whole cents (Long); a property is its key, a residence key ("AB") or a
 // lot code ("ABCD").
 
-#include "store/Database.h"
+#include <QString>
 
 namespace pv {
 
@@ -27,8 +28,5 @@ inline const QString CarryForwardYears = QStringLiteral("deficits_annees");
 } // namespace ReturnTable
 
 inline constexpr int kLenderLength = 60;
-
-// Creates the four tables and their indexes in `db`.
-bool CreateReturnInputTables(Database& db, DbError* error);
 
 } // namespace pv

@@ -3,6 +3,8 @@
 #include "base/Routines.h"
 #include "base/SaveOutcome.h"
 #include "store/Database.h"
+#include "store/EntryDatabases.h"
+#include "store/ManagementDatabase.h"
 #include "store/ReferenceFiles.h"
 #include "store/ReturnInputTables.h"
 
@@ -281,6 +283,54 @@ SaveOutcome WriteCarryForwards(Database& db, const QString& owner, int year,
         !transaction.commit(&e))
         return SaveOutcome::fromEngineError(e);
     return SaveOutcome::saved();
+}
+
+namespace {
+
+QString unusable(const DbError& e)
+{
+    return QStringLiteral("%1 ne peut pas être ouvert (%2) : les données du formulaire 2044 ne "
+                          "peuvent être ni lues ni enregistrées.")
+        .arg(kManagementFile, DbErrorReason(e));
+}
+
+} // namespace
+
+bool LoadReturnInputs(const QString& owner, int year, ReturnInputs* inputs, QString* error)
+{
+    DbError e;
+    auto db = OpenManagementDatabase(&e);
+    if (!db) {
+        *error = unusable(e);
+        return false;
+    }
+    if (!ReadReturnInputs(*db, owner, year, inputs, &e)) {
+        *error =
+            QStringLiteral("%1 ne peut pas être lu (%2).").arg(kManagementFile, DbErrorReason(e));
+        return false;
+    }
+    return true;
+}
+
+SaveOutcome SaveReturnInputs(const QString& owner, int year, const ReturnInputs& inputs,
+                             const QDateTime& now)
+{
+    DbError e;
+    auto db = OpenManagementDatabase(&e);
+    if (!db)
+        return SaveOutcome::refused(unusable(e));
+    return WriteReturnInputs(*db, owner, year, inputs, now);
+}
+
+SaveOutcome SaveCarryForwards(const QString& owner, int year,
+                              const QList<CarryForward>& carryForwards, CarryForwardSource source,
+                              const QDateTime& now)
+{
+    DbError e;
+    auto db = OpenManagementDatabase(&e);
+    if (!db)
+        return SaveOutcome::refused(unusable(e));
+    return WriteCarryForwards(*db, owner, year, carryForwards, source, now);
 }
 
 } // namespace pv

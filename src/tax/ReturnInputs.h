@@ -73,7 +73,7 @@ inline constexpr qint64 kMaxInputCents = 999999999; // 9 999 999,99 €
 // they can.
 QString ReturnInputsFault(const ReturnInputs& inputs, int year);
 
-// In a database that holds the tables of store/ReturnInputTables.h: the
+// In GESTION.MDB (the tables of store/ReturnInputTables.h): the
 // inputs of `owner`'s return of `year` (the owner's code as stored, two
 // characters).
 bool ReadReturnInputs(Database& db, const QString& owner, int year, ReturnInputs* inputs,
@@ -88,5 +88,14 @@ SaveOutcome WriteReturnInputs(Database& db, const QString& owner, int year,
 SaveOutcome WriteCarryForwards(Database& db, const QString& owner, int year,
                                const QList<CarryForward>& carryForwards, CarryForwardSource source,
                                const QDateTime& now);
+
+// The same in GESTION.MDB of the data directory, opened for the action and
+// closed; a file that cannot be opened gives its French reason.
+bool LoadReturnInputs(const QString& owner, int year, ReturnInputs* inputs, QString* error);
+SaveOutcome SaveReturnInputs(const QString& owner, int year, const ReturnInputs& inputs,
+                             const QDateTime& now);
+SaveOutcome SaveCarryForwards(const QString& owner, int year,
+                              const QList<CarryForward>& carryForwards, CarryForwardSource source,
+                              const QDateTime& now);
 
 } // namespace pv

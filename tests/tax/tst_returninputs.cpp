@@ -2,7 +2,7 @@
 
 #include "base/SaveOutcome.h"
 #include "store/Database.h"
-#include "store/ReturnInputTables.h"
+#include "store/ManagementDatabase.h"
 #include "tax/ReturnInputs.h"
 
 using namespace pv;
@@ -11,14 +11,16 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 4, 2), QTime(10, 30));
 
+// GESTION.MDB as the start-up makes it.
 std::unique_ptr<Database> inputsDatabase()
 {
-    DbError e;
-    if (!Database::create("INPUTS.MDB", &CreateReturnInputTables, &e)) {
-        qWarning("%s", qPrintable(e.text));
+    const ManagementCheck check = CheckManagementDatabase(kNow, false);
+    if (!check.ok()) {
+        qWarning("%s", qPrintable(check.unusable));
         return nullptr;
     }
-    return Database::open("INPUTS.MDB", &e);
+    DbError e;
+    return OpenManagementDatabase(&e);
 }
 
 ReturnInputs sample()
@@ -108,10 +110,10 @@ private slots:
             QVERIFY(db);
             QVERIFY(WriteReturnInputs(*db, "07", 2025, sample(), kNow).ok());
         }
-        QVERIFY(
-            pvtest::refuseInserts(data.file("INPUTS.MDB"), "copropriete", "NEW.provisions = 7700"));
+        QVERIFY(pvtest::refuseInserts(data.file("GESTION.MDB"), "copropriete",
+                                      "NEW.provisions = 7700"));
         DbError e;
-        auto db = Database::open("INPUTS.MDB", &e);
+        auto db = OpenManagementDatabase(&e);
         QVERIFY2(db, qPrintable(e.text));
         ReturnInputs changed;
         changed.loans = {{"AB", "Autre banque", 100, 0}};
@@ -122,6 +124,34 @@ private slots:
         const ReturnInputs back = read(*db, "07", 2025);
         QCOMPARE(back.loans, sample().loans);
         QCOMPARE(back.carryForwards, sample().carryForwards);
+    }
+
+    // The inputs go to GESTION.MDB of the data directory; without it nothing
+    // is read or written, and the user is told why.
+    void managementFile()
+    {
+        pvtest::TempDataDir data;
+        ReturnInputs in;
+        QString error;
+        QVERIFY(!LoadReturnInputs("07", 2025, &in, &error));
+        QVERIFY2(error.startsWith("GESTION.MDB ne peut pas être ouvert ("), qPrintable(error));
+        SaveOutcome saved = SaveReturnInputs("07", 2025, sample(), kNow);
+        QCOMPARE(saved.kind, SaveOutcome::Kind::Refused);
+        QVERIFY2(saved.text.endsWith("les données du formulaire 2044 ne peuvent être ni lues ni "
+                                     "enregistrées."),
+                 qPrintable(saved.text));
+        QVERIFY(!QFile::exists(data.file("GESTION.MDB")));
+
+        QVERIFY(CheckManagementDatabase(kNow, false).ok());
+        QVERIFY(SaveReturnInputs("07", 2025, sample(), kNow).ok());
+        QVERIFY(
+            SaveCarryForwards("07", 2026, {{2025, 500}}, CarryForwardSource::PreviousReturn, kNow)
+                .ok());
+        QVERIFY2(LoadReturnInputs("07", 2025, &in, &error), qPrintable(error));
+        QCOMPARE(in.loans, sample().loans);
+        QVERIFY2(LoadReturnInputs("07", 2026, &in, &error), qPrintable(error));
+        QCOMPARE(in.carryForwards, (QList<CarryForward>{{2025, 500}}));
+        QVERIFY(ManagementStepNames().contains("declaration-2044"));
     }
 
     void refused_data()
