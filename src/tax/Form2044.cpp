@@ -60,6 +60,14 @@ const PropertyIncomeLaw& CurrentPropertyIncomeLaw()
     return law;
 }
 
+QList<int> CarryForwardOrigins(int year, const PropertyIncomeLaw& law)
+{
+    QList<int> years;
+    for (int origin = year - law.carryYears; origin < year; ++origin)
+        years << origin;
+    return years;
+}
+
 const QList<int>& Form2044Lines()
 {
     static const QList<int> lines = [] {
@@ -194,6 +202,15 @@ MicroComparison CompareMicroFoncier(qint64 gross, qint64 realResult, const Prope
               : m.micro < m.real ? MicroComparison::Lower::Micro
                                  : MicroComparison::Lower::Same;
     return m;
+}
+
+NextYearDeficits NextYearDeficitsAction(const ReturnResult& result, const ReturnInputs& nextYear)
+{
+    if (nextYear.carryForwardsStored && nextYear.carryForwards == result.closing)
+        return NextYearDeficits::Same;
+    if (nextYear.carryForwardsStored && nextYear.carryForwardSource == CarryForwardSource::Typed)
+        return NextYearDeficits::AskFirst;
+    return NextYearDeficits::Store;
 }
 
 Form2044Return ComputeForm2044Return(int year, const QList<Rubric>& grid,

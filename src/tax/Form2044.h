@@ -7,6 +7,7 @@
 
 #include "tax/DeclarationHeader.h"
 #include "tax/PropertyIncome.h"
+#include "tax/PropertyIncomeLaw.h"
 #include "tax/ReturnInputs.h"
 #include "tax/ReturnProperties.h"
 
@@ -14,18 +15,6 @@
 #include <QString>
 
 namespace pv {
-
-// The law's figures, as data: a change of the law is a change here.
-struct PropertyIncomeLaw
-{
-    qint64 flatCostPerLot = 2000;        // line 222: 20 € per let unit
-    qint64 totalIncomeCeiling = 1070000; // a deficit's yearly part against total income
-    int carryYears = 10;                 // a deficit carries forward ten years
-    qint64 microCeiling = 1500000;       // micro-foncier: gross receipts up to 15 000 €
-    int microAllowancePercent = 30;      // its flat allowance
-    int realRegimeYears = 3;             // the real regime, once chosen, binds three years
-};
-const PropertyIncomeLaw& CurrentPropertyIncomeLaw();
 
 // The lines of the form the program fills, in the form's order: 211, 212,
 // 213, 215, 221, 222, 223, 224, 225, 226, 227, 229, 230, 240, 250, 261.
@@ -155,6 +144,13 @@ Form2044Return ComputeForm2044Return(int year, const QList<Rubric>& grid,
                                      const QList<IncomeAmounts>& amounts,
                                      const QStringList& tenancyLines, const ReturnInputs& inputs,
                                      const PropertyIncomeLaw& law = CurrentPropertyIncomeLaw());
+
+// What printing the return of a year does with the deficits of 1 January of
+// the next: it stores those the year leaves (ReturnResult::closing), unless
+// they are stored already; deficits the user typed for that year are only
+// replaced once the user agrees.
+enum class NextYearDeficits { Same, Store, AskFirst };
+NextYearDeficits NextYearDeficitsAction(const ReturnResult& result, const ReturnInputs& nextYear);
 
 // The return of `year` of the owner of the chosen lot record, every file read
 // from the data directory once. `panel` receives the status texts.

@@ -9,11 +9,6 @@ namespace pv {
 
 namespace {
 
-QString money(qint64 cents)
-{
-    return FormatCurrency(static_cast<double>(cents) / 100.0);
-}
-
 QString field(const QVariantMap& row, const char* name)
 {
     return row.value(QLatin1String(name)).toString();
@@ -38,7 +33,7 @@ void addLines(ReportRows& rows, const Form2044Column& column)
     for (int line : Form2044Lines())
         rows << row("ligne", {{"numero", QString::number(line)},
                               {"libelle", Form2044LineLabel(line)},
-                              {"montant", money(column.at(line))},
+                              {"montant", CentsText(column.at(line))},
                               {"somme", isSum(line)}});
 }
 
@@ -61,7 +56,7 @@ void addResult(ReportRows& rows, const Form2044Return& ret, const PropertyIncome
 {
     const ReturnResult& r = ret.result;
     const auto line = [&rows](const QString& label, qint64 cents) {
-        rows << row("resultat", {{"libelle", label}, {"montant", money(cents)}});
+        rows << row("resultat", {{"libelle", label}, {"montant", CentsText(cents)}});
     };
     line(QStringLiteral("Total des recettes brutes (lignes 215)"), ret.total.at(215));
     line(QStringLiteral("Total des frais et charges (lignes 240)"), ret.total.at(240));
@@ -97,23 +92,23 @@ void addCarryForwards(ReportRows& rows, const Form2044Return& ret, const Propert
     for (const CarryForwardUse& u : r.uses) {
         rows << row("report", {{"origine", QString::number(u.origin)},
                                {"fin", QString::number(u.origin + law.carryYears)},
-                               {"debut", money(u.opening)},
-                               {"impute", u.tooOld ? QString() : money(u.used)},
-                               {"reste", u.tooOld ? QString() : money(u.remaining)},
-                               {"perdu", money(u.tooOld ? u.opening : u.expiring)}});
+                               {"debut", CentsText(u.opening)},
+                               {"impute", u.tooOld ? QString() : CentsText(u.used)},
+                               {"reste", u.tooOld ? QString() : CentsText(u.remaining)},
+                               {"perdu", CentsText(u.tooOld ? u.opening : u.expiring)}});
     }
     if (r.onPropertyIncome() > 0)
         rows << row("report", {{"origine", QString::number(ret.year)},
                                {"fin", QString::number(ret.year + law.carryYears)},
                                {"debut", QString()},
                                {"impute", QString()},
-                               {"reste", money(r.onPropertyIncome())},
+                               {"reste", CentsText(r.onPropertyIncome())},
                                {"perdu", QString()}});
     qint64 closing = 0;
     for (const CarryForward& c : r.closing)
         closing += c.amount;
     rows << row("reports", {{"annee_suivante", QString::number(ret.year + 1)},
-                            {"reports_total", money(closing)},
+                            {"reports_total", CentsText(closing)},
                             {"sans_report", r.uses.isEmpty() && r.onPropertyIncome() == 0},
                             {"reports_non_saisis", !ret.carryForwardsStored}});
 }
@@ -121,7 +116,7 @@ void addCarryForwards(ReportRows& rows, const Form2044Return& ret, const Propert
 void addMicro(ReportRows& rows, const MicroComparison& m, const PropertyIncomeLaw& law)
 {
     const auto line = [&rows](const QString& label, qint64 cents) {
-        rows << row("micro", {{"libelle", label}, {"montant", money(cents)}});
+        rows << row("micro", {{"libelle", label}, {"montant", CentsText(cents)}});
     };
     line(QStringLiteral("Recettes brutes de l'ensemble des biens (lignes 215)"), m.gross);
     if (m.eligible) {
@@ -172,12 +167,12 @@ QString MicroConclusion(const MicroComparison& m)
         return QStringLiteral("Le micro-foncier donnerait un revenu imposable inférieur de %1 : "
                               "sauf si vous êtes engagé au régime réel, déclarez vos recettes "
                               "brutes en case 4BE sans formulaire 2044.")
-                   .arg(money(m.real - m.micro)) +
+                   .arg(CentsText(m.real - m.micro)) +
                binds;
     case MicroComparison::Lower::Real:
         return QStringLiteral("Le régime réel donne un résultat inférieur de %1 à celui du "
                               "micro-foncier.")
-                   .arg(money(m.micro - m.real)) +
+                   .arg(CentsText(m.micro - m.real)) +
                binds;
     case MicroComparison::Lower::Same:
         break;

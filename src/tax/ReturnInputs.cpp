@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace pv {
@@ -116,6 +117,50 @@ bool writeCarryForwards(Database& db, const QString& owner, int year,
 
 } // namespace
 
+bool TypedCents(const QString& text, qint64* cents)
+{
+    if (!IsAmountText(text))
+        return false;
+    const qint64 c = std::llround(RoundCents(ParseNumber(text)) * 100.0);
+    if (c < 0 || c > kMaxInputCents)
+        return false;
+    *cents = c;
+    return true;
+}
+
+QString InputCellText(qint64 cents)
+{
+    return cents == 0 ? QString() : FormatAmount(static_cast<double>(cents) / 100.0);
+}
+
+QString CarryForwardsSourceText(const ReturnInputs& in, int year)
+{
+    // "2026-04-02 10:30:00" shown "02/04/2026".
+    const QDate day = QDate::fromString(in.carryForwardsDate.left(10), Qt::ISODate);
+    const QString on = day.isValid()
+                           ? QStringLiteral(" le ") + day.toString(QStringLiteral("dd/MM/yyyy"))
+                           : QString();
+    if (!in.carryForwardsStored)
+        return QStringLiteral("Aucun déficit n'est enregistré pour le 1er janvier %1 : saisissez "
+                              "ce qui reste de chaque déficit (il figure sur la déclaration de "
+                              "l'an dernier, case 4BD), une fois ; chaque déclaration imprimée "
+                              "enregistre ensuite ceux de l'année suivante.")
+            .arg(year);
+    if (in.carryForwardSource == CarryForwardSource::PreviousReturn)
+        return QStringLiteral("Enregistrés par la déclaration de %1 imprimée%2.")
+            .arg(year - 1)
+            .arg(on);
+    return QStringLiteral("Saisis%1.").arg(on);
+}
+
+QList<Loan> LoansOfNextYear(const QList<Loan>& lastYear)
+{
+    QList<Loan> loans;
+    for (const Loan& l : lastYear)
+        loans << Loan{l.property, l.lender, 0, 0};
+    return loans;
+}
+
 QString ReturnInputsFault(const ReturnInputs& in, int year)
 {
     for (const Loan& loan : in.loans) {
@@ -148,12 +193,13 @@ QString ReturnInputsFault(const ReturnInputs& in, int year)
     }
     QSet<int> origins;
     for (const CarryForward& c : in.carryForwards) {
-        if (c.origin < year - 10 || c.origin >= year)
+        const QList<int> usable = CarryForwardOrigins(year);
+        if (!usable.contains(c.origin))
             return QStringLiteral("Un déficit reporté au 1er janvier %1 date de %2 à %3 : %4 "
                                   "n'en est pas une.")
                 .arg(year)
-                .arg(year - 10)
-                .arg(year - 1)
+                .arg(usable.constFirst())
+                .arg(usable.constLast())
                 .arg(c.origin);
         if (origins.contains(c.origin))
             return QStringLiteral("Le déficit de %1 est donné deux fois.").arg(c.origin);

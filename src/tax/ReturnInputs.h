@@ -5,6 +5,9 @@
 // co-ownership provisions and the deficits carried forward. Amounts in whole
 // cents.
 
+#include "base/SaveOutcome.h"
+#include "tax/PropertyIncomeLaw.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -13,7 +16,6 @@ namespace pv {
 
 class Database;
 struct DbError;
-struct SaveOutcome;
 
 // A loan's figures for one year, from the lender's yearly statement.
 struct Loan
@@ -65,6 +67,19 @@ struct ReturnInputs
 
 // The largest amount typed in an input: what any landlord's year may hold.
 inline constexpr qint64 kMaxInputCents = 999999999; // 9 999 999,99 €
+
+// A typed amount in cents: "1 840,25", "1840.25"; empty is 0. False when the
+// text is no amount, or one below zero or beyond the largest input.
+bool TypedCents(const QString& text, qint64* cents);
+// An amount as its input cell shows it: "1840,25", empty for 0.
+QString InputCellText(qint64 cents);
+// Where the deficits of 1 January of `year` come from, in French: typed on
+// a date, stored by the return of the year before on a date, or not stored.
+QString CarryForwardsSourceText(const ReturnInputs& inputs, int year);
+
+// Last year's loans as this year's start: the same properties and lenders,
+// the year's amounts to type.
+QList<Loan> LoansOfNextYear(const QList<Loan>& lastYear);
 
 // Why the inputs of `year` cannot be stored, in French: a loan without a
 // lender or with a name too long, an amount below zero or beyond the
