@@ -1,6 +1,7 @@
 #include "TaxTestData.h"
 
 #include "base/IniFile.h"
+#include "base/Routines.h"
 #include "base/Settings.h"
 #include "store/ArchiveMove.h"
 #include "tax/Form2044.h"
@@ -15,7 +16,7 @@ QList<CarryForward> carries(const QString& text)
     QList<CarryForward> list;
     for (const QString& item : text.split(u';', Qt::SkipEmptyParts))
         list << CarryForward{item.section(u':', 0, 0).toInt(),
-                             qint64(item.section(u':', 1, 1).toDouble() * 100)};
+                             std::llround(item.section(u':', 1, 1).toDouble() * 100)};
     return list;
 }
 
@@ -430,6 +431,98 @@ private slots:
         QCOMPARE(ret.properties[0].lines.at(227), cents(1230 + 5));
         QCOMPARE(ret.properties[1].lines.at(227), cents(40.25));
         QCOMPARE(ret.properties[1].lines.at(261), cents(-40.25));
+    }
+
+    // What printing a year does with the deficits of 1 January of the next.
+    void nextYearDeficits_data()
+    {
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("next"); // stored for next year
+        QTest::addColumn<QString>("action");
+        QTest::newRow("none stored") << "2025:688495" << false << false << ""
+                                     << "store";
+        QTest::newRow("nothing to store, none stored") << "" << false << false << ""
+                                                       << "store";
+        QTest::newRow("the same stored")
+            << "2019:1200;2025:6884.95" << true << false << "2019:1200;2025:6884.95"
+            << "same";
+        QTest::newRow("stored by an earlier print, changed since")
+            << "2025:6884.95" << true << false << "2025:5000"
+            << "store";
+        QTest::newRow("typed, the same") << "2025:6884.95" << true << true << "2025:6884.95"
+                                         << "same";
+        QTest::newRow("typed, different") << "2025:6884.95" << true << true << "2025:5000"
+                                          << "ask";
+        QTest::newRow("typed as none, the year leaves some") << "2025:6884.95" << true << true << ""
+                                                             << "ask";
+    }
+    void nextYearDeficits()
+    {
+        QFETCH(QString, closing);
+        QFETCH(bool, stored);
+        QFETCH(bool, typed);
+        QFETCH(QString, next);
+        QFETCH(QString, action);
+        ReturnResult r;
+        r.closing = carries(closing);
+        ReturnInputs in;
+        in.carryForwardsStored = stored;
+        in.carryForwardSource =
+            typed ? CarryForwardSource::Typed : CarryForwardSource::PreviousReturn;
+        in.carryForwards = carries(next);
+        const NextYearDeficits a = NextYearDeficitsAction(r, in);
+        QCOMPARE(a == NextYearDeficits::Same    ? QStringLiteral("same")
+                 : a == NextYearDeficits::Store ? QStringLiteral("store")
+                                                : QStringLiteral("ask"),
+                 action);
+    }
+
+    void typedAmounts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("comma") << "1840,25" << true << qint64(184025);
+        QTest::newRow("point") << "1840.25" << true << qint64(184025);
+        QTest::newRow("grouped") << "1 840,25" << true << qint64(184025);
+        QTest::newRow("empty is nothing") << "" << true << qint64(0);
+        QTest::newRow("blanks") << "  " << true << qint64(0);
+        QTest::newRow("rounded to the cent") << "12,345" << true << qint64(1235);
+        QTest::newRow("negative") << "-5" << false << qint64(0);
+        QTest::newRow("two commas") << "12,3,4" << false << qint64(0);
+        QTest::newRow("text") << "abc" << false << qint64(0);
+        QTest::newRow("the largest") << "9999999,99" << true << qint64(999999999);
+        QTest::newRow("beyond") << "10000000" << false << qint64(0);
+    }
+    void typedAmounts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        QFETCH(qint64, cents);
+        qint64 read = 0;
+        QCOMPARE(TypedCents(typed, &read), ok);
+        QCOMPARE(read, cents);
+        if (ok)
+            QCOMPARE(InputCellText(read), cents == 0 ? QString() : FormatAmount(cents / 100.0));
+    }
+
+    void carryForwardsSource()
+    {
+        ReturnInputs in;
+        QVERIFY(CarryForwardsSourceText(in, 2025).startsWith(
+            "Aucun déficit n'est enregistré pour le 1er janvier 2025"));
+        in.carryForwardsStored = true;
+        in.carryForwardsDate = "2026-04-02 10:30:00";
+        QCOMPARE(CarryForwardsSourceText(in, 2025), QStringLiteral("Saisis le 02/04/2026."));
+        in.carryForwardSource = CarryForwardSource::PreviousReturn;
+        QCOMPARE(CarryForwardsSourceText(in, 2025),
+                 QStringLiteral("Enregistrés par la déclaration de 2024 imprimée le 02/04/2026."));
+        QCOMPARE(CarryForwardOrigins(2025).constFirst(), 2015);
+        QCOMPARE(CarryForwardOrigins(2025).constLast(), 2024);
+        QCOMPARE(CarryForwardOrigins(2025).size(), 10);
+        QCOMPARE(LastYearOfDeficit(2015), 2025);
     }
 
     void refused_data()
