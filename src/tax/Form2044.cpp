@@ -243,11 +243,12 @@ Form2044Return ComputeForm2044Return(int year, const QList<Rubric>& grid,
         extras[c.property].regularisation += c.regularisation;
     }
 
+    const QSet<QString> let = LetLots(year, tenancyLines);
     for (int index : properties.order()) {
         PropertyColumn column;
         column.property = properties.properties()[index];
         column.extras = extras.value(column.property.key);
-        column.extras.letLots = LetLotCount(column.property.lots, year, tenancyLines);
+        column.extras.letLots = LetLotCount(column.property.lots, let);
         IncomeAmounts a = amounts.value(index);
         AddExtras(a, column.extras, law);
         RubricTable table = base;

@@ -3,8 +3,6 @@
 #include "browse/SelectionFormula.h"
 #include "store/ReferenceFiles.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 namespace pv {
@@ -135,27 +133,31 @@ QList<int> OwnerProperties::order() const
     return order;
 }
 
-int LetLotCount(const QStringList& lots, int year, const QStringList& tenancyLines)
+QSet<QString> LetLots(int year, const QStringList& tenancyLines)
 {
     const QString y = QString::number(year).rightJustified(4, u'0');
     const QString first = y + QStringLiteral("/01");
     const QString last = y + QStringLiteral("/12");
-    QSet<QString> wanted;
-    for (const QString& code : lots)
-        wanted.insert(StoredLotCode(code));
     QSet<QString> let;
     for (const QString& line : tenancyLines) {
         const TenancyRecord t = TenancyRecord::fromLine(line);
-        const QString code = StoredLotCode(t.lotCode);
-        if (!wanted.contains(code))
-            continue;
         const QString name = t.name.trimmed();
         if (name.isEmpty() || name.compare(QLatin1String("VACANT"), Qt::CaseInsensitive) == 0)
             continue;
         if (t.entry <= last && t.exit >= first)
-            let.insert(code);
+            let.insert(StoredLotCode(t.lotCode));
     }
-    return int(let.size());
+    return let;
+}
+
+int LetLotCount(const QStringList& lots, const QSet<QString>& let)
+{
+    QSet<QString> counted;
+    for (const QString& code : lots) {
+        if (let.contains(StoredLotCode(code)))
+            counted.insert(StoredLotCode(code));
+    }
+    return int(counted.size());
 }
 
 } // namespace pv

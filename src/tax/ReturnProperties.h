@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -84,10 +85,12 @@ private:
     QHash<QString, QString> m_soleOwner;     // residences listed: their one owner, empty if several
 };
 
-// The lots of `lots` let during `year`: a lot with a tenancy of LOCATAIR.DTA
-// that has a tenant's name (neither blank nor "VACANT") and covers a month of
-// the year (entry period up to "AAAA/12", exit from "AAAA/01", compared as
-// text as every tenancy is).
-int LetLotCount(const QStringList& lots, int year, const QStringList& tenancyLines);
+// The lots let during `year`, codes as stored: those with a tenancy of
+// LOCATAIR.DTA that has a tenant's name (neither blank nor "VACANT") and
+// covers a month of the year (entry period up to "AAAA/12", exit from
+// "AAAA/01", compared as text as every tenancy is).
+QSet<QString> LetLots(int year, const QStringList& tenancyLines);
+// How many of `lots` are among `let`.
+int LetLotCount(const QStringList& lots, const QSet<QString>& let);
 
 } // namespace pv

@@ -324,7 +324,7 @@ private slots:
         for (const QString& t : tenancies)
             lines << taxtest::tenancyLine(t.section(u'|', 0, 0), t.section(u'|', 1, 1),
                                           t.section(u'|', 2, 2), t.section(u'|', 3, 3));
-        QCOMPARE(LetLotCount({"AB01", "AB02"}, 2025, lines), let);
+        QCOMPARE(LetLotCount({"AB01", "AB02"}, LetLots(2025, lines)), let);
     }
 
     // The worked year, every line by hand (euros):
