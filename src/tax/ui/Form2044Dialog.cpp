@@ -212,23 +212,29 @@ void Form2044Dialog::compute()
     PointerGuard pointer;
     const int y = year();
     m_year->setText(QString::number(y));
-    QString error;
     m_inputs = ReturnInputs();
-    if (!LoadReturnInputs(m_owner, y, &m_inputs, &error)) {
-        m_return = Form2044Return();
-        m_return.error = error;
-    } else {
-        m_return = MakeForm2044Return(y, m_lotLine, AmountSigns::of(m_ctx.settings), m_inputs,
-                                      [this](const QString& text) {
-                                          m_panel->setText(text);
-                                          m_panel->repaint();
-                                      });
-    }
+    m_inputsError.clear();
+    // Without its inputs the return may still be looked at, never printed.
+    if (!LoadReturnInputs(m_owner, y, &m_inputs, &m_inputsError))
+        m_inputs = ReturnInputs();
+    m_return = MakeForm2044Return(y, m_lotLine, AmountSigns::of(m_ctx.settings), m_inputs,
+                                  [this](const QString& text) {
+                                      m_panel->setText(text);
+                                      m_panel->repaint();
+                                  });
     m_panel->setText(QStringLiteral(" "));
     showReturn();
     pointer.release();
     if (!m_return.ok)
         MessageService::exclamation(this, m_return.error);
+    else if (!m_inputsError.isEmpty())
+        MessageService::exclamation(this, m_inputsError + QStringLiteral(" ") + withoutInputs());
+}
+
+QString Form2044Dialog::withoutInputs()
+{
+    return QStringLiteral("Le formulaire est calculé sans les emprunts, la copropriété ni les "
+                          "déficits antérieurs : il ne peut pas être imprimé.");
 }
 
 void Form2044Dialog::showReturn()
@@ -318,6 +324,10 @@ void Form2044Dialog::print()
         compute();
         if (!m_return.ok)
             return;
+    }
+    if (!m_inputsError.isEmpty()) {
+        MessageService::exclamation(this, m_inputsError + QStringLiteral(" ") + withoutInputs());
+        return;
     }
     PointerGuard pointer;
     m_panel->setText(IncomePanel::Printing);

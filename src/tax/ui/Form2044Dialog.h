@@ -31,6 +31,7 @@ public:
 
 private:
     void compute();
+    static QString withoutInputs();
     void showReturn();
     void editInputs();
     void compare();
@@ -42,6 +43,7 @@ private:
     QString m_lotLine;
     QString m_owner;
     ReturnInputs m_inputs;
+    QString m_inputsError; // why the inputs could not be read; empty when they were
     Form2044Return m_return;
 
     QLineEdit* m_year = nullptr;

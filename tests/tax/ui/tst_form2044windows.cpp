@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -276,6 +277,26 @@ private slots:
                      QString::fromUtf8("\uFEFFLigne;Libellé;Résidence AB;Lot MAIS;Total\r\n"
                                        "211;Loyers bruts encaissés;10800,00;4400,00;15200,00")),
                  qPrintable(csv.left(200)));
+    }
+
+    // Without GESTION.MDB the return is shown without its inputs, and not
+    // printed: its loans and deficits would be missing.
+    void withoutTheManagementFile()
+    {
+        QVERIFY(QFile::remove(m_dir->file("GESTION.MDB")));
+        Form2044Dialog dlg(ctx(), 2025, kLot);
+        QCOMPARE(MessageService::shown().size(), 1);
+        const QString said = MessageService::shown()[0].text;
+        QVERIFY2(said.startsWith("GESTION.MDB ne peut pas être ouvert (") &&
+                     said.endsWith("Le formulaire est calculé sans les emprunts, la copropriété "
+                                   "ni les déficits antérieurs : il ne peut pas être imprimé."),
+                 qPrintable(said));
+        QCOMPARE(rowOf(dlg.findChild<QTableWidget*>("lignes"), "211").value(4),
+                 QString("15 200,00 €"));
+        MessageService::clearShown();
+        pvtest::clickButton(&dlg, "Impression");
+        QCOMPARE(pvtest::shownTexts(), QStringList{said});
+        QVERIFY(ReportOutput::runs().isEmpty());
     }
 
     // Tab runs down the window; Enter prints.
