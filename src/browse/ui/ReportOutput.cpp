@@ -2,12 +2,16 @@
 
 #include "base/Clock.h"
 #include "base/ui/MessageService.h"
+#include "browse/ui/ReportProgressWindow.h"
 #include "store/DataDir.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -16,6 +20,11 @@
 namespace pv {
 
 namespace {
+
+// The preview keeps every page it shows in memory (some 300 Ko a page of a
+// tenant's statement): past this many, it shows the first ones only; printing
+// and saving from it give the whole report.
+constexpr int kPreviewPages = 200;
 
 struct Control
 {
@@ -37,10 +46,17 @@ QString baseName(const ReportDocument& report)
     return QFileInfo(title).completeBaseName();
 }
 
-// The result of a run that laid out `pages` pages (negative on failure).
-ReportResult resultOf(int pages, const QString& errorPrefix, const QString& error)
+// The result of a run that laid out `pages` pages (negative on failure); a
+// run the user stopped says what was left undone.
+ReportResult resultOf(int pages, const QString& errorPrefix, const QString& error,
+                      const ReportRunWatch& watch, const QString& stoppedText)
 {
     ReportResult result;
+    if (watch.cancelled()) {
+        result.cancelled = true;
+        result.error = stoppedText;
+        return result;
+    }
     if (pages < 0) {
         result.error = errorPrefix + error;
         return result;
@@ -50,10 +66,18 @@ ReportResult resultOf(int pages, const QString& errorPrefix, const QString& erro
     return result;
 }
 
-ReportResult writePdf(const ReportDocument& report, const QString& path)
+QString printStopped()
+{
+    return QString::fromUtf8("L'impression a été annulée : rien n'a été imprimé ni enregistré.");
+}
+
+ReportResult writePdf(const ReportDocument& report, const QString& path, ReportRunWatch& watch)
 {
     QString error;
-    ReportResult result = resultOf(WriteReportPdf(report, path, &error), QString(), error);
+    ReportPrintOptions options;
+    options.progress = &watch;
+    ReportResult result = resultOf(WriteReportPdf(report, path, options, &error), QString(), error,
+                                   watch, printStopped());
     if (result.pages > 0)
         result.outputFile = path;
     return result;
@@ -69,7 +93,8 @@ QString freePrintFile(const QString& folder, const QString& base)
     return path;
 }
 
-ReportResult printWithoutPrinter(const ReportDocument& report, QWidget* parent)
+ReportResult printWithoutPrinter(const ReportDocument& report, QWidget* parent,
+                                 ReportRunWatch& watch)
 {
     const QString folder = DataDir::file(QLatin1String(ReportOutput::kPrintFolder));
     if (!QDir().mkpath(folder)) {
@@ -79,12 +104,12 @@ ReportResult printWithoutPrinter(const ReportDocument& report, QWidget* parent)
                       .arg(QDir::toNativeSeparators(folder));
         return r;
     }
-    ReportResult result = writePdf(report, freePrintFile(folder, baseName(report)));
+    ReportResult result = writePdf(report, freePrintFile(folder, baseName(report)), watch);
     if (!result.ok) {
-        result.error =
-            QStringLiteral(
-                "Aucune imprimante n'est installée et le fichier PDF n'a pas pu être écrit : ") +
-            result.error;
+        if (!result.cancelled)
+            result.error = QStringLiteral("Aucune imprimante n'est installée et le fichier PDF "
+                                          "n'a pas pu être écrit : ") +
+                           result.error;
         return result;
     }
     if (result.pages > 0) {
@@ -96,43 +121,88 @@ ReportResult printWithoutPrinter(const ReportDocument& report, QWidget* parent)
     return result;
 }
 
-ReportResult printOnPrinter(const ReportDocument& report, int copies, QWidget* parent)
+ReportResult printOnPrinter(const ReportDocument& report, int copies, QWidget* parent,
+                            ReportRunWatch& watch)
 {
     if (control().noPrinter || QPrinterInfo::availablePrinters().isEmpty())
-        return printWithoutPrinter(report, parent);
+        return printWithoutPrinter(report, parent, watch);
     QPrinter printer(QPrinterInfo::defaultPrinter().isNull()
                          ? QPrinterInfo::availablePrinters().first()
                          : QPrinterInfo::defaultPrinter(),
                      QPrinter::HighResolution);
     if (!printer.isValid())
-        return printWithoutPrinter(report, parent);
+        return printWithoutPrinter(report, parent, watch);
     printer.setDocName(report.title());
     printer.setCopyCount(copies);
     QString error;
-    const int pages = report.print(&printer, &error);
-    return resultOf(pages, QStringLiteral("Erreur d'impression : "), error);
+    ReportPrintOptions options;
+    options.progress = &watch;
+    // Nothing of a failed or stopped run reaches the printer.
+    options.abort = [&printer] { printer.abort(); };
+    const int pages = report.print(&printer, options, &error);
+    return resultOf(pages, QStringLiteral("Erreur d'impression : "), error, watch, printStopped());
 }
 
-ReportResult preview(const ReportDocument& report, QWidget* parent)
+ReportResult preview(const ReportDocument& report, QWidget* parent, ReportRunWatch& watch)
 {
     // Nothing selected: no empty window; the caller says so.
     if (report.isEmpty())
-        return resultOf(0, QString(), QString());
+        return resultOf(0, QString(), QString(), watch, QString());
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report.title());
     printer.setPageLayout(report.pageLayout());
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Aperçu avant impression - %1").arg(report.title()));
+    QToolBar* bar = dialog.findChild<QToolBar*>();
+    QLabel* partial = nullptr;
+    QAction* partialShown = nullptr;
+    if (bar) {
+        bar->addSeparator();
+        partial = new QLabel(bar);
+        partial->setObjectName(QStringLiteral("apercupartiel"));
+        partialShown = bar->addWidget(partial);
+        partialShown->setVisible(false);
+    }
     QString error;
     int pages = 0;
+    ReportResult printed; // printing from the preview
+    bool fromPreview = false;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
-        pages = report.print(target, &error);
+        // The preview paints on pictures kept in memory; its print button
+        // on the printer itself.
+        const bool previewing =
+            target->paintEngine() && target->paintEngine()->type() == QPaintEngine::Picture;
+        ReportPrintOptions options;
+        options.progress = &watch;
+        int total = -1;
+        if (previewing) {
+            options.pageLimit = kPreviewPages;
+        } else {
+            watch.restart();
+            options.abort = [target] { target->abort(); };
+        }
+        pages = report.print(target, options, &error, &total);
+        if (!previewing) {
+            fromPreview = true;
+            printed = resultOf(pages, QStringLiteral("Erreur d'impression : "), error, watch,
+                               printStopped());
+        } else if (partial && pages > 0 && total != pages) {
+            const QLocale french;
+            partial->setText(
+                (total > 0 ? QString::fromUtf8("Aperçu des %1 premières pages sur %2")
+                                 .arg(french.toString(pages), french.toString(total))
+                           : QString::fromUtf8("Aperçu des %1 premières pages")
+                                 .arg(french.toString(pages))) +
+                QString::fromUtf8(" : l'impression et l'enregistrement en PDF donnent l'état "
+                                  "entier."));
+            partialShown->setVisible(true);
+        }
+        watch.restart();
         // Nothing to show: the caller reports why.
-        if (pages < 0)
+        if (pages < 0 && previewing)
             QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
     });
-    if (QToolBar* bar = dialog.findChild<QToolBar*>()) {
-        bar->addSeparator();
+    if (bar) {
         QAction* save = bar->addAction(QStringLiteral("Enregistrer en PDF..."));
         QObject::connect(save, &QAction::triggered, &dialog, [&]() {
             const QString suggested = DataDir::file(baseName(report) + QStringLiteral(".pdf"));
@@ -141,19 +211,27 @@ ReportResult preview(const ReportDocument& report, QWidget* parent)
                                              suggested, QStringLiteral("Fichiers PDF (*.pdf)"));
             if (path.isEmpty())
                 return;
-            QString saveError;
-            if (WriteReportPdf(report, path, &saveError) < 0)
-                MessageService::critical(&dialog, saveError);
+            watch.restart();
+            const ReportResult saved = writePdf(report, path, watch);
+            watch.restart();
+            if (saved.cancelled)
+                MessageService::information(
+                    &dialog, QString::fromUtf8("L'enregistrement a été annulé : aucun fichier "
+                                               "n'a été écrit."));
+            else if (!saved.ok)
+                MessageService::critical(&dialog, saved.error);
         });
     }
     dialog.exec();
-    return resultOf(pages, QStringLiteral("Erreur d'aperçu : "), error);
+    if (fromPreview)
+        return printed;
+    return resultOf(pages, QStringLiteral("Erreur d'aperçu : "), error, watch,
+                    QString::fromUtf8("L'aperçu a été annulé."));
 }
 
-} // namespace
-
-ReportResult ReportOutput::send(const ReportDocument& report, ReportDestination destination,
-                                int copies, QWidget* parent)
+// The output of a prepared report, its run watched by `watch`.
+ReportResult sendWatched(const ReportDocument& report, ReportDestination destination, int copies,
+                         QWidget* parent, ReportRunWatch& watch)
 {
     copies = qMax(1, copies);
     Control& c = control();
@@ -162,15 +240,24 @@ ReportResult ReportOutput::send(const ReportDocument& report, ReportDestination 
                                  .filePath(QStringLiteral("%1-%2.pdf")
                                                .arg(++c.counter, 3, 10, QLatin1Char('0'))
                                                .arg(baseName(report)));
-        ReportResult result = writePdf(report, path);
+        ReportResult result = writePdf(report, path, watch);
         if (result.ok)
-            c.runs << Run{report.title(),    destination,  copies,
-                          result.outputFile, result.pages, QString()};
+            c.runs << ReportOutput::Run{report.title(),    destination,  copies,
+                                        result.outputFile, result.pages, QString()};
         return result;
     }
     if (destination == ReportDestination::Printer)
-        return printOnPrinter(report, copies, parent);
-    return preview(report, parent);
+        return printOnPrinter(report, copies, parent, watch);
+    return preview(report, parent, watch);
+}
+
+} // namespace
+
+ReportResult ReportOutput::send(const ReportDocument& report, ReportDestination destination,
+                                int copies, QWidget* parent)
+{
+    ReportRunWatch watch(report.title(), parent);
+    return sendWatched(report, destination, copies, parent, watch);
 }
 
 void ReportOutput::redirectToPdf(const QString& dir)
@@ -203,14 +290,23 @@ void ReportOutput::simulateNoPrinter(bool on)
 
 ReportResult RunReport(const ReportRequest& request, QWidget* parent)
 {
-    const PreparedReport prepared = PrepareReport(request);
+    ReportRunWatch watch(request.report.fileName, parent);
+    const PreparedReport prepared = PrepareReport(request, &watch);
     if (!prepared.ok) {
         ReportResult result;
-        result.error = prepared.error;
+        result.cancelled = watch.cancelled();
+        result.error = result.cancelled ? request.destination == ReportDestination::Preview
+                                              ? QString::fromUtf8("L'aperçu a été annulé.")
+                                              : printStopped()
+                                        : prepared.error;
         return result;
     }
     if (!prepared.notice.isEmpty()) {
+        // The notice is read with the window of the run closed; its delay
+        // starts again after.
+        watch.restart();
         MessageService::exclamation(parent, prepared.notice);
+        watch.restart();
         // Everything was left out: no empty page to print or preview.
         if (prepared.document.isEmpty()) {
             ReportResult result;
@@ -221,7 +317,7 @@ ReportResult RunReport(const ReportRequest& request, QWidget* parent)
     }
     const qsizetype before = control().runs.size();
     ReportResult result =
-        ReportOutput::send(prepared.document, request.destination, request.copies, parent);
+        sendWatched(prepared.document, request.destination, request.copies, parent, watch);
     if (control().runs.size() > before)
         control().runs.last().formula = request.selectionFormula;
     result.notice = prepared.notice;
