@@ -15,6 +15,26 @@ namespace {
 
 constexpr int kTenants = 2000;
 
+// When each stage of the run began.
+class StageTimes : public pv::ReportProgress
+{
+public:
+    explicit StageTimes(const QElapsedTimer& clock) : m_clock(clock) {}
+    bool step(pv::ReportStage stage, qint64, qint64) override
+    {
+        qint64& began = stage == pv::ReportStage::Counting   ? counting
+                        : stage == pv::ReportStage::Printing ? printing
+                                                             : reading;
+        if (began < 0)
+            began = m_clock.elapsed();
+        return true;
+    }
+    qint64 reading = -1, counting = -1, printing = -1;
+
+private:
+    const QElapsedTimer& m_clock;
+};
+
 // PV_BENCH_LINES lowers the number of lines for a quick look or a profile.
 int lineCount()
 {
@@ -42,20 +62,26 @@ void accountStatements()
     pvbench::resetPeakMemory();
     QElapsedTimer timer;
     timer.start();
-    const pv::PreparedReport prepared = pv::PrepareReport(request);
+    StageTimes stages(timer);
+    const pv::PreparedReport prepared = pv::PrepareReport(request, &stages);
+    const qint64 prepareMs = timer.elapsed();
     QString error = prepared.error;
-    const int pages =
-        prepared.ok ? pv::WriteReportPdf(prepared.document, dir.filePath("report.pdf"), &error)
-                    : -1;
+    pv::ReportPrintOptions options;
+    options.progress = &stages;
+    const int pages = prepared.ok ? pv::WriteReportPdf(prepared.document,
+                                                       dir.filePath("report.pdf"), options, &error)
+                                  : -1;
     const qint64 ms = timer.elapsed();
     const long peakKb = pvbench::peakMemoryKb();
     if (pages < 0)
         std::printf("BENCH account_statements_pdf failed: %s\n", qPrintable(error));
     else
         std::printf("BENCH account_statements_pdf lines=%d pages=%d ms=%lld pages_per_s=%.1f "
-                    "peak_mb=%.0f\n",
+                    "peak_mb=%.0f read_ms=%lld count_ms=%lld print_ms=%lld\n",
                     lines, pages, static_cast<long long>(ms), ms > 0 ? pages * 1000.0 / ms : 0.0,
-                    peakKb / 1024.0);
+                    peakKb / 1024.0, static_cast<long long>(prepareMs),
+                    static_cast<long long>(stages.printing - prepareMs),
+                    static_cast<long long>(ms - stages.printing));
     std::fflush(stdout);
     pv::DataDir::use(previous);
 }

@@ -92,12 +92,13 @@ int frameDepth(QTextFrame* root)
 
 int g_layoutThreads = -1;
 
-int layoutThreads()
+// Threads that lay sections out: while the painter paints (past four, it is
+// the one that waits), or to count the pages (as many as the machine has).
+int layoutThreads(bool painting)
 {
     if (g_layoutThreads >= 0)
         return g_layoutThreads;
-    // Past four, the painter is the one that waits.
-    return qBound(0, QThread::idealThreadCount() - 1, 4);
+    return qBound(0, QThread::idealThreadCount() - 1, painting ? 4 : 8);
 }
 
 // What every section of a run is laid out with.
@@ -442,9 +443,8 @@ int ReportDocument::print(QPagedPaintDevice* device, const ReportPrintOptions& o
     ReportResources resources;
     const LayoutSettings settings{&resources, bodySize, ReportLimits::current().tableDepth,
                                   m_title,    m_head,   m_tail};
-    const int threads = layoutThreads();
-    // Sections waiting for the painter, laid out or being laid out.
-    const qsizetype ahead = threads + 1;
+    // Sections waiting to be taken, laid out or being laid out.
+    const auto ahead = [](int threads) { return qsizetype(threads) + 1; };
     bool cancelled = false;
     const auto goOn = [&](ReportStage stage, qint64 done, qint64 of) {
         if (!cancelled && options.progress && !options.progress->step(stage, done, of))
@@ -464,6 +464,7 @@ int ReportDocument::print(QPagedPaintDevice* device, const ReportPrintOptions& o
     if (countFirst && m_counted->pages >= 0 && m_counted->bodySize == bodySize) {
         pageCount = m_counted->pages;
     } else if (countFirst) {
+        const int threads = layoutThreads(false);
         LayoutPipeline pipeline(settings, threads, false);
         QString fault;
         const auto take = [&] {
@@ -480,7 +481,7 @@ int ReportDocument::print(QPagedPaintDevice* device, const ReportPrintOptions& o
         const bool made = forEachSection(
             [&](QString section) {
                 pipeline.submit(std::move(section));
-                while (pipeline.waiting() >= ahead)
+                while (pipeline.waiting() >= ahead(threads))
                     if (!take())
                         return false;
                 return true;
@@ -503,6 +504,7 @@ int ReportDocument::print(QPagedPaintDevice* device, const ReportPrintOptions& o
 
     // The threads live on until the painter has ended: the fonts they laid
     // the text out with are those the device embeds at the end.
+    const int threads = layoutThreads(true);
     LayoutPipeline pipeline(settings, threads, true);
     QPainter painter;
     if (!painter.begin(device)) {
@@ -516,7 +518,7 @@ int ReportDocument::print(QPagedPaintDevice* device, const ReportPrintOptions& o
     bandFont.setPixelSize(qRound(8 * kLayoutDpi / 72.0));
     int page = 0;
     QString fault;
-    bool full = false; // the page limit reached
+    bool full = false; // pages left past the limit
     const auto paint = [&] {
         const LaidOut& done = pipeline.next();
         if (!done.error.isEmpty()) {
@@ -526,7 +528,12 @@ int ReportDocument::print(QPagedPaintDevice* device, const ReportPrintOptions& o
         }
         if (!countFirst)
             pageCount += done.pages;
-        for (int p = 0; p < done.pages && !full; ++p) {
+        for (int p = 0; p < done.pages; ++p) {
+            // A page past the limit: the first ones only were painted.
+            if (page == options.pageLimit && page > 0) {
+                full = true;
+                break;
+            }
             if (page > 0 && !device->newPage()) {
                 fault = QStringLiteral("Une nouvelle page ne peut pas commencer");
                 break;
@@ -547,7 +554,6 @@ int ReportDocument::print(QPagedPaintDevice* device, const ReportPrintOptions& o
             painter.translate(0, top - p * bodySize.height());
             done.doc->drawContents(&painter, QRectF(QPointF(0, p * bodySize.height()), bodySize));
             painter.restore();
-            full = page == options.pageLimit;
             if (!goOn(ReportStage::Printing, page, countFirst ? pageCount : 0))
                 break;
         }
@@ -558,7 +564,7 @@ int ReportDocument::print(QPagedPaintDevice* device, const ReportPrintOptions& o
     const bool madeAll = forEachSection(
         [&](QString section) {
             pipeline.submit(std::move(section));
-            while (pipeline.waiting() >= ahead)
+            while (pipeline.waiting() >= ahead(threads))
                 if (!paint())
                     return false;
             return true;

@@ -70,6 +70,8 @@ public:
     // Made sections are counted by making them all.
     int sectionCount() const;
     bool isEmpty() const { return !m_made && m_sections.empty(); }
+    // The sections are made as they are laid out.
+    bool streamed() const { return m_made != nullptr; }
     // Why the HTML cannot be laid out (elements or tables nested too deep),
     // empty when it can. Made sections are checked as they are made.
     QString fault() const { return m_fault; }

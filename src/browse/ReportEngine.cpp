@@ -251,8 +251,10 @@ PreparedReport prepare(const ReportDefinition& report,
     if (count < 2)
         return whole(first);
 
-    QString before, after;
-    if (!items->bind(values, report.itemList, count, &before, &after, &out.error))
+    // The first item too, so that a template at fault is told before any output.
+    QString before, after, item;
+    if (!items->bind(values, report.itemList, count, &before, &after, &out.error) ||
+        !items->renderItem(first.first().toMap(), &item, &out.error))
         return out;
     static const QRegularExpression bodyOpen(QStringLiteral("<body[^>]*>"),
                                              QRegularExpression::CaseInsensitiveOption);

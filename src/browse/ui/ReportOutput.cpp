@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QPaintEngine>
 #include <QPrintPreviewDialog>
@@ -154,19 +155,18 @@ ReportResult preview(const ReportDocument& report, QWidget* parent, ReportRunWat
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Aperçu avant impression - %1").arg(report.title()));
     QToolBar* bar = dialog.findChild<QToolBar*>();
-    QLabel* partial = nullptr;
-    QAction* partialShown = nullptr;
-    if (bar) {
-        bar->addSeparator();
-        partial = new QLabel(bar);
-        partial->setObjectName(QStringLiteral("apercupartiel"));
-        partialShown = bar->addWidget(partial);
-        partialShown->setVisible(false);
-    }
+    // Under the pages, what a long report's preview leaves out.
+    auto* partial = new QLabel(&dialog);
+    partial->setObjectName(QStringLiteral("apercupartiel"));
+    partial->setWordWrap(true);
+    partial->hide();
+    if (QLayout* layout = dialog.layout())
+        layout->addWidget(partial);
     QString error;
     int pages = 0;
     ReportResult printed; // printing from the preview
     bool fromPreview = false;
+    bool previewStopped = false;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
         // The preview paints on pictures kept in memory; its print button
         // on the printer itself.
@@ -186,7 +186,7 @@ ReportResult preview(const ReportDocument& report, QWidget* parent, ReportRunWat
             fromPreview = true;
             printed = resultOf(pages, QStringLiteral("Erreur d'impression : "), error, watch,
                                printStopped());
-        } else if (partial && pages > 0 && total != pages) {
+        } else if (pages > 0 && total != pages) {
             const QLocale french;
             partial->setText(
                 (total > 0 ? QString::fromUtf8("Aperçu des %1 premières pages sur %2")
@@ -195,14 +195,16 @@ ReportResult preview(const ReportDocument& report, QWidget* parent, ReportRunWat
                                  .arg(french.toString(pages))) +
                 QString::fromUtf8(" : l'impression et l'enregistrement en PDF donnent l'état "
                                   "entier."));
-            partialShown->setVisible(true);
+            partial->show();
         }
+        previewStopped = previewing && watch.cancelled();
         watch.restart();
         // Nothing to show: the caller reports why.
         if (pages < 0 && previewing)
             QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
     });
     if (bar) {
+        bar->addSeparator();
         QAction* save = bar->addAction(QStringLiteral("Enregistrer en PDF..."));
         QObject::connect(save, &QAction::triggered, &dialog, [&]() {
             const QString suggested = DataDir::file(baseName(report) + QStringLiteral(".pdf"));
@@ -225,8 +227,13 @@ ReportResult preview(const ReportDocument& report, QWidget* parent, ReportRunWat
     dialog.exec();
     if (fromPreview)
         return printed;
-    return resultOf(pages, QStringLiteral("Erreur d'aperçu : "), error, watch,
-                    QString::fromUtf8("L'aperçu a été annulé."));
+    if (previewStopped) {
+        ReportResult stopped;
+        stopped.cancelled = true;
+        stopped.error = QString::fromUtf8("L'aperçu a été annulé.");
+        return stopped;
+    }
+    return resultOf(pages, QStringLiteral("Erreur d'aperçu : "), error, watch, QString());
 }
 
 // The output of a prepared report, its run watched by `watch`.
