@@ -227,7 +227,7 @@ PreparedReport prepare(const ReportDefinition& report,
     qsizetype count = 0;
     const auto keep = [&] {
         count += pending.size();
-        while (first.size() < 2 && !pending.isEmpty())
+        if (first.isEmpty() && !pending.isEmpty())
             first.append(pending.takeFirst());
         pending.clear();
     };
