@@ -576,8 +576,6 @@ int ReportDocument::print(QPagedPaintDevice* device, const ReportPrintOptions& o
         fault = made;
     if (fault.isEmpty() && !cancelled && !resources.fault().isEmpty())
         fault = ReportFault(m_title, resources.fault());
-    if ((!fault.isEmpty() || cancelled) && options.abort)
-        options.abort();
     painter.end();
     if (!fault.isEmpty()) {
         *error = fault;

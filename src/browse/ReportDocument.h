@@ -36,9 +36,6 @@ struct ReportPrintOptions
 {
     ReportProgress* progress = nullptr; // told of each page; may stop the run
     int pageLimit = 0;                  // the first pages only (a preview); 0 for all
-    // Called, before the painter ends, when the run fails or is stopped after
-    // it began on the device: a printer's job is then abandoned.
-    std::function<void()> abort;
 };
 
 // A rendered report ready to be painted page by page: the HTML body cut into

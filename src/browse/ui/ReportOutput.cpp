@@ -13,10 +13,16 @@
 #include <QLayout>
 #include <QLocale>
 #include <QPaintEngine>
+#include <QPrintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 #include <QToolBar>
+
+#include <cups/cups.h>
+
+#include <vector>
 
 namespace pv {
 
@@ -32,7 +38,9 @@ struct Control
     QString redirectDir;
     int counter = 0;
     bool noPrinter = false;
+    bool printer = false;
     QList<ReportOutput::Run> runs;
+    QList<ReportOutput::Job> jobs;
 };
 
 Control& control()
@@ -122,26 +130,134 @@ ReportResult printWithoutPrinter(const ReportDocument& report, QWidget* parent,
     return result;
 }
 
+// A job for the print system, its file aside.
+struct PrintJob
+{
+    QString printer;
+    QString title;
+    int copies = 1;
+    bool collate = true;
+    QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+    QPageLayout layout;
+    QStringList options; // those the print dialog added, a name then its value
+};
+
+// The print dialog's own options for the print system (Qt's key for them).
+const auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// Sends a complete PDF file to the print system with the options Qt's own
+// printer engine gives it.
+bool submit(const PrintJob& job, const QString& file, int pages, QString* error)
+{
+    if (control().printer) {
+        control().jobs << ReportOutput::Job{job.printer, job.title, job.copies, pages};
+        return true;
+    }
+    std::vector<std::pair<QByteArray, QByteArray>> options{
+        {"media", job.layout.pageSize().key().toLocal8Bit()}};
+    if (job.copies > 1)
+        options.emplace_back("copies", QByteArray::number(job.copies));
+    if (job.copies > 1 && job.collate)
+        options.emplace_back("Collate", "True");
+    const bool portrait = job.layout.orientation() == QPageLayout::Portrait;
+    switch (job.duplex) {
+    case QPrinter::DuplexNone:
+        options.emplace_back("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        options.emplace_back("sides", portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        options.emplace_back("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        options.emplace_back("sides", "two-sided-short-edge");
+        break;
+    }
+    if (!portrait)
+        options.emplace_back("landscape", "");
+    for (qsizetype i = 0; i + 1 < job.options.size(); i += 2)
+        options.emplace_back(job.options[i].toLocal8Bit(), job.options[i + 1].toLocal8Bit());
+    std::vector<cups_option_t> given;
+    for (auto& [name, value] : options)
+        given.push_back({name.data(), value.data()});
+    // The name of the printer itself, without an instance.
+    const QByteArray printer = job.printer.section(u'/', 0, 0).toLocal8Bit();
+    const int id =
+        cupsPrintFile(printer.constData(), QFile::encodeName(file).constData(),
+                      job.title.toLocal8Bit().constData(), int(given.size()), given.data());
+    if (id == 0) {
+        *error = QStringLiteral("L'imprimante %1 refuse le travail : %2")
+                     .arg(job.printer, QString::fromLocal8Bit(cupsLastErrorString()));
+        return false;
+    }
+    return true;
+}
+
+// The report written whole to a spool file, then sent as one job.
+ReportResult printJob(const ReportDocument& report, const PrintJob& job, ReportRunWatch& watch)
+{
+    const QTemporaryDir spool(QDir(QDir::tempPath()).filePath(QStringLiteral("pravelle-XXXXXX")));
+    if (!spool.isValid()) {
+        ReportResult r;
+        r.error = QStringLiteral("Erreur d'impression : le fichier d'impression ne peut pas être "
+                                 "préparé (%1)")
+                      .arg(spool.errorString());
+        return r;
+    }
+    const QString file = spool.filePath(baseName(report) + QStringLiteral(".pdf"));
+    ReportResult result = writePdf(report, file, watch);
+    result.outputFile.clear();
+    if (!result.ok && !result.cancelled)
+        result.error = QStringLiteral("Erreur d'impression : ") + result.error;
+    QString error;
+    if (result.ok && result.pages > 0 && !submit(job, file, result.pages, &error)) {
+        result.ok = false;
+        result.error = QStringLiteral("Erreur d'impression : ") + error;
+    }
+    return result;
+}
+
 ReportResult printOnPrinter(const ReportDocument& report, int copies, QWidget* parent,
                             ReportRunWatch& watch)
 {
-    if (control().noPrinter || QPrinterInfo::availablePrinters().isEmpty())
+    const Control& c = control();
+    if (!c.printer && (c.noPrinter || QPrinterInfo::availablePrinters().isEmpty()))
         return printWithoutPrinter(report, parent, watch);
-    QPrinter printer(QPrinterInfo::defaultPrinter().isNull()
-                         ? QPrinterInfo::availablePrinters().first()
-                         : QPrinterInfo::defaultPrinter(),
-                     QPrinter::HighResolution);
-    if (!printer.isValid())
-        return printWithoutPrinter(report, parent, watch);
-    printer.setDocName(report.title());
-    printer.setCopyCount(copies);
-    QString error;
-    ReportPrintOptions options;
-    options.progress = &watch;
-    // Nothing of a failed or stopped run reaches the printer.
-    options.abort = [&printer] { printer.abort(); };
-    const int pages = report.print(&printer, options, &error);
-    return resultOf(pages, QStringLiteral("Erreur d'impression : "), error, watch, printStopped());
+    PrintJob job;
+    job.title = report.title();
+    job.copies = copies;
+    job.layout = report.pageLayout();
+    if (c.printer) {
+        job.printer = QStringLiteral("TEST");
+    } else {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter().isNull()
+                                      ? QPrinterInfo::availablePrinters().first()
+                                      : QPrinterInfo::defaultPrinter();
+        job.printer = info.printerName();
+        job.duplex = info.defaultDuplexMode();
+    }
+    return printJob(report, job, watch);
+}
+
+// The printer the print dialog set up: its job, or the PDF file it names.
+ReportResult printOn(const ReportDocument& report, QPrinter* target, ReportRunWatch& watch)
+{
+    if (target->outputFormat() == QPrinter::PdfFormat) {
+        ReportResult result = writePdf(report, target->outputFileName(), watch);
+        if (!result.ok && !result.cancelled)
+            result.error = QStringLiteral("Erreur d'impression : ") + result.error;
+        return result;
+    }
+    PrintJob job;
+    job.printer = target->printerName();
+    job.title = report.title();
+    job.copies = target->copyCount();
+    job.collate = target->collateCopies();
+    job.duplex = target->duplex();
+    job.layout = report.pageLayout();
+    job.options = target->printEngine()->property(kCupsOptions).toStringList();
+    return printJob(report, job, watch);
 }
 
 ReportResult preview(const ReportDocument& report, QWidget* parent, ReportRunWatch& watch)
@@ -172,21 +288,19 @@ ReportResult preview(const ReportDocument& report, QWidget* parent, ReportRunWat
         // on the printer itself.
         const bool previewing =
             target->paintEngine() && target->paintEngine()->type() == QPaintEngine::Picture;
+        if (!previewing) {
+            watch.restart();
+            fromPreview = true;
+            printed = printOn(report, target, watch);
+            watch.restart();
+            return;
+        }
         ReportPrintOptions options;
         options.progress = &watch;
+        options.pageLimit = kPreviewPages;
         int total = -1;
-        if (previewing) {
-            options.pageLimit = kPreviewPages;
-        } else {
-            watch.restart();
-            options.abort = [target] { target->abort(); };
-        }
         pages = report.print(target, options, &error, &total);
-        if (!previewing) {
-            fromPreview = true;
-            printed = resultOf(pages, QStringLiteral("Erreur d'impression : "), error, watch,
-                               printStopped());
-        } else if (pages > 0 && total != pages) {
+        if (pages > 0 && total != pages) {
             const QLocale french;
             partial->setText(
                 (total > 0 ? QString::fromUtf8("Aperçu des %1 premières pages sur %2")
@@ -197,10 +311,10 @@ ReportResult preview(const ReportDocument& report, QWidget* parent, ReportRunWat
                                   "entier."));
             partial->show();
         }
-        previewStopped = previewing && watch.cancelled();
+        previewStopped = watch.cancelled();
         watch.restart();
         // Nothing to show: the caller reports why.
-        if (pages < 0 && previewing)
+        if (pages < 0)
             QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
     });
     if (bar) {
@@ -293,6 +407,17 @@ void ReportOutput::clearRuns()
 void ReportOutput::simulateNoPrinter(bool on)
 {
     control().noPrinter = on;
+}
+
+void ReportOutput::simulatePrinter(bool on)
+{
+    control().printer = on;
+    control().jobs.clear();
+}
+
+const QList<ReportOutput::Job>& ReportOutput::jobs()
+{
+    return control().jobs;
 }
 
 ReportResult RunReport(const ReportRequest& request, QWidget* parent)

@@ -37,6 +37,27 @@ void storeJournal(int tenants)
     storeRows("RECETTES.MDB", "journal", rows);
 }
 
+// The folder of temporary files for the life of the object, so that what a
+// print leaves in it can be seen.
+class SpoolFolder
+{
+public:
+    explicit SpoolFolder(const QString& path) : m_path(path), m_before(qgetenv("TMPDIR"))
+    {
+        QDir().mkpath(path);
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~SpoolFolder() { qputenv("TMPDIR", m_before); }
+    bool isEmpty() const
+    {
+        return QDir(m_path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
+    }
+
+private:
+    QString m_path;
+    QByteArray m_before;
+};
+
 ReportRequest everyStatement(ReportDestination destination)
 {
     return {AccountStatementReport(), "RECETTES.MDB", "{journal.POINTAGE} = 0", destination, 1, {}};
@@ -407,13 +428,14 @@ private slots:
     // says so for the caller to show.
     void cancelledRunLeavesNothing_data()
     {
-        QTest::addColumn<int>("output"); // 0 redirected PDF, 1 no printer, 2 preview
+        QTest::addColumn<int>("output"); // 0 redirected PDF, 1 no printer, 2 preview, 3 printer
         QTest::addColumn<QString>("error");
         const QString printing =
             QString::fromUtf8("L'impression a été annulée : rien n'a été imprimé ni enregistré.");
         QTest::newRow("to a PDF file") << 0 << printing;
         QTest::newRow("to Impressions, no printer") << 1 << printing;
         QTest::newRow("preview") << 2 << QString::fromUtf8("L'aperçu a été annulé.");
+        QTest::newRow("printer") << 3 << printing;
     }
     void cancelledRunLeavesNothing()
     {
@@ -427,6 +449,8 @@ private slots:
         if (output == 0)
             ReportOutput::redirectToPdf(data.file("out"));
         ReportOutput::simulateNoPrinter(output == 1);
+        ReportOutput::simulatePrinter(output == 3);
+        const SpoolFolder spool(data.file("tmp"));
         RunWindowWatch watch(true);
         const ReportResult result = RunReport(
             everyStatement(output == 2 ? ReportDestination::Preview : ReportDestination::Printer));
@@ -438,7 +462,33 @@ private slots:
         QVERIFY(MessageService::shown().isEmpty());
         QVERIFY(QDir(data.file("out")).entryList(QDir::Files).isEmpty());
         QVERIFY(QDir(data.file("Impressions")).entryList(QDir::Files).isEmpty());
+        QVERIFY(ReportOutput::jobs().isEmpty());
+        QVERIFY(spool.isEmpty());
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The printer gets one job, once the whole report is written, with its
+    // copies; the spool file is gone after.
+    void printerGetsTheWholeReport()
+    {
+        pvtest::TempDataDir data;
+        createReceiptsDatabase();
+        storeJournal(12);
+        ReportOutput::simulatePrinter(true);
+        const SpoolFolder spool(data.file("tmp"));
+        ReportRequest request = everyStatement(ReportDestination::Printer);
+        request.copies = 3;
+        const ReportResult result = RunReport(request);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.pages, 12);
+        QVERIFY(result.outputFile.isEmpty());
+        QCOMPARE(ReportOutput::jobs().size(), 1);
+        const ReportOutput::Job job = ReportOutput::jobs().first();
+        QCOMPARE(job.title, QString("COMPTE.RPT"));
+        QCOMPARE(job.copies, 3);
+        QCOMPARE(job.pages, 12);
+        QVERIFY(spool.isEmpty());
+        QVERIFY(MessageService::shown().isEmpty());
     }
 
     // The preview holds its pages in memory: a long report shows its first
