@@ -75,6 +75,8 @@ bool DataDirLock::removeLockFile()
 
 DataDirLock::Outcome DataDirLock::acquire(QString* message)
 {
+    // A lock a running copy holds is not taken; any other one was left behind.
+    m_leftBehind = QFileInfo::exists(path());
     for (;;) {
         if (m_lock->tryLock(0))
             return Outcome::Acquired;

@@ -27,12 +27,16 @@ public:
     Outcome acquire(QString* message);
     // The user confirmed that the other computer no longer uses the folder.
     bool takeOver(QString* message);
+    // Once taken: the lock of an earlier run was still there, so that run did
+    // not close the folder (a crash, a power cut, a drive pulled out).
+    bool leftBehind() const { return m_leftBehind; }
 
 private:
     bool removeLockFile();
     QString path() const;
 
     std::unique_ptr<QLockFile> m_lock;
+    bool m_leftBehind = false;
 };
 
 } // namespace pv

@@ -1,15 +1,19 @@
 #include "app/IntegrityCheck.h"
 
+#include "base/Clock.h"
 #include "base/IniFile.h"
 #include "base/Settings.h"
+#include "store/DataBackup.h"
 #include "store/DataDir.h"
 #include "store/DiskFiles.h"
 #include "store/ReferenceFiles.h"
+#include "store/TextFile.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pv {
@@ -60,12 +64,22 @@ QString line(const QString& name, const QString& reason)
 void checkTextFile(const QString& name, IntegrityReport& report)
 {
     const QByteArray path = QFile::encodeName(DataDir::file(name));
-    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a pipe under the name would block the open forever.
+    int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
+        struct stat st;
+        const bool known = ::fstat(fd, &st) == 0;
         ::close(fd);
-        // The declaration parameters are edited outside; the program only reads them.
-        if (name == RefFile::Declaration)
+        if (known && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+            report.unusable.append(line(name, QStringLiteral("ce n'est pas un fichier ordinaire")));
             return;
+        }
+        // The declaration parameters are edited outside; the program only reads them.
+        if (name == RefFile::Declaration) {
+            if (known && S_ISDIR(st.st_mode))
+                report.unusable.append(line(name, DiskErrorReason(EISDIR)));
+            return;
+        }
         const QString refusal = WriteRefusal(DataDir::file(name));
         if (!refusal.isEmpty())
             report.unusable.append(
@@ -89,11 +103,37 @@ void checkTextFile(const QString& name, IntegrityReport& report)
 
 } // namespace
 
-IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const DatabaseHooks& hooks)
+namespace {
+
+QDate lastSoundPageCheck()
+{
+    LineReader reader(DataDir::file(kPageCheckFile));
+    QByteArrayView line;
+    if (!reader.next(&line))
+        return {};
+    return QDate::fromString(QString::fromLatin1(line.trimmed()), Qt::ISODate);
+}
+
+} // namespace
+
+bool PageCheckDue(PageCheck when)
+{
+    return when == PageCheck::Always || lastSoundPageCheck() != Clock::today();
+}
+
+IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const DatabaseHooks& hooks,
+                                   PageCheck pages)
 {
     IntegrityReport report;
+    report.pagesChecked = PageCheckDue(pages);
+    // A restore cut short is finished first: its copies are temporaries too,
+    // kept while it cannot be.
+    const QString restore = FinishInterruptedRestore(DataDir::path());
+    if (!restore.isEmpty())
+        report.unusable.append(restore);
     // Our own temporaries only: what a rewrite or a creation cut short left.
-    RemoveLeftoverTemporaries(DataDir::path());
+    else
+        RemoveLeftoverTemporaries(DataDir::path());
     const QString settingsRefusal = WriteRefusal(SettingsPath());
     if (!settingsRefusal.isEmpty())
         report.unusable.append(
@@ -107,8 +147,13 @@ IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const D
         advance();
     }
 
-    const DbCheckResult databases = hooks.check(advance);
+    const DbCheckResult databases = hooks.check(report.pagesChecked, advance);
     report.unusable += databases.unusable;
+    report.damaged = databases.damaged;
+    // Not remembered when a file is damaged: it is read again at every start.
+    if (report.pagesChecked && report.damaged.isEmpty())
+        WriteFileAtomically(DataDir::file(kPageCheckFile),
+                            Clock::today().toString(Qt::ISODate).toLatin1() + "\r\n");
     // With no database to bring up, `Version` must not move on.
     const bool anyUsable = !databases.usable.isEmpty();
 
@@ -138,8 +183,8 @@ IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const D
 DatabaseHooks EntryDatabaseHooks()
 {
     DatabaseHooks h;
-    h.check = [](const std::function<void()>& advance) {
-        return CheckEntryDatabases([&advance](int, const QString&) { advance(); });
+    h.check = [](bool checkPages, const std::function<void()>& advance) {
+        return CheckEntryDatabases([&advance](int, const QString&) { advance(); }, checkPages);
     };
     h.runStep = [](const QString& label) { RunUpgradeStep(label); };
     h.reconcile = [](const QStringList& usable) {

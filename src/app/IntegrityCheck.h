@@ -19,9 +19,10 @@ int IntegrityItemCount();
 // What the check needs of the database layer.
 struct DatabaseHooks
 {
-    // Opens each database in start-up order, creating the missing ones, and
-    // calls `advance` after each; says which files can be used and which not.
-    std::function<DbCheckResult(const std::function<void()>& advance)> check;
+    // Opens each database in start-up order (reading every page with
+    // `checkPages`), creating the missing ones, and calls `advance` after
+    // each; says which files can be used, which not and which are damaged.
+    std::function<DbCheckResult(bool checkPages, const std::function<void()>& advance)> check;
     // Applies one upgrade step to every usable database that lacks it.
     std::function<void(const QString& label)> runStep;
     // Brings the usable databases to the current layout whatever `Version` said
@@ -33,8 +34,23 @@ struct DatabaseHooks
 // The hooks over the entry databases.
 DatabaseHooks EntryDatabaseHooks();
 
+// When the start-up reads every page of the databases (a second or so for
+// 100 MB read from the disk): after a run that did not close the data folder, since a crash or a
+// power cut may have spoilt a page, and otherwise once a day.
+enum class PageCheck {
+    Always, // the last run did not end (its lock PV.LCK was left), or files were restored
+    Daily,  // unless PV.CHK says that the pages were found sound today
+};
+// The marker of the daily check: the day the pages of every database were
+// last found sound, in PV.CHK of the data folder (a file of our own, so that
+// the files the program shares with others keep their layout).
+inline const QString kPageCheckFile = QStringLiteral("PV.CHK");
+bool PageCheckDue(PageCheck when);
+
 struct IntegrityReport
 {
+    bool pagesChecked = false;
+    QStringList damaged; // the databases found damaged
     QStringList stepsRun;
     // "FILE : reason" of each file left untouched, or the sentence of a failed write.
     QStringList unusable;
@@ -42,9 +58,10 @@ struct IntegrityReport
 };
 
 // Checks, creates and upgrades the data files in the data directory, after
-// removing the temporaries an interrupted run left. Files marked read-only are
-// reported. `advance` is called after each of the 23 items.
-IntegrityReport CheckFileIntegrity(const std::function<void()>& advance,
-                                   const DatabaseHooks& hooks);
+// removing the temporaries an interrupted run left. Files marked read-only or
+// damaged are reported by name; nothing more is written into a damaged one.
+// `advance` is called after each of the 23 items.
+IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const DatabaseHooks& hooks,
+                                   PageCheck pages = PageCheck::Always);
 
 } // namespace pv

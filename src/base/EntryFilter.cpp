@@ -34,6 +34,15 @@ EntryFilter::Where EntryFilter::where() const
         add("[code] = ?", {Pad(*lotCode, 4)});
     if (lotCodes)
         add("[code] BETWEEN ? AND ?", {Pad(lotCodes->first, 4), Pad(lotCodes->last, 4)});
+    if (lotCodeList) {
+        QStringList marks;
+        for (const QString& code : *lotCodeList) {
+            marks << QStringLiteral("?");
+            w.params << Pad(code, 4);
+        }
+        conditions << (marks.isEmpty() ? QStringLiteral("0 = 1")
+                                       : QStringLiteral("[code] IN (%1)").arg(marks.join(u',')));
+    }
     if (ownerCode)
         add("[prop_num] = ?", {*ownerCode});
     if (occupant)

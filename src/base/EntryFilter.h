@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <optional>
@@ -23,11 +24,12 @@ struct EntryFilter
 
     std::optional<int> year;
     std::optional<MonthRange> months;
-    std::optional<QString> lotCode;    // as typed or taken from a lot line; padded to 4
-    std::optional<CodeRange> lotCodes; // a residence: key + "00" to key + "99"
-    std::optional<QString> ownerCode;  // `prop_num`
-    std::optional<QString> occupant;   // the 30-character name, trailing blanks included
-    bool selectsNothing = false;       // what a period that is not a whole number gives
+    std::optional<QString> lotCode;         // as typed or taken from a lot line; padded to 4
+    std::optional<CodeRange> lotCodes;      // a residence: key + "00" to key + "99"
+    std::optional<QStringList> lotCodeList; // these lots, each padded to 4
+    std::optional<QString> ownerCode;       // `prop_num`
+    std::optional<QString> occupant;        // the 30-character name, trailing blanks included
+    bool selectsNothing = false;            // what a period that is not a whole number gives
 
     static EntryFilter nothing();
 

@@ -4,33 +4,15 @@ namespace pv {
 
 namespace {
 
-struct KindRow
-{
-    const char* live;
-    const char* archive;
-    const char* table;
-    const char* title; // UTF-8
+// The title of a selection of each kind, by EntryKind; UTF-8.
+const char* const kTitles[] = {
+    "R e c e t t e s   i m m o b i l i è r e s",
+    "D é p e n s e s   i m m o b i l i è r e s   d e   t r a v a u x   e t   d ' e n t r e t i e n",
+    "E l è m e n t s   d i v e r s",
+    "C h a r g e s   l o c a t i v e s",
 };
 
-const KindRow& rowOf(EntryKind kind)
-{
-    static const KindRow rows[] = {
-        {"RECETTES.MDB", "ARCRECET.MDB", "Recettes", "R e c e t t e s   i m m o b i l i è r e s"},
-        {"DEPENSES.MDB", "ARCDEPEN.MDB", "Depenses",
-         "D é p e n s e s   i m m o b i l i è r e s   d e   t r a v a u x   e t   d ' e n t r e t "
-         "i e n"},
-        {"DIVERS.MDB", "ARCDIVER.MDB", "Divers", "E l è m e n t s   d i v e r s"},
-        {"CHARGES.MDB", "ARCCHARG.MDB", "Charges", "C h a r g e s   l o c a t i v e s"},
-    };
-    return rows[static_cast<int>(kind)];
-}
-
 } // namespace
-
-QString EntryTableName(EntryKind kind)
-{
-    return QString::fromLatin1(rowOf(kind).table);
-}
 
 QString TableQuery(EntryKind kind)
 {
@@ -40,17 +22,16 @@ QString TableQuery(EntryKind kind)
 
 OperationSelection OperationSelection::of(EntryKind kind, ArchiveMode mode)
 {
-    const KindRow& row = rowOf(kind);
     OperationSelection s;
     s.kind = kind;
     s.archiveMode = mode;
-    const QString title = QString::fromUtf8(row.title);
+    const QString title = QString::fromUtf8(kTitles[static_cast<int>(kind)]);
     if (mode == ArchiveMode::Archive) {
-        s.selectedDatabase = QString::fromLatin1(row.archive);
+        s.selectedDatabase = ArchiveDatabaseOf(kind);
         s.selectionTitle = QStringLiteral("ARCHIVES   ") + title;
     } else {
-        s.selectedDatabase = QString::fromLatin1(row.live);
-        s.archiveDatabase = QString::fromLatin1(row.archive);
+        s.selectedDatabase = LiveDatabaseOf(kind);
+        s.archiveDatabase = ArchiveDatabaseOf(kind);
         s.selectionTitle = title;
     }
     return s;

@@ -1,15 +1,10 @@
 #pragma once
 
+#include "store/EntryKinds.h"
+
 #include <QString>
 
 namespace pv {
-
-// The four kinds of entry, each with its database, table and title.
-enum class EntryKind { Receipts, Expenses, Miscellaneous, Charges };
-
-// "Recettes", "Depenses", "Divers" or "Charges": the kind as the program names
-// it, and the table its entries live in.
-QString EntryTableName(EntryKind kind);
 
 // The order of every list of entries: year, month, lot code.
 inline const QString kEntryOrder = QStringLiteral("[annee], [mois], [code]");

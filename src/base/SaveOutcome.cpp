@@ -4,13 +4,18 @@ namespace pv {
 
 SaveOutcome SaveOutcome::fromEngineError(const DbError& error)
 {
-    if (error.text == QLatin1String("Type mismatch"))
+    switch (error.number) {
+    case DbErr::TypeMismatch:
         return notNumeric();
-    if (error.text == QLatin1String("Can't have Null value in index."))
+    case DbErr::NullInIndex:
         return {Kind::NullInIndex, {}, 0};
-    if (error.text == QLatin1String("No current record."))
+    case DbErr::NoCurrentRecord:
         return {Kind::NoCurrentRecord, {}, 0};
-    return {Kind::EngineError, error.text, error.number};
+    case DbErr::Corrupt: // a damaged file takes nothing: its text says what to do
+        return refused(error.text);
+    default:
+        return {Kind::EngineError, error.text, error.number};
+    }
 }
 
 QString SaveOutcome::exclamationText() const

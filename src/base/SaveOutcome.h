@@ -18,12 +18,12 @@ struct SaveOutcome
 {
     enum class Kind {
         Saved,
-        NotNumeric,      // a value is not a number (checked, or "Type mismatch")
-        NullInIndex,     // "Can't have Null value in index."
-        NoCurrentRecord, // "No current record.": nothing to say
+        NotNumeric,      // a value is not a number (checked, or a type mismatch)
+        NullInIndex,     // a null in a required index
+        NoCurrentRecord, // no current record: nothing to say
         NotFound,        // the entry to change is gone
-        Refused,         // a check of the form refused the entry; `text` says why
-        EngineError,     // any other engine error: its `text` and `number`
+        Refused,     // a check of the form, or a damaged file, refused the entry; `text` says why
+        EngineError, // any other engine error: its `text` and `number`
     };
     Kind kind = Kind::Saved;
     QString text;
@@ -35,8 +35,8 @@ struct SaveOutcome
     static SaveOutcome notNumeric() { return {Kind::NotNumeric, {}, 0}; }
     static SaveOutcome notFound() { return {Kind::NotFound, {}, 0}; }
     static SaveOutcome refused(const QString& reason) { return {Kind::Refused, reason, 0}; }
-    // An engine error is told apart by its text, as the windows always did:
-    // the numbers follow the texts.
+    // An engine error is told apart by its number (its text is the French one
+    // shown).
     static SaveOutcome fromEngineError(const DbError& error);
     // The exclamation text of NotNumeric, NullInIndex and NotFound; empty for the others.
     QString exclamationText() const;

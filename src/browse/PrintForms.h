@@ -15,8 +15,9 @@ namespace pv {
 // 0 (an empty box or letters give 0).
 int PrintYear(const QString& typed, const QDate& today);
 
-// A count of copies: below 1 (or not a number) gives `fallback`, itself at
-// least 1.
+// The one rule of the copies of every print: a count below 1 (or not a
+// number) gives `fallback`, itself at least 1; at most 999, what the boxes
+// hold, whatever a settings file says.
 int CopiesOf(double count, int fallback = 1);
 // The copies typed in a copies box (letters or empty read as 0).
 int PrintCopies(const QString& typed, int fallback = 1);

@@ -1,7 +1,7 @@
 #include "entries/ChargeEntry.h"
 
 #include "base/Routines.h"
-#include "receipts/RowWrites.h"
+#include "entries/RowWrites.h"
 #include "store/ReferenceLookups.h"
 
 namespace pv {

@@ -4,14 +4,15 @@
 #include "browse/ReportTexts.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
+#include "store/EntryKinds.h"
 #include "store/ReferenceFiles.h"
 
 namespace pv {
 
 namespace {
 
-const QString kReceipts = QStringLiteral("RECETTES.MDB");
-const QString kCharges = QStringLiteral("CHARGES.MDB");
+const QString kReceipts = ReceiptsDatabase();
+const QString kCharges = LiveDatabaseOf(EntryKind::Charges);
 const QString kTable = QStringLiteral("reddition");
 
 // The entries of the lot and year, selected as the printing formulas select

@@ -1,12 +1,11 @@
 #include "entries/EntryDeletion.h"
 
-#include "base/Clock.h"
-#include "receipts/Journal.h"
-#include "receipts/RowWrites.h"
+#include "entries/RowWrites.h"
 
 namespace pv {
 
-SaveOutcome DeleteEntry(Database& db, EntryKind kind, const QString& table, qint64 key)
+SaveOutcome DeleteEntry(Database& db, const QString& table, qint64 key,
+                        const BeforeDeletion& before)
 {
     DbError error;
     Database::Transaction transaction(db);
@@ -17,15 +16,16 @@ SaveOutcome DeleteEntry(Database& db, EntryKind kind, const QString& table, qint
         return SaveOutcome::fromEngineError(error);
     if (entry->noMatch())
         return SaveOutcome::notFound();
-    if (kind == EntryKind::Receipts) {
-        const auto journal = db.openTable(QStringLiteral("journal"), &error);
-        if (!journal || !WriteJournalLines(
-                            *journal, DeletionLines(*entry, JournalDateText(Clock::now())), &error))
-            return SaveOutcome::fromEngineError(error);
-    }
+    if (before && !before(db, *entry, &error))
+        return SaveOutcome::fromEngineError(error);
     if (!entry->deleteCurrent(&error) || !transaction.commit(&error))
         return SaveOutcome::fromEngineError(error);
     return SaveOutcome::saved();
+}
+
+SaveOutcome DeleteEntry(Database& db, const QString& table, qint64 key)
+{
+    return DeleteEntry(db, table, key, nullptr);
 }
 
 } // namespace pv

@@ -2,18 +2,26 @@
 
 // Deleting an entry from the grids.
 
-#include "base/OperationSelection.h"
 #include "base/SaveOutcome.h"
 #include "store/Database.h"
 
 #include <QString>
 
+#include <functional>
+
 namespace pv {
 
-// Deletes the entry of `key` from `table`. A receipt first writes into
-// `journal` the lines that cancel its four amounts in the tenant account
-// (negative payments); the lines and the deletion are committed together or
-// not at all. Gives saved, not found, or the engine's error.
-SaveOutcome DeleteEntry(Database& db, EntryKind kind, const QString& table, qint64 key);
+// What a kind of entry writes elsewhere before one of its rows goes (the
+// receipts: the lines that cancel it in the tenant account), in the same
+// transaction; false stops the deletion with `error`.
+using BeforeDeletion = std::function<bool(Database& db, const Recordset& entry, DbError* error)>;
+
+// Deletes the entry of `key` from `table`, after `before` when given: all of
+// it is committed together or nothing is. Gives saved, not found, or the
+// engine's error.
+SaveOutcome DeleteEntry(Database& db, const QString& table, qint64 key,
+                        const BeforeDeletion& before);
+// The same for an entry that takes nothing with it.
+SaveOutcome DeleteEntry(Database& db, const QString& table, qint64 key);
 
 } // namespace pv

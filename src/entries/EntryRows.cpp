@@ -2,7 +2,6 @@
 
 #include "base/Routines.h"
 #include "base/TypedText.h"
-#include "receipts/RowWrites.h"
 
 namespace pv {
 
@@ -88,9 +87,10 @@ QString StoredText(const Recordset& rs, const char* field)
 }
 
 EntrySaveResult WriteEntryRow(Database& db, const QString& table, std::optional<qint64> key,
-                              const EntryFill& fill)
+                              const RowFill& fill, const RowRefusal& refusal,
+                              const RowFollowUp& then)
 {
-    const RowOutcome written = WriteRow(db, table, key, nullptr, fill);
+    const RowOutcome written = WriteRow(db, table, key, refusal, fill, then);
     EntrySaveResult r;
     switch (written.status) {
     case RowOutcome::Status::Saved:

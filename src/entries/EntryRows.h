@@ -5,13 +5,13 @@
 // row, the texts of stored values, and the write of one row in a transaction.
 
 #include "base/SaveOutcome.h"
-#include "receipts/Journal.h"
+#include "entries/JournalLot.h"
+#include "entries/RowWrites.h"
 #include "store/Database.h"
 
 #include <QString>
 #include <QVariant>
 
-#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -77,10 +77,12 @@ QString StoredAmountText(const Recordset& rs, const char* field);
 QString StoredText(const Recordset& rs, const char* field);
 
 // Stores one row in one transaction: a new row (no `key`) or the row of
-// `key`; `fill` sets its fields. Nothing is written unless all of it is.
-using EntryFill = std::function<bool(Recordset& rs, DbError* error)>;
+// `key`; `fill` sets its fields. `refusal` and `then` as for WriteRow: what
+// refuses the row once the stored one is read, and what is written with it
+// once it has its key. Nothing is written unless all of it is.
 EntrySaveResult WriteEntryRow(Database& db, const QString& table, std::optional<qint64> key,
-                              const EntryFill& fill);
+                              const RowFill& fill, const RowRefusal& refusal = nullptr,
+                              const RowFollowUp& then = nullptr);
 
 // Sets the code, address and owner fields of a row from the chosen lot.
 bool SetEntryLotFields(Recordset& rs, const EntryLot& lot, DbError* error);

@@ -2,7 +2,7 @@
 
 #include "base/Routines.h"
 #include "base/Settings.h"
-#include "receipts/RowWrites.h"
+#include "entries/RowWrites.h"
 #include "store/ReferenceFiles.h"
 
 namespace pv {

@@ -4,8 +4,10 @@
 #include "receipts/RentCycleReports.h"
 
 #include "base/Routines.h"
+#include "browse/PrintForms.h"
+#include "entries/RowWrites.h"
 #include "receipts/GenerationWalk.h"
-#include "receipts/RowWrites.h"
+#include "receipts/ReceiptRow.h"
 
 #include <QSet>
 
@@ -230,21 +232,19 @@ public:
         const JournalHeader header = headerOf(row, m_month, m_year);
         if (!m_receipts->addNew(error))
             return false;
-        const bool set = SetFields(*m_receipts,
-                                   {{"code", header.lotCode},
-                                    {"annee", m_year.toInt()},
-                                    {"mois", m_month.toInt()},
-                                    {"occupant", Pad(row.nomlocat, 30)},
-                                    {"loyer", r.rent},
-                                    {"droit_bail", r.leaseDuty},
-                                    {"prov_charges", r.provisions},
-                                    {"divers", r.misc},
-                                    {"comment", QStringLiteral(" ")},
-                                    {"tva", r.tva},
-                                    {"honoraires", r.fees}},
-                                   error) &&
-                         SetLotFields(*m_receipts, lot, error);
-        if (!set || !m_receipts->update(error)) {
+        const ReceiptRow receipt{header.lotCode,
+                                 m_year.toInt(),
+                                 m_month.toInt(),
+                                 Pad(row.nomlocat, 30),
+                                 r.rent,
+                                 r.leaseDuty,
+                                 r.provisions,
+                                 r.misc,
+                                 QStringLiteral(" "),
+                                 r.tva,
+                                 r.fees,
+                                 lot};
+        if (!SetReceiptFields(*m_receipts, receipt, error) || !m_receipts->update(error)) {
             m_receipts->cancelUpdate();
             return false;
         }
@@ -353,23 +353,16 @@ ReportRequest ForecastLettersRequest(const QString& month, const QString& year, 
                                   copies);
 }
 
-ReportRequest MonthQuittancesRequest(const QString& month, const QString& year, int copies)
-{
-    return ReceiptsPrinterRequest(QuittanceReport(),
-                                  QStringLiteral("{recettes.mois} = ") + month +
-                                      QStringLiteral(" and {recettes.annee} = ") + year,
-                                  copies);
-}
-
 ReportRequest GeneratedQuittancesRequest(const QString& month, const QString& year,
                                          const QList<qint64>& receiptKeys, int copies)
 {
-    ReportRequest request = MonthQuittancesRequest(month, year, copies);
+    ReportRequest request =
+        MonthQuittancesRequest(year.toInt(), month.toInt(), std::nullopt, copies);
     if (receiptKeys.isEmpty())
         return request;
     const auto [first, last] = std::minmax_element(receiptKeys.cbegin(), receiptKeys.cend());
     request.selectionFormula +=
-        QStringLiteral(" and {recettes.CLEUNIK} in %1 to %2").arg(*first).arg(*last);
+        QStringLiteral(" And {recettes.CLEUNIK} in %1 to %2").arg(*first).arg(*last);
     return request;
 }
 
@@ -378,8 +371,8 @@ int GenerationCopies(const QString& typed, float settingCopies)
     // Beyond any real count of copies, the setting's too.
     const double n = ParseNumber(typed);
     if (!(n >= 0 && n <= 9999))
-        return int(qBound(1.0f, settingCopies, 9999.0f));
-    return int(n);
+        return CopiesOf(settingCopies);
+    return CopiesOf(n); // 0 prints one
 }
 
 } // namespace pv

@@ -78,13 +78,13 @@ GenerationResult GenerateReceipts(Database& db, const QString& month, const QStr
 
 // The letters of the month's forecasts ("APPEL.RPT").
 ReportRequest ForecastLettersRequest(const QString& month, const QString& year, int copies);
-// The rent receipts of the month ("QUITTANC.RPT").
-ReportRequest MonthQuittancesRequest(const QString& month, const QString& year, int copies);
-// The rent receipts of the month among the receipts a generation wrote (its
-// keys follow each other: one run writes them in one transaction).
+// The rent receipts of the month (MonthQuittancesRequest, the month and year
+// as the form checked them) among the receipts a generation wrote (its keys
+// follow each other: one run writes them in one transaction).
 ReportRequest GeneratedQuittancesRequest(const QString& month, const QString& year,
                                          const QList<qint64>& receiptKeys, int copies);
-// Copies typed in the form; a negative number gives the setting's copies.
+// Copies typed in the form, by the rule of every print (CopiesOf); a negative
+// number gives the setting's copies, 0 one copy.
 int GenerationCopies(const QString& typed, float settingCopies);
 
 } // namespace pv

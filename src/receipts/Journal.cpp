@@ -1,7 +1,7 @@
 #include "receipts/Journal.h"
 
 #include "base/Settings.h"
-#include "receipts/RowWrites.h"
+#include "entries/RowWrites.h"
 #include "store/ReferenceFiles.h"
 
 namespace pv {
@@ -102,28 +102,6 @@ double storedAmount(const Recordset& rs, const char* field)
 }
 
 } // namespace
-
-namespace {
-
-// A lot's address with its owner's record.
-template <class Lot> JournalLot withOwner(const Lot& lot)
-{
-    const OwnerLookup owner = LookupOwner(lot.ownerCode);
-    return {lot.address, lot.complement, lot.town,         lot.ownerCode,
-            owner.name,  owner.address,  owner.complement, owner.town};
-}
-
-} // namespace
-
-JournalLot JournalLot::fromLotLine(const QString& lotLine)
-{
-    return withOwner(LotRecord::fromLine(lotLine));
-}
-
-JournalLot JournalLot::fromLotCode(const QString& lotCode)
-{
-    return withOwner(LookupLot(lotCode));
-}
 
 QString JournalLabel(const QString& prefix, const QString& monthText, const QString& yearText,
                      const QString& tenant)

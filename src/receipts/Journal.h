@@ -3,6 +3,7 @@
 // Tenant account lines (table `journal`): forecasts, payments and
 // cancellations, built the same way by every writer.
 
+#include "entries/JournalLot.h"
 #include "store/Database.h"
 
 #include <QDateTime>
@@ -25,19 +26,6 @@ struct JournalAmounts
     double leaseDuty = 0;  // "B"
     double provisions = 0; // "C"
     double misc = 0;       // "D"
-};
-
-// Lot and owner fields a line copies: the lot record's address lines, town
-// and owner number, and the owner lookup of that number (blanks when unknown).
-struct JournalLot
-{
-    QString address, complement, town, ownerCode;
-    QString ownerName, ownerAddress, ownerComplement, ownerTown;
-
-    // From a line of the lot list (padded or cut to 100 characters).
-    static JournalLot fromLotLine(const QString& lotLine);
-    // From the lot lookup of RESIDENC.DTA; blanks when the lot has no record.
-    static JournalLot fromLotCode(const QString& lotCode);
 };
 
 // Period and tenant of the lines. The texts go into the label as given

@@ -1,6 +1,7 @@
 #include "receipts/PendingTasks.h"
 
 #include "store/Database.h"
+#include "store/EntryKinds.h"
 
 namespace pv {
 
@@ -22,7 +23,7 @@ GenerationMarks ReceiptDatabaseMarks()
 {
     return [](GenerationKind kind, const QString& year, const QString& month) {
         DbError error;
-        auto db = Database::open(QStringLiteral("RECETTES.MDB"), &error);
+        auto db = Database::open(ReceiptsDatabase(), &error);
         bool exists = true;
         if (!db || !HasGenerationMark(*db, kind, year, month, &exists, &error))
             return true;

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "browse/NumberWords.h"
 #include "browse/ReportTexts.h"
+#include "store/EntryKinds.h"
 
 namespace pv {
 
@@ -181,7 +182,7 @@ ReportRequest ReceiptsPrinterRequest(const ReportDefinition& report, const QStri
 {
     ReportRequest request;
     request.report = report;
-    request.dataFile = QStringLiteral("RECETTES.MDB");
+    request.dataFile = ReceiptsDatabase();
     request.selectionFormula = formula;
     request.destination = ReportDestination::Printer;
     request.copies = copies;

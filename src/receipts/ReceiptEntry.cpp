@@ -4,41 +4,32 @@
 #include "base/Routines.h"
 #include "base/Settings.h"
 #include "base/TypedText.h"
+#include "entries/EntryDeletion.h"
 #include "receipts/OwnerFees.h"
+#include "receipts/ReceiptRow.h"
 #include "receipts/ReceiptSettings.h"
-#include "receipts/RowWrites.h"
 #include "store/ReferenceFiles.h"
 
 namespace pv {
 
 namespace {
 
-// A stored number in the comma form the form shows; empty when null.
-QString storedText(const Recordset& rs, const char* field)
-{
-    const QVariant v = rs.value(QLatin1String(field));
-    if (v.isNull())
-        return QString();
-    return AmountText(v.toDouble());
-}
-
-bool setFields(Recordset& rs, const PreparedReceipt& p, DbError* error)
+// The row of the prepared texts: the amounts as typed, not to the cent.
+ReceiptRow rowOf(const PreparedReceipt& p)
 {
     const ReceiptTexts& t = p.texts;
-    return SetFields(rs,
-                     {{"code", p.lotCode},
-                      {"annee", t.year.trimmed().toInt()},
-                      {"mois", t.month.toInt()},
-                      {"occupant", t.tenant},
-                      {"loyer", ParseNumber(t.rent)},
-                      {"droit_bail", ParseNumber(t.leaseDuty)},
-                      {"prov_charges", ParseNumber(t.provisions)},
-                      {"divers", ParseNumber(t.misc)},
-                      {"comment", t.comment},
-                      {"tva", ParseNumber(t.tva)},
-                      {"honoraires", ParseNumber(t.fees)}},
-                     error) &&
-           SetLotFields(rs, p.lot, error);
+    return {p.lotCode,
+            t.year.trimmed().toInt(),
+            t.month.toInt(),
+            t.tenant,
+            ParseNumber(t.rent),
+            ParseNumber(t.leaseDuty),
+            ParseNumber(t.provisions),
+            ParseNumber(t.misc),
+            t.comment,
+            ParseNumber(t.tva),
+            ParseNumber(t.fees),
+            p.lot};
 }
 
 // A typed amount as it is stored: to the cent. The computations and the
@@ -47,13 +38,6 @@ bool setFields(Recordset& rs, const PreparedReceipt& p, DbError* error)
 double amountToTheCent(const QString& text)
 {
     return RoundCents(ParseNumber(text));
-}
-
-ReceiptSaveResult failed(const DbError& error)
-{
-    ReceiptSaveResult r;
-    r.outcome = SaveOutcome::fromEngineError(error);
-    return r;
 }
 
 ReceiptSaveResult refused(const ReceiptCheck& check)
@@ -158,30 +142,22 @@ PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const RememberedTexts&
 StoredReceipt LoadStoredReceipt(Database& db, const QString& table, qint64 key, DbError* error)
 {
     StoredReceipt s;
-    auto rs = db.openTable(table, error);
+    const auto rs = OpenStoredEntry(db, table, key, &s.period, error);
     if (!rs)
         return s;
-    rs->setIndex(QStringLiteral("Icleunik"));
-    if (!rs->seek(QStringLiteral("="), {key}))
-        return s;
     s.found = true;
-    s.lotCode = rs->value(QStringLiteral("code")).toString();
     ReceiptTexts& t = s.texts;
-    const QVariant year = rs->value(QStringLiteral("annee"));
-    t.year = year.isNull() ? QString() : QString::number(year.toInt());
-    const int month = rs->value(QStringLiteral("mois")).toInt();
-    const bool inRange = month >= 1 && month <= 12;
-    t.month = inRange ? QString::number(month) : QStringLiteral("01");
-    s.scrollMonth = inRange ? month : 1;
-    t.tenant = rs->value(QStringLiteral("occupant")).toString();
-    t.rent = storedText(*rs, "loyer");
-    t.leaseDuty = storedText(*rs, "droit_bail");
-    t.provisions = storedText(*rs, "prov_charges");
-    t.misc = storedText(*rs, "divers");
-    t.comment = rs->value(QStringLiteral("comment")).toString();
-    t.tva = storedText(*rs, "tva");
-    t.fees = storedText(*rs, "honoraires");
-    s.remembered = {t.rent, t.leaseDuty, t.provisions, t.misc, s.lotCode, t.month};
+    t.year = s.period.year;
+    t.month = s.period.month;
+    t.tenant = StoredText(*rs, "occupant");
+    t.rent = StoredAmountText(*rs, "loyer");
+    t.leaseDuty = StoredAmountText(*rs, "droit_bail");
+    t.provisions = StoredAmountText(*rs, "prov_charges");
+    t.misc = StoredAmountText(*rs, "divers");
+    t.comment = StoredText(*rs, "comment");
+    t.tva = StoredAmountText(*rs, "tva");
+    t.fees = StoredAmountText(*rs, "honoraires");
+    s.remembered = {t.rent, t.leaseDuty, t.provisions, t.misc, s.period.lotCode, t.month};
     return s;
 }
 
@@ -194,63 +170,64 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
 
     // The one time of the save, on every line it writes.
     const QString date = JournalDateText(Clock::now());
-    DbError error;
-    Database::Transaction transaction(db);
-    if (!transaction.isActive())
-        return failed(transaction.beginError());
-    auto receipts = db.openTable(table, &error);
-    if (!receipts)
-        return failed(error);
-    auto journal = db.openTable(QStringLiteral("journal"), &error);
-    if (!journal)
-        return failed(error);
-
+    ReceiptSaveResult result;
+    const PreparedReceipt& p = result.prepared;
     std::optional<JournalHeader> storedHeader;
     JournalAmounts storedAmounts;
-    if (editedKey) {
-        receipts->setIndex(QStringLiteral("Icleunik"));
-        if (!receipts->seek(QStringLiteral("="), {*editedKey})) {
-            ReceiptSaveResult gone;
-            gone.outcome = SaveOutcome::notFound();
-            return gone;
+    std::optional<ReceiptCheck> computedRefusal;
+    std::unique_ptr<Recordset> journal;
+
+    const auto prepare = [&](const Recordset* stored) {
+        if (stored) {
+            storedHeader = StoredReceiptHeader(*stored);
+            storedAmounts = StoredReceiptAmounts(*stored);
         }
-        storedHeader = StoredReceiptHeader(*receipts);
-        storedAmounts = StoredReceiptAmounts(*receipts);
-    }
+        result.prepared = PrepareReceipt(texts, remembered, rules.fees);
+        // A computed amount may be out of reach too (an extreme rate): refused like a typed one.
+        if (const ReceiptCheck computed = CheckReceiptTexts(p.texts); !computed.ok()) {
+            computedRefusal = computed;
+            return computed.message;
+        }
+        return QString();
+    };
+    // A change first cancels the stored amounts in the tenant account.
+    const auto fill = [&](Recordset& receipt, DbError* error) {
+        journal = db.openTable(QStringLiteral("journal"), error);
+        if (!journal)
+            return false;
+        if (storedHeader &&
+            !WriteJournalLines(*journal,
+                               CancellationLines(*storedHeader, storedAmounts, *editedKey,
+                                                 rules.cancellation, p.lot, date),
+                               error))
+            return false;
+        return SetReceiptFields(receipt, rowOf(p), error);
+    };
+    const auto payments = [&](qint64 key, DbError* error) {
+        const JournalHeader header{p.lotCode, p.texts.year, p.texts.month, p.texts.tenant};
+        const JournalAmounts amounts{
+            amountToTheCent(p.texts.rent), amountToTheCent(p.texts.leaseDuty),
+            amountToTheCent(p.texts.provisions), amountToTheCent(p.texts.misc)};
+        return WriteJournalLines(*journal, PaymentLines(header, amounts, key, p.lot, date), error);
+    };
 
-    ReceiptSaveResult result;
-    result.prepared = PrepareReceipt(texts, remembered, rules.fees);
-    const PreparedReceipt& p = result.prepared;
-    // A computed amount may be out of reach too (an extreme rate): refused like a typed one.
-    if (const ReceiptCheck computed = CheckReceiptTexts(p.texts); !computed.ok())
-        return refused(computed);
-
-    if (editedKey) {
-        const QList<JournalLine> reversal = CancellationLines(
-            *storedHeader, storedAmounts, *editedKey, rules.cancellation, p.lot, date);
-        if (!WriteJournalLines(*journal, reversal, &error) || !receipts->edit(&error))
-            return failed(error);
-    } else if (!receipts->addNew(&error)) {
-        return failed(error);
-    }
-    if (!setFields(*receipts, p, &error) || !receipts->update(&error)) {
-        receipts->cancelUpdate();
-        return failed(error);
-    }
-    const qint64 key = receipts->lastModified();
-
-    const JournalHeader header{p.lotCode, p.texts.year, p.texts.month, p.texts.tenant};
-    const JournalAmounts amounts{amountToTheCent(p.texts.rent), amountToTheCent(p.texts.leaseDuty),
-                                 amountToTheCent(p.texts.provisions),
-                                 amountToTheCent(p.texts.misc)};
-    if (!WriteJournalLines(*journal, PaymentLines(header, amounts, key, p.lot, date), &error))
-        return failed(error);
-    if (!transaction.commit(&error))
-        return failed(error);
-
-    result.outcome = SaveOutcome::saved();
-    result.key = key;
+    const EntrySaveResult written = WriteEntryRow(db, table, editedKey, fill, prepare, payments);
+    if (computedRefusal)
+        return refused(*computedRefusal);
+    result.outcome = written.outcome;
+    if (written.outcome.ok())
+        result.key = written.key;
     return result;
+}
+
+SaveOutcome DeleteReceipt(Database& db, const QString& table, qint64 key)
+{
+    return DeleteEntry(db, table, key, [](Database& db, const Recordset& receipt, DbError* error) {
+        const auto journal = db.openTable(QStringLiteral("journal"), error);
+        return journal &&
+               WriteJournalLines(*journal, DeletionLines(receipt, JournalDateText(Clock::now())),
+                                 error);
+    });
 }
 
 } // namespace pv

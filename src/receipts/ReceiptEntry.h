@@ -1,9 +1,11 @@
 #pragma once
 
 // Saving a receipt keyed in the entry form: checks, preparation, computation,
-// the `recettes` row and its journal lines, all in one transaction.
+// the `recettes` row and its journal lines, all in one transaction; and the
+// deletion of a receipt from the grid.
 
 #include "base/SaveOutcome.h"
+#include "entries/EntryRows.h"
 #include "receipts/Journal.h"
 #include "receipts/ReceiptComputations.h"
 #include "store/Database.h"
@@ -87,9 +89,8 @@ PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const RememberedTexts&
 struct StoredReceipt
 {
     bool found = false;
-    QString lotCode;
-    ReceiptTexts texts;  // lotLine left empty: the window picks the line of `lotCode`
-    int scrollMonth = 1; // the month, or 1 when outside 1 to 12 (then shown "01")
+    StoredPeriod period;
+    ReceiptTexts texts; // lotLine left empty: the window picks the line of period.lotCode
     RememberedTexts remembered;
 };
 StoredReceipt LoadStoredReceipt(Database& db, const QString& table, qint64 key, DbError* error);
@@ -111,5 +112,10 @@ struct ReceiptSaveResult
 ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<qint64> editedKey,
                               const ReceiptTexts& texts, const RememberedTexts& remembered,
                               const ReceiptRules& rules);
+
+// Deletes the receipt of `key` from `table`: the lines that cancel its four
+// amounts in the tenant account (always as negative payments, dated now) are
+// written first, and committed with the deletion or not at all.
+SaveOutcome DeleteReceipt(Database& db, const QString& table, qint64 key);
 
 } // namespace pv

@@ -4,8 +4,8 @@
 // generations read, typed in a grid and written one at a time through here.
 
 #include "browse/GridModel.h"
+#include "entries/RowWrites.h"
 #include "receipts/ReceiptComputations.h"
-#include "receipts/RowWrites.h"
 #include "store/Database.h"
 
 #include <QDateTime>

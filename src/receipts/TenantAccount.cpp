@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace pv {
 
 namespace {
@@ -226,7 +228,16 @@ QString MatchingDoneMessage(int number)
         .arg(number, 3, 10, QLatin1Char('0'));
 }
 
-MatchingResult RunMatching(Database& db, const QList<qint64>& selected)
+int HighestMatchingNumber(Database& db, DbError* error)
+{
+    auto rs = db.openQuery(QStringLiteral("SELECT max(pointage) FROM journal"), {}, error);
+    if (!rs)
+        return 0;
+    const int highest = rs->eof() ? 0 : rs->value(0).toInt(); // null: no line
+    return rs->readFailed(error) ? 0 : std::max(highest, 0);
+}
+
+MatchingResult RunMatching(Database& db, const QList<qint64>& selected, int highestStored)
 {
     QList<qint64> keys;
     QSet<qint64> seen;
@@ -256,11 +267,12 @@ MatchingResult RunMatching(Database& db, const QList<qint64>& selected)
     if (!SumSelection(amounts).proposesMatching)
         return notMatched(QString::fromUtf8("Les écritures sélectionnées ne s'équilibrent pas"));
 
-    // The counter first: a number no line carries is harmless, a number used twice is not.
-    const qint64 next =
-        qint64(ValueOf(ReadSetting(QStringLiteral("Pravelle"), QStringLiteral("NumLettr"),
-                                   QStringLiteral("0")))) +
-        1;
+    // The counter first: a number no line carries is harmless, a number used
+    // twice is not. PV.INI may be older than the journal (lost, put back,
+    // copied): the numbers the lines hold count too.
+    const qint64 counter = qint64(ValueOf(
+        ReadSetting(QStringLiteral("Pravelle"), QStringLiteral("NumLettr"), QStringLiteral("0"))));
+    const qint64 next = std::max(counter, qint64(highestStored)) + 1;
     if (!WriteSetting(QStringLiteral("Pravelle"), QStringLiteral("NumLettr"),
                       QString::number(next)))
         return notMatched(

@@ -5,8 +5,8 @@
 // matching of forecasts with the payments that settle them.
 
 #include "browse/GridModel.h"
+#include "entries/RowWrites.h"
 #include "receipts/Journal.h"
-#include "receipts/RowWrites.h"
 #include "store/Database.h"
 
 #include <QDateTime>
@@ -128,9 +128,13 @@ struct MatchingResult
     QString message; // done or why not, in French
     DbError error;
 };
-// Takes the next number of `NumLettr` in PV.INI, writes it back at once, then
-// gives it to every selected line in one transaction. The stored lines must
-// still balance and be unmatched; otherwise nothing is done.
-MatchingResult RunMatching(Database& db, const QList<qint64>& keys);
+// The highest matching number the journal holds, 0 when none: read once when
+// the account window opens (the whole journal is read).
+int HighestMatchingNumber(Database& db, DbError* error = nullptr);
+// Takes the next number, one above both `NumLettr` in PV.INI and
+// `highestStored`, writes it into `NumLettr` at once, then gives it to every
+// selected line in one transaction. The stored lines must still balance and be
+// unmatched; otherwise nothing is done.
+MatchingResult RunMatching(Database& db, const QList<qint64>& keys, int highestStored);
 
 } // namespace pv

@@ -3,6 +3,8 @@
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
+#include <QSet>
+
 namespace pv {
 
 void ExplorerTree::add(ExplorerKind kind, const QString& key, const QString& text,
@@ -27,6 +29,11 @@ void ExplorerTree::add(ExplorerKind kind, const QString& key, const QString& tex
     siblings.append(index);
     m_nodes.append(std::move(node));
     m_byKey.insert(key, index);
+}
+
+void ExplorerTree::addLotCode(int residence, const QString& code)
+{
+    m_nodes[residence].lotCodes.append(code);
 }
 
 namespace {
@@ -58,16 +65,33 @@ ExplorerTree BuildExplorerTree(const QStringList& owners, const QStringList& lot
     for (const QString& line : lots)
         if (!blankCode(line, 4))
             padded.append(Pad(line, LotRecord::kLength));
+    // A residence whose lots belong to several owners gets a node under each
+    // of them, holding that owner's lots: each lot stays under its own owner.
+    QHash<QString, QString> firstOwner;
+    QSet<QString> shared;
+    for (const QString& line : padded) {
+        const auto it = firstOwner.constFind(line.left(2));
+        if (it == firstOwner.cend())
+            firstOwner.insert(line.left(2), line.right(2));
+        else if (*it != line.right(2))
+            shared.insert(line.left(2));
+    }
+    const auto residenceKey = [&](const QString& line) {
+        return QStringLiteral("I") + line.left(2) +
+               (shared.contains(line.left(2)) ? line.right(2) : QString());
+    };
     if (grouping) {
         for (const QString& line : padded)
-            tree.add(ExplorerKind::Residence, QStringLiteral("I") + line.left(2),
+            tree.add(ExplorerKind::Residence, residenceKey(line),
                      Columns(line, 6, 30) + u' ' + Columns(line, 68, 30), ownerKey(line.right(2)));
     }
     for (const QString& line : padded) {
-        const QString parent =
-            grouping ? QStringLiteral("I") + line.left(2) : ownerKey(line.right(2));
-        tree.add(ExplorerKind::Lot, QStringLiteral("A") + line.left(4),
-                 line.mid(5, LotRecord::kLength - 5 - 3), parent);
+        const QString parent = grouping ? residenceKey(line) : ownerKey(line.right(2));
+        const QString key = QStringLiteral("A") + line.left(4);
+        const bool known = tree.find(key) >= 0;
+        tree.add(ExplorerKind::Lot, key, line.mid(5, LotRecord::kLength - 5 - 3), parent);
+        if (grouping && !known && shared.contains(line.left(2)) && tree.find(key) >= 0)
+            tree.addLotCode(tree.find(parent), line.left(4));
     }
 
     for (const QString& raw : tenancies) {
@@ -128,6 +152,11 @@ EntryFilter ExplorerEntryFilter(const ExplorerNode& node, EntryKind entryKind,
         f.ownerCode = node.key.right(2);
         break;
     case ExplorerKind::Residence: {
+        // One owner's part of a shared residence: the lots shown under it.
+        if (!node.lotCodes.isEmpty()) {
+            f.lotCodeList = node.lotCodes;
+            break;
+        }
         // The residence's lots as every residence-wide selection takes them:
         // the key alone (stored with blanks) up to the key followed by "99".
         const QString key = node.key.mid(1, 2);

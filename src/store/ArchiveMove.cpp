@@ -3,6 +3,7 @@
 #include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
+#include "store/SqlDialect.h"
 #include "store/SqliteHandle.h"
 
 #include <QFileInfo>

@@ -1,13 +1,16 @@
 #include "store/DataBackup.h"
 
+#include "store/DataBackupChecks.h"
+#include "store/DataBackupCopy.h"
 #include "store/DiskFiles.h"
 #include "store/SqliteHandle.h"
+#include "store/TextFile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -95,11 +98,6 @@ int listingError(const QString& folder)
     return 0;
 }
 
-QString fileReason(int errnum)
-{
-    return errnum == ENOENT ? QStringLiteral("fichier introuvable") : DiskErrorReason(errnum);
-}
-
 } // namespace
 
 DriveState CheckDrive(const QString& root)
@@ -159,173 +157,212 @@ QString DriveStateMessage(DriveState state)
     return {};
 }
 
+QString PreviousBackupFolderName()
+{
+    return QStringLiteral("SAUVEPV-PRECEDENTE");
+}
+
+QString ManifestFileName()
+{
+    return QStringLiteral("INVENTAIRE.SHA256");
+}
+
+QString RestoreJournalName()
+{
+    return QStringLiteral("PV-RESTAURATION.JOURNAL");
+}
+
 namespace {
 
-constexpr qint64 kChunk = 1 << 16;
+const QByteArray kManifestHead = "Pravelle sauvegarde 1";
+const QByteArray kJournalHead = "Pravelle restauration 1";
+const QString kDateFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
-// SHA-256 and size of a byte stream. For a database, the header fields that
-// an online copy rewrites (change counter, schema cookie, the two version
-// fields) are left out, so that a copy compares equal to its source.
-class Digest
+QString line(const QString& name, const QString& reason)
 {
-public:
-    explicit Digest(bool database) : m_database(database) {}
-
-    void add(const char* data, qint64 n)
-    {
-        static constexpr qint64 kHeader = 100;
-        if (m_database && m_size < kHeader) {
-            char head[kHeader];
-            const qint64 k = std::min(n, kHeader - m_size);
-            std::copy(data, data + k, head);
-            static constexpr std::pair<qint64, qint64> kRewritten[] = {
-                {24, 28}, {40, 44}, {92, 100}};
-            for (const auto& [from, to] : kRewritten)
-                for (qint64 at = std::max(from, m_size); at < std::min(to, m_size + k); ++at)
-                    head[at - m_size] = 0;
-            m_hash.addData(QByteArrayView(head, k));
-            m_size += k;
-            data += k;
-            n -= k;
-        }
-        m_hash.addData(QByteArrayView(data, n));
-        m_size += n;
-    }
-    qint64 size() const { return m_size; }
-    bool operator==(const Digest& other) const
-    {
-        return m_size == other.m_size && m_hash.result() == other.m_hash.result();
-    }
-
-private:
-    bool m_database;
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
-    qint64 m_size = 0;
-};
-
-// Reads `fd` to its end, handing each chunk to `take`, which returns 0 or
-// the errno value that stops. Gives that value, and whether reading failed.
-template <typename Take> std::pair<int, bool> readChunks(int fd, Take take)
-{
-    char buffer[kChunk];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return {errno, true};
-        if (n == 0)
-            return {0, false};
-        if (const int errnum = take(buffer, qint64(n)))
-            return {errnum, false};
-    }
+    return name + QStringLiteral(" : ") + reason;
 }
 
-// Reads the whole file into `digest`; 0 or the errno value.
-int digestFile(const QString& path, Digest* digest)
+QString shownDate(const QDateTime& when)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int errnum = readChunks(fd, [&](const char* data, qint64 n) {
-                           digest->add(data, n);
-                           return 0;
-                       }).first;
-    ::close(fd);
-    return errnum;
+    return when.toString(QStringLiteral("dd/MM/yyyy à HH:mm:ss"));
 }
 
-// Databases go through SQLite, never through a descriptor of our own: closing
-// one would drop the locks that the program's connections hold on the file.
+// The folder `name` at the root of a drive, its name matched without regard
+// to case; empty when there is none.
+QString folderOn(const QString& root, const QString& name)
+{
+    const QDir dir(root);
+    if (QFileInfo(dir.filePath(name)).isDir())
+        return dir.filePath(name);
+    const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(n);
+    return {};
+}
+
 bool isDatabaseName(const QString& name)
 {
     return name.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive);
 }
 
-// Writes a new file `temp` with the bytes of `from`, synced and closed,
-// through the current file device; `source` receives what was read.
-bool writeCopy(const QString& from, const QString& temp, mode_t mode, Digest* source,
-               QString* reason)
+bool exists(const QString& path)
 {
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        *reason = QStringLiteral("lecture impossible : ") + fileReason(errno);
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Removes `path` when it is there; 0 or the errno value.
+int removeFile(const QString& path)
+{
+    return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+int renameFile(const QString& from, const QString& to)
+{
+    return CurrentFileDevice().rename(QFile::encodeName(from), QFile::encodeName(to)) == 0 ? 0
+                                                                                           : errno;
+}
+
+QString mkdirReason(const QString& path)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+        return {};
+    return QStringLiteral("le dossier %1 ne peut pas être créé : %2")
+        .arg(QDir::toNativeSeparators(path), DiskErrorReason(errno));
+}
+
+// Lines of a small file of ours, read whole; false when it cannot be read.
+bool readSmallFile(const QString& path, QList<QByteArray>* lines, int* errnum)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *errnum = exists(path) ? EACCES : ENOENT;
         return false;
     }
-    FileDevice& device = CurrentFileDevice();
-    const int out = device.createNew(QFile::encodeName(temp), mode);
-    if (out < 0) {
-        *reason = DiskErrorReason(errno);
-        ::close(in);
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        *errnum = EIO;
         return false;
     }
-    auto [errnum, readFailed] = readChunks(in, [&](const char* data, qint64 n) {
-        // What reaches the disk is checked against what was read.
-        source->add(data, n);
-        for (qint64 done = 0; done < n;) {
-            const qint64 w = device.write(out, data + done, n - done);
-            if (w <= 0)
-                return w < 0 ? errno : ENOSPC;
-            done += w;
-        }
-        return 0;
-    });
-    ::close(in);
-    if (errnum == 0 && device.sync(out) != 0)
-        errnum = errno;
-    if (device.close(out) != 0 && errnum == 0)
-        errnum = errno;
-    if (errnum != 0) {
-        *reason = readFailed ? QStringLiteral("lecture impossible : ") + fileReason(errnum)
-                             : DiskErrorReason(errnum);
-        ::unlink(QFile::encodeName(temp).constData());
-        return false;
-    }
+    *lines = bytes.split('\n');
+    if (!lines->isEmpty() && lines->last().isEmpty())
+        lines->removeLast();
     return true;
 }
 
-// Reads the copy back and compares it with what its source gave; then puts
-// it in place of `to`. The temporary is removed on failure.
-bool checkAndPlace(const QString& temp, const QString& to, const Digest& source, bool database,
-                   QString* reason)
-{
-    Digest copy(database);
-    const int errnum = digestFile(temp, &copy);
-    bool ok = false;
-    if (errnum != 0)
-        *reason = QStringLiteral("relecture de la copie impossible : ") + DiskErrorReason(errnum);
-    else if (!(copy == source))
-        *reason = QStringLiteral("la copie relue diffère de l'original");
-    else if (CurrentFileDevice().rename(QFile::encodeName(temp), QFile::encodeName(to)) != 0)
-        *reason = DiskErrorReason(errno);
-    else
-        ok = true;
-    if (!ok)
-        ::unlink(QFile::encodeName(temp).constData());
-    return ok;
-}
+} // namespace
 
-// The rights a new version of `to` gets: those of the file it replaces.
-mode_t modeFor(const QString& to)
+bool ReadManifest(const QString& folder, BackupManifest* manifest, QString* reason)
 {
-    struct stat st;
-    if (::stat(QFile::encodeName(to).constData(), &st) == 0)
-        return st.st_mode & 07777;
-    return 0666;
-}
-
-// Copies a file as it is, replacing `to` only once the copy is checked.
-bool copyChecked(const QString& from, const QString& to, QString* reason)
-{
-    if (const QString refusal = WriteRefusal(to); !refusal.isEmpty()) {
-        *reason = refusal;
+    QList<QByteArray> lines;
+    int errnum = 0;
+    if (!readSmallFile(QDir(folder).filePath(ManifestFileName()), &lines, &errnum)) {
+        *reason = errnum == ENOENT
+                      ? QStringLiteral("l'inventaire %1 manque (sauvegarde interrompue, ou faite "
+                                       "par une version précédente de Pravelle)")
+                            .arg(ManifestFileName())
+                      : QStringLiteral("l'inventaire %1 ne peut pas être lu (%2)")
+                            .arg(ManifestFileName(), DiskErrorReason(errnum));
         return false;
     }
-    const QString temp = TemporaryPathBeside(to);
-    Digest source(false);
-    return writeCopy(from, temp, modeFor(to), &source, reason) &&
-           checkAndPlace(temp, to, source, false, reason);
+    *reason = QStringLiteral("l'inventaire %1 est illisible ou incomplet").arg(ManifestFileName());
+    if (lines.size() < 3 || lines.first() != kManifestHead || !lines[1].startsWith("date ") ||
+        lines.last() != "fin " + QByteArray::number(lines.size() - 3))
+        return false;
+    BackupManifest m;
+    m.made = QDateTime::fromString(QString::fromLatin1(lines[1].mid(5)), kDateFormat);
+    if (!m.made.isValid())
+        return false;
+    static const QRegularExpression entry(QStringLiteral("^([0-9a-f]{64}) ([0-9]+) (.+)$"));
+    for (qsizetype i = 2; i + 1 < lines.size(); ++i) {
+        const QRegularExpressionMatch match = entry.match(QString::fromUtf8(lines[i]));
+        if (!match.hasMatch() || match.captured(3).contains(u'/'))
+            return false;
+        m.files.append(
+            {match.captured(3), match.captured(2).toLongLong(), match.captured(1).toLatin1()});
+    }
+    reason->clear();
+    *manifest = m;
+    return true;
 }
+
+bool WriteManifest(const QString& folder, const BackupManifest& manifest, QString* reason)
+{
+    QByteArray bytes =
+        kManifestHead + "\ndate " + manifest.made.toString(kDateFormat).toLatin1() + '\n';
+    for (const ManifestEntry& f : manifest.files)
+        bytes += f.sha256 + ' ' + QByteArray::number(f.size) + ' ' + f.name.toUtf8() + '\n';
+    bytes += "fin " + QByteArray::number(manifest.files.size()) + '\n';
+    return WriteFileAtomically(QDir(folder).filePath(ManifestFileName()), bytes, reason);
+}
+
+BackupSetState LookAtBackupSet(const QString& folder)
+{
+    BackupSetState set;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return set;
+    set.folder = folder;
+    if (!ReadManifest(folder, &set.manifest, &set.problem))
+        return set;
+    QSet<QString> listed;
+    for (const ManifestEntry& f : std::as_const(set.manifest.files)) {
+        listed.insert(f.name);
+        const QFileInfo fi(QDir(folder).filePath(f.name));
+        if (!fi.isFile()) {
+            set.problem = line(f.name, QStringLiteral("fichier absent de la sauvegarde"));
+            return set;
+        }
+        if (fi.size() != f.size) {
+            set.problem = line(f.name, QStringLiteral("%1 octets au lieu de %2 (fichier tronqué "
+                                                      "ou remplacé)")
+                                           .arg(fi.size())
+                                           .arg(f.size));
+            return set;
+        }
+    }
+    for (const DataFile& f : ListDataFiles(folder))
+        if (!listed.contains(f.name)) {
+            set.problem = line(f.name, QStringLiteral("fichier qui ne fait pas partie de cette "
+                                                      "sauvegarde"));
+            return set;
+        }
+    set.complete = true;
+    return set;
+}
+
+DriveSets LookAtDrive(const QString& root)
+{
+    return {LookAtBackupSet(folderOn(root, BackupFolderName())),
+            LookAtBackupSet(folderOn(root, PreviousBackupFolderName()))};
+}
+
+QString BackupSetText(const BackupSetState& set)
+{
+    if (set.folder.isEmpty())
+        return QStringLiteral("Aucune sauvegarde sur ce support");
+    if (!set.complete)
+        return set.manifest.made.isValid()
+                   ? QStringLiteral("Sauvegarde du %1 incomplète : %2")
+                         .arg(shownDate(set.manifest.made), set.problem)
+                   : QStringLiteral("Sauvegarde incomplète : %1").arg(set.problem);
+    return QStringLiteral("Sauvegarde complète du %1 (%2 fichiers)")
+        .arg(shownDate(set.manifest.made))
+        .arg(set.manifest.files.size());
+}
+
+QString DriveSetsText(const DriveSets& sets)
+{
+    QString text = BackupSetText(sets.current);
+    if (!sets.current.complete && sets.previous.complete)
+        text += QStringLiteral("\nSauvegarde précédente complète du %1 (%2 fichiers)")
+                    .arg(shownDate(sets.previous.manifest.made))
+                    .arg(sets.previous.manifest.files.size());
+    return text;
+}
+
+namespace {
 
 QString databaseReason(sqlite3* db, int rc)
 {
@@ -335,285 +372,565 @@ QString databaseReason(sqlite3* db, int rc)
     return SqliteReason(db, rc);
 }
 
-bool singleValue(sqlite3* db, const QString& sql, qint64* value, QString* reason)
+QString damagedWorkingFile(const QString& why)
 {
-    const SqliteStmt s = PrepareSqlite(db, sql, reason);
-    if (!s)
-        return false;
-    const int rc = sqlite3_step(s.get());
-    if (rc != SQLITE_ROW) {
-        *reason = databaseReason(db, rc);
-        return false;
-    }
-    *value = sqlite3_column_int64(s.get(), 0);
-    return true;
+    return QStringLiteral("le fichier de travail est endommagé (%1) : une sauvegarde qui le "
+                          "contiendrait ne pourrait pas être restaurée")
+        .arg(why);
 }
 
-// The source's pages as its connection reads them, without a descriptor of
-// our own (closing one would drop the locks SQLite holds on the file).
-bool digestDatabase(sqlite3* db, qint64 size, Digest* digest, QString* reason)
-{
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods) {
-        *reason = QStringLiteral("lecture de la base impossible");
-        return false;
-    }
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    for (qint64 at = 0; at < size;) {
-        const int n = int(std::min(kChunk, size - at));
-        const int rc = file->pMethods->xRead(file, buffer.data(), n, at);
-        if (rc != SQLITE_OK) {
-            *reason = SqliteReason(db, rc);
-            return false;
-        }
-        digest->add(buffer.data(), n);
-        at += n;
-    }
-    return true;
-}
-
-// Copies a database through the online backup, inside one read transaction
-// of the source: the copy and the pages it is checked against are the same
-// state of the file, whatever another connection does meanwhile.
 enum class DbCopy { Done, Failed, NotADatabase };
 
-DbCopy backUpDatabase(const QString& from, const QString& to, QString* reason)
+// Copies a database byte for byte inside one read transaction of its own:
+// no writer can change the file meanwhile, and the pages are read through
+// SQLite's own descriptor (closing one of ours would drop the locks that the
+// program's connections hold on the file).
+DbCopy backUpDatabase(const QString& from, const QString& to, const DataFileKind* kind, mode_t mode,
+                      CopyHashes* hashes, QString* reason)
 {
-    if (const QString refusal = WriteRefusal(to); !refusal.isEmpty()) {
-        *reason = refusal;
-        return DbCopy::Failed;
-    }
     const SqliteDb source = OpenSqlite(from, SQLITE_OPEN_READONLY, reason);
     if (!source)
         return DbCopy::Failed;
+    sqlite3* db = source.get();
+    const int rc =
+        sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_NOTADB) {
+        *reason = QStringLiteral("ce fichier n'est pas une base de données de Pravelle");
+        return DbCopy::NotADatabase;
+    }
+    if (rc != SQLITE_OK) {
+        *reason = databaseReason(db, rc);
+        return DbCopy::Failed;
+    }
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK) {
+        *reason = QStringLiteral("lecture de la base impossible");
+        return DbCopy::Failed;
+    }
+    if (size == 0) {
+        *reason = QStringLiteral("fichier vide");
+        return DbCopy::NotADatabase;
+    }
     {
-        const int rc = sqlite3_exec(source.get(), "BEGIN; SELECT count(*) FROM sqlite_master",
-                                    nullptr, nullptr, nullptr);
-        if ((rc & 0xff) == SQLITE_NOTADB)
-            return DbCopy::NotADatabase;
-        if (rc != SQLITE_OK) {
-            *reason = databaseReason(source.get(), rc);
+        const SqliteStmt s = PrepareSqlite(db, QStringLiteral("PRAGMA journal_mode"), reason);
+        if (!s || sqlite3_step(s.get()) != SQLITE_ROW)
             return DbCopy::Failed;
+        // A write-ahead log holds part of the data outside the file.
+        if (sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)),
+                            "wal") == 0) {
+            *reason = QStringLiteral("base tenue par un autre programme (journal WAL)");
+            return DbCopy::NotADatabase;
         }
     }
-    qint64 pageSize = 0;
-    qint64 pageCount = 0;
-    if (!singleValue(source.get(), QStringLiteral("PRAGMA page_size"), &pageSize, reason) ||
-        !singleValue(source.get(), QStringLiteral("PRAGMA page_count"), &pageCount, reason))
+    if (const QString why = DatabaseRefusal(db, kind, false); !why.isEmpty()) {
+        *reason = damagedWorkingFile(why);
         return DbCopy::Failed;
-    // An empty file holds no database yet; the online copy would write one
-    // page into its copy, which could never compare equal to it.
-    if (pageCount == 0)
-        return DbCopy::NotADatabase;
-
-    const QString temp = TemporaryPathBeside(to);
-    const QByteArray tempName = QFile::encodeName(temp);
-    const auto fail = [&](const QString& why) {
-        *reason = why;
-        ::unlink(tempName.constData());
-        ::unlink((tempName + "-journal").constData());
-        return DbCopy::Failed;
-    };
-    {
-        // Made here first, so that a refusal of the drive has its own reason
-        // (SQLite reports the fallback it tries next).
-        FileDevice& device = CurrentFileDevice();
-        const int made = device.createNew(tempName, 0666);
-        if (made < 0)
-            return fail(DiskErrorReason(errno));
-        device.close(made);
-        QString why;
-        const SqliteDb copy = OpenSqlite(temp, SQLITE_OPEN_READWRITE, &why);
-        if (!copy)
-            return fail(why);
-        // The copy is synced and checked as a whole below; a journal of its
-        // own would only double the writes on a slow drive.
-        if (!ExecSqlite(copy.get(),
-                        QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"),
-                        &why))
-            return fail(why);
-        sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source.get(), "main");
-        if (!backup)
-            return fail(SqliteReason(copy.get(), sqlite3_errcode(copy.get())));
-        const int step = sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
-        if (step != SQLITE_DONE)
-            return fail(databaseReason(copy.get(), step));
     }
-    const int fd = ::open(tempName.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(DiskErrorReason(errno));
-    const int synced = CurrentFileDevice().sync(fd);
-    const int syncError = errno;
-    ::close(fd);
-    if (synced != 0)
-        return fail(DiskErrorReason(syncError));
-    ::chmod(tempName.constData(), modeFor(to));
-
-    Digest original(true);
-    QString why;
-    if (!digestDatabase(source.get(), pageSize * pageCount, &original, &why))
-        return fail(why);
-    return checkAndPlace(temp, to, original, true, reason) ? DbCopy::Done : DbCopy::Failed;
+    qint64 at = 0;
+    int readRc = SQLITE_OK;
+    const bool copied = WriteCheckedCopy(
+        [&](char* buffer, qint64 n) -> qint64 {
+            n = std::min<qint64>(n, size - at);
+            if (n <= 0)
+                return 0;
+            readRc = file->pMethods->xRead(file, buffer, int(n), at);
+            if (readRc != SQLITE_OK) {
+                errno = EIO;
+                return -1;
+            }
+            at += n;
+            return n;
+        },
+        to, mode, true, {}, hashes, reason);
+    if (!copied && readRc != SQLITE_OK)
+        *reason = QStringLiteral("lecture impossible : ") + SqliteReason(db, readRc);
+    return copied ? DbCopy::Done : DbCopy::Failed;
 }
 
-// Names of the files of `folder` by their lower-case form.
-QHash<QString, QString> namesWithoutCase(const QString& folder)
+// Copies one data file into the new set; `entry` receives its line of the inventory.
+bool backUpFile(const DataFile& file, const QString& to, ManifestEntry* entry, QString* reason)
 {
-    QHash<QString, QString> names;
-    const QStringList entries =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : entries)
-        names.insert(name.toLower(), name);
-    return names;
+    const DataFileKind* kind = KindOfDataFile(file.name);
+    const mode_t mode = FileMode(file.path);
+    CopyHashes hashes;
+    bool ok = false;
+    bool plain = !isDatabaseName(file.name);
+    if (!plain) {
+        const DbCopy copy = backUpDatabase(file.path, to, kind, mode, &hashes, reason);
+        ok = copy == DbCopy::Done;
+        if (copy == DbCopy::NotADatabase) {
+            if (IsDatabaseKind(kind))
+                *reason = damagedWorkingFile(*reason);
+            else
+                plain = true; // another program's file, or an empty one: copied as it is
+        }
+    }
+    if (plain) {
+        TextLayoutCheck layout(kind);
+        ok = CopyFileChecked(
+            file.path, to, mode, true,
+            [&layout](const char* data, qint64 n) { layout.add(data, n); }, &hashes, reason);
+        if (ok && !layout.verdict().isEmpty()) {
+            *reason = damagedWorkingFile(layout.verdict());
+            removeFile(to);
+            ok = false;
+        }
+    }
+    if (ok)
+        *entry = {QFileInfo(to).fileName(), hashes.size, hashes.sha256};
+    return ok;
 }
 
-QString mkdirReason(const QString& path)
+// Removes a folder of ours: renamed to a temporary name first, so that an
+// interruption leaves nothing that looks like a set.
+bool discardFolder(const QString& root, const QString& folder)
 {
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0 || errno == EEXIST)
-        return {};
-    return QStringLiteral("le dossier %1 ne peut pas être créé : %2")
-        .arg(path, DiskErrorReason(errno));
+    const QString doomed = TemporaryPathBeside(QDir(root).filePath(BackupFolderName()));
+    if (renameFile(folder, doomed) != 0)
+        return false;
+    QDir(doomed).removeRecursively();
+    return true;
 }
 
-// The folder of the data directory that receives the working files a
-// restore replaces, made at the first one.
-class KeptFolder
+// What an interrupted backup left: new sets at the root, copies in the sets
+// (our own names only).
+void removeLeftovers(const QString& root, const QStringList& sets)
 {
-public:
-    KeptFolder(const QString& dataFolder, const QDateTime& now)
-        : m_dataFolder(dataFolder), m_now(now)
-    {
+    const QDir dir(root);
+    const QStringList names =
+        dir.entryList({BackupFolderName() + QStringLiteral("*")},
+                      QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : names) {
+        if (!IsTemporaryName(name))
+            continue;
+        const QString path = dir.filePath(name);
+        if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
     }
-
-    // Copies the working file `path` (and the journal beside it) there.
-    bool keep(const QString& path, QString* reason)
-    {
-        if (m_path.isEmpty() && !make(reason))
-            return false;
-        const QString name = QFileInfo(path).fileName();
-        QString why;
-        bool ok = copyChecked(path, QDir(m_path).filePath(name), &why);
-        const QString journal = path + QStringLiteral("-journal");
-        if (ok && QFileInfo::exists(journal))
-            ok = copyChecked(journal, QDir(m_path).filePath(name + QStringLiteral("-journal")),
-                             &why);
-        if (!ok)
-            *reason = QStringLiteral("le fichier remplacé n'a pas pu être conservé : ") + why;
-        return ok;
-    }
-    const QString& path() const { return m_path; }
-
-private:
-    bool make(QString* reason)
-    {
-        const QString base = QDir(m_dataFolder).filePath(KeptFolderName(m_now));
-        QString candidate = base;
-        for (int n = 2; QFileInfo::exists(candidate); ++n)
-            candidate = QStringLiteral("%1-%2").arg(base).arg(n);
-        *reason = mkdirReason(candidate);
-        if (!reason->isEmpty())
-            return false;
-        m_path = candidate;
-        return true;
-    }
-
-    QString m_dataFolder;
-    QDateTime m_now;
-    QString m_path;
-};
+    for (const QString& set : sets)
+        if (!set.isEmpty())
+            RemoveLeftoverTemporaries(set);
+}
 
 } // namespace
 
-CopyReport BackUpDataFiles(const QList<DataFile>& files, const QString& root,
+CopyReport BackUpDataFiles(const QList<DataFile>& files, const QString& root, const QDateTime& now,
                            const CopyProgress& progress)
 {
     CopyReport report;
-    QString folder;
-    QString folderReason;
-    const DriveState drive = FindBackup(root, &folder);
-    if (drive == DriveState::NoBackup) {
-        folder = QDir(root).filePath(BackupFolderName());
-        folderReason = mkdirReason(folder);
-    } else if (drive != DriveState::Ready) {
-        folderReason = DriveStateMessage(drive);
-    }
-    report.folder = folder;
-    const QHash<QString, QString> existing =
-        folderReason.isEmpty() ? namesWithoutCase(folder) : QHash<QString, QString>();
     const int total = int(files.size());
+    if (const DriveState drive = CheckDrive(root); drive != DriveState::Ready) {
+        report.failures.append(line(BackupFolderName(), DriveStateMessage(drive)));
+        return report;
+    }
+    QString current = folderOn(root, BackupFolderName());
+    QString previous = folderOn(root, PreviousBackupFolderName());
+    removeLeftovers(root, {current, previous});
+    const BackupSetState currentSet = LookAtBackupSet(current);
+    const BackupSetState previousSet = LookAtBackupSet(previous);
+    // Room for the new set: the one before the current goes once the current is whole.
+    if (currentSet.complete && !previous.isEmpty() && discardFolder(root, previous))
+        previous.clear();
+
+    const auto failed = [&] {
+        const DriveSets left = LookAtDrive(root);
+        report.remaining = left.current.folder.isEmpty() && left.previous.folder.isEmpty()
+                               ? QString()
+                               : DriveSetsText(left);
+        report.folder = left.current.folder;
+        report.copied = 0;
+        return report;
+    };
+    const QString fresh = TemporaryPathBeside(QDir(root).filePath(BackupFolderName()));
+    if (const QString why = mkdirReason(fresh); !why.isEmpty()) {
+        report.failures.append(line(BackupFolderName(), why));
+        return failed();
+    }
+    BackupManifest manifest{now, {}};
     for (int i = 0; i < total; ++i) {
         const DataFile& file = files[i];
-        QString reason = folderReason;
-        if (reason.isEmpty()) {
-            // One copy per name: on a drive that tells letter cases apart,
-            // the copy of another case is the one replaced.
-            const QString target =
-                QDir(folder).filePath(existing.value(file.name.toLower(), file.name));
-            bool ok = false;
-            if (isDatabaseName(file.name)) {
-                const DbCopy copy = backUpDatabase(file.path, target, &reason);
-                ok = copy == DbCopy::Done;
-                if (copy == DbCopy::NotADatabase) // empty, or another program's: copied as it is
-                    ok = copyChecked(file.path, target, &reason);
-            } else {
-                ok = copyChecked(file.path, target, &reason);
-            }
-            if (ok)
-                ++report.copied;
-        }
-        if (!reason.isEmpty())
-            report.failures.append(QStringLiteral("%1 : %2").arg(file.name.toUpper(), reason));
+        ManifestEntry entry;
+        QString reason;
+        if (backUpFile(file, QDir(fresh).filePath(file.name), &entry, &reason))
+            manifest.files.append(entry);
+        else
+            report.failures.append(line(file.name.toUpper(), reason));
         if (progress)
-            progress(i + 1, report.copied, total);
+            progress(i + 1, int(manifest.files.size()), total);
     }
-    if (folderReason.isEmpty())
-        SyncDirectory(folder);
+    QString why;
+    if (report.ok() && !WriteManifest(fresh, manifest, &why))
+        report.failures.append(line(ManifestFileName(), why));
+    if (!report.ok()) {
+        QDir(fresh).removeRecursively();
+        return failed();
+    }
+    SyncDirectory(fresh);
+
+    // The new set takes the name; the one it replaces becomes the previous,
+    // unless it is incomplete and the previous one is not.
+    const QString target = current.isEmpty() ? QDir(root).filePath(BackupFolderName()) : current;
+    int errnum = 0;
+    if (!current.isEmpty()) {
+        if (!currentSet.complete && previousSet.complete && !previous.isEmpty()) {
+            if (!discardFolder(root, current))
+                errnum = errno;
+        } else {
+            if (!previous.isEmpty() && !discardFolder(root, previous))
+                errnum = errno;
+            if (errnum == 0)
+                errnum = renameFile(current, QDir(root).filePath(PreviousBackupFolderName()));
+        }
+    }
+    if (errnum == 0)
+        errnum = renameFile(fresh, target);
+    SyncDirectory(root);
+    if (errnum != 0) {
+        QDir(fresh).removeRecursively();
+        report.failures.append(
+            line(BackupFolderName(), QStringLiteral("la nouvelle sauvegarde n'a pas pu prendre la "
+                                                    "place de l'ancienne : ") +
+                                         DiskErrorReason(errnum)));
+        return failed();
+    }
+    report.copied = int(manifest.files.size());
+    report.folder = target;
     return report;
+}
+
+namespace {
+
+// One file of a restore: the copy beside its working file, and what it replaces.
+struct RestoreEntry
+{
+    QString temp;   // bare name of the copy
+    QString target; // bare name of the working file
+    bool replaces = false;
+};
+
+enum class JournalState { Preparing, Forward, Backward };
+
+struct RestoreJournal
+{
+    JournalState state = JournalState::Preparing;
+    QString kept; // bare name of the folder of the replaced files; empty: none
+    QList<RestoreEntry> entries;
+};
+
+const char* stateWord(JournalState s)
+{
+    switch (s) {
+    case JournalState::Preparing:
+        return "preparation";
+    case JournalState::Forward:
+        return "avant";
+    case JournalState::Backward:
+        return "arriere";
+    }
+    return "";
+}
+
+bool writeJournal(const QString& dataFolder, const RestoreJournal& j, QString* reason)
+{
+    QByteArray bytes =
+        kJournalHead + "\netat " + stateWord(j.state) + "\nconserves " + j.kept.toUtf8() + '\n';
+    for (const RestoreEntry& e : j.entries)
+        bytes +=
+            e.temp.toUtf8() + '\t' + e.target.toUtf8() + '\t' + (e.replaces ? '1' : '0') + '\n';
+    bytes += "fin " + QByteArray::number(j.entries.size()) + '\n';
+    return WriteFileAtomically(QDir(dataFolder).filePath(RestoreJournalName()), bytes, reason);
+}
+
+bool readJournal(const QString& path, RestoreJournal* j)
+{
+    QList<QByteArray> lines;
+    int errnum = 0;
+    if (!readSmallFile(path, &lines, &errnum) || lines.size() < 4 || lines[0] != kJournalHead ||
+        !lines[2].startsWith("conserves ") ||
+        lines.last() != "fin " + QByteArray::number(lines.size() - 4))
+        return false;
+    bool known = false;
+    for (JournalState s : {JournalState::Preparing, JournalState::Forward, JournalState::Backward})
+        if (lines[1] == QByteArray("etat ") + stateWord(s)) {
+            j->state = s;
+            known = true;
+        }
+    j->kept = QString::fromUtf8(lines[2].mid(10));
+    for (qsizetype i = 3; i + 1 < lines.size(); ++i) {
+        const QList<QByteArray> f = lines[i].split('\t');
+        if (f.size() != 3 || f[0].isEmpty() || f[1].isEmpty() || f[0].contains('/') ||
+            f[1].contains('/'))
+            return false;
+        j->entries.append({QString::fromUtf8(f[0]), QString::fromUtf8(f[1]), f[2] == "1"});
+    }
+    return known && !j->kept.contains(u'/');
+}
+
+// A copy of `from` under the new name `to`: a second name when the file
+// system has them, else a checked copy under a name of its own first.
+bool copyOrLink(const QString& from, const QString& to, QString* reason)
+{
+    FileDevice& device = CurrentFileDevice();
+    if (device.link(QFile::encodeName(from), QFile::encodeName(to)) == 0)
+        return true;
+    const QString temp = TemporaryPathBeside(to);
+    CopyHashes hashes;
+    if (!CopyFileChecked(from, temp, FileMode(from), false, {}, &hashes, reason))
+        return false;
+    if (const int errnum = renameFile(temp, to); errnum != 0) {
+        *reason = DiskErrorReason(errnum);
+        removeFile(temp);
+        return false;
+    }
+    return true;
+}
+
+// Puts `from` in place of `to` in one rename.
+bool putBack(const QString& from, const QString& to, QString* reason)
+{
+    const QString temp = TemporaryPathBeside(to);
+    if (!copyOrLink(from, temp, reason))
+        return false;
+    if (const int errnum = renameFile(temp, to); errnum != 0) {
+        *reason = DiskErrorReason(errnum);
+        removeFile(temp);
+        return false;
+    }
+    return true;
+}
+
+QString journalOf(const QString& path)
+{
+    return path + QStringLiteral("-journal");
+}
+
+// Each working file replaced by its copy, its journal (kept with it) gone.
+// Done again after an interruption, it carries on where it stopped.
+QString goForward(const QDir& data, const RestoreJournal& j)
+{
+    for (const RestoreEntry& e : j.entries) {
+        const QString temp = data.filePath(e.temp);
+        if (!exists(temp))
+            continue; // done
+        const QString target = data.filePath(e.target);
+        int errnum = e.replaces ? removeFile(journalOf(target)) : 0;
+        if (errnum == 0)
+            errnum = renameFile(temp, target);
+        if (errnum != 0)
+            return line(e.target, DiskErrorReason(errnum));
+    }
+    SyncDirectory(data.path());
+    return {};
+}
+
+// Every working file as it was: the kept ones put back, the new ones
+// removed, the copies and the kept folder gone.
+QString goBackward(const QDir& data, const RestoreJournal& j)
+{
+    const QDir kept(data.filePath(j.kept));
+    for (const RestoreEntry& e : j.entries) {
+        const QString target = data.filePath(e.target);
+        QString why;
+        // A copy still there never took the place of its working file.
+        const bool placed = !exists(data.filePath(e.temp));
+        if (const int errnum = removeFile(data.filePath(e.temp)); errnum != 0)
+            return line(e.temp, DiskErrorReason(errnum));
+        if (j.state == JournalState::Preparing)
+            continue; // nothing replaced yet
+        if (!e.replaces) {
+            if (const int errnum = placed ? removeFile(target) : 0; errnum != 0)
+                return line(e.target, DiskErrorReason(errnum));
+            continue;
+        }
+        // The journal of the working file goes just before its rename.
+        for (const QString& name : {e.target, journalOf(e.target)}) {
+            const QString keptFile = kept.filePath(name);
+            if ((placed || name != e.target) && exists(keptFile) &&
+                !putBack(keptFile, data.filePath(name), &why))
+                return line(name, why);
+        }
+    }
+    SyncDirectory(data.path());
+    if (!j.kept.isEmpty())
+        QDir(kept).removeRecursively();
+    return {};
+}
+
+QString pendingText(const QString& why)
+{
+    return QStringLiteral("la restauration n'a pu être ni terminée ni annulée (%1) : Pravelle la "
+                          "reprendra à son prochain démarrage")
+        .arg(why);
+}
+
+} // namespace
+
+QString FinishInterruptedRestore(const QString& dataFolder)
+{
+    const QDir data(dataFolder);
+    const QString path = data.filePath(RestoreJournalName());
+    if (!exists(path))
+        return {};
+    RestoreJournal j;
+    if (!readJournal(path, &j))
+        return QStringLiteral("le journal de restauration %1 est illisible : les fichiers ont été "
+                              "laissés tels quels ; comparez-les avec la sauvegarde, puis "
+                              "supprimez ce journal")
+            .arg(RestoreJournalName());
+    const QString why = j.state == JournalState::Forward ? goForward(data, j) : goBackward(data, j);
+    if (!why.isEmpty())
+        return QStringLiteral("une restauration interrompue n'a pas pu être reprise (%1)").arg(why);
+    if (const int errnum = removeFile(path); errnum != 0)
+        return line(RestoreJournalName(), DiskErrorReason(errnum));
+    SyncDirectory(dataFolder);
+    return {};
 }
 
 CopyReport RestoreDataFiles(const QString& backupFolder, const QString& dataFolder,
                             const QDateTime& now, const CopyProgress& progress)
 {
     CopyReport report;
-    const QList<DataFile> files = ListDataFiles(backupFolder);
-    const QHash<QString, QString> working = namesWithoutCase(dataFolder);
-    QSet<QString> restored;
-    KeptFolder kept(dataFolder, now);
-    const int total = int(files.size());
-    for (int i = 0; i < total; ++i) {
-        const DataFile& file = files[i];
-        const QString lower = file.name.toLower();
+    const QDir data(dataFolder);
+    const auto refuse = [&](const QString& why, bool setAtFault) {
+        report.failures.append(why);
+        report.setAtFault = setAtFault;
+        return report;
+    };
+    if (const QString why = FinishInterruptedRestore(dataFolder); !why.isEmpty())
+        return refuse(why, false);
+    const BackupSetState set = LookAtBackupSet(backupFolder);
+    if (!set.complete)
+        return refuse(set.problem, true);
+
+    const QHash<QString, QString> working = [&] {
+        QHash<QString, QString> names;
+        for (const QString& name :
+             data.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+            names.insert(name.toLower(), name);
+        return names;
+    }();
+    RestoreJournal journal;
+    QSet<QString> seen;
+    for (const ManifestEntry& f : set.manifest.files) {
+        const QString lower = f.name.toLower();
+        if (seen.contains(lower))
+            return refuse(line(f.name, QStringLiteral("la sauvegarde a deux fichiers de ce nom, à "
+                                                      "la casse près")),
+                          true);
+        seen.insert(lower);
         // The working file of that name whatever its case, or a new one under
         // the upper-case name the program opens its files by.
-        const QString name = working.value(lower, file.name.toUpper());
-        const QString target = QDir(dataFolder).filePath(name);
-        QString reason;
-        if (restored.contains(lower))
-            reason =
-                QStringLiteral("un fichier du même nom, à la casse près, vient d'être restauré");
-        else
-            reason = WriteRefusal(target);
-        if (reason.isEmpty() && working.contains(lower))
-            kept.keep(target, &reason);
-        if (reason.isEmpty() && copyChecked(file.path, target, &reason)) {
-            restored.insert(lower);
-            const QByteArray journal = QFile::encodeName(target + QStringLiteral("-journal"));
-            if (::unlink(journal.constData()) != 0 && errno != ENOENT)
-                reason = QStringLiteral("restauré, mais le journal %1-journal de l'ancien fichier "
-                                        "n'a pas pu être supprimé : %2")
-                             .arg(name, DiskErrorReason(errno));
-            else
-                ++report.copied;
-        }
-        if (!reason.isEmpty())
-            report.failures.append(QStringLiteral("%1 : %2").arg(name.toUpper(), reason));
-        if (progress)
-            progress(i + 1, report.copied, total);
+        const QString target = working.value(lower, f.name.toUpper());
+        if (const QString why = WriteRefusal(data.filePath(target)); !why.isEmpty())
+            return refuse(line(target, why), false);
+        journal.entries.append({{}, target, working.contains(lower)});
     }
-    report.folder = kept.path();
+
+    // Every copy made and checked before anything is replaced.
+    const int total = int(journal.entries.size());
+    const auto dropCopies = [&] {
+        for (const RestoreEntry& e : std::as_const(journal.entries))
+            if (!e.temp.isEmpty())
+                removeFile(data.filePath(e.temp));
+    };
+    for (int i = 0; i < total; ++i) {
+        const ManifestEntry& f = set.manifest.files[i];
+        RestoreEntry& e = journal.entries[i];
+        const QString target = data.filePath(e.target);
+        const QString temp = TemporaryPathBeside(target);
+        const DataFileKind* kind = KindOfDataFile(e.target);
+        TextLayoutCheck layout(kind);
+        CopyHashes hashes;
+        QString why;
+        const bool copied = CopyFileChecked(
+            QDir(backupFolder).filePath(f.name), temp, FileMode(target), true,
+            [&layout](const char* d, qint64 n) { layout.add(d, n); }, &hashes, &why);
+        if (copied)
+            e.temp = QFileInfo(temp).fileName();
+        bool setAtFault = why.startsWith(QStringLiteral("lecture impossible"));
+        if (copied) {
+            setAtFault = true;
+            if (hashes.size != f.size || hashes.sha256 != f.sha256)
+                why = QStringLiteral("le contenu diffère de celui qui a été sauvegardé (fichier "
+                                     "endommagé ou remplacé sur le support)");
+            else if (IsDatabaseKind(kind) || isDatabaseName(e.target))
+                why = DatabaseFileRefusal(temp, kind);
+            else
+                why = layout.verdict();
+        }
+        if (!why.isEmpty()) {
+            dropCopies();
+            return refuse(line(e.target, why), setAtFault);
+        }
+        if (progress)
+            progress(i + 1, 0, total);
+    }
+
+    // The kept folder, recorded first so that an interruption removes it.
+    const bool replacing = std::any_of(journal.entries.cbegin(), journal.entries.cend(),
+                                       [](const RestoreEntry& e) { return e.replaces; });
+    if (replacing) {
+        const QString base = KeptFolderName(now);
+        journal.kept = base;
+        for (int n = 2; exists(data.filePath(journal.kept)); ++n)
+            journal.kept = QStringLiteral("%1-%2").arg(base).arg(n);
+    }
+    QString why;
+    if (!writeJournal(dataFolder, journal, &why)) {
+        dropCopies();
+        return refuse(why, false);
+    }
+    const auto undo = [&](const QString& failure) {
+        journal.state = JournalState::Backward;
+        QString why2;
+        if (!writeJournal(dataFolder, journal, &why2) || !goBackward(data, journal).isEmpty()) {
+            report.pending = true;
+            report.folder = journal.kept.isEmpty() ? QString() : data.filePath(journal.kept);
+            return refuse(line(failure, pendingText(why2)), false);
+        }
+        removeFile(data.filePath(RestoreJournalName()));
+        SyncDirectory(dataFolder);
+        return refuse(failure, false);
+    };
+    if (replacing) {
+        if (const QString mk = mkdirReason(data.filePath(journal.kept)); !mk.isEmpty())
+            return undo(QStringLiteral("les fichiers remplacés ne peuvent pas être conservés : ") +
+                        mk);
+        const QDir kept(data.filePath(journal.kept));
+        for (const RestoreEntry& e : std::as_const(journal.entries)) {
+            if (!e.replaces)
+                continue;
+            for (const QString& name : {e.target, journalOf(e.target)}) {
+                if (name != e.target && !exists(data.filePath(name)))
+                    continue;
+                if (!copyOrLink(data.filePath(name), kept.filePath(name), &why))
+                    return undo(line(name, QStringLiteral("le fichier remplacé n'a pas pu être "
+                                                          "conservé : ") +
+                                               why));
+            }
+        }
+        SyncDirectory(kept.path());
+    }
+    journal.state = JournalState::Forward;
+    if (!writeJournal(dataFolder, journal, &why)) {
+        journal.state = JournalState::Preparing;
+        return undo(why);
+    }
+    if (const QString failure = goForward(data, journal); !failure.isEmpty())
+        return undo(failure);
+    if (const int errnum = removeFile(data.filePath(RestoreJournalName())); errnum != 0) {
+        // The next start finds the journal and finds nothing left to do.
+        report.folder = data.filePath(journal.kept);
+    }
     SyncDirectory(dataFolder);
+    report.copied = total;
+    report.folder = journal.kept.isEmpty() ? QString() : data.filePath(journal.kept);
+    if (progress)
+        progress(total, total, total);
     return report;
 }
 
@@ -644,15 +961,26 @@ QString BackupEndMessage(const CopyReport& report)
 {
     if (report.ok())
         return QStringLiteral("Les sauvegardes se sont effectuées correctement");
-    return QStringLiteral("L'un des fichiers n'a pas pu être sauvegardé\n\n") +
-           report.failures.join(u'\n');
+    QString text = QStringLiteral("L'un des fichiers n'a pas pu être sauvegardé\n\n") +
+                   report.failures.join(u'\n') +
+                   QStringLiteral("\n\nLa nouvelle sauvegarde n'a pas été mise en place.");
+    if (!report.remaining.isEmpty())
+        text += QStringLiteral(" Le support garde ce qu'il avait : ") + report.remaining;
+    return text;
 }
 
 QString RestoreEndMessage(const CopyReport& report)
 {
-    QString text = report.ok() ? QStringLiteral("La restauration s'est effectuée correctement")
-                               : QStringLiteral("L'un des fichiers n'a pas pu être restauré\n\n") +
-                                     report.failures.join(u'\n');
+    QString text;
+    if (report.ok())
+        text = QStringLiteral("La restauration s'est effectuée correctement");
+    else if (report.pending)
+        text =
+            QStringLiteral("La restauration a été interrompue\n\n") + report.failures.join(u'\n');
+    else
+        text = QStringLiteral("La restauration n'a pas été faite : le dossier de données n'a pas "
+                              "été modifié.\n\n") +
+               report.failures.join(u'\n');
     if (!report.folder.isEmpty())
         text += QStringLiteral("\n\nLes fichiers remplacés ont été conservés dans le dossier %1")
                     .arg(QDir::toNativeSeparators(report.folder));

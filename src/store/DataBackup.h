@@ -2,6 +2,7 @@
 
 // Backup of the data files to a drive, and their restore.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -55,12 +56,61 @@ DriveState FindBackup(const QString& root, QString* folder);
 // lecteur", "Erreur non repertoriée"; empty for Ready.
 QString DriveStateMessage(DriveState state);
 
+// "SAUVEPV-PRECEDENTE": the set a backup replaced, kept beside the new one.
+QString PreviousBackupFolderName();
+// "INVENTAIRE.SHA256": the list of a backup set, the last file written to it.
+QString ManifestFileName();
+
+struct ManifestEntry
+{
+    QString name;
+    qint64 size = 0;
+    QByteArray sha256; // hex
+};
+struct BackupManifest
+{
+    QDateTime made;
+    QList<ManifestEntry> files;
+};
+// The inventory of the set in `folder`; false with a French reason when it
+// is missing or cannot be read whole.
+bool ReadManifest(const QString& folder, BackupManifest* manifest, QString* reason);
+bool WriteManifest(const QString& folder, const BackupManifest& manifest, QString* reason);
+
+// What a backup folder holds, at a glance: its inventory read, and each file
+// it lists there with its size, and no other data file. The content itself
+// is checked by the restore.
+struct BackupSetState
+{
+    QString folder; // empty: no such folder
+    bool complete = false;
+    BackupManifest manifest; // when one could be read
+    QString problem;         // why the set is not complete
+};
+BackupSetState LookAtBackupSet(const QString& folder);
+// The set of the drive `root` and the one it replaced.
+struct DriveSets
+{
+    BackupSetState current;  // SAUVEPV
+    BackupSetState previous; // SAUVEPV-PRECEDENTE
+};
+DriveSets LookAtDrive(const QString& root);
+// "Sauvegarde complète du 17/05/2024 à 14:30:05 (5 fichiers)", "Sauvegarde
+// incomplète : <raison>", "Aucune sauvegarde sur ce support".
+QString BackupSetText(const BackupSetState& set);
+// The line the window shows for a drive: its set, and the previous one when
+// that is the one a restore would offer.
+QString DriveSetsText(const DriveSets& sets);
+
 struct CopyReport
 {
-    int copied = 0;       // files copied and found equal to their source
-    QStringList failures; // one line per file not copied: "NOM : raison"
-    QString folder;       // backup: the backup folder; restore: where the
-                          // replaced working files were kept (empty: none)
+    int copied = 0;          // backup: files of the set put in place; restore: files restored
+    QStringList failures;    // "NOM : raison"
+    QString folder;          // backup: the set in place; restore: where the
+                             // replaced working files were kept (empty: none)
+    bool setAtFault = false; // restore: refused for what the backup set holds
+    bool pending = false;    // restore: neither finished nor undone; the next start does it
+    QString remaining;       // backup that failed: what the drive still holds
     bool ok() const { return failures.isEmpty(); }
 };
 
@@ -68,26 +118,38 @@ struct CopyReport
 // and the total.
 using CopyProgress = std::function<void(int handled, int copied, int total)>;
 
-// Copies `files` into the backup folder of the drive `root` (created when
-// missing), each replacing the copy of the same name (without regard to
-// case). A database goes through SQLite's online backup, so its copy is
-// whole even while the program has it open; other files are copied as they
-// are. A copy counts once it is read back and found equal to its source
-// (size and content hash); until then the former copy stays in place. A
-// file that fails is named and the others are still copied.
-CopyReport BackUpDataFiles(const QList<DataFile>& files, const QString& root,
+// Writes `files` as one new backup set on the drive `root`: each copied into
+// a new folder beside SAUVEPV, read back from the medium and compared, the
+// inventory written last, and only then that folder put in place of SAUVEPV,
+// whose set becomes SAUVEPV-PRECEDENTE. A database is copied inside a read
+// transaction, so its copy is whole even while the program has it open. A
+// file of ours that is damaged, or cannot be copied, fails the backup: it is
+// named, the other files are still tried, and the drive keeps the sets it
+// had. Temporaries left by an interrupted backup (our own pattern only) are
+// removed first, and so is the set before the previous one once the current
+// one is complete, to make room.
+CopyReport BackUpDataFiles(const QList<DataFile>& files, const QString& root, const QDateTime& now,
                            const CopyProgress& progress = {});
 
-// Copies every data file of `backupFolder` into `dataFolder`, onto the
-// working file of its name whatever the case, else under its name in upper
-// case (the names the program opens). Each working
-// file it replaces is kept first, with the journal beside it, in the folder
-// KeptFolderName(now) of `dataFolder`; that journal, which belongs to the
-// replaced file, is then removed. A file that cannot be kept or restored is
-// named in the failures, its working file left as it was; the others are
-// still restored. The caller closes its databases first.
+// Puts back the set of `backupFolder` into `dataFolder`, all or nothing. The
+// set must be complete and match its inventory; each file is copied beside
+// its working file (the one of its name whatever the case, else the upper
+// case name the program opens), checked against the inventory and against
+// the layout of its kind (SQLite's integrity check for a database); only
+// when all are there are the working files they replace kept in the folder
+// KeptFolderName(now) of `dataFolder`, then replaced. A journal in
+// `dataFolder` records the renames, so that a restore cut short is finished
+// (or undone) by FinishInterruptedRestore. On any failure the working files
+// are left as they were. The caller closes its databases first.
 CopyReport RestoreDataFiles(const QString& backupFolder, const QString& dataFolder,
                             const QDateTime& now, const CopyProgress& progress = {});
+
+// "PV-RESTAURATION.JOURNAL": the journal of a restore under way.
+QString RestoreJournalName();
+// Finishes the restore whose journal `dataFolder` holds, or undoes it when
+// it had not reached its renames. Empty when there was none or it is done;
+// else the French reason, everything left as it was.
+QString FinishInterruptedRestore(const QString& dataFolder);
 
 // "AVANT-RESTAURATION-20240517-143005".
 QString KeptFolderName(const QDateTime& now);
@@ -97,8 +159,8 @@ QString RestoreConfirmationText();
 // "12 fichiers ont été sauvegardés", "12 fichiers ont été restaurés".
 QString BackupCounterText(int copied);
 QString RestoreCounterText(int copied);
-// The closing messages, with the files that failed and where the replaced
-// files were kept.
+// The closing messages, with the files that failed, what the drive keeps,
+// and where the replaced files were kept.
 QString BackupEndMessage(const CopyReport& report);
 QString RestoreEndMessage(const CopyReport& report);
 

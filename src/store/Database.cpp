@@ -1,5 +1,6 @@
 #include "store/Database.h"
 
+#include "store/DamagedFiles.h"
 #include "store/DataDir.h"
 #include "store/DatabaseConnection.h"
 #include "store/DiskFiles.h"
@@ -20,6 +21,16 @@ Database::~Database() = default;
 std::unique_ptr<Database> Database::open(const QString& bareName, DbError* error)
 {
     auto conn = detail::OpenConnection(DataDir::file(bareName), false, error);
+    if (!conn)
+        return nullptr;
+    return std::unique_ptr<Database>(new Database(std::move(conn)));
+}
+
+std::unique_ptr<Database> Database::openReadOnly(const QString& bareName, DbError* error)
+{
+    const QString path = DataDir::file(bareName);
+    const bool journal = QFileInfo(path + QStringLiteral("-journal")).size() > 0;
+    auto conn = detail::OpenConnection(path, false, error, !journal);
     if (!conn)
         return nullptr;
     return std::unique_ptr<Database>(new Database(std::move(conn)));
@@ -69,8 +80,10 @@ bool Database::create(const QString& bareName, const Builder& build, DbError* er
                 error,
                 dbError(QFileInfo::exists(path) ? DbErr::DatabaseExists : DbErr::CannotOpen, path));
     }
-    if (ok)
+    if (ok) {
         SyncDirectory(existing.absolutePath());
+        NoteSoundFile(path); // a new file under the name
+    }
     QFile::remove(temporary);
     QFile::remove(temporary + QStringLiteral("-journal"));
     return ok;
@@ -79,6 +92,34 @@ bool Database::create(const QString& bareName, const Builder& build, DbError* er
 QString Database::fileName() const
 {
     return m_conn->path;
+}
+
+bool Database::checkPages(DbError* error)
+{
+    m_conn->releaseAllReaders();
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(m_conn->db, "PRAGMA quick_check(1)", -1, &raw, nullptr);
+    QString verdict;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(raw)) == SQLITE_ROW)
+        verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+    sqlite3_finalize(raw);
+    if (verdict == QLatin1String("ok")) {
+        NoteSoundFile(m_conn->path);
+        return true;
+    }
+    // A damage the check names, or one that stops the check itself.
+    if (!verdict.isEmpty() || (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
+        NoteDamagedFile(m_conn->path);
+        setError(error, detail::DamagedError(m_conn->path));
+    } else {
+        setError(error, m_conn->lastError(rc));
+    }
+    return false;
+}
+
+bool Database::isKnownDamaged() const
+{
+    return IsKnownDamaged(m_conn->path);
 }
 
 QStringList Database::openFiles()
@@ -173,6 +214,10 @@ std::unique_ptr<Recordset> Database::openQuery(const QString& select, const QVar
 
 Database::Transaction::Transaction(Database& db) : m_conn(db.m_conn)
 {
+    if (m_conn->transactionDepth == 0 && IsKnownDamaged(m_conn->path)) {
+        m_beginError = detail::DamagedError(m_conn->path);
+        return;
+    }
     if (m_conn->transactionDepth == 0) {
         m_active = m_conn->exec(QStringLiteral("BEGIN IMMEDIATE"), &m_beginError);
     } else {

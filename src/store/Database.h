@@ -6,7 +6,6 @@
 
 #include "store/DatabaseTypes.h"
 #include "store/Recordset.h"
-#include "store/SqlDialect.h"
 
 #include <QHash>
 #include <QList>
@@ -38,6 +37,11 @@ public:
     // read-only, or has beside it a journal left by a crash whose rollback
     // would damage it (the file is then left as it is).
     static std::unique_ptr<Database> open(const QString& bareName, DbError* error);
+    // The same for a reader only: a file marked read-only, in a read-only
+    // folder or on a read-only medium opens too, and every write through it
+    // fails. A journal left by a crash beside the file needs the full open,
+    // which rolls it back; a reader that cannot has the file refused.
+    static std::unique_ptr<Database> openReadOnly(const QString& bareName, DbError* error);
     // Creates a new database file, built by `build` before it takes its name:
     // the file appears complete or not at all. Fails when the file already
     // exists, except for an empty file with no journal (a creation cut short).
@@ -48,6 +52,16 @@ public:
     static constexpr int kApplicationId = 0x50564442; // "PVDB"
 
     QString fileName() const; // full path
+
+    // Reads every page of the file (SQLite's quick check reads the whole file:
+    // about 0.1 s for 100 MB in the system's cache, a second or so from the
+    // disk). False when the file is damaged
+    // (DbErr::Corrupt) or could not be read to the end. A damaged file is
+    // known as such for the rest of the run: every write into it is refused
+    // with DbErr::Corrupt, until it is found sound again or another file
+    // takes its name. An engine error met on a damaged page does the same.
+    bool checkPages(DbError* error);
+    bool isKnownDamaged() const;
     // Full paths of the files that have a connection open at this moment.
     static QStringList openFiles();
 

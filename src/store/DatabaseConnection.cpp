@@ -1,5 +1,6 @@
 #include "store/DatabaseConnection.h"
 
+#include "store/DamagedFiles.h"
 #include "store/Database.h"
 #include "store/DiskFiles.h"
 #include "store/SqlDialect.h"
@@ -11,6 +12,9 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pv::detail {
 
@@ -28,6 +32,11 @@ QHash<QString, QList<Connection*>>& connectionsByPath()
 QStringList OpenConnectionPaths()
 {
     return connectionsByPath().keys();
+}
+
+DbError DamagedError(const QString& path)
+{
+    return dbError(DbErr::Corrupt, QFileInfo(path).fileName());
 }
 
 Connection::~Connection()
@@ -139,13 +148,14 @@ bool Connection::exec(const QString& sql, DbError* error)
 DbError Connection::lastError(int rc) const
 {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-    const QString nullInIndex = dbError(DbErr::NullInIndex).text;
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return dbError(DbErr::Locked);
     case SQLITE_CONSTRAINT:
-        if (msg.contains(nullInIndex) || rc == SQLITE_CONSTRAINT_NOTNULL)
+        if (rc == SQLITE_CONSTRAINT_COMMITHOOK) // refused: the file is known damaged
+            return DamagedError(path);
+        if (msg.contains(QLatin1String(kNullInIndexRaise)) || rc == SQLITE_CONSTRAINT_NOTNULL)
             return dbError(DbErr::NullInIndex);
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
             return dbError(DbErr::DuplicateKey);
@@ -162,7 +172,9 @@ DbError Connection::lastError(int rc) const
     case SQLITE_NOTADB:
         return dbError(DbErr::UnrecognizedFormat, path);
     case SQLITE_CORRUPT:
-        return dbError(DbErr::Corrupt, path);
+        // Seen once, for the rest of the run: nothing more is written into it.
+        NoteDamagedFile(path);
+        return DamagedError(path);
     case SQLITE_IOERR:
         return dbError(DbErr::DiskError);
     default:
@@ -203,56 +215,101 @@ const TableInfo* Connection::table(const QString& name, DbError* error)
 namespace {
 
 const QByteArray kSqliteHeader("SQLite format 3\0", 16);
-
-DbError diskError(int errnum)
-{
-    return dbError(errnum == ENOSPC || errnum == EDQUOT ? DbErr::DiskFull : DbErr::DiskError);
-}
+const QByteArray kJournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+constexpr qsizetype kJournalHeaderSize = 28;
+// SQLite's lock bytes: a writer holds the reserved one while its journal lives.
+constexpr off_t kReservedByte = 0x40000001;
 
 quint32 bigEndian32(const QByteArray& bytes, qsizetype at)
 {
     return qFromBigEndian<quint32>(bytes.constData() + at);
 }
 
-// Whether the journal can be the one of this file, from what both say of the
-// file when the journal's transaction began. The journal keeps page 1 as it
+// Up to `size` bytes at `offset`; fewer at the end of the file.
+QByteArray readAt(int fd, qint64 offset, qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(size - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+// Another process writing the file holds its reserved lock; its journal is live.
+bool writerElsewhere(int fd)
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kReservedByte;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// One of our connections on the file is in a transaction: the journal is its own.
+bool writerHere(const QString& path)
+{
+    for (const Connection* c : connectionsByPath().value(path))
+        if (c->transactionDepth > 0)
+            return true;
+    return false;
+}
+
+int pageSizeOf(const QByteArray& fileHead)
+{
+    const int size = (quint8(fileHead[16]) << 8) | quint8(fileHead[17]);
+    return size == 1 ? 65536 : size;
+}
+
+// Whether a journal SQLite would play can be the one of this file, from what
+// both say of the file when the journal's transaction began. Only the header
+// and the page numbers of its records are read. The journal keeps page 1 as it
 // was then whenever the transaction changed it (always at commit, for the
 // change counter): the file's counter is then that one, or the next if page 1
-// reached the file. Without page 1 the file's page 1 is unchanged, so the
-// page count it holds is the one the journal started with.
-bool journalMatches(const QByteArray& fileHead, const QString& journalPath)
+// reached the file. Without page 1 the file's page 1 is unchanged, so the page
+// count it holds is the one the journal started with (the file is cut back to
+// it by the playback).
+bool journalMatches(const QByteArray& fileHead, int journal, qint64 journalSize)
 {
-    QFile f(journalPath);
-    if (fileHead.size() < 100 || !f.open(QIODevice::ReadOnly))
-        return true; // nothing to compare; the check of the copy still runs
-    const QByteArray journal = f.readAll();
-    static const QByteArray kMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
-    if (journal.size() < 28 || !journal.startsWith(kMagic))
-        return true; // not a journal SQLite would play
-    const quint32 originalPages = bigEndian32(journal, 16);
-    const quint32 sector = bigEndian32(journal, 20);
-    const quint32 pageSize = bigEndian32(journal, 24);
-    if (sector < 32 || sector > 65536 || pageSize < 512 || pageSize > 65536)
-        return true;
-    const qsizetype record = qsizetype(pageSize) + 8;
+    const QByteArray header = readAt(journal, 0, kJournalHeaderSize);
+    if (header.size() < kJournalHeaderSize || !header.startsWith(kJournalMagic))
+        return true; // SQLite plays nothing of it and deletes it
+    const quint32 originalPages = bigEndian32(header, 16);
+    const quint32 sector = bigEndian32(header, 20);
+    const quint32 pageSize = bigEndian32(header, 24);
+    const auto powerOfTwo = [](quint32 v) { return v != 0 && (v & (v - 1)) == 0; };
+    // SQLite would refuse such a header, or write pages of another size.
+    if (sector < 32 || sector > 65536 || !powerOfTwo(sector) || pageSize < 512 ||
+        pageSize > 65536 || !powerOfTwo(pageSize) || int(pageSize) != pageSizeOf(fileHead))
+        return false;
+    const qint64 record = qint64(pageSize) + 8; // page number, page, checksum
     QByteArray firstPage;
     // Segments: a header at a sector boundary, then its records.
-    for (qsizetype header = 0; firstPage.isEmpty() && header + 28 <= journal.size();) {
-        if (journal.mid(header, 8) != kMagic)
+    for (qint64 at = 0; firstPage.isEmpty() && at + kJournalHeaderSize <= journalSize;) {
+        const QByteArray segment = at == 0 ? header : readAt(journal, at, kJournalHeaderSize);
+        if (!segment.startsWith(kJournalMagic))
             break;
-        const quint32 count = bigEndian32(journal, header + 8);
-        qsizetype at = header + sector;
-        const qsizetype records = count == 0xffffffffu ? (journal.size() - at) / record : count;
-        for (qsizetype i = 0; i < records && at + record <= journal.size(); ++i, at += record) {
-            if (bigEndian32(journal, at) == 1) {
-                firstPage = journal.mid(at + 4, 100);
+        const quint32 count = bigEndian32(segment, 8);
+        at += sector;
+        const qint64 records = count == 0xffffffffu ? (journalSize - at) / record : count;
+        for (qint64 i = 0; i < records && at + record <= journalSize; ++i, at += record) {
+            const QByteArray number = readAt(journal, at, 4);
+            if (number.size() == 4 && bigEndian32(number, 0) == 1) {
+                firstPage = readAt(journal, at + 4, 100);
                 break;
             }
         }
-        header = (at + sector - 1) / sector * sector;
+        at = (at + sector - 1) / sector * sector;
     }
     const quint32 counter = bigEndian32(fileHead, 24);
-    if (!firstPage.isEmpty()) {
+    if (firstPage.size() == 100) {
         const quint32 then = bigEndian32(firstPage, 24);
         return counter == then || counter == then + 1;
     }
@@ -263,87 +320,68 @@ bool journalMatches(const QByteArray& fileHead, const QString& journalPath)
 // A crash in the middle of a transaction leaves a journal beside the file,
 // which the next open rolls into it. Should the file have been replaced
 // meanwhile (a backup put back), that would write pages of another file into
-// it. So the journal must match the file, the rollback is tried on a copy
-// first, and the file is only opened when the copy comes out whole.
-bool journalFits(const QString& path, const QByteArray& fileHead, DbError* error)
+// it: such a journal is refused and both are left as they are. SQLite's own
+// rules say which journals it plays: none that is empty or starts with a zero
+// byte (a header zeroed, as some journal modes leave after a commit), none
+// that a writer holds.
+bool journalFits(const QString& path, int file, const QByteArray& fileHead, DbError* error)
 {
-    const QString journal = path + QStringLiteral("-journal");
-    if (QFileInfo(journal).size() <= 0)
-        return true;
-    if (!journalMatches(fileHead, journal)) {
-        setError(error, dbError(DbErr::Corrupt, path));
-        return false;
-    }
-    const QString copy = TemporaryPathBeside(path);
-    const QString copyJournal = copy + QStringLiteral("-journal");
-    int errnum = CopyToNewFile(path, copy);
-    if (errnum == 0)
-        errnum = CopyToNewFile(journal, copyJournal);
-    QString verdict;
-    int rc = SQLITE_OK;
-    if (errnum == 0) {
-        sqlite3* db = nullptr;
-        rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE,
-                             nullptr);
-        sqlite3_stmt* s = nullptr;
-        if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &s, nullptr);
-        if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
-            verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-        sqlite3_finalize(s);
-        sqlite3_close_v2(db);
-    }
-    QFile::remove(copy);
-    QFile::remove(copyJournal);
-    if ((rc & 0xff) == SQLITE_FULL)
-        errnum = ENOSPC; // no room to roll the copy back
-    if (errnum != 0) {
-        setError(error, diskError(errnum));
-        return false;
-    }
-    if (verdict != QLatin1String("ok")) {
-        setError(error, dbError(DbErr::Corrupt, path));
-        return false;
-    }
-    return true;
+    const QByteArray journalPath = QFile::encodeName(path + QStringLiteral("-journal"));
+    const int journal = ::open(journalPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (journal < 0)
+        return true; // none; one we cannot read SQLite cannot play either, and says so
+    struct stat st;
+    const qint64 size = ::fstat(journal, &st) == 0 ? qint64(st.st_size) : 0;
+    const QByteArray first = readAt(journal, 0, 1);
+    const bool played = size > 0 && first.size() == 1 && first[0] != '\0' && !writerHere(path) &&
+                        !writerElsewhere(file);
+    const bool fits = !played || journalMatches(fileHead, journal, size);
+    ::close(journal);
+    if (!fits)
+        setError(error, DamagedError(path));
+    return fits;
 }
 
 } // namespace
 
 // Opens a connection on an existing file. `fresh` is the just-created empty
 // file of Database::create.
-std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbError* error)
+std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbError* error,
+                                           bool readOnly)
 {
     if (!fresh) {
-        QFile f(path);
-        if (!f.exists()) {
+        if (!QFileInfo::exists(path)) {
             setError(error, dbError(DbErr::FileNotFound, path));
             return nullptr;
         }
         // Checked before SQLite sees the file: a foreign file must never be
         // touched (SQLite could roll a stray journal into it).
-        if (!f.open(QIODevice::ReadOnly)) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
             setError(error, dbError(DbErr::CannotOpen, path));
             return nullptr;
         }
-        const QByteArray head = f.read(100);
-        if (!head.startsWith(kSqliteHeader)) {
+        const QByteArray head = readAt(fd, 0, 100);
+        bool ok = head.size() == 100 && head.startsWith(kSqliteHeader);
+        if (!ok)
             setError(error, dbError(DbErr::UnrecognizedFormat, path));
-            return nullptr;
-        }
-        // A file marked read-only is left alone, as the text files are.
-        if (!WriteRefusal(path).isEmpty()) {
+        // A file marked read-only is left alone, as the text files are. A
+        // reader never rolls a journal back: SQLite refuses the file instead.
+        if (ok && !readOnly && !WriteRefusal(path).isEmpty()) {
             setError(error, dbError(DbErr::ReadOnly));
-            return nullptr;
+            ok = false;
         }
-        if (!journalFits(path, head, error))
+        ok = ok && (readOnly || journalFits(path, fd, head, error));
+        ::close(fd);
+        if (!ok)
             return nullptr;
     }
     auto conn = std::make_shared<Connection>();
     conn->path = path;
     // A connection is used by one thread: no lock around each call.
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        QFile::encodeName(path).constData(), &conn->db,
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (conn->db)
             setError(error, conn->lastError(rc));
@@ -352,6 +390,7 @@ std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbEr
         return nullptr;
     }
     sqlite3_extended_result_codes(conn->db, 1);
+    RefuseCommitsIntoDamagedFiles(conn->db);
     // A misspelt name must be an error, not a text constant that matches nothing.
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -382,8 +421,11 @@ std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbEr
         return nullptr;
     }
     // A closed file is then a whole database that a plain copy backs up.
-    if (!conn->exec(QStringLiteral("PRAGMA journal_mode = DELETE"), error) ||
-        !conn->exec(QStringLiteral("PRAGMA synchronous = FULL"), error))
+    // EXTRA syncs the folder once the journal is deleted: a commit told as
+    // done is then on the disk, the journal's deletion included, whatever
+    // power cut follows.
+    if (!readOnly && (!conn->exec(QStringLiteral("PRAGMA journal_mode = DELETE"), error) ||
+                      !conn->exec(QStringLiteral("PRAGMA synchronous = EXTRA"), error)))
         return nullptr;
     conn->registerPath();
     return conn;

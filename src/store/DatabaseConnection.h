@@ -84,9 +84,14 @@ private:
 // The files that have a connection open now.
 QStringList OpenConnectionPaths();
 
+// The error of a file that is damaged, or known so: nothing is written into it.
+DbError DamagedError(const QString& path);
+
 // Opens a connection on an existing file, after checking it is one of our
 // databases and any crash journal beside it is sound. `fresh` is the empty
-// file Database::create has just made.
-std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbError* error);
+// file Database::create has just made. `readOnly`: a connection that only
+// reads, which a file marked read-only or a read-only medium allows.
+std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbError* error,
+                                           bool readOnly = false);
 
 } // namespace pv::detail

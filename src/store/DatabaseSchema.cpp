@@ -290,8 +290,9 @@ bool CreateIndex(Connection& conn, const TableInfo& info, const IndexDef& index,
     const QString name = info.name;
     for (const IndexDef& i : info.indexes) {
         if (i.name.compare(index.name, Qt::CaseInsensitive) == 0) {
-            setError(error, dbError(DbErr::Reserved,
-                                    QStringLiteral("Index '%1' already exists.").arg(index.name)));
+            setError(error,
+                     dbError(DbErr::Reserved,
+                             QString::fromUtf8("l'index « %1 » existe déjà").arg(index.name)));
             return false;
         }
     }
@@ -333,8 +334,9 @@ bool CreateIndex(Connection& conn, const TableInfo& info, const IndexDef& index,
     }
     if ((index.required || index.primary) && !autoKeyOnly) {
         const QString raise = QStringLiteral("SELECT RAISE(ABORT, '%1');")
-                                  .arg(dbError(DbErr::NullInIndex)
-                                           .text.replace(QLatin1Char('\''), QLatin1String("''")));
+                                  .arg(QLatin1String(kNullInIndexRaise)
+                                           .toString()
+                                           .replace(QLatin1Char('\''), QLatin1String("''")));
         for (const char* op : {"INSERT", "UPDATE"}) {
             const QString trig = QStringLiteral("pvreq_%1_%2")
                                      .arg(QLatin1Char(op[0] == 'I' ? 'i' : 'u'))

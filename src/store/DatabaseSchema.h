@@ -13,6 +13,10 @@ namespace pv::detail {
 
 struct Connection;
 
+// What the triggers of a required index raise on a null; kept in the files
+// that hold them, so it never changes with the texts shown.
+inline constexpr char kNullInIndexRaise[] = "Can't have Null value in index.";
+
 struct TableInfo
 {
     QString name;

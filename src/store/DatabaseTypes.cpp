@@ -10,46 +10,45 @@ struct ErrorText
     const char* text; // %1 = file, table or field
 };
 
-// The texts callers compare (entry screens answer "Type mismatch",
-// "Can't have Null value in index." and "No current record." themselves).
+// The engine's texts, in French, for every window and message that shows an
+// engine error (callers tell errors apart by their number, never by the text).
 constexpr ErrorText kErrorTexts[] = {
-    {DbErr::Overflow, "Overflow"},
-    {DbErr::TypeMismatch, "Type mismatch"},
-    {DbErr::Reserved, "%1"},
-    {DbErr::UpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit."},
-    {DbErr::NoCurrentRecord, "No current record."},
+    {DbErr::Overflow, "Dépassement de capacité"},
+    {DbErr::TypeMismatch, "Type incompatible"},
+    {DbErr::Reserved, "Erreur du moteur de base de données : %1"},
+    {DbErr::UpdateWithoutAddNew, "Mise à jour sans ajout ni modification en cours."},
+    {DbErr::NoCurrentRecord, "Aucun enregistrement en cours."},
     {DbErr::DuplicateKey,
-     "The changes you requested to the table were not successful because they would create "
-     "duplicate values in the index, primary key, or relationship. Change the data in the field "
-     "or fields that contain duplicate data, remove the index, or redefine the index to permit "
-     "duplicate entries and try again."},
-    {DbErr::FileNotFound, "Couldn't find file '%1'."},
-    {DbErr::DiskFull, "Not enough space on disk."},
-    {DbErr::ReadOnly, "Cannot update. Database or object is read-only."},
-    {DbErr::DiskError, "Disk or network error."},
+     "Les modifications demandées n'ont pas été effectuées : elles auraient créé des doublons "
+     "dans un index, une clé primaire ou une relation. Changez les données des champs en double, "
+     "supprimez l'index ou redéfinissez-le pour accepter les doublons, puis recommencez."},
+    {DbErr::FileNotFound, "Le fichier « %1 » est introuvable."},
+    {DbErr::DiskFull, "Espace disque insuffisant."},
+    {DbErr::ReadOnly, "Mise à jour impossible : la base de données est en lecture seule."},
+    {DbErr::DiskError, "Erreur de lecture ou d'écriture du disque ou du réseau."},
     {DbErr::Corrupt,
-     "Can't open database '%1'. It may not be a database that your application recognizes, or "
-     "the file may be corrupt."},
+     "La base de données « %1 » est endommagée : Pravelle n'y enregistre plus rien. Remettez en "
+     "place sa dernière sauvegarde (menu Fichier, Sauvegardes/Restaurations)."},
     {DbErr::CannotOpen,
-     "The database engine could not open the file '%1'. It is already opened exclusively by "
-     "another user, or you need permission to view its data."},
-    {DbErr::NullInIndex, "Can't have Null value in index."},
-    {DbErr::SyntaxError, "Syntax error in query expression '%1'."},
-    {DbErr::TextAfterStatement, "Characters found after end of SQL statement."},
+     "Le fichier « %1 » ne peut pas être ouvert : un autre programme l'utilise seul, ou vous "
+     "n'avez pas le droit d'en lire les données."},
+    {DbErr::NullInIndex, "Un index ne peut pas contenir de valeur vide (Null)."},
+    {DbErr::SyntaxError, "Erreur de syntaxe dans l'expression « %1 »."},
+    {DbErr::TextAfterStatement, "Des caractères suivent la fin de l'instruction SQL."},
     {DbErr::TableNotFound,
-     "The database engine cannot find the input table or query '%1'. Make sure it exists and "
-     "that its name is spelled correctly."},
-    {DbErr::TableExists, "Table '%1' already exists."},
-    {DbErr::FieldExists, "Can't define field '%1' more than once."},
-    {DbErr::DatabaseExists, "Database '%1' already exists."},
+     "La table ou la requête « %1 » est introuvable. Vérifiez qu'elle existe et que son nom est "
+     "bien écrit."},
+    {DbErr::TableExists, "La table « %1 » existe déjà."},
+    {DbErr::FieldExists, "Le champ « %1 » ne peut pas être défini deux fois."},
+    {DbErr::DatabaseExists, "La base de données « %1 » existe déjà."},
     {DbErr::FieldTooSmall,
-     "The field is too small to accept the amount of data you attempted to add. Try inserting "
-     "or pasting less data."},
-    {DbErr::Locked, "Could not update; currently locked."},
-    {DbErr::NotSupported, "Operation is not supported for this type of object."},
-    {DbErr::ItemNotFound, "Item not found in this collection."},
-    {DbErr::ZeroLength, "Field '%1' can't be a zero-length string."},
-    {DbErr::UnrecognizedFormat, "Unrecognized database format '%1'."},
+     "Le champ est trop petit pour la quantité de données que vous essayez d'ajouter. Insérez "
+     "ou collez moins de données."},
+    {DbErr::Locked, "Mise à jour impossible : les données sont verrouillées."},
+    {DbErr::NotSupported, "Opération impossible sur ce type d'objet."},
+    {DbErr::ItemNotFound, "Élément introuvable dans cette collection."},
+    {DbErr::ZeroLength, "Le champ « %1 » ne peut pas contenir un texte vide."},
+    {DbErr::UnrecognizedFormat, "Le format de la base de données « %1 » n'est pas reconnu."},
 };
 
 } // namespace

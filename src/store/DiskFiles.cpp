@@ -5,7 +5,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -45,6 +44,20 @@ int FileDevice::close(int fd)
 int FileDevice::rename(const QByteArray& from, const QByteArray& to)
 {
     return ::rename(from.constData(), to.constData());
+}
+
+int FileDevice::link(const QByteArray& from, const QByteArray& to)
+{
+    return ::link(from.constData(), to.constData());
+}
+
+int FileDevice::dropCache(int fd)
+{
+    const int rc = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    if (rc == 0)
+        return 0;
+    errno = rc;
+    return -1;
 }
 
 namespace {
@@ -152,51 +165,24 @@ QString TemporaryPathBeside(const QString& path)
     return name;
 }
 
-QStringList RemoveLeftoverTemporaries(const QString& dir)
+bool IsTemporaryName(const QString& name)
 {
     static const QRegularExpression ours(QStringLiteral("^.+%1[A-Za-z0-9]{%2}(-journal)?$")
                                              .arg(QRegularExpression::escape(kTemporaryMark))
                                              .arg(kTemporaryRandom));
+    return ours.match(name).hasMatch();
+}
+
+QStringList RemoveLeftoverTemporaries(const QString& dir)
+{
     QStringList removed;
     const QDir d(dir);
     for (const QString& name : d.entryList({QStringLiteral("*") + kTemporaryMark + u'*'},
                                            QDir::Files | QDir::Hidden | QDir::System)) {
-        if (ours.match(name).hasMatch() && QFile::remove(d.filePath(name)))
+        if (IsTemporaryName(name) && QFile::remove(d.filePath(name)))
             removed.append(name);
     }
     return removed;
-}
-
-int CopyToNewFile(const QString& from, const QString& to)
-{
-    const QByteArray target = QFile::encodeName(to);
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    FileDevice disk;
-    const int out = disk.createNew(target, 0600);
-    int errnum = out < 0 ? errno : 0;
-    char buffer[65536];
-    while (errnum == 0) {
-        const qint64 n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            errnum = n < 0 ? errno : 0;
-            break;
-        }
-        for (qint64 done = 0; done < n && errnum == 0;) {
-            const qint64 w = disk.write(out, buffer + done, n - done);
-            errnum = w < 0 ? errno : w == 0 ? ENOSPC : 0;
-            done += std::max<qint64>(w, 0);
-        }
-    }
-    ::close(in);
-    if (out >= 0 && disk.close(out) != 0 && errnum == 0)
-        errnum = errno;
-    if (errnum != 0 && out >= 0)
-        ::unlink(target.constData());
-    return errnum;
 }
 
 void SyncDirectory(const QString& dir)

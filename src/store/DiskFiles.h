@@ -25,6 +25,11 @@ public:
     virtual int close(int fd);
     // Replaces `to` by `from`.
     virtual int rename(const QByteArray& from, const QByteArray& to);
+    // A second name `to` for the file `from` (fails when `to` exists).
+    virtual int link(const QByteArray& from, const QByteArray& to);
+    // Drops the file's pages from the cache, so that the next read comes from
+    // the medium (written pages must have been synced first).
+    virtual int dropCache(int fd);
 };
 
 // The device of the rewrites: the disk, unless a ScopedFileDevice is alive.
@@ -56,14 +61,14 @@ int WriteErrorIn(const QString& dir);
 // A free name beside `path` for its next version: "<name>.pvtmp-XXXXXX".
 QString TemporaryPathBeside(const QString& path);
 
+// Whether `name` is one of our temporaries: "<name>.pvtmp-XXXXXX", or the
+// SQLite journal of one.
+bool IsTemporaryName(const QString& name);
+
 // Removes from `dir` the temporaries that an interrupted rewrite or creation
 // left (our own pattern only, SQLite journals of them included); returns the
 // names removed.
 QStringList RemoveLeftoverTemporaries(const QString& dir);
-
-// Copies `from` to the new file `to` (a scratch copy: not synced). On failure
-// returns the errno value, `to` removed; 0 when done.
-int CopyToNewFile(const QString& from, const QString& to);
 
 // Makes the renames done in `dir` survive a power cut.
 void SyncDirectory(const QString& dir);

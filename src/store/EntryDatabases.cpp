@@ -2,6 +2,7 @@
 
 #include "store/DataDir.h"
 #include "store/DiskFiles.h"
+#include "store/EntryKinds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -210,32 +211,36 @@ const std::vector<LayoutTable>& layouts()
 
 struct FileLayout
 {
-    const char* file;
+    QString file;
     QStringList tables;
 };
 
-// In the order the upgrade steps visit them.
+// In the order the upgrade steps visit them: the live files, then the
+// archives. Each holds the table of its kind; the live receipts file the rent
+// cycle's and the charge statement's too.
 const std::vector<FileLayout>& files()
 {
-    static const std::vector<FileLayout> f = {
-        {"RECETTES.MDB",
-         {QStringLiteral("recettes"), QStringLiteral("appel"), QStringLiteral("histoappel"),
-          QStringLiteral("journal"), QStringLiteral("histopaie"), QStringLiteral("reddition")}},
-        {"DEPENSES.MDB", {QStringLiteral("depenses")}},
-        {"DIVERS.MDB", {QStringLiteral("divers")}},
-        {"CHARGES.MDB", {QStringLiteral("charges")}},
-        {"ARCRECET.MDB", {QStringLiteral("recettes")}},
-        {"ARCDEPEN.MDB", {QStringLiteral("depenses")}},
-        {"ARCDIVER.MDB", {QStringLiteral("divers")}},
-        {"ARCCHARG.MDB", {QStringLiteral("charges")}},
-    };
+    static const std::vector<FileLayout> f = [] {
+        std::vector<FileLayout> layouts;
+        for (const bool archive : {false, true})
+            for (const EntryKind kind : kEntryKinds) {
+                FileLayout l{archive ? ArchiveDatabaseOf(kind) : LiveDatabaseOf(kind),
+                             {EntryTableName(kind).toLower()}};
+                if (!archive && kind == EntryKind::Receipts)
+                    l.tables << QStringLiteral("appel") << QStringLiteral("histoappel")
+                             << QStringLiteral("journal") << QStringLiteral("histopaie")
+                             << QStringLiteral("reddition");
+                layouts.push_back(l);
+            }
+        return layouts;
+    }();
     return f;
 }
 
 const FileLayout* fileLayout(const QString& bareName)
 {
     for (const FileLayout& f : files())
-        if (bareName.compare(QLatin1String(f.file), Qt::CaseInsensitive) == 0)
+        if (bareName.compare(f.file, Qt::CaseInsensitive) == 0)
             return &f;
     return nullptr;
 }
@@ -387,11 +392,13 @@ QString line(const QString& file, const QString& reason)
 
 const QStringList& EntryDatabaseFiles()
 {
-    static const QStringList names = {
-        QStringLiteral("RECETTES.MDB"), QStringLiteral("ARCRECET.MDB"),
-        QStringLiteral("DEPENSES.MDB"), QStringLiteral("ARCDEPEN.MDB"),
-        QStringLiteral("DIVERS.MDB"),   QStringLiteral("ARCDIVER.MDB"),
-        QStringLiteral("CHARGES.MDB"),  QStringLiteral("ARCCHARG.MDB")};
+    // Each live file with its archive.
+    static const QStringList names = [] {
+        QStringList n;
+        for (const EntryKind kind : kEntryKinds)
+            n << LiveDatabaseOf(kind) << ArchiveDatabaseOf(kind);
+        return n;
+    }();
     return names;
 }
 
@@ -410,6 +417,12 @@ QList<FieldDef> CurrentTableFields(const QString& table)
 {
     const LayoutTable* t = tableLayout(table);
     return t ? fieldsUpTo(*t, StepCount) : QList<FieldDef>();
+}
+
+QList<FieldDef> CreatedTableFields(const QString& table)
+{
+    const LayoutTable* t = tableLayout(table);
+    return t ? fieldsUpTo(*t, Base) : QList<FieldDef>();
 }
 
 QList<IndexDef> CurrentTableIndexes(const QString& table)
@@ -464,7 +477,7 @@ bool RunUpgradeStep(const QString& label, DbError* error)
         if (!concerns(file, step))
             continue;
         // Missing and unusable files do not open (open never touches a foreign file).
-        auto db = Database::open(QLatin1String(file.file), nullptr);
+        auto db = Database::open(file.file, nullptr);
         if (!db)
             continue;
         DbError e;
@@ -488,8 +501,8 @@ QString DbErrorReason(const DbError& error)
         return QStringLiteral("erreur de lecture ou d'écriture du disque");
     case DbErr::Locked:
         return QStringLiteral("le fichier est verrouillé par un autre programme");
-    case DbErr::Corrupt:
-        return QStringLiteral("le fichier est endommagé");
+    case DbErr::Corrupt: // the text names the file and what to do
+        return error.text.isEmpty() ? QStringLiteral("le fichier est endommagé") : error.text;
     case DbErr::UnrecognizedFormat:
         return QStringLiteral("base de données d'un autre programme");
     case DbErr::CannotOpen:
@@ -499,7 +512,14 @@ QString DbErrorReason(const DbError& error)
     }
 }
 
-DbFileStatus ClassifyEntryDatabase(const QString& bareName)
+namespace {
+
+const QString kRestoreAdvice = QStringLiteral(
+    "Remettez en place sa dernière sauvegarde (menu Fichier, Sauvegardes/Restaurations).");
+
+} // namespace
+
+DbFileStatus ClassifyEntryDatabase(const QString& bareName, bool checkPages)
 {
     const QString path = DataDir::file(bareName);
     const QString journal = bareName + QStringLiteral("-journal");
@@ -533,8 +553,18 @@ DbFileStatus ClassifyEntryDatabase(const QString& bareName)
                 refusal + QStringLiteral(" : Pravelle ne peut pas y enregistrer")};
     DbError e;
     auto db = Database::open(bareName, &e);
-    if (db)
+    if (db && (!checkPages || db->checkPages(&e)))
         return {DbFileState::Usable, {}};
+    if (db && e.number == DbErr::Corrupt)
+        return {DbFileState::Unusable,
+                QStringLiteral("le fichier est endommagé (des pages ne peuvent pas être lues) : "
+                               "ce qu'il contient encore peut être consulté, mais Pravelle n'y "
+                               "enregistre plus rien. ") +
+                    kRestoreAdvice,
+                true};
+    if (db)
+        return {DbFileState::Unusable,
+                QStringLiteral("ses pages n'ont pas pu être vérifiées (%1)").arg(DbErrorReason(e))};
     if (hasJournal && e.number == DbErr::Corrupt)
         return {DbFileState::Unusable,
                 QStringLiteral("le fichier est endommagé, ou le journal %1 laissé à côté par un "
@@ -547,6 +577,11 @@ DbFileStatus ClassifyEntryDatabase(const QString& bareName)
                 QStringLiteral("le journal %1 laissé par un arrêt brutal n'a pas pu être vérifié "
                                "(%2)")
                     .arg(journal, DbErrorReason(e))};
+    if (e.number == DbErr::Corrupt)
+        return {DbFileState::Unusable,
+                QStringLiteral("le fichier est endommagé et ne peut pas être ouvert. ") +
+                    kRestoreAdvice,
+                true};
     return {DbFileState::Unusable, DbErrorReason(e)};
 }
 
@@ -605,12 +640,15 @@ bool BringToCurrentLayout(const QString& bareName, DbError* error)
     return db && reconcileFile(*db, *file, StepCount - 1, error);
 }
 
-DbCheckResult CheckEntryDatabases(const std::function<void(int, const QString&)>& progress)
+DbCheckResult CheckEntryDatabases(const std::function<void(int, const QString&)>& progress,
+                                  bool checkPages)
 {
     DbCheckResult result;
     int done = 0;
     for (const QString& name : EntryDatabaseFiles()) {
-        const DbFileStatus status = ClassifyEntryDatabase(name);
+        const DbFileStatus status = ClassifyEntryDatabase(name, checkPages);
+        if (status.damaged)
+            result.damaged.append(name);
         if (status.state == DbFileState::Missing) {
             DbError e;
             if (CreateEntryDatabase(name, &e))

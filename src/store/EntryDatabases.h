@@ -22,6 +22,9 @@ const QStringList& UpgradeStepLabels();
 // Current layout of a table (all steps), in field position order.
 QList<FieldDef> CurrentTableFields(const QString& table);
 QList<IndexDef> CurrentTableIndexes(const QString& table);
+// Layout of a table as the creation of its file makes it, before any upgrade
+// step: what every version of the table holds.
+QList<FieldDef> CreatedTableFields(const QString& table);
 // Tables of an entry database file in the current layout.
 QStringList EntryDatabaseTables(const QString& bareName);
 
@@ -42,12 +45,15 @@ enum class DbFileState { Missing, Usable, Unusable };
 struct DbFileStatus
 {
     DbFileState state = DbFileState::Missing;
-    QString reason; // French, for Unusable
+    QString reason;       // French, for Unusable
+    bool damaged = false; // Unusable because damaged; the reason says to restore a backup
 };
 // Looks at the file. A usable file with a journal left by a crash beside it
-// has been rolled back (after the rollback was found sound on a copy); an
+// has been rolled back (when the journal was found to be the file's); an
 // unusable one is never changed. An empty file with no journal is missing.
-DbFileStatus ClassifyEntryDatabase(const QString& bareName);
+// With `checkPages` every page is read (Database::checkPages): a damaged file
+// is unusable, and writes into it are refused for the rest of the run.
+DbFileStatus ClassifyEntryDatabase(const QString& bareName, bool checkPages = true);
 // The reason of an engine error, in French, for the start-up report.
 QString DbErrorReason(const DbError& error);
 
@@ -67,13 +73,17 @@ struct DbCheckResult
     QStringList unusable;
     // Files that can be used: found, created or (after a repair) brought up.
     QStringList usable;
+    // Files found damaged (among the unusable ones).
+    QStringList damaged;
     bool ok() const { return unusable.isEmpty(); }
 };
-// Start-up pass over the eight files: opens each, creates the missing ones;
-// `progress` is called after each file (1 to 8). Files that exist but cannot
-// be used are never touched; they are listed in the result.
+// Start-up pass over the eight files: opens each (reading every page with
+// `checkPages`), creates the missing ones; `progress` is called after each
+// file (1 to 8). Files that exist but cannot be used are never touched; they
+// are listed in the result.
 DbCheckResult
-CheckEntryDatabases(const std::function<void(int done, const QString& file)>& progress = {});
+CheckEntryDatabases(const std::function<void(int done, const QString& file)>& progress = {},
+                    bool checkPages = true);
 // After the steps: repairs each of `files` whose layout is not current; files
 // that do not open are left alone.
 DbCheckResult BringAllToCurrentLayout(const QStringList& files = EntryDatabaseFiles());

@@ -1,5 +1,6 @@
 #include "store/SqliteHandle.h"
 
+#include "store/DamagedFiles.h"
 #include "store/DiskFiles.h"
 
 #include <QFile>
@@ -38,15 +39,19 @@ QString SqliteReason(sqlite3* db, int rc)
         return QStringLiteral("le fichier est verrouillé par un autre programme");
     case SQLITE_CORRUPT:
         return QStringLiteral("le fichier est endommagé");
+    case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_COMMITHOOK)
+            return QStringLiteral("le fichier est endommagé : Pravelle n'y enregistre plus rien");
+        break;
     case SQLITE_NOTADB:
         return QStringLiteral("ce fichier n'est pas une base de données");
     case SQLITE_NOMEM:
         return QStringLiteral("mémoire insuffisante");
     default:
-        return QStringLiteral("erreur de la base de données (%1)")
-            .arg(db ? QString::fromUtf8(sqlite3_errmsg(db))
-                    : QString::fromUtf8(sqlite3_errstr(rc)));
+        break;
     }
+    return QStringLiteral("erreur de la base de données (%1)")
+        .arg(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 SqliteDb OpenSqlite(const QString& path, int flags, QString* reason)
@@ -59,6 +64,7 @@ SqliteDb OpenSqlite(const QString& path, int flags, QString* reason)
         return nullptr;
     }
     sqlite3_extended_result_codes(raw, 1);
+    RefuseCommitsIntoDamagedFiles(raw);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(raw, 5000);

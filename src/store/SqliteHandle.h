@@ -26,7 +26,8 @@ struct SqliteFinalizer
 using SqliteStmt = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
 // Opens `path` with `flags` (SQLITE_OPEN_READONLY...) as the adapter does:
-// extended result codes, no double-quoted texts, a wait of 5 s on a lock.
+// extended result codes, no double-quoted texts, a wait of 5 s on a lock, no
+// commit into a file known damaged (store/DamagedFiles.h).
 // Null on failure, `*reason` saying why in French.
 SqliteDb OpenSqlite(const QString& path, int flags, QString* reason);
 

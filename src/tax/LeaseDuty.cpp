@@ -4,7 +4,6 @@
 
 #include "base/IniFile.h"
 #include "base/Routines.h"
-#include "store/Database.h"
 #include "tax/PropertyIncome.h"
 #include "tax/TaxEntries.h"
 
@@ -60,24 +59,24 @@ LeaseDutyRates LeaseDutyRatesOf(const Settings& settings)
             decimalOf(settings.taxeAdditTaux)};
 }
 
-void CountReceipt(LeaseDutyTotals& totals, const QVariant& rent, const QVariant& duty,
-                  const LeaseDutyRates& rates)
+void LeaseDutyCount::add(const QVariant& rent, const QVariant& duty)
 {
-    const double r = EntryAmount(rent);
-    totals.loyers += r;
-    totals.droitBailEncaisse += EntryAmount(duty);
-    if (r > rates.floor) {
-        totals.droitBailCalcule += r * rates.rate / 100;
-        totals.taxeAdditionnelle += r * rates.additionalRate / 100;
-    }
+    const qint64 r = EntryCents(rent);
+    m_rents += r;
+    m_duty += EntryCents(duty);
+    if (static_cast<double>(r < 0 ? -r : r) > m_rates.floor * 100)
+        m_taxedRents += r;
 }
 
-void RoundTotals(LeaseDutyTotals& totals)
+LeaseDutyTotals LeaseDutyCount::totals() const
 {
-    totals.loyers = RoundCents(totals.loyers);
-    totals.droitBailEncaisse = RoundCents(totals.droitBailEncaisse);
-    totals.droitBailCalcule = RoundCents(totals.droitBailCalcule);
-    totals.taxeAdditionnelle = RoundCents(totals.taxeAdditionnelle);
+    const double taxed = static_cast<double>(m_taxedRents) / 100.0;
+    LeaseDutyTotals t;
+    t.loyers = static_cast<double>(m_rents) / 100.0;
+    t.droitBailEncaisse = static_cast<double>(m_duty) / 100.0;
+    t.droitBailCalcule = RoundCents(taxed * m_rates.rate / 100);
+    t.taxeAdditionnelle = RoundCents(taxed * m_rates.additionalRate / 100);
+    return t;
 }
 
 LeaseDutyStatement MakeLeaseDutyStatement(const QString& debut, const QString& fin,
@@ -86,28 +85,37 @@ LeaseDutyStatement MakeLeaseDutyStatement(const QString& debut, const QString& f
 {
     LeaseDutyStatement s;
     s.period = ReadLeaseDutyPeriod(debut, fin);
-    s.residenceKey = ResidenceKeyOf(lotLine);
+    s.lots = ReadDeclaredLots(lotLine);
     s.header = ReadDeclarationHeader(lotLine);
     if (panel)
         panel(LeaseDutyPanel::Rents);
-    const LotCodeRange codes = ResidenceCodes(s.residenceKey);
-    LeaseDutyTotals totals;
+    const QStringList columns{QStringLiteral("annee"), QStringLiteral("mois"),
+                              QStringLiteral("code"),  QStringLiteral("occupant"),
+                              QStringLiteral("loyer"), QStringLiteral("droit_bail")};
+    LeaseDutyCount count(rates);
+    ReportRows detail;
     if (!ForEachEntry(
-            QStringLiteral("RECETTES.MDB"),
-            QStringLiteral("SELECT annee, mois, loyer, droit_bail FROM recettes WHERE annee >= ? "
-                           "AND annee <= ? AND code >= ? AND code <= ? ORDER BY annee, mois, code"),
-            {s.period.startYear, s.period.endYear, codes.from, codes.to},
-            [&](const Recordset& row) {
-                const QString key = periodKey(row.value(0).toInt(), row.value(1).toInt());
-                if (key >= s.period.startKey && key <= s.period.endKey)
-                    CountReceipt(totals, row.value(2), row.value(3), rates);
+            {EntryKind::Receipts,
+             columns,
+             QStringLiteral("annee >= ? AND annee <= ?"),
+             {s.period.startYear, s.period.endYear}},
+            s.lots,
+            [&](const QVariantList& row) {
+                const QString key = periodKey(row[0].toInt(), row[1].toInt());
+                if (key < s.period.startKey || key > s.period.endKey)
+                    return;
+                count.add(row[4], row[5]);
+                QVariantMap fields;
+                for (int i = 0; i < columns.size(); ++i)
+                    fields.insert(columns[i], row[i]);
+                detail.append(fields);
             },
             &s.error))
         return s;
     if (panel)
         panel(LeaseDutyPanel::Lines);
-    RoundTotals(totals);
-    s.totals = totals;
+    s.totals = count.totals();
+    s.detail = std::move(detail);
     s.ok = true;
     return s;
 }
@@ -120,7 +128,7 @@ bool StoreLeaseDutyAmounts(const LeaseDutyStatement& statement, QString* error)
                                 "déclaration foncière.");
         return false;
     }
-    const QString key = StoredAmountKey(statement.period.endYear, statement.residenceKey);
+    const QString key = StoredAmountKey(statement.period.endYear, statement.lots);
     IniFile ini(SettingsPath());
     ini.setValue(QStringLiteral("DroitBail"), key,
                  ToPointText(DoubleToText(statement.totals.droitBailCalcule)));
@@ -134,27 +142,13 @@ QString InvalidSelectionMessage()
     return QStringLiteral("Erreur d'impression : la sélection est invalide");
 }
 
-QString LeaseDutyDetailFormula(const LeaseDutyPeriod& period, const QString& residenceKey)
+PreparedReport PrepareLeaseDutyDetail(const LeaseDutyStatement& statement)
 {
-    if (!period.isWhole())
-        return QString();
-    return LotRangeFormula(QStringLiteral("recettes"), ResidenceCodes(residenceKey)) +
-           QStringLiteral(" And {recettes.ANNEE} * 100 + {recettes.MOIS} in %1 to %2")
-               .arg(period.startKey.toLongLong())
-               .arg(period.endKey.toLongLong());
-}
-
-bool LeaseDutyDetailRequest(const LeaseDutyStatement& statement, ReportRequest* request)
-{
-    const QString formula = LeaseDutyDetailFormula(statement.period, statement.residenceKey);
-    if (formula.isEmpty())
-        return false;
-    request->report = *FindTaxReportDefinition(QStringLiteral("DBTA.RPT"));
-    request->dataFile = QStringLiteral("RECETTES.MDB");
-    request->selectionFormula = formula;
-    request->destination = ReportDestination::Printer;
-    request->copies = 1;
-    return true;
+    // The rows counted, not a new selection: the detail shows what the
+    // statement added up, archived receipts included.
+    return PrepareReportFromRows(
+        *FindTaxReportDefinition(QStringLiteral("DBTA.RPT")), statement.detail,
+        {{QStringLiteral("residence"), statement.lots.residenceKey.trimmed()}});
 }
 
 } // namespace pv

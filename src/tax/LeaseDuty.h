@@ -2,11 +2,12 @@
 
 // The statement of lease duty and additional tax ("déclaration DB et TA") of
 // one residence over a period of months, the amounts it stores for the
-// property-income declaration, and the selection of its detail report.
+// property-income declaration, and its detail report.
 
 #include "base/Settings.h"
 #include "browse/ReportEngine.h"
 #include "tax/DeclarationHeader.h"
+#include "tax/TaxEntries.h"
 
 #include <QDate>
 #include <QString>
@@ -53,14 +54,24 @@ struct LeaseDutyTotals
     } // "Montant à décaisser "
 };
 
-// One receipt counted into running totals, amounts as read from the entry
-// (absolute values are taken here). The duty and the tax count when the rent
-// is above the floor; a rent equal to it does not count.
-void CountReceipt(LeaseDutyTotals& totals, const QVariant& rent, const QVariant& duty,
-                  const LeaseDutyRates& rates);
-// Totals rounded to the cent once the period is summed, so that the printed
-// lines add up and the stored amounts are those printed.
-void RoundTotals(LeaseDutyTotals& totals);
+// The receipts of a period counted one by one, amounts as read from the
+// entries, each with its sign. The duty and the tax are due on a rent above
+// the floor (a rent equal to it does not count), and a correction above it
+// in absolute value takes its duty and tax back: -1500 undoes a rent of 1500.
+class LeaseDutyCount
+{
+public:
+    explicit LeaseDutyCount(const LeaseDutyRates& rates) : m_rates(rates) {}
+    void add(const QVariant& rent, const QVariant& duty);
+    // Rounded to the cent once the period is summed, so that the printed
+    // lines add up and the stored amounts are those printed. Sums in cents:
+    // the totals do not depend on the order of the receipts.
+    LeaseDutyTotals totals() const;
+
+private:
+    LeaseDutyRates m_rates;
+    qint64 m_rents = 0, m_duty = 0, m_taxedRents = 0;
+};
 
 namespace LeaseDutyPanel {
 inline const QString Rents = QStringLiteral("Recherche des loyers ...");
@@ -74,35 +85,34 @@ struct LeaseDutyStatement
     bool ok = false;
     QString error; // French, for the message box, when !ok
     LeaseDutyPeriod period;
-    QString residenceKey;
+    DeclaredLots lots;
     DeclarationHeader header;
     LeaseDutyTotals totals;
+    // The receipts counted, in the statement's order, as the rows of its
+    // detail report DBTA.RPT.
+    ReportRows detail;
 };
 
-// The statement of the residence of the chosen lot record over the period
-// typed. Début after Fin selects nothing: every total is 0. A receipts
-// database that cannot be read gives no statement (!ok): totals of 0 would
-// then be printed and stored over the right ones.
+// The statement of the chosen lot record's residence (its owner's lots only
+// when the residence has several owners, DeclaredLots) over the period
+// typed, archived receipts included. Début after Fin selects nothing: every
+// total is 0. A receipts database that cannot be read gives no statement
+// (!ok): totals of 0 would then be printed and stored over the right ones.
 LeaseDutyStatement MakeLeaseDutyStatement(const QString& debut, const QString& fin,
                                           const QString& lotLine, const LeaseDutyRates& rates,
                                           const PanelText& panel = {});
 
 // Stores the computed duty and tax in PV.INI, sections "DroitBail" and
-// "TaxeAddit", under "Montant" + end year + residence key, in one write
+// "TaxeAddit", under StoredAmountKey (end year, declared lots), in one write
 // (replacing the amounts of a previous run). Refused, with a French message,
 // when the period is not made of whole numbers or the file cannot be written.
 bool StoreLeaseDutyAmounts(const LeaseDutyStatement& statement, QString* error);
 
-// "Erreur d'impression : la sélection est invalide"
+// "Erreur d'impression : la sélection est invalide": the detail of a period
+// not made of whole numbers (LeaseDutyPeriod::isWhole) cannot be printed.
 QString InvalidSelectionMessage();
 
-// Selection formula of the detail report DBTA.RPT: the residence's lot codes
-// and {recettes.ANNEE} * 100 + {recettes.MOIS} from the start key to the end
-// key. Empty when a key is not a whole number: the run cannot be made and the
-// caller shows InvalidSelectionMessage().
-QString LeaseDutyDetailFormula(const LeaseDutyPeriod& period, const QString& residenceKey);
-// The run of DBTA.RPT on RECETTES.MDB, to the printer, one copy. False when
-// the formula cannot be made.
-bool LeaseDutyDetailRequest(const LeaseDutyStatement& statement, ReportRequest* request);
+// The detail report DBTA.RPT of the statement, laid out from its rows.
+PreparedReport PrepareLeaseDutyDetail(const LeaseDutyStatement& statement);
 
 } // namespace pv

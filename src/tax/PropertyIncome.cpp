@@ -4,7 +4,7 @@
 #include "base/Routines.h"
 #include "base/Settings.h"
 #include "browse/PrintForms.h"
-#include "store/Database.h"
+#include "store/ReferenceFiles.h"
 #include "tax/TaxEntries.h"
 
 #include <cmath>
@@ -47,9 +47,6 @@ double cents(qint64 c)
     return static_cast<double>(c) / 100.0;
 }
 
-// The WHERE of the three queries: the year and the residence's lot codes.
-const char* const kYearAndResidence = "annee = ? AND code >= ? AND code <= ?";
-
 } // namespace
 
 void ComputeRubrics(RubricTable& table, const IncomeAmounts& amounts, const PanelText& panel)
@@ -67,7 +64,7 @@ void ComputeRubrics(RubricTable& table, const IncomeAmounts& amounts, const Pane
     panelSays(panel, IncomePanel::ExpensesIn);
     integrate(true);
     for (const IncomeAmounts::Item& item : amounts.divers) {
-        for (int line : table.referredLines(item.label.left(2)))
+        for (int line : table.referredLines(ReferenceIn(item.label.left(2))))
             table.addToValue(line, item.amount);
     }
     panelSays(panel, IncomePanel::Lines);
@@ -75,20 +72,41 @@ void ComputeRubrics(RubricTable& table, const IncomeAmounts& amounts, const Pane
         table.addToValue(i, EvaluateFormula(table.at(i).element, table));
 }
 
-QString StoredAmountKey(int year, const QString& residenceKey)
+QString RubricReferenceFault(const RubricTable& table)
 {
-    // The settings file trims the keys it holds: the blank of a one-character
-    // residence key would make a key that is never found again.
-    return QStringLiteral("Montant") + QString::number(year) + residenceKey.trimmed();
+    for (int i = 0; i < table.size(); ++i) {
+        const QString unknown = UnknownReference(table.at(i).element, table);
+        if (!unknown.isEmpty())
+            return QStringLiteral("FONCIER.TXT, ligne %1 : le calcul « %2 » fait référence à la "
+                                  "rubrique %3, qui n'existe pas. La déclaration ne peut être "
+                                  "éditée.")
+                .arg(i + 1)
+                .arg(table.at(i).element.trimmed(), unknown);
+    }
+    return QString();
 }
 
-bool GatherIncomeAmounts(int year, const QString& residenceKey, IncomeAmounts* amounts,
-                         QString* error, const PanelText& panel)
+QString StoredAmountKey(int year, const DeclaredLots& lots)
+{
+    // The settings file trims the keys it holds: the blank of a one-character
+    // residence key would make a key that is never found again. The keys of
+    // a residence of one owner stay those earlier files hold.
+    const QString yearAndResidence = QString::number(year) + lots.residenceKey.trimmed();
+    if (!lots.shared)
+        return QStringLiteral("Montant") + yearAndResidence;
+    // The owner's two characters, a blank written "_": the settings file
+    // keeps no blank at the ends of a key and reads none well inside one.
+    return QStringLiteral("MontantP") + Pad(lots.ownerCode, 2).replace(u' ', u'_') + u'-' +
+           yearAndResidence;
+}
+
+bool GatherIncomeAmounts(int year, const DeclaredLots& lots, const AmountSigns& signs,
+                         IncomeAmounts* amounts, QString* error, const PanelText& panel)
 {
     IncomeAmounts a;
     {
         const IniFile ini(SettingsPath());
-        const QString key = StoredAmountKey(year, residenceKey);
+        const QString key = StoredAmountKey(year, lots);
         panelSays(panel, IncomePanel::AdditionalTax);
         a.taxeAdditionnelle =
             ValueOf(ini.value(QStringLiteral("TaxeAddit"), key).value_or(QStringLiteral("0")));
@@ -96,21 +114,21 @@ bool GatherIncomeAmounts(int year, const QString& residenceKey, IncomeAmounts* a
         a.droitBail =
             ValueOf(ini.value(QStringLiteral("DroitBail"), key).value_or(QStringLiteral("0")));
     }
-    const LotCodeRange codes = ResidenceCodes(residenceKey);
-    const QVariantList params{year, codes.from, codes.to};
-    const QString where = QString::fromLatin1(kYearAndResidence);
-    const QString order = QStringLiteral(" ORDER BY annee, mois, code");
+    const QString ofYear = QStringLiteral("annee = ?");
 
     panelSays(panel, IncomePanel::Receipts);
     qint64 rents = 0, fees = 0, feesTtc = 0;
     if (!ForEachEntry(
-            QStringLiteral("RECETTES.MDB"),
-            QStringLiteral("SELECT loyer, honoraires, tva FROM recettes WHERE ") + where + order,
-            params,
-            [&](const Recordset& r) {
-                rents += EntryCents(r.value(0));
-                fees += EntryCents(r.value(1));
-                feesTtc += EntryCents(r.value(1)) + EntryCents(r.value(2));
+            {EntryKind::Receipts,
+             {QStringLiteral("loyer"), QStringLiteral("honoraires"), QStringLiteral("tva")},
+             ofYear,
+             {year}},
+            lots,
+            [&](const QVariantList& r) {
+                rents += EntryCents(r[0]);
+                const qint64 fee = signs.fee(EntryCents(r[1]));
+                fees += fee;
+                feesTtc += fee + signs.fee(EntryCents(r[2]));
             },
             error))
         return false;
@@ -121,13 +139,14 @@ bool GatherIncomeAmounts(int year, const QString& residenceKey, IncomeAmounts* a
     panelSays(panel, IncomePanel::Expenses);
     qint64 expenses = 0, expensesTtc = 0;
     if (!ForEachEntry(
-            QStringLiteral("DEPENSES.MDB"),
-            QStringLiteral("SELECT montant, tva FROM depenses WHERE deductible <> 0 AND ") + where +
-                order,
-            params,
-            [&](const Recordset& r) {
-                expenses += EntryCents(r.value(0));
-                expensesTtc += EntryCents(r.value(0)) + EntryCents(r.value(1));
+            {EntryKind::Expenses,
+             {QStringLiteral("montant"), QStringLiteral("tva")},
+             ofYear + QStringLiteral(" AND deductible <> 0"),
+             {year}},
+            lots,
+            [&](const QVariantList& r) {
+                expenses += EntryCents(r[0]);
+                expensesTtc += EntryCents(r[0]) + EntryCents(r[1]);
             },
             error))
         return false;
@@ -136,10 +155,15 @@ bool GatherIncomeAmounts(int year, const QString& residenceKey, IncomeAmounts* a
 
     panelSays(panel, IncomePanel::Misc);
     if (!ForEachEntry(
-            QStringLiteral("DIVERS.MDB"),
-            QStringLiteral("SELECT libelle, montant FROM divers WHERE ") + where + order, params,
-            [&](const Recordset& r) {
-                a.divers.append({r.value(0).toString(), cents(EntryCents(r.value(1)))});
+            {EntryKind::Miscellaneous,
+             {QStringLiteral("libelle"), QStringLiteral("montant"), QStringLiteral("recette")},
+             ofYear,
+             {year}},
+            lots,
+            [&](const QVariantList& r) {
+                const qint64 stored = EntryCents(r[1]);
+                a.divers.append(
+                    {r[0].toString(), cents(r[2].toBool() ? stored : signs.deduction(stored))});
             },
             error))
         return false;
@@ -153,6 +177,7 @@ int DeclarationYear(const QString& typed, const QDate& today)
 }
 
 PropertyIncomeDeclaration MakePropertyIncomeDeclaration(int year, const QString& lotLine,
+                                                        const AmountSigns& signs,
                                                         const PanelText& panel)
 {
     PropertyIncomeDeclaration d;
@@ -166,11 +191,14 @@ PropertyIncomeDeclaration MakePropertyIncomeDeclaration(int year, const QString&
         d.error = file.error;
         return d;
     }
+    RubricTable table(file.rubrics);
+    d.error = RubricReferenceFault(table);
+    if (!d.error.isEmpty())
+        return d;
     IncomeAmounts amounts;
-    if (!GatherIncomeAmounts(year, d.residenceKey, &amounts, &d.error, panel))
+    if (!GatherIncomeAmounts(year, ReadDeclaredLots(lotLine), signs, &amounts, &d.error, panel))
         return d;
 
-    RubricTable table(file.rubrics);
     ComputeRubrics(table, amounts, panel);
     for (int i = 0; i < table.size(); ++i) {
         if (!std::isfinite(table.at(i).value)) {

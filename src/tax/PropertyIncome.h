@@ -6,6 +6,7 @@
 
 #include "tax/DeclarationHeader.h"
 #include "tax/RubricFile.h"
+#include "tax/TaxEntries.h"
 
 #include <QDate>
 #include <QList>
@@ -15,8 +16,10 @@
 
 namespace pv {
 
-// The amounts of one year and residence. Every entry amount counts as its
-// absolute value, corrections entered negative included.
+// The amounts of one year and of the declared lots, each entry with its
+// sign: a rent correction of -800 takes 800 off the rents, a credit note of
+// -100 as much off the expenses. Fees and deductions stored negative by the
+// settings (AmountSigns) count as the fees and deductions they are.
 struct IncomeAmounts
 {
     double loyers = 0;
@@ -31,20 +34,28 @@ struct IncomeAmounts
         QString label;
         double amount = 0;
     };
-    QList<Item> divers; // miscellaneous items of the year
+    QList<Item> divers; // miscellaneous items of the year, deductions as positive amounts
 };
 
 // Gives the rubrics their values, in this order: the keyword amounts, each
 // miscellaneous item added to every line whose number the first two
-// characters of its label name, then each line's formula in file order (a
-// reference sees the final value of an earlier line, only the keyword and
-// miscellaneous part of a later one).
+// characters of its label name ("13", "05" or "5 "), then each line's
+// formula in file order (a reference sees the final value of an earlier
+// line, only the keyword and miscellaneous part of a later one).
 void ComputeRubrics(RubricTable& table, const IncomeAmounts& amounts, const PanelText& panel = {});
 
+// Why the formulas of the table cannot be computed: the first line whose
+// element names a rubric the file does not hold, named with its line and the
+// reference. Empty when every reference names a line.
+QString RubricReferenceFault(const RubricTable& table);
+
 // Key of PV.INI under which the lease-duty statement stores a year's amounts
-// of a residence, in sections "DroitBail" and "TaxeAddit": "Montant1997AB"
-// ("Montant19977" for the one-character key "7 ").
-QString StoredAmountKey(int year, const QString& residenceKey);
+// of the declared lots, in sections "DroitBail" and "TaxeAddit":
+// "Montant1997AB" ("Montant19977" for the one-character key "7 "). A
+// residence shared by several owners stores one amount per owner, under
+// "MontantP07-1997AB" (P, the owner's two characters with "_" for a blank,
+// a dash, the year and the residence), a key that no earlier file holds.
+QString StoredAmountKey(int year, const DeclaredLots& lots);
 
 // The status texts of the form's panel, step by step.
 namespace IncomePanel {
@@ -63,13 +74,13 @@ inline const QString Lines = QStringLiteral("Calcul des lignes ...");
 inline const QString Printing = QStringLiteral("Impression de la déclaration ...");
 } // namespace IncomePanel
 
-// Reads the year's amounts of the residence: receipts of RECETTES.MDB,
-// deductible expenses of DEPENSES.MDB and miscellaneous items of DIVERS.MDB
-// whose lot codes belong to the residence, the lease duty and additional tax
-// from PV.INI. False with a French reason when a database cannot be read:
-// a declaration without them would be wrong.
-bool GatherIncomeAmounts(int year, const QString& residenceKey, IncomeAmounts* amounts,
-                         QString* error, const PanelText& panel = {});
+// Reads the year's amounts of the declared lots: receipts of RECETTES.MDB,
+// deductible expenses of DEPENSES.MDB and miscellaneous items of DIVERS.MDB,
+// each with its archive, the lease duty and additional tax from PV.INI.
+// False with a French reason when a database cannot be read: a declaration
+// without them would be wrong.
+bool GatherIncomeAmounts(int year, const DeclaredLots& lots, const AmountSigns& signs,
+                         IncomeAmounts* amounts, QString* error, const PanelText& panel = {});
 
 struct PropertyIncomeDeclaration
 {
@@ -84,9 +95,11 @@ struct PropertyIncomeDeclaration
 // The year the form declares: the number typed, the current year for 0.
 int DeclarationYear(const QString& typed, const QDate& today);
 
-// The declaration of `year` for the residence of the chosen lot record.
-// `panel` receives the status texts as the steps go.
+// The declaration of `year` for the lots of the chosen lot record's
+// residence that belong to its owner (DeclaredLots). `panel` receives the
+// status texts as the steps go.
 PropertyIncomeDeclaration MakePropertyIncomeDeclaration(int year, const QString& lotLine,
+                                                        const AmountSigns& signs,
                                                         const PanelText& panel = {});
 
 } // namespace pv

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pv {
@@ -181,28 +182,76 @@ RubricFile ParseRubricFile(const QByteArray& bytes)
     return out;
 }
 
+namespace {
+
+RubricFile unreadable(const QString& reason)
+{
+    RubricFile out;
+    out.error = QStringLiteral("Le fichier FONCIER.TXT ne peut pas être lu (%1) : la "
+                               "déclaration ne peut être éditée")
+                    .arg(reason);
+    return out;
+}
+
+// Why a file of this kind and size is not read, or empty.
+QString refusalOf(const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("c'est un dossier, pas un fichier");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("ce n'est pas un fichier ordinaire");
+    if (st.st_size > kRubricFileLimit)
+        return QStringLiteral("il dépasse %1 Mo").arg(kRubricFileLimit / (1024 * 1024));
+    return QString();
+}
+
+} // namespace
+
 RubricFile ReadRubricFile()
 {
-    const QString path = DataDir::file(RefFile::Declaration);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const QByteArray path = QFile::encodeName(DataDir::file(RefFile::Declaration));
+    // Only a regular file is opened: a pipe would block the open, a device
+    // or a huge file never end the read.
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0) {
         const int errnum = errno;
-        RubricFile out;
-        out.error =
-            QStringLiteral("Le fichier FONCIER.TXT ne peut pas être lu (%1) : la "
-                           "déclaration ne peut être éditée")
-                .arg(errnum == ENOENT ? QStringLiteral("fichier absent") : DiskErrorReason(errnum));
-        return out;
+        return unreadable(errnum == ENOENT ? QStringLiteral("fichier absent")
+                                           : DiskErrorReason(errnum));
     }
-    QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        RubricFile out;
-        out.error = QStringLiteral("Le fichier FONCIER.TXT ne peut pas être lu : la déclaration "
-                                   "ne peut être éditée");
-        return out;
+    if (const QString refusal = refusalOf(st); !refusal.isEmpty())
+        return unreadable(refusal);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return unreadable(DiskErrorReason(errno));
+    // The name may have been given to something else since.
+    QString refusal = ::fstat(fd, &st) != 0 ? DiskErrorReason(errno) : refusalOf(st);
+    QByteArray bytes;
+    if (refusal.isEmpty()) {
+        bytes.resize(qsizetype(st.st_size) + 1);
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                refusal = DiskErrorReason(errno);
+                break;
+            }
+            if (n == 0)
+                break;
+            done += n;
+            // Grown while read: never beyond the limit.
+            if (done == bytes.size() && done <= kRubricFileLimit)
+                bytes.resize(std::min<qsizetype>(done * 2, kRubricFileLimit + 1));
+        }
+        bytes.truncate(done);
+        if (refusal.isEmpty() && done > kRubricFileLimit)
+            refusal = QStringLiteral("il dépasse %1 Mo").arg(kRubricFileLimit / (1024 * 1024));
     }
-    return ParseRubricFile(f.readAll());
+    ::close(fd);
+    if (!refusal.isEmpty())
+        return unreadable(refusal);
+    return ParseRubricFile(bytes);
 }
 
 RubricTable::RubricTable(QList<Rubric> rubrics) : m_rubrics(std::move(rubrics))
@@ -227,13 +276,54 @@ bool isOperator(QChar c)
     return c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'^';
 }
 
+// The operands of a formula, trimmed, and the operator before each but the
+// first, in order. An operator in the first position belongs to the first
+// operand.
+struct Operands
+{
+    QStringList texts;
+    QList<QChar> operators;
+};
+
+Operands operandsOf(const QString& text)
+{
+    Operands out;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (!isOperator(text[i]))
+            continue;
+        out.texts << text.mid(start, i - start).trimmed();
+        out.operators << text[i];
+        start = i + 1;
+    }
+    out.texts << text.mid(start).trimmed();
+    return out;
+}
+
+// A reference operand: its rubric's text and its sign (a sign may lead the
+// first operand).
+struct OperandReference
+{
+    QString reference; // empty: the operand refers to no rubric
+    double sign = 1;
+};
+
+OperandReference referenceOf(const QString& operand)
+{
+    if (operand.contains(u'.'))
+        return {};
+    if (operand.startsWith(u'-') || operand.startsWith(u'+'))
+        return {ReferenceIn(operand.mid(1).trimmed()), operand.startsWith(u'-') ? -1.0 : 1.0};
+    return {ReferenceIn(operand)};
+}
+
 double operandValue(const QString& operand, const RubricTable& table)
 {
-    const QString upper = operand.toUpper();
-    if (upper.contains(u'.'))
-        return ValueOf(upper);
-    const int line = table.lastReferred(upper.left(2));
-    return line < 0 ? 0 : table.at(line).value;
+    if (operand.contains(u'.'))
+        return ValueOf(operand.toUpper());
+    const OperandReference ref = referenceOf(operand);
+    const int line = ref.reference.isEmpty() ? -1 : table.lastReferred(ref.reference);
+    return line < 0 ? 0 : ref.sign * table.at(line).value;
 }
 
 double combine(double left, QChar op, double right)
@@ -252,34 +342,39 @@ double combine(double left, QChar op, double right)
     }
 }
 
-QString withoutLeadingBlanks(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == u' ')
-        ++i;
-    return text.mid(i);
-}
-
 } // namespace
+
+QString ReferenceIn(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() ||
+        !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return QString();
+    qsizetype zeros = 0;
+    while (zeros + 1 < t.size() && t[zeros] == u'0')
+        ++zeros;
+    return t.mid(zeros);
+}
 
 double EvaluateFormula(const QString& text, const RubricTable& table)
 {
-    // An operator in the first position belongs to the first operand.
-    QList<qsizetype> operators;
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        if (isOperator(text[i]))
-            operators.append(i);
-    }
-    if (operators.isEmpty())
-        return operandValue(text, table);
-    double result = operandValue(text.left(operators.first()), table);
-    for (qsizetype k = 0; k < operators.size(); ++k) {
-        const qsizetype from = operators[k] + 1;
-        const qsizetype to = k + 1 < operators.size() ? operators[k + 1] : text.size();
-        const double right = operandValue(withoutLeadingBlanks(text.mid(from, to - from)), table);
-        result = combine(result, text[operators[k]], right);
-    }
+    const Operands operands = operandsOf(text);
+    double result = operandValue(operands.texts.first(), table);
+    for (qsizetype k = 0; k < operands.operators.size(); ++k)
+        result = combine(result, operands.operators[k], operandValue(operands.texts[k + 1], table));
     return result;
+}
+
+QString UnknownReference(const QString& element, const RubricTable& table)
+{
+    if (KeywordOf(element) != RubricKeyword::None)
+        return QString();
+    for (const QString& operand : operandsOf(element).texts) {
+        const OperandReference ref = referenceOf(operand);
+        if (!ref.reference.isEmpty() && table.lastReferred(ref.reference) < 0)
+            return operand;
+    }
+    return QString();
 }
 
 } // namespace pv

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace pv {
 
@@ -24,10 +25,14 @@ inline constexpr int kRubricElementWidth = 23;
 
 Rubric ParseRubricLine(const QString& line);
 
-// The text by which a formula or a miscellaneous item names rubric `number`:
-// its whole decimal form without leading zeros ("7", "12", "0"). Empty for a
-// number that no text names (negative, with decimals).
+// The text under which rubric `number` is found: its whole decimal form
+// without leading zeros ("7", "12", "0"). Empty for a number that no text
+// names (negative, with decimals).
 QString RubricReference(double number);
+// The rubric a text names, by number: blanks around, digits only, leading
+// zeros dropped ("01", " 1" and "1" give "1"; "00" gives "0"). Empty when
+// the text is no whole number.
+QString ReferenceIn(const QString& text);
 // The number as the declaration prints it: its decimal text, two blanks for 0.
 QString RubricNumberText(double number);
 
@@ -66,7 +71,12 @@ QString EmptyRubricFileMessage();
 // (the columns would not be those the user sees); in the label a tab prints
 // as a blank and a control character as "?".
 RubricFile ParseRubricFile(const QByteArray& bytes);
-// FONCIER.TXT of the data directory.
+// FONCIER.TXT of the data directory is read whole, when it is a regular file
+// of at most this size (far above any grid of rubrics).
+inline constexpr qint64 kRubricFileLimit = 1024 * 1024;
+// FONCIER.TXT of the data directory. A folder, a pipe, a device or a file
+// beyond the limit is refused, with the reason, without waiting or reading
+// it.
 RubricFile ReadRubricFile();
 
 // The rubrics being computed, with the lines each reference names.
@@ -81,10 +91,10 @@ public:
     const Rubric& at(int line) const { return m_rubrics[line]; }
     void addToValue(int line, double amount) { m_rubrics[line].value += amount; }
 
-    // Lines, in file order, whose number `text` names by the reference rule.
-    QList<int> referredLines(const QString& text) const { return m_lines.value(text); }
+    // Lines, in file order, numbered `reference` (a text of ReferenceIn).
+    QList<int> referredLines(const QString& reference) const { return m_lines.value(reference); }
     // The last of them, -1 when none.
-    int lastReferred(const QString& text) const;
+    int lastReferred(const QString& reference) const;
 
 private:
     QList<Rubric> m_rubrics;
@@ -92,12 +102,17 @@ private:
 };
 
 // Value of a calculation element, strictly from left to right: operands
-// separated by + - * / ^, no precedence, no parentheses. An operand holding
-// "." is a decimal constant; any other names the rubric of its first two
-// characters (the last such line of the table), and counts 0 when none.
+// separated by + - * / ^, no precedence, no parentheses, blanks around them
+// ignored. An operand holding "." is a decimal constant; a whole number names
+// the rubric of that number (the last such line of the table), a sign before
+// the first one included; anything else, a keyword or blanks, counts 0, and
+// so does a number that names no line (UnknownReference finds those first).
 // A quotient by a divisor of 0.00001 or less in absolute value gives the
 // divisor. The result may be infinite or not a number (a power, a huge
 // constant): the caller decides.
 double EvaluateFormula(const QString& text, const RubricTable& table);
+// The first operand of a calculation element that names a rubric the table
+// does not hold, as written; empty when there is none (keywords name none).
+QString UnknownReference(const QString& element, const RubricTable& table);
 
 } // namespace pv

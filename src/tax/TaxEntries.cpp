@@ -1,10 +1,17 @@
 #include "tax/TaxEntries.h"
 
 #include "base/Routines.h"
+#include "base/Settings.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
+#include "store/ReferenceFiles.h"
+#include "store/TextFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <tuple>
+#include <vector>
 
 namespace pv {
 
@@ -12,7 +19,7 @@ double EntryAmount(const QVariant& value)
 {
     if (value.isNull())
         return 0;
-    return AbsoluteValue(ValueOf(ToPointText(value.toString())));
+    return ValueOf(ToPointText(value.toString()));
 }
 
 qint64 EntryCents(const QVariant& value)
@@ -20,13 +27,67 @@ qint64 EntryCents(const QVariant& value)
     return std::llround(RoundCents(EntryAmount(value)) * 100.0);
 }
 
+AmountSigns AmountSigns::of(const Settings& settings)
+{
+    return {Settings::isOn(settings.honoTvaNeg), Settings::isOn(settings.deductNeg)};
+}
+
 LotCodeRange ResidenceCodes(const QString& residenceKey)
 {
     return ResidenceLots(residenceKey);
 }
 
-bool ForEachEntry(const QString& database, const QString& select, const QVariantList& params,
-                  const std::function<void(const Recordset& row)>& row, QString* error)
+bool DeclaredLots::counts(const QString& code, const QVariant& entryOwner) const
+{
+    if (!shared)
+        return true;
+    const auto it = ownerOfLot.constFind(code);
+    const QString owner = it != ownerOfLot.cend() ? *it : Pad(entryOwner.toString(), 2);
+    return owner == ownerCode;
+}
+
+DeclaredLots MakeDeclaredLots(const QString& lotLine, const QStringList& lotLines)
+{
+    DeclaredLots lots;
+    lots.residenceKey = StoredLotCode(lotLine).left(2);
+    lots.ownerCode = LotRecord::fromLine(lotLine).ownerCode;
+    const LotCodeRange codes = lots.codes();
+    for (const QString& line : lotLines) {
+        const QString code = StoredLotCode(line);
+        if (code < codes.from || code > codes.to)
+            continue;
+        const QString owner = LotRecord::fromLine(line).ownerCode;
+        lots.shared = lots.shared || owner != lots.ownerCode;
+        // The first record of a code is the one every lot list finds.
+        if (!lots.ownerOfLot.contains(code))
+            lots.ownerOfLot.insert(code, owner);
+    }
+    return lots;
+}
+
+DeclaredLots ReadDeclaredLots(const QString& lotLine)
+{
+    return MakeDeclaredLots(lotLine, ReadLines(RefFile::Lots));
+}
+
+namespace {
+
+// One entry read: its key, where it sorts, what the caller asked for.
+struct ReadEntry
+{
+    int year = 0, month = 0;
+    QString code;
+    qint64 key = 0;
+    QVariantList values;
+    bool operator<(const ReadEntry& o) const
+    {
+        return std::tie(year, month, code, key) < std::tie(o.year, o.month, o.code, o.key);
+    }
+};
+
+bool readFile(const QString& database, const QString& select, const QVariantList& params,
+              const DeclaredLots& lots, int columns, std::vector<ReadEntry>* entries,
+              QString* error)
 {
     const auto failed = [&](const DbError& e) {
         *error =
@@ -37,16 +98,67 @@ bool ForEachEntry(const QString& database, const QString& select, const QVariant
         return false;
     };
     DbError e;
-    auto db = Database::open(database, &e);
+    auto db = Database::openReadOnly(database, &e);
     if (!db)
         return failed(e);
     auto rs = db->openQuery(select, params, &e);
     if (!rs)
         return failed(e);
-    for (; !rs->eof(); rs->moveNext())
-        row(*rs);
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString code = rs->value(1).toString();
+        if (!lots.counts(code, rs->value(4)))
+            continue;
+        ReadEntry entry{
+            rs->value(2).toInt(), rs->value(3).toInt(), code, rs->value(0).toLongLong(), {}};
+        entry.values.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            entry.values.append(rs->value(5 + i));
+        entries->push_back(std::move(entry));
+    }
     if (rs->readFailed(&e))
         return failed(e);
+    return true;
+}
+
+} // namespace
+
+bool ForEachEntry(const EntryQuery& query, const DeclaredLots& lots,
+                  const std::function<void(const QVariantList& values)>& row, QString* error)
+{
+    const LotCodeRange codes = lots.codes();
+    const int columns = int(query.columns.size());
+    QString select = QStringLiteral("SELECT cleunik, code, annee, mois, prop_num");
+    for (const QString& c : query.columns)
+        select += QStringLiteral(", ") + c;
+    select += QStringLiteral(" FROM ") + EntryTableName(query.kind).toLower() +
+              QStringLiteral(" WHERE code >= ? AND code <= ?");
+    if (!query.where.isEmpty())
+        select += QStringLiteral(" AND (") + query.where + u')';
+    const QVariantList params = QVariantList{codes.from, codes.to} + query.params;
+
+    std::vector<ReadEntry> live, archived;
+    if (!readFile(LiveDatabaseOf(query.kind), select, params, lots, columns, &live, error) ||
+        !readFile(ArchiveDatabaseOf(query.kind), select, params, lots, columns, &archived, error))
+        return false;
+    // The archive move keeps the keys and never leaves an entry in both
+    // files; an entry found in both alike was put back with an old copy of
+    // the live file. Keys alike on different entries are different entries.
+    QHash<qint64, const ReadEntry*> byKey;
+    byKey.reserve(qsizetype(live.size()));
+    for (const ReadEntry& e : live)
+        byKey.insert(e.key, &e);
+    std::vector<ReadEntry> kept;
+    for (ReadEntry& e : archived) {
+        const ReadEntry* twin = byKey.value(e.key);
+        if (!twin || twin->code != e.code || twin->year != e.year || twin->month != e.month ||
+            twin->values != e.values)
+            kept.push_back(std::move(e));
+    }
+    std::vector<ReadEntry> all = std::move(live);
+    std::move(kept.begin(), kept.end(), std::back_inserter(all));
+    std::stable_sort(all.begin(), all.end());
+    for (const ReadEntry& e : all)
+        row(e.values);
     return true;
 }
 

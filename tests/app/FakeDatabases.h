@@ -16,14 +16,20 @@ struct FakeDatabases
     QStringList created, steps;
     int reconciled = 0;
     QSet<QString> broken;
+    QSet<QString> damaged;    // found so when the pages are read
+    QList<bool> pagesChecked; // at each check
 
     pv::DatabaseHooks hooks()
     {
         pv::DatabaseHooks h;
-        h.check = [this](const std::function<void()>& advance) {
+        h.check = [this](bool checkPages, const std::function<void()>& advance) {
+            pagesChecked << checkPages;
             pv::DbCheckResult result;
             for (const QString& name : pv::EntryDatabaseFiles()) {
-                if (broken.contains(name)) {
+                if (checkPages && damaged.contains(name)) {
+                    result.unusable << name + " : pages endommagées";
+                    result.damaged << name;
+                } else if (broken.contains(name)) {
                     result.unusable << name + " : endommagé";
                 } else {
                     if (!QFile::exists(name)) {

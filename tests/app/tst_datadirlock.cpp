@@ -58,6 +58,21 @@ private slots:
         QString message;
         QCOMPARE(lock.acquire(&message), DataDirLock::Outcome::Acquired);
         QCOMPARE(holder(dir.file(kLock)), ours());
+        QVERIFY(lock.leftBehind()); // the run that left it did not close the folder
+    }
+
+    // A run that ends unlocks the folder: the next one finds no lock.
+    void closedFolderNotLeftBehind()
+    {
+        pvtest::TempDataDir dir;
+        {
+            DataDirLock first;
+            QCOMPARE(first.acquire(nullptr), DataDirLock::Outcome::Acquired);
+            QVERIFY(!first.leftBehind());
+        }
+        DataDirLock next;
+        QCOMPARE(next.acquire(nullptr), DataDirLock::Outcome::Acquired);
+        QVERIFY(!next.leftBehind());
     }
 
     // A copy starting this instant has created its lock and is writing it: not taken.
@@ -98,6 +113,7 @@ private slots:
         QCOMPARE(pvtest::readBytes(dir.file(kLock)), foreign);
         QVERIFY(lock.takeOver(&message));
         QCOMPARE(holder(dir.file(kLock)), ours());
+        QVERIFY(lock.leftBehind());
     }
 
     // Two computers may carry the same name; the machine identity tells them apart.

@@ -3,11 +3,15 @@
 
 #include "app/DataDirLock.h"
 #include "app/IntegrityCheck.h"
+#include "base/Clock.h"
 #include "base/Settings.h"
 #include "base/Timings.h"
 #include "store/EntryDatabases.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 using namespace pv;
 using pvtest::FakeDatabases;
@@ -194,6 +198,46 @@ private slots:
                      qPrintable(r.unusable[0]));
     }
 
+    // A pipe or a device under the name of a text file is reported at once,
+    // never opened to wait for a writer; a folder named FONCIER.TXT too.
+    void specialFilesReported_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        const QString special = QStringLiteral("ce n'est pas un fichier ordinaire");
+        QTest::newRow("pipe FONCIER.TXT") << "FONCIER.TXT"
+                                          << "pipe" << special;
+        QTest::newRow("pipe PROPRIET.DTA") << "PROPRIET.DTA"
+                                           << "pipe" << special;
+        QTest::newRow("device FONCIER.TXT") << "FONCIER.TXT"
+                                            << "device" << special;
+        QTest::newRow("folder FONCIER.TXT")
+            << "FONCIER.TXT"
+            << "folder" << QString::fromUtf8("un dossier porte ce nom");
+    }
+    void specialFilesReported()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        pvtest::TempDataDir dir;
+        const QString path = dir.file(file);
+        if (kind == u"pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == u"device")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else
+            QVERIFY(QDir().mkdir(path));
+        FakeDatabases db;
+        IntegrityReport r;
+        QVERIFY2(pvtest::FinishesWithin(
+                     5000, [&] { r = CheckFileIntegrity([] {}, db.hooks()); },
+                     [&] { pvtest::ReleasePipeReader(path); }),
+                 "the start-up check waited");
+        QCOMPARE(r.unusable, QStringList{file + QStringLiteral(" : ") + reason});
+    }
+
     // A full disk (or one mounted read-only) at start-up is said as such, not
     // as a missing right, and nothing is half-written.
     void unwritableDiskAtStartUp_data()
@@ -249,6 +293,88 @@ private slots:
         }
         QStringList files = QDir(disk.path()).entryList(QDir::Files);
         QVERIFY2(files.filter("pvtmp").isEmpty(), qPrintable(files.join(' ')));
+    }
+
+    // The pages of the databases are read after a run that did not close the
+    // data folder, and otherwise once a day; the day is remembered in PV.CHK
+    // only when no file was found damaged, so that a damaged one is read and
+    // reported again at every start.
+    void pagesReadWhenDue_data()
+    {
+        QTest::addColumn<bool>("always");
+        QTest::addColumn<QString>("marker"); // PV.CHK before: none, today, yesterday or junk
+        QTest::addColumn<bool>("damaged");   // DEPENSES.MDB has damaged pages
+        QTest::addColumn<bool>("read");
+        QTest::newRow("unclosed run, read today") << true << "today" << false << true;
+        QTest::newRow("unclosed run, damage") << true << "yesterday" << true << true;
+        QTest::newRow("read today") << false << "today" << true << false;
+        QTest::newRow("read yesterday") << false << "yesterday" << false << true;
+        QTest::newRow("never read") << false << "none" << false << true;
+        QTest::newRow("damage found in the day's reading") << false << "yesterday" << true << true;
+        QTest::newRow("marker unreadable") << false << "junk" << false << true;
+    }
+    void pagesReadWhenDue()
+    {
+        QFETCH(bool, always);
+        QFETCH(QString, marker);
+        QFETCH(bool, damaged);
+        QFETCH(bool, read);
+        pvtest::TempDataDir dir;
+        const QMap<QString, QByteArray> markers = {{"today", "2024-03-15\r\n"},
+                                                   {"yesterday", "2024-03-14\r\n"},
+                                                   {"junk", "15/03/2024\r\n"}};
+        if (marker != "none")
+            pvtest::writeBytes(dir.file(kPageCheckFile), markers[marker]);
+        FakeDatabases db;
+        if (damaged)
+            db.damaged.insert("DEPENSES.MDB");
+        Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+        const IntegrityReport r =
+            CheckFileIntegrity([] {}, db.hooks(), always ? PageCheck::Always : PageCheck::Daily);
+        Clock::reset();
+        QCOMPARE(db.pagesChecked, QList<bool>{read});
+        QCOMPARE(r.pagesChecked, read);
+        const bool found = read && damaged;
+        QCOMPARE(r.damaged, found ? QStringList{"DEPENSES.MDB"} : QStringList{});
+        QCOMPARE(r.message().contains("DEPENSES.MDB"), found);
+        const QByteArray expected = read && !found     ? markers["today"]
+                                    : marker == "none" ? QByteArray()
+                                                       : markers[marker];
+        QCOMPARE(pvtest::readBytes(dir.file(kPageCheckFile)), expected);
+    }
+
+    // On the real databases: a file damaged deep inside, where opening does
+    // not look, is reported by name at start-up with what to do, and takes
+    // no step; the others go on.
+    void damagedDatabaseReportedAtStartUp()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(CheckFileIntegrity([] {}, EntryDatabaseHooks()).message().isEmpty());
+        // Back to 2.50 with the fields of 2.60 gone: step 2.60 runs on every file.
+        for (const QString& name : EntryDatabaseFiles())
+            for (const QString& table : EntryDatabaseTables(name)) {
+                QList<FieldDef> fields = CurrentTableFields(table);
+                fields.erase(
+                    std::remove_if(fields.begin(), fields.end(),
+                                   [](const FieldDef& f) { return f.name.startsWith("prop_"); }),
+                    fields.end());
+                QVERIFY(Database::open(name, nullptr)->rebuildTable(table, fields, nullptr));
+            }
+        WriteSetting("Pravelle", "Version", "Version 2.50");
+        QVERIFY(pvtest::DamageLastLeaf(dir.file("DIVERS.MDB"), "divers"));
+        const QByteArray damaged = pvtest::readBytes(dir.file("DIVERS.MDB"));
+        const IntegrityReport r = CheckFileIntegrity([] {}, EntryDatabaseHooks());
+        QCOMPARE(r.damaged, QStringList{"DIVERS.MDB"});
+        const QString message = r.message();
+        QVERIFY2(message.contains("DIVERS.MDB : le fichier est endommagé") &&
+                     message.contains("Sauvegardes/Restaurations"),
+                 qPrintable(message));
+        QCOMPARE(r.unusable.size(), 1);
+        QCOMPARE(pvtest::readBytes(dir.file("DIVERS.MDB")), damaged);
+        QCOMPARE(ReadSetting("Pravelle", "Version", ""), QString("Version 2.64"));
+        for (const QString& name : EntryDatabaseFiles())
+            if (name != "DIVERS.MDB")
+                QVERIFY2(HasCurrentLayout(name), qPrintable(name));
     }
 
     void productionDurations()

@@ -492,13 +492,20 @@ private slots:
             QString("{journal.mois} = 05 and {journal.annee} = 1997 and {journal.type1} = 'A'"));
         QCOMPARE(lettersRun.report.fileName, QString("APPEL.RPT"));
         QCOMPARE(lettersRun.copies, 2);
-        const ReportRequest quittances = MonthQuittancesRequest("05", "1997", 1);
+        // The month's quittances as every form asks them, among the receipts written.
+        const ReportRequest quittances = GeneratedQuittancesRequest("05", "1997", {7, 5, 6}, 1);
         QCOMPARE(quittances.selectionFormula,
-                 QString("{recettes.mois} = 05 and {recettes.annee} = 1997"));
+                 QString("{recettes.ANNEE} = 1997 And {recettes.MOIS} = 5 And "
+                         "{recettes.CLEUNIK} in 5 to 7"));
         QCOMPARE(quittances.report.fileName, QuittanceReport().fileName);
+        QCOMPARE(GeneratedQuittancesRequest("05", "1997", {}, 1).selectionFormula,
+                 MonthQuittancesFormula(1997, 5));
         QCOMPARE(GenerationCopies("3", 1), 3);
         QCOMPARE(GenerationCopies("-2", 4), 4);
         QCOMPARE(GenerationCopies("1e12", 2), 2);
+        // The rule of every print: 0 prints one, not the setting's; at most 999.
+        QCOMPARE(GenerationCopies("0", 3), 1);
+        QCOMPARE(GenerationCopies("-1", 5000), 999);
     }
 };
 

@@ -491,7 +491,7 @@ private slots:
         DbError error;
         const StoredReceipt stored = LoadStoredReceipt(*db, "Recettes", key, &error);
         QVERIFY(stored.found);
-        QCOMPARE(stored.lotCode, QStringLiteral("A101"));
+        QCOMPARE(stored.period.lotCode, QStringLiteral("A101"));
         QCOMPARE(stored.texts.fees, QStringLiteral("12,5"));
         QCOMPARE(stored.remembered.month, QStringLiteral("5"));
         ReceiptTexts t = stored.texts;

@@ -399,32 +399,53 @@ private slots:
         QCOMPARE(s.dueText.size(), 11);
     }
 
+    // The next number is above both the counter and every number the journal
+    // holds: a PV.INI older than RECETTES.MDB (lost, put back, copied) must
+    // not give a number again.
     void matching_data()
     {
         QTest::addColumn<QString>("counter"); // PV.INI's NumLettr; empty: no file
+        QTest::addColumn<int>("stored");      // another tenant's lines matched with this number
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("message");
-        QTest::newRow("6 gives 7") << "6" << 7 << "Le lettrage 007 s'est effectué correctement";
-        QTest::newRow("no PV.INI") << "" << 1 << "Le lettrage 001 s'est effectué correctement";
+        QTest::newRow("6 gives 7")
+            << "6" << 0 << 7 << "Le lettrage 007 s'est effectué correctement";
+        QTest::newRow("no PV.INI, April matched with 3")
+            << "" << 0 << 4 << "Le lettrage 004 s'est effectué correctement";
         QTest::newRow("beyond three digits")
-            << "1233" << 1234 << "Le lettrage 1234 s'est effectué correctement";
+            << "1233" << 0 << 1234 << "Le lettrage 1234 s'est effectué correctement";
+        QTest::newRow("PV.INI older than the journal")
+            << "6" << 41 << 42 << "Le lettrage 042 s'est effectué correctement";
+        QTest::newRow("no PV.INI, another tenant matched")
+            << "" << 41 << 42 << "Le lettrage 042 s'est effectué correctement";
+        QTest::newRow("counter above the journal")
+            << "41" << 12 << 42 << "Le lettrage 042 s'est effectué correctement";
     }
     void matching()
     {
         QFETCH(QString, counter);
+        QFETCH(int, stored);
         QFETCH(int, number);
         QFETCH(QString, message);
         RentCycleData data;
         data.addJournalLines(kLines);
         data.addJournalLines({"A101|1997|5|DURAND Paul|P|L|durand paid May 1|0|3000|0",
                               "A101|1997|5|DURAND Paul|P|C|durand paid May 2|0|200|0"});
+        if (stored > 0)
+            data.addJournalLines(
+                {"B201|1997|4|BLANC Luc|A|L|blanc matched|800|0|" + QString::number(stored),
+                 "B201|1997|4|BLANC Luc|P|L|blanc paid|0|800|" + QString::number(stored)});
         if (!counter.isEmpty())
             pvtest::writeBytes(data.file("PV.INI"),
                                "[Pravelle]\r\nNumLettr=" + counter.toUtf8() + "\r\n");
         const QStringList matched = {"durand due May", "durand due May provisions",
                                      "durand paid May 1", "durand paid May 2"};
         const QMap<QString, int> before = pointages(data);
-        const MatchingResult r = RunMatching(*data.open(), keysOf(data, matched));
+        auto db = data.open();
+        DbError error;
+        const int highest = HighestMatchingNumber(*db, &error);
+        QVERIFY2(!error.isSet(), qPrintable(error.text));
+        const MatchingResult r = RunMatching(*db, keysOf(data, matched), highest);
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(r.number, number);
         QCOMPARE(r.message, message);
@@ -438,7 +459,6 @@ private slots:
         AccountSelection s;
         s.lotCode = "A101";
         s.tenantLine = choice("DURAND Paul");
-        auto db = data.open();
         QCOMPARE(labels(*db, AccountViewSource(s)),
                  QStringList({"durand typed", "durand due June", "durand paid June"}));
         s.includeMatched = true;
@@ -466,7 +486,7 @@ private slots:
         data.addJournalLines(kLines);
         pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=6\r\n");
         const QMap<QString, int> before = pointages(data);
-        const MatchingResult r = RunMatching(*data.open(), keysOf(data, selected));
+        const MatchingResult r = RunMatching(*data.open(), keysOf(data, selected), 3);
         QVERIFY(!r.ok);
         QVERIFY2(r.message.contains(why), qPrintable(r.message));
         QVERIFY(r.message.endsWith(QString::fromUtf8("rien n'a été lettré.")));
@@ -481,7 +501,7 @@ private slots:
         QList<qint64> keys = keysOf(data, {"durand due June", "durand paid June"});
         QVERIFY(DeleteAccountLine(*data.open(), keys[0]).status == RowOutcome::Status::Refused);
         keys.append(9999);
-        const MatchingResult r = RunMatching(*data.open(), keys);
+        const MatchingResult r = RunMatching(*data.open(), keys, 3);
         QVERIFY(!r.ok);
         QVERIFY(r.message.contains("n'existe plus"));
         QVERIFY(!QFile::exists(data.file("PV.INI")));
@@ -496,7 +516,7 @@ private slots:
         pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=32767\r\n");
         const QMap<QString, int> before = pointages(data);
         const MatchingResult r =
-            RunMatching(*data.open(), keysOf(data, {"durand due June", "durand paid June"}));
+            RunMatching(*data.open(), keysOf(data, {"durand due June", "durand paid June"}), 3);
         QVERIFY(!r.ok);
         QVERIFY2(r.message.startsWith(QString::fromUtf8("Le lettrage n'a pas pu être enregistré")),
                  qPrintable(r.message));

@@ -49,15 +49,15 @@ class TestExplorerTree : public pvtest::TestCase
     Q_OBJECT
 
 private slots:
-    // Residence AB hangs under the owner of its first lot; AB02 of the other
-    // owner is still in it. Lots without a known owner are left out with
-    // their tenants, so is the vacancy.
+    // Residence AB, whose lots belong to two owners, hangs under each of
+    // them with that owner's lot: AB02 is under its own owner. Lots without
+    // a known owner are left out with their tenants, so is the vacancy.
     void grouped()
     {
         QCOMPARE(outline(sample(true)),
-                 QStringList({"P01", "  IAB", "    AAB01", "      LAB01 MARTIN Paul",
-                              "      LAB01 BERNARD Lucie", "    AAB02", "      LAB02 Martinet Luc",
-                              "P02", "  ICD", "    ACD01"}));
+                 QStringList({"P01", "  IAB01", "    AAB01", "      LAB01 MARTIN Paul",
+                              "      LAB01 BERNARD Lucie", "P02", "  IAB02", "    AAB02",
+                              "      LAB02 Martinet Luc", "  ICD", "    ACD01"}));
     }
 
     void ungrouped()
@@ -74,7 +74,9 @@ private slots:
         QTest::newRow("owner: the line from its name on")
             << "P02" << pvtest::explorerOwners()[1].mid(3);
         QTest::newRow("residence: address and town of its first lot")
-            << "IAB" << Pad("3 avenue Foch", 30) + " " + Pad("75016 PARIS", 30);
+            << "ICD" << Pad("8 quai Saint-Antoine", 30) + " " + Pad("69002 LYON", 30);
+        QTest::newRow("an owner's part of a residence: its first lot")
+            << "IAB02" << Pad("3 avenue Foch", 30) + " " + Pad("75016 PARIS", 30);
         QTest::newRow("lot: address, complement, town")
             << "AAB02"
             << Pad("3 avenue Foch", 30) + " " + Pad("2e étage", 30) + " " + Pad("75016 PARIS", 30);
@@ -92,15 +94,18 @@ private slots:
         QCOMPARE(node(tree, key).text, text);
     }
 
-    // A residence whose first lot has no owner takes the owner of the next one.
+    // A residence whose first lot has no owner: that lot is left out, as
+    // every lot without a known owner; the others are under their owner.
     void residenceOfAnOwnerlessFirstLot()
     {
         const QStringList lots = {
             LotRecord{"XY01", "9 rue Basse", "", "44000 NANTES", ""}.toLine(),
             LotRecord{"XY02", "9 rue Basse", "", "44000 NANTES", "02"}.toLine(),
+            LotRecord{"XY03", "9 rue Basse", "", "44000 NANTES", "02"}.toLine(),
         };
         const ExplorerTree tree = BuildExplorerTree(pvtest::explorerOwners(), lots, {}, true);
-        QCOMPARE(outline(tree), QStringList({"P01", "P02", "  IXY", "    AXY01", "    AXY02"}));
+        QCOMPARE(outline(tree), QStringList({"P01", "P02", "  IXY02", "    AXY02", "    AXY03"}));
+        QCOMPARE(node(tree, "IXY02").lotCodes, QStringList({"XY02", "XY03"}));
     }
 
     // The same key twice: the first line wins, silently.
@@ -149,6 +154,9 @@ private slots:
                                           << "AAB02";
         QTest::newRow("residence by its town") << int(ExplorerKind::Residence) << "lyon"
                                                << "ICD";
+        QTest::newRow("residence of two owners: the first part")
+            << int(ExplorerKind::Residence) << "foch"
+            << "IAB01";
         QTest::newRow("lot: only lot nodes") << int(ExplorerKind::Lot) << "DUPONT"
                                              << "";
         QTest::newRow("tenant left out of the tree") << int(ExplorerKind::Tenant) << "ORPHELIN"
@@ -180,8 +188,11 @@ private slots:
             << QVariantList{2024, "02"};
         QTest::newRow("owner, every year")
             << "P02" << int(EntryKind::Charges) << false << "[prop_num] = ?" << QVariantList{"02"};
-        QTest::newRow("residence") << "IAB" << int(EntryKind::Expenses) << false
-                                   << "[code] BETWEEN ? AND ?" << QVariantList{"AB  ", "AB99"};
+        QTest::newRow("residence") << "ICD" << int(EntryKind::Expenses) << false
+                                   << "[code] BETWEEN ? AND ?" << QVariantList{"CD  ", "CD99"};
+        QTest::newRow("an owner's part of a residence")
+            << "IAB02" << int(EntryKind::Receipts) << true << "[annee] = ? AND [code] IN (?)"
+            << QVariantList{2024, "AB02"};
         QTest::newRow("lot") << "AAB02" << int(EntryKind::Miscellaneous) << true
                              << "[annee] = ? AND [code] = ?" << QVariantList{2024, "AB02"};
         QTest::newRow("tenant, receipts")
@@ -225,8 +236,9 @@ private slots:
             << "P01" << true << QStringList({"AB01 2024", "ABZ1 2024", "AC01 2024"});
         QTest::newRow("owner, every year")
             << "P01" << false << QStringList({"AB01 2023", "AB01 2024", "ABZ1 2024", "AC01 2024"});
-        QTest::newRow("residence")
-            << "IAB" << false << QStringList({"AB01 2023", "AB01 2024", "AB02 2024"});
+        QTest::newRow("owner's part of a residence")
+            << "IAB01" << false << QStringList({"AB01 2023", "AB01 2024"});
+        QTest::newRow("other owner's part") << "IAB02" << false << QStringList({"AB02 2024"});
         QTest::newRow("lot") << "AAB01" << false << QStringList({"AB01 2023", "AB01 2024"});
         QTest::newRow("tenant") << martin << false << QStringList({"AB01 2023"});
         QTest::newRow("other residence") << "ICD" << true << QStringList({"CD01 2024"});
@@ -289,8 +301,9 @@ private slots:
         clock.start();
         const ExplorerTree tree = ReadExplorerTree(true);
         const qint64 ms = clock.elapsed();
-        QCOMPARE(tree.nodes().size(),
-                 100 + 100 + 10000 + 10000); // owners, residences, lots, tenants
+        // Owners, residences (each lot of a residence has another owner: a
+        // part of the residence for each), lots, tenants.
+        QCOMPARE(tree.nodes().size(), 100 + 10000 + 10000 + 10000);
         QVERIFY2(ms < 1000, qPrintable(QString("%1 ms").arg(ms)));
         qInfo("explorer tree of 10,000 lots and tenancies: %lld ms", ms);
     }

@@ -1,12 +1,20 @@
+#include "SqliteDiskShim.h"
 #include "TestSupport.h"
 
 #include "store/Database.h"
+#include "store/DiskFiles.h"
+#include "store/SqlDialect.h"
+#include "store/SqliteHandle.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
 
 using namespace pv;
 
@@ -61,6 +69,17 @@ qint64 addEntry(Database& db, const QString& code, int year, int month, bool fla
     if (!rs->update(&e))
         return -1;
     return rs->lastModified();
+}
+
+// `count` entries of 2024, each with its comment, in one transaction.
+bool addCommentedEntries(Database& db, int count)
+{
+    Database::Transaction t(db);
+    for (int i = 0; i < count; ++i)
+        if (addEntry(db, QStringLiteral("AB%1").arg(i % 100, 2, 10, QLatin1Char('0')), 2024,
+                     1 + i % 12, false, QStringLiteral("commentaire %1").arg(i)) <= 0)
+            return false;
+    return t.commit();
 }
 
 int countRows(const QString& sql = QStringLiteral("SELECT * FROM entry"))
@@ -153,6 +172,45 @@ bool writeElsewhere()
     return rs && rs->addNew() && rs->setValue(QStringLiteral("n"), 1) && rs->update() &&
            tr.commit();
 }
+
+// A disk with no room left, for the writes that go through the file device.
+class NoRoomDevice : public FileDevice
+{
+public:
+    qint64 write(int, const char*, qint64) override
+    {
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+// ENTRY.MDB of about 1 MB, as a committed file, and what a crash in the
+// middle of a transaction leaves: the file part-written and its journal.
+struct CrashedEntryDb
+{
+    QByteArray committed, crashed, journal;
+};
+CrashedEntryDb crashedEntryDb()
+{
+    CrashedEntryDb out;
+    {
+        auto db = makeEntryDb();
+        if (!db || !addCommentedEntries(*db, 14000))
+            return out;
+    }
+    const QString path = QDir::current().filePath(QStringLiteral("ENTRY.MDB"));
+    out.committed = pvtest::readBytes(path);
+    sqlite3* raw = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &raw);
+    // A cache too small for the transaction: pages reach the file before the end.
+    sqlite3_exec(raw, "PRAGMA cache_size = 10; BEGIN; UPDATE entry SET total = 7", nullptr, nullptr,
+                 nullptr);
+    out.crashed = pvtest::readBytes(path);
+    out.journal = pvtest::readBytes(path + QStringLiteral("-journal"));
+    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    return out;
+}
 } // namespace
 
 class TestDatabase : public QObject
@@ -171,22 +229,25 @@ private slots:
         const QVariant none;
         QTest::newRow("integer max") << "annee" << QVariant(32767) << QVariant(32767) << 0 << "";
         QTest::newRow("integer min") << "annee" << QVariant(-32768) << QVariant(-32768) << 0 << "";
-        QTest::newRow("integer above") << "annee" << QVariant(32768) << none << 6 << "Overflow";
-        QTest::newRow("integer below") << "annee" << QVariant(-32769) << none << 6 << "Overflow";
+        QTest::newRow("integer above")
+            << "annee" << QVariant(32768) << none << 6 << "Dépassement de capacité";
+        QTest::newRow("integer below")
+            << "annee" << QVariant(-32769) << none << 6 << "Dépassement de capacité";
         QTest::newRow("integer half to even") << "annee" << QVariant(2.5) << QVariant(2) << 0 << "";
         QTest::newRow("integer numeric text")
             << "annee" << QVariant("2024") << QVariant(2024) << 0 << "";
         QTest::newRow("integer letters")
-            << "annee" << QVariant("abc") << none << 13 << "Type mismatch";
+            << "annee" << QVariant("abc") << none << 13 << "Type incompatible";
         QTest::newRow("integer empty text")
-            << "annee" << QVariant("") << none << 13 << "Type mismatch";
+            << "annee" << QVariant("") << none << 13 << "Type incompatible";
         QTest::newRow("integer comma text")
-            << "mois" << QVariant("12,5") << none << 13 << "Type mismatch";
+            << "mois" << QVariant("12,5") << none << 13 << "Type incompatible";
         QTest::newRow("long max") << "total" << QVariant(2147483647LL) << QVariant(2147483647) << 0
                                   << "";
-        QTest::newRow("long above") << "total" << QVariant(2147483648LL) << none << 6 << "Overflow";
+        QTest::newRow("long above")
+            << "total" << QVariant(2147483648LL) << none << 6 << "Dépassement de capacité";
         QTest::newRow("long below")
-            << "total" << QVariant(-2147483649LL) << none << 6 << "Overflow";
+            << "total" << QVariant(-2147483649LL) << none << 6 << "Dépassement de capacité";
         // Amount fields hold the value exactly to the cent, up to 999 999 999,99.
         QTest::newRow("single exact tenth")
             << "montant" << QVariant(0.1) << QVariant(0.1) << 0 << "";
@@ -205,26 +266,27 @@ private slots:
         QTest::newRow("single rounded to the cent")
             << "montant" << QVariant(2.675) << QVariant(2.68) << 0 << "";
         QTest::newRow("single a thousand millions")
-            << "montant" << QVariant(1000000000.0) << none << 13 << "Type mismatch";
+            << "montant" << QVariant(1000000000.0) << none << 13 << "Type incompatible";
         QTest::newRow("single rounds past largest")
-            << "montant" << QVariant(999999999.995) << none << 13 << "Type mismatch";
+            << "montant" << QVariant(999999999.995) << none << 13 << "Type incompatible";
         QTest::newRow("single letters")
-            << "montant" << QVariant("12 F") << none << 13 << "Type mismatch";
+            << "montant" << QVariant("12 F") << none << 13 << "Type incompatible";
         QTest::newRow("single too big")
-            << "montant" << QVariant(1e39) << none << 13 << "Type mismatch";
+            << "montant" << QVariant(1e39) << none << 13 << "Type incompatible";
         QTest::newRow("single infinite")
-            << "montant" << QVariant(qInf()) << none << 13 << "Type mismatch";
+            << "montant" << QVariant(qInf()) << none << 13 << "Type incompatible";
         QTest::newRow("boolean true") << "flag" << QVariant(true) << QVariant(true) << 0 << "";
         QTest::newRow("boolean from -1") << "flag" << QVariant(-1) << QVariant(true) << 0 << "";
         QTest::newRow("boolean letters")
-            << "flag" << QVariant("oui") << none << 13 << "Type mismatch";
+            << "flag" << QVariant("oui") << none << 13 << "Type incompatible";
         QTest::newRow("text at size") << "code" << QVariant("ABCD") << QVariant("ABCD") << 0 << "";
         QTest::newRow("text too long")
             << "code" << QVariant("ABCDE") << none << 3163
-            << "The field is too small to accept the amount of data you attempted to add. Try "
-               "inserting or pasting less data.";
-        QTest::newRow("text zero length") << "comment" << QVariant("") << none << 3315
-                                          << "Field 'entry.comment' can't be a zero-length string.";
+            << "Le champ est trop petit pour la quantité de données que vous essayez d'ajouter. "
+               "Insérez ou collez moins de données.";
+        QTest::newRow("text zero length")
+            << "comment" << QVariant("") << none << 3315
+            << "Le champ « entry.comment » ne peut pas contenir un texte vide.";
         QTest::newRow("text blank kept") << "comment" << QVariant(" ") << QVariant(" ") << 0 << "";
         QTest::newRow("text from number")
             << "comment" << QVariant(12.5) << QVariant("12.5") << 0 << "";
@@ -241,9 +303,9 @@ private slots:
         QTest::newRow("false boolean") << "flag" << QVariant(false) << QVariant(false) << 0 << "";
         QTest::newRow("variant of a null text")
             << "comment" << QVariant(QString()) << none << 3315
-            << "Field 'entry.comment' can't be a zero-length string.";
-        QTest::newRow("unknown field")
-            << "nope" << QVariant(1) << none << 3265 << "Item not found in this collection.";
+            << "Le champ « entry.comment » ne peut pas contenir un texte vide.";
+        QTest::newRow("unknown field") << "nope" << QVariant(1) << none << 3265
+                                       << "Élément introuvable dans cette collection.";
     }
     void fieldValues()
     {
@@ -503,7 +565,7 @@ private slots:
         DbError e;
         QVERIFY(!db->openQuery(QStringLiteral("SELECT * FROM nothere"), {}, &e));
         QCOMPARE(e.number, int(DbErr::TableNotFound));
-        QVERIFY(e.text.contains(QLatin1String("'nothere'")));
+        QVERIFY2(e.text.contains(QString::fromUtf8("« nothere »")), qPrintable(e.text));
         e.clear();
         QVERIFY(!db->openQuery(QStringLiteral("SELECT * FROM entry WHERE"), {}, &e));
         QVERIFY(e.isSet());
@@ -550,9 +612,8 @@ private slots:
         DbError e;
         QVERIFY(!Database::open(QStringLiteral("NOPE.MDB"), &e));
         QCOMPARE(e.number, 3024);
-        QCOMPARE(
-            e.text,
-            QStringLiteral("Couldn't find file '%1'.").arg(dir.file(QStringLiteral("NOPE.MDB"))));
+        QCOMPARE(e.text, QString::fromUtf8("Le fichier « %1 » est introuvable.")
+                             .arg(dir.file(QStringLiteral("NOPE.MDB"))));
         QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
 
@@ -592,6 +653,78 @@ private slots:
         QCOMPARE(e.number, int(DbErr::UnrecognizedFormat));
         QVERIFY(!Database::create(QStringLiteral("OLD.MDB"), &e));
         QCOMPARE(pvtest::readBytes(path), bytes);
+    }
+
+    // A journal beside the file is judged by its header, as SQLite judges it:
+    // one SQLite ignores (zeroed header, all zeros) leaves the file as it is,
+    // one it plays is rolled back. Neither needs room on the disk for a copy
+    // of the file, so a big file on a nearly full disk still takes saves.
+    void journalJudgedWithoutACopy_data()
+    {
+        QTest::addColumn<QString>("journal");
+        QTest::newRow("zeroed header") << "zeroed header";
+        QTest::newRow("all zeros") << "all zeros";
+        QTest::newRow("left by a crash") << "crash";
+    }
+    void journalJudgedWithoutACopy()
+    {
+        QFETCH(QString, journal);
+        pvtest::TempDataDir dir;
+        const CrashedEntryDb image = crashedEntryDb();
+        QVERIFY(image.committed.size() > 900 * 1024);
+        QVERIFY(image.crashed != image.committed);
+        QVERIFY(image.journal.size() > 28);
+        QByteArray file = image.committed, leftJournal = image.journal;
+        if (journal == "zeroed header")
+            leftJournal.replace(0, 28, QByteArray(28, '\0'));
+        else if (journal == "all zeros")
+            leftJournal = QByteArray(4096, '\0');
+        else
+            file = image.crashed;
+
+        // A small disk with less room than the file when the test may mount
+        // one; otherwise our own writes find no room.
+        pvtest::SmallDisk disk(2048);
+        NoRoomDevice noRoom;
+        std::optional<ScopedFileDevice> full;
+        const QString folder = disk.ok() ? disk.path() : dir.path();
+        pvtest::writeBytes(QDir(folder).filePath("ENTRY.MDB"), file);
+        pvtest::writeBytes(QDir(folder).filePath("ENTRY.MDB-journal"), leftJournal);
+        if (disk.ok())
+            disk.fill(300);
+        else
+            full.emplace(noRoom);
+
+        DbError e;
+        auto db = Database::open(QStringLiteral("ENTRY.MDB"), &e);
+        QVERIFY2(db, qPrintable(e.text));
+        QCOMPARE(countRows(), 14000);
+        QCOMPARE(countRows(QStringLiteral("SELECT * FROM entry WHERE total = 7")), 0);
+        if (journal == "crash")
+            QVERIFY(!QFile::exists(QDir(folder).filePath("ENTRY.MDB-journal")));
+        QVERIFY(addEntry(*db, QStringLiteral("ZZ01"), 2025, 1) > 0);
+        QCOMPARE(countRows(), 14001);
+        QStringList files = QDir(folder).entryList(QDir::Files);
+        QVERIFY2(files.filter(QStringLiteral("pvtmp")).isEmpty(), qPrintable(files.join(' ')));
+    }
+
+    // A save told as done survives a power cut: once the journal is deleted
+    // (the commit), the folder is synced so that the deletion is on the disk.
+    void commitSyncsTheFolder()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(makeEntryDb());
+        pvtest::SqliteDiskShim disk;
+        auto db = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
+        QVERIFY(db);
+        {
+            Database::Transaction t(*db);
+            QVERIFY(addEntry(*db, QStringLiteral("AB01"), 2024, 1) > 0);
+            QVERIFY(t.commit());
+        }
+        QVERIFY(addEntry(*db, QStringLiteral("AB02"), 2024, 2) > 0); // a change on its own
+        const QString journal = dir.file(QStringLiteral("ENTRY.MDB-journal"));
+        QCOMPARE(disk.deletes, QStringList({journal + " synced", journal + " synced"}));
     }
 
     void foreignSqliteRefused()
@@ -635,7 +768,7 @@ private slots:
         QVERIFY(!rs->hasCurrent());
         DbError e;
         QVERIFY(!rs->edit(&e));
-        QCOMPARE(e.text, QStringLiteral("No current record."));
+        QCOMPARE(e.text, QStringLiteral("Aucun enregistrement en cours."));
 
         // Keys as texts are converted to the field types; a leading part works.
         QVERIFY(rs->seek(QStringLiteral("="), {QStringLiteral("ab01"), QStringLiteral("2024")}));
@@ -768,7 +901,7 @@ private slots:
         rs->addNew();
         rs->setValue(QStringLiteral("code"), QStringLiteral("AB01"));
         QVERIFY(!rs->update(&e));
-        QCOMPARE(e.text, QStringLiteral("Can't have Null value in index."));
+        QCOMPARE(e.text, QStringLiteral("Un index ne peut pas contenir de valeur vide (Null)."));
         QCOMPARE(e.number, 3058);
         QCOMPARE(countRows(), 0);
     }
@@ -1068,7 +1201,7 @@ private slots:
         QCOMPARE(bool(rs), accepted);
         if (!accepted) {
             QCOMPARE(e.number, int(DbErr::TextAfterStatement));
-            QCOMPARE(e.text, QStringLiteral("Characters found after end of SQL statement."));
+            QCOMPARE(e.text, QStringLiteral("Des caractères suivent la fin de l'instruction SQL."));
         } else {
             QCOMPARE(rs->recordCount(), 1);
         }
@@ -1163,12 +1296,7 @@ private slots:
         pvtest::TempDataDir dir;
         {
             auto db = makeEntryDb();
-            QVERIFY(db);
-            Database::Transaction t(*db);
-            for (int i = 0; i < 3000; ++i)
-                QVERIFY(addEntry(*db, QStringLiteral("AB01"), 2024, 1 + i % 12, false,
-                                 QStringLiteral("commentaire %1").arg(i)) > 0);
-            QVERIFY(t.commit());
+            QVERIFY(db && addCommentedEntries(*db, 3000));
         }
         {
             auto db = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
@@ -1192,12 +1320,69 @@ private slots:
         QVERIFY(rows < 3000);
         DbError e;
         QVERIFY(rs->readFailed(&e));
-        QVERIFY(e.isSet());
+        QCOMPARE(e.number, int(DbErr::Corrupt));
+        // Met once, the damage is known: nothing more is written into the file.
+        QCOMPARE(addEntry(*db, QStringLiteral("ZZ01"), 2025, 1), qint64(-1));
         // A new walk that fails again says so again.
         rs->moveFirst();
         while (!rs->eof())
             rs->moveNext();
         QVERIFY(rs->readFailed());
+    }
+
+    // A file found damaged by the check of its pages takes no more writes,
+    // whichever way they come: a transaction, a change on its own, another
+    // connection, a connection of its own as archiving opens. What it still
+    // holds can be read. A sound file put back under its name takes them again.
+    void damagedFileTakesNoWrite()
+    {
+        pvtest::TempDataDir dir;
+        const QString path = dir.file(QStringLiteral("ENTRY.MDB"));
+        {
+            auto db = makeEntryDb();
+            QVERIFY(db && addCommentedEntries(*db, 3000));
+            DbError e;
+            QVERIFY2(db->checkPages(&e), qPrintable(e.text));
+            QVERIFY(!db->isKnownDamaged());
+        }
+        const QByteArray sound = pvtest::readBytes(path);
+        QVERIFY(pvtest::DamageLastLeaf(path, "entry"));
+        const QByteArray damaged = pvtest::readBytes(path);
+        {
+            auto db = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
+            QVERIFY(db);
+            DbError e;
+            QVERIFY(!db->checkPages(&e));
+            QCOMPARE(e.number, int(DbErr::Corrupt));
+            QVERIFY2(e.text.contains(QStringLiteral("ENTRY.MDB")) &&
+                         e.text.contains(QStringLiteral("endommagée")) &&
+                         e.text.contains(QStringLiteral("sauvegarde")),
+                     qPrintable(e.text));
+            QVERIFY(db->isKnownDamaged());
+            {
+                Database::Transaction t(*db);
+                QVERIFY(!t.isActive());
+                QCOMPARE(t.beginError().number, int(DbErr::Corrupt));
+            }
+            QCOMPARE(addEntry(*db, QStringLiteral("ZZ01"), 2025, 1), qint64(-1));
+            auto other = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
+            QVERIFY(other);
+            QCOMPARE(addEntry(*other, QStringLiteral("ZZ02"), 2025, 1), qint64(-1));
+            QString reason;
+            const SqliteDb own = OpenSqlite(path, SQLITE_OPEN_READWRITE, &reason);
+            QVERIFY(own);
+            QVERIFY(!ExecSqlite(own.get(), QStringLiteral("DELETE FROM entry"), &reason));
+            QVERIFY2(reason.contains(QStringLiteral("endommagé")), qPrintable(reason));
+            QCOMPARE(countRows(QStringLiteral("SELECT * FROM entry WHERE cleunik <= 100")), 100);
+        }
+        QCOMPARE(pvtest::readBytes(path), damaged);
+
+        pvtest::writeBytes(path + QStringLiteral(".sauve"), sound);
+        QVERIFY(std::rename(QFile::encodeName(path + QStringLiteral(".sauve")).constData(),
+                            QFile::encodeName(path).constData()) == 0);
+        auto db = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
+        QVERIFY(!db->isKnownDamaged());
+        QVERIFY(addEntry(*db, QStringLiteral("ZZ03"), 2025, 1) > 0);
     }
 
     void rebuildKeepsKeysGiven()

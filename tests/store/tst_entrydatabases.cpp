@@ -86,10 +86,11 @@ void addReceipts(sqlite3* db, int count)
 // and its journal beside it; `backup`, a copy of the file as it was earlier;
 // `sameRows`, an earlier copy that differs only by amounts; `before`, as it
 // was when the transaction began; `damaged`, the crashed file with a page the
-// transaction did not touch (the period index) spoilt.
+// transaction did not touch (the period index) spoilt, and `damagedBefore`
+// what its rollback gives.
 struct CrashImage
 {
-    QByteArray backup, sameRows, before, file, journal, damaged;
+    QByteArray backup, sameRows, before, file, journal, damaged, damagedBefore;
 };
 CrashImage crashInTheMiddleOfATransaction(bool schemaChangeFirst)
 {
@@ -122,8 +123,11 @@ CrashImage crashInTheMiddleOfATransaction(bool schemaChangeFirst)
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     image.damaged = image.file;
-    if (indexPage > 1)
+    image.damagedBefore = image.before;
+    if (indexPage > 1) {
         image.damaged.replace((indexPage - 1) * 4096, 4096, QByteArray(4096, '\xff'));
+        image.damagedBefore.replace((indexPage - 1) * 4096, 4096, QByteArray(4096, '\xff'));
+    }
     return image;
 }
 
@@ -622,6 +626,8 @@ private slots:
 
     // A journal left by a crash is rolled back when it belongs to the file; a
     // backup put back over the file meanwhile is reported and left alone.
+    // Damage elsewhere in the file is not the journal's: it is rolled back,
+    // and the pages are checked after.
     void journalLeftByACrash_data()
     {
         QTest::addColumn<bool>("schemaChange");
@@ -633,8 +639,6 @@ private slots:
             QTest::addRow("%sthe file as the transaction found it", kind)
                 << schema << "before" << true;
             QTest::addRow("%san older backup put back", kind) << schema << "backup" << false;
-            QTest::addRow("%sthe crashed file, damaged elsewhere", kind)
-                << schema << "damaged" << false;
         }
         // Only the journal's page 1 tells this one from the file it was made for.
         QTest::newRow("page 1 journaled: a backup with the same rows put back")
@@ -650,11 +654,10 @@ private slots:
         QVERIFY(image.file != image.before); // pages did reach the file
         QVERIFY(image.damaged != image.file);
         QVERIFY(image.journal.size() > 0);
-        const QByteArray put = file == "file"        ? image.file
-                               : file == "before"    ? image.before
-                               : file == "backup"    ? image.backup
-                               : file == "same rows" ? image.sameRows
-                                                     : image.damaged;
+        const QByteArray put = file == "file"     ? image.file
+                               : file == "before" ? image.before
+                               : file == "backup" ? image.backup
+                                                  : image.sameRows;
         writeFile(QStringLiteral("RECETTES.MDB"), put);
         writeFile(QStringLiteral("RECETTES.MDB-journal"), image.journal);
 
@@ -679,6 +682,55 @@ private slots:
         }
         QStringList files = QDir(dir.path()).entryList(QDir::Files);
         QVERIFY2(files.filter(QStringLiteral("pvtmp")).isEmpty(), qPrintable(files.join(' ')));
+    }
+
+    // Damage the journal does not explain: the journal is the file's, so it is
+    // rolled back, and the damage is left for the page check to find.
+    void crashedFileDamagedElsewhere()
+    {
+        pvtest::TempDataDir dir;
+        const CrashImage image = crashInTheMiddleOfATransaction(false);
+        QVERIFY(image.damagedBefore != image.before);
+        writeFile(QStringLiteral("RECETTES.MDB"), image.damaged);
+        writeFile(QStringLiteral("RECETTES.MDB-journal"), image.journal);
+        const DbFileStatus status = ClassifyEntryDatabase(QStringLiteral("RECETTES.MDB"));
+        QCOMPARE(readFile(QStringLiteral("RECETTES.MDB")), image.damagedBefore);
+        QVERIFY(!QFile::exists(dir.file(QStringLiteral("RECETTES.MDB-journal"))));
+        QCOMPARE(status.state, DbFileState::Unusable);
+        QVERIFY(status.damaged);
+    }
+
+    // Damage deep in a file, where opening does not look, is found when the
+    // pages are read: the file is reported, with what to do, and takes no
+    // more writes; reading it still works. Without the reading of the pages
+    // it goes unnoticed.
+    void damagedPagesFound()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(CheckEntryDatabases().ok());
+        runAllSteps();
+        QVERIFY(pvtest::DamageLastLeaf(dir.file(QStringLiteral("RECETTES.MDB")), "reddition"));
+        QCOMPARE(ClassifyEntryDatabase(QStringLiteral("RECETTES.MDB"), false).state,
+                 DbFileState::Usable);
+
+        int calls = 0;
+        const DbCheckResult check = CheckEntryDatabases([&](int, const QString&) { ++calls; });
+        QCOMPARE(calls, 8);
+        QCOMPARE(check.damaged, QStringList{QStringLiteral("RECETTES.MDB")});
+        QCOMPARE(check.unusable.size(), 1);
+        QVERIFY2(check.unusable[0].startsWith(QStringLiteral("RECETTES.MDB : le fichier est "
+                                                             "endommagé")) &&
+                     check.unusable[0].contains(QStringLiteral("Sauvegardes/Restaurations")),
+                 qPrintable(check.unusable[0]));
+        QVERIFY(!check.usable.contains(QStringLiteral("RECETTES.MDB")));
+        QCOMPARE(check.usable.size(), 7);
+
+        auto db = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
+        QVERIFY(db);
+        QVERIFY(db->openQuery(QStringLiteral("SELECT * FROM recettes"), {}, nullptr));
+        Database::Transaction t(*db);
+        QVERIFY(!t.isActive());
+        QCOMPARE(t.beginError().number, int(DbErr::Corrupt));
     }
 
     // Marked read-only: reported, and no step writes to it.

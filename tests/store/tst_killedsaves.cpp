@@ -4,6 +4,7 @@
 #include "base/IniFile.h"
 #include "base/Settings.h"
 #include "receipts/ReceiptEntry.h"
+#include "store/DataBackup.h"
 #include "store/DataDir.h"
 #include "store/DiskFiles.h"
 #include "store/EntryDatabases.h"
@@ -11,6 +12,7 @@
 #include "store/TextFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QRandomGenerator>
 
 #include <csignal>
@@ -100,6 +102,58 @@ int wholeGeneration(const QString& file, const QString& code)
         }
         }
     }
+}
+
+// The data files of `folder` that a set holds, by name.
+QHash<QString, QByteArray> setFiles(const QString& folder, const QStringList& names)
+{
+    QHash<QString, QByteArray> out;
+    for (const QString& name : names) {
+        QFile f(QDir(folder).filePath(name));
+        out.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(absent)"));
+    }
+    return out;
+}
+
+// Two data folders of the same files with other contents, for sets to tell apart.
+QStringList makeTwoDataFolders(const QString& a, const QString& b)
+{
+    const QString here = QDir::currentPath();
+    for (const QString& dir : {a, b}) {
+        QDir::setCurrent(dir);
+        CreateEntryDatabase(QStringLiteral("RECETTES.MDB"));
+        for (const QString& label : UpgradeStepLabels())
+            RunUpgradeStep(label);
+        const bool second = dir == b;
+        WriteLines(RefFile::Owners, generation(second ? 7 : 3, QStringLiteral("P")));
+        WriteLines(RefFile::Tenancies, generation(second ? 8 : 4, QStringLiteral("L")));
+        IniFile ini(SettingsPath());
+        ini.setValue(QStringLiteral("Pravelle"), QStringLiteral("Version"),
+                     QStringLiteral("Version 2.64"));
+        ini.setValue(QStringLiteral("Pravelle"), QStringLiteral("Essai"), dir);
+        ini.save();
+        auto db = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
+        for (int i = 0; i < (second ? 40 : 10); ++i)
+            SaveReceipt(*db, QStringLiteral("recettes"), std::nullopt, receipt(i), {}, {});
+    }
+    QDir::setCurrent(here);
+    QStringList names;
+    for (const DataFile& f : ListDataFiles(a))
+        names << f.name;
+    return names;
+}
+
+// Waits for the child to be under way, sleeps at random, then kills it.
+void killAtRandom(pid_t child, int ready, QRandomGenerator& random, int from, int to)
+{
+    char c;
+    QCOMPARE(::read(ready, &c, 1), 1);
+    ::close(ready);
+    ::usleep(random.bounded(from, to));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY2(WIFSIGNALED(status), "the loop stopped by itself");
 }
 
 } // namespace
@@ -192,6 +246,135 @@ private slots:
         QVERIFY(wholeGeneration(RefFile::Owners, QStringLiteral("P")) > 0);
         qInfo("%d receipts; the kills left %d temporaries and %d journals", previousReceipts,
               leftovers, journals);
+    }
+
+    // Restores of two sets in turn, killed at random: the next start finds
+    // the working files of one set or of the other, never a mix, nothing of
+    // the restore left, and each folder of kept files whole.
+    void restoreKilledAtRandom()
+    {
+        pvtest::TempDataDir dir;
+        QTemporaryDir a, b, drives;
+        const QStringList names = makeTwoDataFolders(a.path(), b.path());
+        QVERIFY(names.contains(QStringLiteral("RECETTES.MDB")) && names.size() == 4);
+        const QHash<QString, QByteArray> setA = setFiles(a.path(), names);
+        const QHash<QString, QByteArray> setB = setFiles(b.path(), names);
+        QVERIFY(setA != setB);
+        QStringList sets;
+        for (const QString& source : {a.path(), b.path()}) {
+            const QString drive = QDir(drives.path()).filePath(QFileInfo(source).fileName());
+            QVERIFY(QDir().mkpath(drive));
+            QVERIFY(
+                BackUpDataFiles(ListDataFiles(source), drive, QDateTime::currentDateTime()).ok());
+            sets << QDir(drive).filePath(BackupFolderName());
+        }
+        QVERIFY(RestoreDataFiles(sets[0], dir.path(), QDateTime::currentDateTime()).ok());
+
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("seed %u", seed);
+        QRandomGenerator random(seed);
+        int restoredA = 0, restoredB = 0, journals = 0;
+        for (int kill = 0; kill < 30; ++kill) {
+            int ready[2];
+            QCOMPARE(::pipe(ready), 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(ready[0]);
+                bool told = false;
+                for (int i = kill;; ++i) {
+                    if (!told) {
+                        told = ::write(ready[1], "r", 1) == 1;
+                        ::close(ready[1]);
+                    }
+                    if (!RestoreDataFiles(sets[i % 2], dir.path(), QDateTime::currentDateTime())
+                             .ok())
+                        ::_exit(2);
+                }
+            }
+            ::close(ready[1]);
+            killAtRandom(child, ready[0], random, 500, 40000);
+
+            // What the next start does, then what it must find.
+            journals += QFile::exists(dir.file(RestoreJournalName()));
+            const IntegrityReport start = CheckFileIntegrity([] {}, EntryDatabaseHooks());
+            QVERIFY2(start.message().isEmpty(), qPrintable(start.message()));
+            const QHash<QString, QByteArray> working = setFiles(dir.path(), names);
+            QVERIFY2(working == setA || working == setB, "the working files are a mix of two sets");
+            (working == setA ? restoredA : restoredB)++;
+            const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+            QVERIFY2(files.filter("pvtmp").isEmpty() && !files.contains(RestoreJournalName()),
+                     qPrintable(files.join(' ')));
+            for (const QString& kept :
+                 QDir(dir.path()).entryList({QStringLiteral("AVANT-RESTAURATION-*")}, QDir::Dirs)) {
+                const auto held = setFiles(dir.file(kept), names);
+                QVERIFY2(held == setA || held == setB, qPrintable(kept));
+            }
+        }
+        qInfo("the kills left set A %d times, set B %d times, a journal %d times", restoredA,
+              restoredB, journals);
+    }
+
+    // Backups of two data folders in turn, killed at random: the drive holds
+    // a whole set of one folder or of the other (its inventory checked by a
+    // restore), the previous set too, and the next backup clears what the
+    // kills left.
+    void backupKilledAtRandom()
+    {
+        pvtest::TempDataDir dir;
+        QTemporaryDir a, b, drive, check;
+        const QStringList names = makeTwoDataFolders(a.path(), b.path());
+        const QHash<QString, QByteArray> setA = setFiles(a.path(), names);
+        const QHash<QString, QByteArray> setB = setFiles(b.path(), names);
+        const QList<DataFile> sources[] = {ListDataFiles(a.path()), ListDataFiles(b.path())};
+
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("seed %u", seed);
+        QRandomGenerator random(seed);
+        int whole = 0;
+        for (int kill = 0; kill < 30; ++kill) {
+            int ready[2];
+            QCOMPARE(::pipe(ready), 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(ready[0]);
+                bool told = false;
+                for (int i = kill;; ++i) {
+                    if (!told) {
+                        told = ::write(ready[1], "r", 1) == 1;
+                        ::close(ready[1]);
+                    }
+                    if (!BackUpDataFiles(sources[i % 2], drive.path(), QDateTime::currentDateTime())
+                             .ok())
+                        ::_exit(2);
+                }
+            }
+            ::close(ready[1]);
+            killAtRandom(child, ready[0], random, 500, 40000);
+
+            const DriveSets sets = LookAtDrive(drive.path());
+            for (const BackupSetState* set : {&sets.current, &sets.previous}) {
+                if (set->folder.isEmpty())
+                    continue;
+                QVERIFY2(set->complete, qPrintable(set->problem));
+                const QString into =
+                    QDir(check.path())
+                        .filePath(QString::number(kill) + QFileInfo(set->folder).fileName());
+                QVERIFY(QDir().mkpath(into));
+                const CopyReport restored = RestoreDataFiles(set->folder, into, QDateTime());
+                QVERIFY2(restored.ok(), qPrintable(restored.failures.join('\n')));
+                const auto held = setFiles(into, names);
+                QVERIFY2(held == setA || held == setB, "a set mixes two backups");
+                ++whole;
+            }
+        }
+        QVERIFY(whole > 0);
+        QVERIFY(BackUpDataFiles(sources[0], drive.path(), QDateTime::currentDateTime()).ok());
+        QDirIterator it(drive.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QVERIFY2(!path.contains(QStringLiteral(".pvtmp-")), qPrintable(path));
+        }
     }
 
     // A first start killed while it creates the files: the next start

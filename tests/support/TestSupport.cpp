@@ -13,8 +13,13 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <future>
+#include <thread>
+#include <unistd.h>
 
 namespace pvtest {
 
@@ -276,6 +281,33 @@ AsUnprivileged::~AsUnprivileged()
         (void)::seteuid(0);
         (void)::setegid(0);
     }
+}
+
+} // namespace pvtest
+
+namespace pvtest {
+
+bool FinishesWithin(int ms, const std::function<void()>& work, const std::function<void()>& release)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread worker([&] {
+        work();
+        done.set_value();
+    });
+    const bool inTime =
+        finished.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
+    if (!inTime && release)
+        release();
+    worker.join();
+    return inTime;
+}
+
+void ReleasePipeReader(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 } // namespace pvtest

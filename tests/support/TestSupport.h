@@ -11,6 +11,8 @@
 #include <QVariantMap>
 #include <QtTest>
 
+#include <functional>
+
 #ifdef PV_WINDOW_TEST
 #include <QApplication>
 #define PV_TEST_APPLICATION QApplication
@@ -144,5 +146,20 @@ private:
     bool m_mounted = false;
     QString m_whyNot;
 };
+
+} // namespace pvtest
+
+namespace pvtest {
+
+// Runs `work` on a thread of its own and waits at most `ms` milliseconds for
+// it to end. When it has not, `release` is called to let a blocked call
+// return (opening the other end of a pipe), the thread is awaited, and the
+// answer is false: a call that would hang fails the test instead.
+bool FinishesWithin(int ms, const std::function<void()>& work,
+                    const std::function<void()>& release);
+
+// Opens the writing end of the pipe at `path` for a moment, so that a reader
+// blocked opening it goes on.
+void ReleasePipeReader(const QString& path);
 
 } // namespace pvtest

@@ -14,11 +14,12 @@
 
 namespace taxtest {
 
-// The three databases the declarations read, current and empty.
+// The three databases the declarations read and their archives, current and empty.
 inline void createEntryDatabases()
 {
     pv::DbError err;
-    for (const char* name : {"RECETTES.MDB", "DEPENSES.MDB", "DIVERS.MDB"})
+    for (const char* name : {"RECETTES.MDB", "DEPENSES.MDB", "DIVERS.MDB", "ARCRECET.MDB",
+                             "ARCDEPEN.MDB", "ARCDIVER.MDB"})
         QVERIFY2(pv::CreateEntryDatabase(QString::fromLatin1(name), &err), qPrintable(err.text));
     for (const QString& step : pv::UpgradeStepLabels())
         QVERIFY2(pv::RunUpgradeStep(step, &err), qPrintable(err.text));
@@ -55,11 +56,19 @@ inline QVariantMap expense(const QString& code, int year, int month, double amou
             {"comment", "Travaux"}};
 }
 
+// A receipt item ("Recettes") or a deduction ("Déductions, frais et charges").
 inline QVariantMap miscItem(const QString& code, int year, int month, const QString& label,
-                            double amount)
+                            double amount, bool receipt = false)
 {
-    return {
-        {"code", code}, {"annee", year}, {"mois", month}, {"libelle", label}, {"montant", amount}};
+    return {{"code", code},     {"annee", year},     {"mois", month},
+            {"libelle", label}, {"montant", amount}, {"recette", receipt}};
+}
+
+// The same entry entered for the owner `owner` (`prop_num`).
+inline QVariantMap ofOwner(QVariantMap entry, const QString& owner)
+{
+    entry.insert("prop_num", owner);
+    return entry;
 }
 
 inline QString lotLine(const QString& code, const QString& address, const QString& town,

@@ -1,14 +1,17 @@
 #include "TaxTestData.h"
 
 #include "base/IniFile.h"
+#include "base/Routines.h"
 #include "base/Settings.h"
 #include "browse/ReportEngine.h"
-#include "browse/ReportFetch.h"
 #include "browse/SelectionFormula.h"
 #include "tax/LeaseDuty.h"
 #include "tax/PropertyIncome.h"
+#include "tax/TaxReports.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 using namespace pv;
 
@@ -44,20 +47,13 @@ QString stored(const QString& section, const QString& key)
     return IniFile(SettingsPath()).value(section, key).value_or(QStringLiteral("(absent)"));
 }
 
-// The (code, year, month) of the rows a selection formula gives.
-QStringList selectedReceipts(const QString& formula)
+// A receipt as "AB01 1997/03".
+QString receiptName(const QVariantMap& r)
 {
-    ReportRows rows;
-    QString error;
-    if (!FetchReportRows("RECETTES.MDB", "recettes", formula, "annee, mois, code", &rows, &error))
-        return {QStringLiteral("error: ") + error};
-    QStringList out;
-    for (const QVariantMap& r : rows)
-        out << QStringLiteral("%1 %2/%3")
-                   .arg(r.value("code").toString())
-                   .arg(r.value("annee").toInt())
-                   .arg(r.value("mois").toInt(), 2, 10, QLatin1Char('0'));
-    return out;
+    return QStringLiteral("%1 %2/%3")
+        .arg(r.value("code").toString())
+        .arg(r.value("annee").toInt())
+        .arg(r.value("mois").toInt(), 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -135,34 +131,43 @@ private slots:
         QCOMPARE(r.additionalRate, 2.1);
     }
 
-    void countReceipt_data()
+    // Each receipt with its sign; the duty and tax on the rents above the
+    // floor in absolute value, computed once the period is summed.
+    void countReceipts_data()
     {
-        QTest::addColumn<QVariant>("rent");
-        QTest::addColumn<QVariant>("duty");
+        QTest::addColumn<QVariantList>("rents"); // rent, duty, rent, duty...
         QTest::addColumn<double>("loyers");
         QTest::addColumn<double>("encaisse");
         QTest::addColumn<double>("calcule");
         QTest::addColumn<double>("taxe");
         QTest::newRow("above the floor")
-            << QVariant(1200.0) << QVariant(30.0) << 1200.0 << 30.0 << 30.0 << 42.0;
+            << QVariantList{1200.0, 30.0} << 1200.0 << 30.0 << 30.0 << 42.0;
         QTest::newRow("equal to the floor")
-            << QVariant(1000.0) << QVariant(25.0) << 1000.0 << 25.0 << 0.0 << 0.0;
+            << QVariantList{1000.0, 25.0} << 1000.0 << 25.0 << 0.0 << 0.0;
         QTest::newRow("one cent above counts fully")
-            << QVariant(1000.01) << QVariant(0.0) << 1000.01 << 0.0 << 25.00025 << 35.00035;
+            << QVariantList{1000.01, 0.0} << 1000.01 << 0.0 << 25.0 << 35.0;
         QTest::newRow("below the floor")
-            << QVariant(999.99) << QVariant(0.0) << 999.99 << 0.0 << 0.0 << 0.0;
-        QTest::newRow("negative correction counts as positive")
-            << QVariant(-1500.0) << QVariant(-37.5) << 1500.0 << 37.5 << 37.5 << 52.5;
+            << QVariantList{999.99, 0.0} << 999.99 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("a correction takes its amount off")
+            << QVariantList{1500.0, 37.5, -1500.0, -37.5, 1200.0, 30.0} << 1200.0 << 30.0 << 30.0
+            << 42.0;
+        QTest::newRow("a correction below the floor takes no duty back")
+            << QVariantList{1800.0, 45.0, -800.0, -20.0} << 1000.0 << 25.0 << 45.0 << 63.0;
+        QTest::newRow("a correction alone")
+            << QVariantList{-1500.0, -37.5} << -1500.0 << -37.5 << -37.5 << -52.5;
         QTest::newRow("amounts as texts")
-            << QVariant("1500,5") << QVariant("37.5") << 1500.5 << 37.5 << 37.5125 << 52.5175;
-        QTest::newRow("null") << QVariant() << QVariant() << 0.0 << 0.0 << 0.0 << 0.0;
+            << QVariantList{"1500,5", "37.5"} << 1500.5 << 37.5 << 37.51 << 52.52;
+        QTest::newRow("rounded once the period is summed")
+            << QVariantList{1000.01, 0.0, 1000.01, 0.0} << 2000.02 << 0.0 << 50.0 << 70.0;
+        QTest::newRow("null") << QVariantList{QVariant(), QVariant()} << 0.0 << 0.0 << 0.0 << 0.0;
     }
-    void countReceipt()
+    void countReceipts()
     {
-        QFETCH(QVariant, rent);
-        QFETCH(QVariant, duty);
-        LeaseDutyTotals t;
-        CountReceipt(t, rent, duty, sampleRates());
+        QFETCH(QVariantList, rents);
+        LeaseDutyCount count(sampleRates());
+        for (int i = 0; i + 1 < rents.size(); i += 2)
+            count.add(rents[i], rents[i + 1]);
+        const LeaseDutyTotals t = count.totals();
         QTEST(t.loyers, "loyers");
         QTEST(t.droitBailEncaisse, "encaisse");
         QTEST(t.droitBailCalcule, "calcule");
@@ -178,11 +183,13 @@ private slots:
         QTest::addColumn<double>("calcule");
         QTest::addColumn<double>("taxe");
         // October 1996 to September 1997: twelve months of 1200, the rent
-        // equal to the floor, the correction and the rent one cent above.
+        // equal to the floor, the correction of -1500 and the rent one cent
+        // above.
         QTest::newRow("October to September") << "10/1996"
-                                              << "09/1997" << 17900.01 << 397.5 << 422.5 << 591.5;
-        QTest::newRow("one month") << "06/1997"
-                                   << "06/1997" << 2700.0 << 67.5 << 67.5 << 94.5;
+                                              << "09/1997" << 14900.01 << 322.5 << 347.5 << 486.5;
+        QTest::newRow("one month: the correction takes its duty back")
+            << "06/1997"
+            << "06/1997" << -300.0 << -7.5 << -7.5 << -10.5;
         QTest::newRow("months of the start year only")
             << "11/1996"
             << "12/1996" << 2400.0 << 60.0 << 60.0 << 84.0;
@@ -204,7 +211,7 @@ private slots:
         const LeaseDutyStatement s = MakeLeaseDutyStatement(
             debut, fin, lotAB(), sampleRates(), [&](const QString& text) { panel << text; });
         QVERIFY2(s.ok, qPrintable(s.error));
-        QCOMPARE(s.residenceKey, QStringLiteral("AB"));
+        QCOMPARE(s.lots.residenceKey, QStringLiteral("AB"));
         QCOMPARE(s.header.ownerName, QStringLiteral("MARTIN, Anne"));
         QCOMPARE(s.header.lotAddress, QStringLiteral("12 rue des Lilas"));
         QTEST(s.totals.loyers, "loyers");
@@ -214,46 +221,28 @@ private slots:
         QCOMPARE(s.totals.aDecaisser(), s.totals.droitBailCalcule + s.totals.taxeAdditionnelle);
         QCOMPARE(panel, (QStringList{LeaseDutyPanel::Rents, LeaseDutyPanel::Lines}));
 
-        // The detail report selects the receipts the statement counted.
-        const QStringList detail =
-            selectedReceipts(LeaseDutyDetailFormula(s.period, s.residenceKey));
+        // The detail lists the receipts the statement counted, in order, and
+        // its totals are the statement's.
+        QStringList detail;
+        for (const QVariantMap& r : s.detail)
+            detail << receiptName(r);
         QStringList counted;
-        const QStringList all = selectedReceipts(QString());
-        for (const QString& r : all) {
-            const QString key = r.mid(5, 4) + r.mid(10, 2);
-            if (r.startsWith(u"AB") && r.left(4) != u"ABCD" && key >= s.period.startKey &&
+        for (const QVariantMap& r : pvtest::tableRows("RECETTES.MDB", "recettes")) {
+            const QString name = receiptName(r);
+            const QString key = name.mid(5, 4) + name.mid(10, 2);
+            if (name.startsWith(u"AB") && name.left(4) != u"ABCD" && key >= s.period.startKey &&
                 key <= s.period.endKey)
-                counted << r;
+                counted << name;
         }
+        std::sort(counted.begin(), counted.end(), [](const QString& a, const QString& b) {
+            return a.mid(5) + a.left(4) < b.mid(5) + b.left(4);
+        });
         QCOMPARE(detail, counted);
-    }
-
-    void detailFormula()
-    {
-        ReportRequest request;
-        LeaseDutyStatement s;
-        s.period = ReadLeaseDutyPeriod("10/1996", "09/1997");
-        s.residenceKey = "AB";
-        QVERIFY(LeaseDutyDetailRequest(s, &request));
-        QCOMPARE(request.selectionFormula,
-                 QStringLiteral("{recettes.CODE} in 'AB  ' to 'AB99' And {recettes.ANNEE} * 100 + "
-                                "{recettes.MOIS} in 199610 to 199709"));
-        QCOMPARE(request.report.fileName, QStringLiteral("DBTA.RPT"));
-        QCOMPARE(request.dataFile, QStringLiteral("RECETTES.MDB"));
-        QCOMPARE(request.destination, ReportDestination::Printer);
-        QCOMPARE(request.copies, 1);
-        QVERIFY(ParseSelectionFormula(request.selectionFormula).ok);
-
-        s.residenceKey = "A'";
-        QVERIFY(LeaseDutyDetailRequest(s, &request));
-        QVERIFY(request.selectionFormula.startsWith("{recettes.CODE} in 'A''  ' to 'A''99' And"));
-        QVERIFY(ParseSelectionFormula(request.selectionFormula).ok);
-
-        for (const char* fin : {"9/1997", "09/97", "+9/1997", ""}) {
-            s.period = ReadLeaseDutyPeriod("10/1996", fin);
-            QVERIFY2(LeaseDutyDetailFormula(s.period, s.residenceKey).isEmpty(), fin);
-            QVERIFY(!LeaseDutyDetailRequest(s, &request));
-        }
+        const QVariantMap shaped = ShapeLeaseDutyDetail(s.detail);
+        QCOMPARE(shaped.value("total_loyer").toString(), FormatCurrency(s.totals.loyers));
+        QCOMPARE(shaped.value("total_droit_bail").toString(),
+                 FormatCurrency(s.totals.droitBailEncaisse));
+        QVERIFY(PrepareLeaseDutyDetail(s).ok);
         QCOMPARE(InvalidSelectionMessage(),
                  QStringLiteral("Erreur d'impression : la sélection est invalide"));
     }
@@ -287,7 +276,9 @@ private slots:
         QCOMPARE(stored("DroitBail", key), QStringLiteral("61.73"));
         QCOMPARE(stored("TaxeAddit", key), QStringLiteral("86.42"));
         IncomeAmounts a;
-        QVERIFY2(GatherIncomeAmounts(1997, ResidenceKeyOf(lotLine), &a, &error), qPrintable(error));
+        QVERIFY2(
+            GatherIncomeAmounts(1997, MakeDeclaredLots(lotLine, {}), AmountSigns(), &a, &error),
+            qPrintable(error));
         QCOMPARE(a.droitBail, 61.73);
         QCOMPARE(a.taxeAdditionnelle, 86.42);
 

@@ -1,7 +1,10 @@
 #include "TaxTestData.h"
 
 #include "base/IniFile.h"
+#include "base/Routines.h"
 #include "base/Settings.h"
+#include "browse/SelectionFormula.h"
+#include "store/ArchiveMove.h"
 #include "tax/PropertyIncome.h"
 
 #include <QFile>
@@ -51,15 +54,22 @@ void writeYear1997()
              expense("AB01", 1997, 5, 5000, 1000, false), expense("AC01", 1997, 5, 700, 140, true),
              expense("AB01", 1998, 1, 600, 120, true)});
     addRows("DIVERS.MDB", "divers",
-            {miscItem("AB01", 1997, 3, "13 Subvention", 150),
+            {miscItem("AB01", 1997, 3, "13 Subvention", 150, true),
              miscItem("AB02", 1997, 9, "23 Assurance", -320),
-             miscItem("AB01", 1996, 3, "13 Subvention", 99), miscItem("AC01", 1997, 3, "13", 88)});
+             miscItem("AB01", 1996, 3, "13 Subvention", 99, true),
+             miscItem("AC01", 1997, 3, "13", 88, true)});
     IniFile ini(SettingsPath());
     ini.setValue("DroitBail", "Montant1997AB", "180.5");
     ini.setValue("TaxeAddit", "Montant1997AB", "36.1");
     ini.setValue("DroitBail", "Montant1996AB", "999");
     ini.setValue("TaxeAddit", "Montant1997AC", "999");
     QVERIFY(ini.save());
+}
+
+// The lots of residence `key`, as a residence of one owner.
+DeclaredLots residence(const QString& key)
+{
+    return MakeDeclaredLots(key + QStringLiteral("01"), {});
 }
 
 QByteArray rubricLine(const char* number, const char* element, const char* label)
@@ -95,8 +105,10 @@ private slots:
             << "12|;13|;12|LOYER" << QStringList{"12 Subvention=40"} << Values{40, 0, 1040};
         QTest::newRow("items add up")
             << "13|" << QStringList{"13 a=1.5", "13 b=2.25", "13=3"} << Values{6.75};
-        QTest::newRow("label with leading zero or one digit matches nothing")
-            << "5|;50|" << QStringList{"05 Assurance=10", "5 Assurance=20"} << Values{0, 0};
+        QTest::newRow("label with a leading zero or one digit and a blank names the rubric")
+            << "5|;50|" << QStringList{"05 Assurance=10", "5 Assurance=20"} << Values{30, 0};
+        QTest::newRow("references with leading zeros")
+            << "1|LOYER;2|DB;3|01+02;4|03-001" << QStringList() << Values{1000, 25, 1025, 25};
         QTest::newRow("one-character label names a one-digit rubric")
             << "5|;50|" << QStringList{"5=7"} << Values{7, 0};
         QTest::newRow("label without rubric")
@@ -125,18 +137,21 @@ private slots:
         QCOMPARE(values, expected);
     }
 
+    // Residence AB in 1997, fees stored negative and deductions stored
+    // negative by the settings.
     void gatherAmounts()
     {
         pvtest::TempDataDir data;
         writeYear1997();
+        const AmountSigns signs{true, true};
         IncomeAmounts a;
         QString error;
-        QVERIFY2(GatherIncomeAmounts(1997, "AB", &a, &error), qPrintable(error));
-        QCOMPARE(a.loyers, 4900.0);
-        QCOMPARE(a.honoraires, 360.0);
-        QCOMPARE(a.honorairesTtc, 432.0);
-        QCOMPARE(a.depenses, 1250.0);
-        QCOMPARE(a.depensesTtc, 1500.0);
+        QVERIFY2(GatherIncomeAmounts(1997, residence("AB"), signs, &a, &error), qPrintable(error));
+        QCOMPARE(a.loyers, 1900.0);       // 3000 - 1500 + 400
+        QCOMPARE(a.honoraires, 120.0);    // 240 less the 120 given back
+        QCOMPARE(a.honorairesTtc, 144.0); // 288 less 144
+        QCOMPARE(a.depenses, 750.0);      // 1000 less a credit note of 250
+        QCOMPARE(a.depensesTtc, 900.0);
         QCOMPARE(a.droitBail, 180.5);
         QCOMPARE(a.taxeAdditionnelle, 36.1);
         QCOMPARE(a.divers.size(), 2);
@@ -146,14 +161,185 @@ private slots:
         QCOMPARE(a.divers[1].amount, 320.0);
 
         // A quote in a code is data, not query text.
-        QVERIFY2(GatherIncomeAmounts(1997, "A'", &a, &error), qPrintable(error));
+        QVERIFY2(GatherIncomeAmounts(1997, residence("A'"), signs, &a, &error), qPrintable(error));
         QCOMPARE(a.loyers, 555.0);
         QCOMPARE(a.droitBail, 0.0);
         // A year with nothing.
-        QVERIFY2(GatherIncomeAmounts(2001, "AB", &a, &error), qPrintable(error));
+        QVERIFY2(GatherIncomeAmounts(2001, residence("AB"), signs, &a, &error), qPrintable(error));
         QCOMPARE(a.loyers, 0.0);
         QCOMPARE(a.depensesTtc, 0.0);
         QVERIFY(a.divers.isEmpty());
+    }
+
+    // Every amount with its sign; fees and deductions that the settings store
+    // negative count as the fees and deductions they are.
+    void signedAmounts_data()
+    {
+        QTest::addColumn<QString>("kind"); // rent, expense, fee, tva, deduction, receipt item
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<bool>("negativeSetting"); // HonoTVANeg for fees, DéductNeg for items
+        QTest::addColumn<double>("counted");
+        QTest::newRow("rent") << "rent" << 1200.0 << false << 1200.0;
+        QTest::newRow("rent correction") << "rent" << -800.0 << true << -800.0;
+        QTest::newRow("deductible expense") << "expense" << 500.0 << true << 500.0;
+        QTest::newRow("expense credit note") << "expense" << -100.0 << false << -100.0;
+        QTest::newRow("fee stored negative") << "fee" << -96.0 << true << 96.0;
+        QTest::newRow("fee given back, stored positive") << "fee" << 40.0 << true << -40.0;
+        QTest::newRow("fee, HonoTVANeg off") << "fee" << 96.0 << false << 96.0;
+        QTest::newRow("fee given back, HonoTVANeg off") << "fee" << -40.0 << false << -40.0;
+        QTest::newRow("TVA of a fee stored negative") << "tva" << -19.2 << true << 19.2;
+        QTest::newRow("deduction stored negative") << "deduction" << -150.0 << true << 150.0;
+        QTest::newRow("deduction, DéductNeg off") << "deduction" << 150.0 << false << 150.0;
+        QTest::newRow("deduction credit note, DéductNeg off")
+            << "deduction" << -100.0 << false << -100.0;
+        QTest::newRow("receipt item keeps its sign") << "receipt item" << 50.0 << true << 50.0;
+        QTest::newRow("receipt item correction") << "receipt item" << -50.0 << true << -50.0;
+    }
+    void signedAmounts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, stored);
+        QFETCH(bool, negativeSetting);
+        QFETCH(double, counted);
+        using namespace taxtest;
+        pvtest::TempDataDir data;
+        createEntryDatabases();
+        AmountSigns signs{false, false};
+        double IncomeAmounts::*field = nullptr;
+        if (kind == u"rent") {
+            addRows("RECETTES.MDB", "recettes", {receipt("AB01", 2026, 3, stored)});
+            field = &IncomeAmounts::loyers;
+        } else if (kind == u"fee" || kind == u"tva") {
+            const bool fee = kind == u"fee";
+            addRows("RECETTES.MDB", "recettes",
+                    {receipt("AB01", 2026, 3, 800, 0, fee ? stored : 0, fee ? 0 : stored)});
+            signs.feesNegative = negativeSetting;
+            field = fee ? &IncomeAmounts::honoraires : &IncomeAmounts::honorairesTtc;
+        } else if (kind == u"expense") {
+            addRows("DEPENSES.MDB", "depenses", {expense("AB01", 2026, 3, stored, 0, true)});
+            field = &IncomeAmounts::depenses;
+        } else {
+            addRows("DIVERS.MDB", "divers",
+                    {miscItem("AB01", 2026, 3, "23 Assurance", stored, kind == u"receipt item")});
+            signs.deductionsNegative = negativeSetting;
+        }
+        IncomeAmounts a;
+        QString error;
+        QVERIFY2(GatherIncomeAmounts(2026, residence("AB"), signs, &a, &error), qPrintable(error));
+        if (field) {
+            QCOMPARE(a.*field, counted);
+        } else {
+            QCOMPARE(a.divers.size(), 1);
+            QCOMPARE(a.divers[0].amount, counted);
+        }
+    }
+
+    // An entry counts once whichever file holds it: a live file put back
+    // from a copy made before the archiving holds the archived entries again.
+    void archivedEntriesCountOnce()
+    {
+        using namespace taxtest;
+        pvtest::TempDataDir data;
+        createEntryDatabases();
+        addRows("RECETTES.MDB", "recettes",
+                {receipt("AB01", 2026, 1, 1000), receipt("AB01", 2026, 2, 1000)});
+        const QByteArray copy = pvtest::readBytes(data.file("RECETTES.MDB"));
+        const ArchiveOutcome moved =
+            MoveToArchive("RECETTES.MDB", "ARCRECET.MDB", {"recettes", "[annee] = ?", {2026}});
+        QVERIFY2(moved.ok, qPrintable(moved.message));
+        IncomeAmounts a;
+        QString error;
+        QVERIFY2(GatherIncomeAmounts(2026, residence("AB"), AmountSigns(), &a, &error),
+                 qPrintable(error));
+        QCOMPARE(a.loyers, 2000.0);
+        pvtest::writeBytes(data.file("RECETTES.MDB"), copy);
+        QVERIFY2(GatherIncomeAmounts(2026, residence("AB"), AmountSigns(), &a, &error),
+                 qPrintable(error));
+        QCOMPARE(a.loyers, 2000.0);
+        // An entry made since under a key the archive holds is another entry.
+        addRows("RECETTES.MDB", "recettes", {receipt("AB01", 2026, 3, 500)});
+        {
+            DbError e;
+            auto db = Database::open("RECETTES.MDB", &e);
+            QVERIFY2(db, qPrintable(e.text));
+            auto rs = db->openQuery("SELECT * FROM recettes WHERE mois = 2", {}, &e);
+            QVERIFY2(rs && !rs->eof(), qPrintable(e.text));
+            QVERIFY(rs->edit(&e));
+            QVERIFY(rs->setValue("loyer", 700, &e));
+            QVERIFY2(rs->update(&e), qPrintable(e.text));
+        }
+        QVERIFY2(GatherIncomeAmounts(2026, residence("AB"), AmountSigns(), &a, &error),
+                 qPrintable(error));
+        QCOMPARE(a.loyers, 1000.0 + 700 + 1000 + 500); // the changed one counts beside its twin
+    }
+
+    // Which entries of a residence (those its lot codes select) a statement
+    // counts: all, for a residence of one owner; the chosen owner's lots when
+    // there are several, and the entries of a lot no longer listed by the
+    // owner they were entered for.
+    void declaredLots_data()
+    {
+        QTest::addColumn<QStringList>("lots"); // code and owner: "AB01|07"
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("entries"); // code and prop_num: "AB01|07;AB09|08"
+        QTest::addColumn<QString>("counted"); // codes counted
+        QTest::addColumn<QString>("key");     // of the stored amounts, year 1997
+        QTest::newRow("one owner") << QStringList{"AB01|07", "AB02|07", "AC01|08"} << "AB01|07"
+                                   << "AB01|07;AB02|07;AB03|09;AB04|"
+                                   << "AB01;AB02;AB03;AB04"
+                                   << "Montant1997AB";
+        QTest::newRow("two owners, the first") << QStringList{"AB01|07", "AB02|08"} << "AB01|07"
+                                               << "AB01|07;AB02|08;AB02|07"
+                                               << "AB01"
+                                               << "MontantP07-1997AB";
+        QTest::newRow("two owners, the second") << QStringList{"AB01|07", "AB02|08"} << "AB02|08"
+                                                << "AB01|08;AB02|08;AB02|07"
+                                                << "AB02;AB02"
+                                                << "MontantP08-1997AB";
+        QTest::newRow("a lot no longer listed goes by its entries")
+            << QStringList{"AB01|07", "AB02|08"} << "AB01|07"
+            << "AB05|07;AB06|08;AB07|"
+            << "AB05"
+            << "MontantP07-1997AB";
+        QTest::newRow("a lot without an owner shares the residence")
+            << QStringList{"AB01|07", "AB02"} << "AB02"
+            << "AB01|07;AB02|07;AB03|"
+            << "AB02;AB03"
+            << "MontantP__-1997AB";
+        QTest::newRow("one-character residence key")
+            << QStringList{"7|07", "7 01|08", "701|09"} << "7 01|08"
+            << "7|07;7 01|08"
+            << "7 01"
+            << "MontantP08-19977";
+        QTest::newRow("a lot of another residence is no owner of this one")
+            << QStringList{"AB01|07", "AC01|08"} << "AB01|07"
+            << "AB01|07"
+            << "AB01"
+            << "Montant1997AB";
+    }
+    void declaredLots()
+    {
+        QFETCH(QStringList, lots);
+        QFETCH(QString, chosen);
+        QFETCH(QString, entries);
+        QFETCH(QString, counted);
+        QFETCH(QString, key);
+        const auto line = [](const QString& lot) {
+            return taxtest::lotLine(lot.section(u'|', 0, 0), "1 rue A", "LYON",
+                                    lot.section(u'|', 1, 1));
+        };
+        QStringList lines;
+        for (const QString& l : lots)
+            lines << line(l);
+        const DeclaredLots declared = MakeDeclaredLots(line(chosen), lines);
+        QStringList codes;
+        for (const QString& e : entries.split(u';')) {
+            const QString code = StoredLotCode(e.section(u'|', 0, 0));
+            if (declared.counts(code, e.section(u'|', 1, 1)))
+                codes << code.trimmed();
+        }
+        QCOMPARE(codes.join(u';'), counted);
+        QCOMPARE(StoredAmountKey(1997, declared), key);
     }
 
     void unreadableDatabaseStopsTheDeclaration_data()
@@ -162,6 +348,9 @@ private slots:
         QTest::newRow("receipts") << "RECETTES.MDB";
         QTest::newRow("expenses") << "DEPENSES.MDB";
         QTest::newRow("miscellaneous items") << "DIVERS.MDB";
+        QTest::newRow("archived receipts") << "ARCRECET.MDB";
+        QTest::newRow("archived expenses") << "ARCDEPEN.MDB";
+        QTest::newRow("archived miscellaneous items") << "ARCDIVER.MDB";
     }
     void unreadableDatabaseStopsTheDeclaration()
     {
@@ -171,12 +360,12 @@ private slots:
         QVERIFY(QFile::remove(data.file(database)));
         IncomeAmounts a;
         QString error;
-        QVERIFY(!GatherIncomeAmounts(1997, "AB", &a, &error));
+        QVERIFY(!GatherIncomeAmounts(1997, residence("AB"), AmountSigns(), &a, &error));
         QCOMPARE(error, database + QString::fromUtf8(" ne peut pas être lu (fichier absent) : la "
                                                      "déclaration ne peut être éditée."));
         pvtest::writeBytes(data.file(database),
                            "pas une base de données, mais un texte assez long");
-        QVERIFY(!GatherIncomeAmounts(1997, "AB", &a, &error));
+        QVERIFY(!GatherIncomeAmounts(1997, residence("AB"), AmountSigns(), &a, &error));
         QVERIFY2(error.startsWith(database + QString::fromUtf8(" ne peut pas être lu (")),
                  qPrintable(error));
     }
@@ -243,8 +432,8 @@ private slots:
                                rubricLine("40", "21+23+24+27+28", "Total des frais") +
                                rubricLine("61", "15-40", "Revenu net"));
         QStringList panel;
-        const PropertyIncomeDeclaration d =
-            MakePropertyIncomeDeclaration(1997, lot, [&](const QString& text) { panel << text; });
+        const PropertyIncomeDeclaration d = MakePropertyIncomeDeclaration(
+            1997, lot, AmountSigns{true, true}, [&](const QString& text) { panel << text; });
         QVERIFY2(d.ok, qPrintable(d.error));
         QCOMPARE(d.year, 1997);
         QCOMPARE(d.residenceKey, QStringLiteral("AB"));
@@ -252,8 +441,8 @@ private slots:
         QCOMPARE(d.header.lotTown, QStringLiteral("69003 LYON"));
         Values values;
         for (const Rubric& r : d.rubrics)
-            values << r.value;
-        QCOMPARE(values, (Values{4900, 150, 5050, 0, 432, 320, 1500, 180.5, 36.1, 2468.6, 2581.4}));
+            values << RoundCents(r.value);
+        QCOMPARE(values, (Values{1900, 150, 2050, 0, 144, 320, 900, 180.5, 36.1, 1580.6, 469.4}));
         QCOMPARE(d.rubrics[3].number, 0.0);
         QCOMPARE(d.rubrics.last().label, QStringLiteral("Revenu net"));
         QCOMPARE(panel,
@@ -275,6 +464,16 @@ private slots:
                    rubricLine("13", "0.0^12", "Infini")
             << "FONCIER.TXT, ligne 3 : le calcul « 0.0^12 » ne donne pas un montant. La "
                "déclaration ne peut être éditée.";
+        QTest::newRow("a reference to a rubric the file does not hold")
+            << rubricLine("11", "LOYER", "Loyers") + rubricLine("15", "11+01", "Total") +
+                   rubricLine("61", "15 - 40", "Net")
+            << "FONCIER.TXT, ligne 2 : le calcul « 11+01 » fait référence à la rubrique 01, qui "
+               "n'existe pas. La déclaration ne peut être éditée.";
+        QTest::newRow("a later line names an unknown rubric")
+            << rubricLine("11", "LOYER", "Loyers") + rubricLine("15", "11", "Total") +
+                   rubricLine("61", "15 - 40", "Net")
+            << "FONCIER.TXT, ligne 3 : le calcul « 15 - 40 » fait référence à la rubrique 40, qui "
+               "n'existe pas. La déclaration ne peut être éditée.";
     }
     void declarationRefused()
     {
@@ -284,7 +483,7 @@ private slots:
         writeYear1997();
         pvtest::writeBytes(data.file("FONCIER.TXT"), file);
         const PropertyIncomeDeclaration d = MakePropertyIncomeDeclaration(
-            1997, taxtest::lotLine("AB01", "12 rue des Lilas", "69003 LYON", "07"));
+            1997, taxtest::lotLine("AB01", "12 rue des Lilas", "69003 LYON", "07"), AmountSigns());
         QVERIFY(!d.ok);
         QCOMPARE(d.error, error);
     }

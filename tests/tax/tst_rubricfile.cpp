@@ -2,9 +2,11 @@
 
 #include "tax/RubricFile.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace pv;
 
@@ -283,17 +285,19 @@ private slots:
         QTest::newRow("divisor just above the limit")
             << "10=1;20=0.0000125" << padded("10/20") << 80000.0;
         QTest::newRow("power") << some << padded("12^12") << 4.0;
-        QTest::newRow("one digit then blanks names nothing") << some << padded("5") << 0.0;
-        QTest::newRow("one digit then blanks after an operator") << some << padded("10+5") << 100.0;
+        QTest::newRow("one digit then blanks names its rubric") << some << padded("5") << 7.0;
+        QTest::newRow("one digit then blanks after an operator") << some << padded("10+5") << 107.0;
         QTest::newRow("one digit ending a short line") << some << "10+5" << 107.0;
-        QTest::newRow("leading zero names nothing") << some << padded("05") << 0.0;
-        QTest::newRow("first two characters only") << some << padded("100") << 100.0;
+        QTest::newRow("leading zero names the same rubric") << some << padded("05") << 7.0;
+        QTest::newRow("leading zeros after an operator") << some << padded("010+005") << 107.0;
+        QTest::newRow("every digit counts: 100 is no rubric 10") << some << padded("100") << 0.0;
         QTest::newRow("rubric 0 is the blank-numbered line") << some << "10+0" << 109.0;
         QTest::newRow("same number twice: the later line")
             << "10=1;11=5;10=2" << padded("10+11") << 7.0;
         QTest::newRow("blanks after an operator are skipped") << some << "10 +   11" << 123.5;
-        QTest::newRow("leading blank kept on the first operand") << some << " 10+11" << 23.5;
-        QTest::newRow("sign in front is part of the operand") << some << padded("-10+11") << 23.5;
+        QTest::newRow("blanks before the first operand are skipped") << some << " 10+11" << 123.5;
+        QTest::newRow("sign in front of the first rubric") << some << padded("-10+11") << -76.5;
+        QTest::newRow("sign in front of a constant") << some << padded("-1.5+11") << 22.0;
         QTest::newRow("empty operand between two operators") << some << padded("10+-11") << 76.5;
         QTest::newRow("unknown rubric") << some << padded("10+99") << 100.0;
         QTest::newRow("keyword is no formula") << some << padded("LOYER") << 0.0;
@@ -307,6 +311,70 @@ private slots:
         QFETCH(QString, element);
         QFETCH(double, expected);
         QCOMPARE(EvaluateFormula(element, table(rubrics)), expected);
+    }
+
+    void references_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reference");
+        QTest::newRow("two digits") << "12"
+                                    << "12";
+        QTest::newRow("leading zero") << "01"
+                                      << "1";
+        QTest::newRow("one digit") << "1"
+                                   << "1";
+        QTest::newRow("blanks around") << " 7  "
+                                       << "7";
+        QTest::newRow("zero") << "0"
+                              << "0";
+        QTest::newRow("zeros") << "00"
+                               << "0";
+        QTest::newRow("many digits") << "000000000000000000000012"
+                                     << "12";
+        QTest::newRow("letters") << "LO"
+                                 << "";
+        QTest::newRow("digit and letter") << "1A"
+                                          << "";
+        QTest::newRow("decimals") << "1.5"
+                                  << "";
+        QTest::newRow("sign") << "-1"
+                              << "";
+        QTest::newRow("blank") << "  "
+                               << "";
+    }
+    void references()
+    {
+        QFETCH(QString, text);
+        QTEST(ReferenceIn(text), "reference");
+    }
+
+    // The operand that names a rubric the table lacks, as written.
+    void unknownReferences_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("unknown");
+        QTest::newRow("every rubric known") << "10+11*05-0"
+                                            << "";
+        QTest::newRow("leading zeros") << "010+005"
+                                       << "";
+        QTest::newRow("unknown at the end") << QString("10+99").leftJustified(23) << "99";
+        QTest::newRow("unknown with a leading zero") << "10+012"
+                                                     << "012";
+        QTest::newRow("first unknown named") << "98+99"
+                                             << "98";
+        QTest::newRow("signed first operand") << "-98+10"
+                                              << "-98";
+        QTest::newRow("constants are no references") << "0.5*10+99.0"
+                                                     << "";
+        QTest::newRow("keyword") << QString("LOYER").leftJustified(23) << "";
+        QTest::newRow("text operand") << "10+ABC"
+                                      << "";
+        QTest::newRow("blank") << QString(23, u' ') << "";
+    }
+    void unknownReferences()
+    {
+        QFETCH(QString, element);
+        QTEST(UnknownReference(element, table("10=100;11=23.5;5=7;0=9")), "unknown");
     }
 
     void impossibleResultsAreLeftToTheCaller()
@@ -330,6 +398,60 @@ private slots:
         QVERIFY2(file.ok(), qPrintable(file.error));
         QCOMPARE(file.rubrics.size(), 2);
         QCOMPARE(file.rubrics[1].label, QStringLiteral("Total"));
+    }
+
+    // Something else than a small regular file under the name: refused at
+    // once with the reason, never waited for nor read whole.
+    void hostileFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // empty: read
+        QTest::newRow("folder") << "folder" << u8("c'est un dossier, pas un fichier");
+        QTest::newRow("pipe") << "pipe" << u8("ce n'est pas un fichier ordinaire");
+        QTest::newRow("link to /dev/zero") << "zero" << u8("ce n'est pas un fichier ordinaire");
+        QTest::newRow("one byte over 1 MB") << "big" << u8("il dépasse 1 Mo");
+        QTest::newRow("1 MB exactly") << "limit"
+                                      << "";
+        QTest::newRow("link to a regular file") << "link"
+                                                << "";
+    }
+    void hostileFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        pvtest::TempDataDir data;
+        const QString path = data.file("FONCIER.TXT");
+        const QByteArray grid = line("11", "LOYER", "Loyers") + "\r\n";
+        QByteArray full = grid.repeated(kRubricFileLimit / grid.size());
+        full += QByteArray(kRubricFileLimit - full.size(), ' ');
+        if (kind == u"folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == u"pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == u"zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else if (kind == u"big")
+            pvtest::writeBytes(path, full + 'x');
+        else if (kind == u"limit")
+            pvtest::writeBytes(path, full);
+        else {
+            pvtest::writeBytes(data.file("grille.txt"), grid);
+            QVERIFY(QFile::link(data.file("grille.txt"), path));
+        }
+        RubricFile file;
+        QVERIFY2(
+            pvtest::FinishesWithin(
+                5000, [&] { file = ReadRubricFile(); }, [&] { pvtest::ReleasePipeReader(path); }),
+            "the read waited");
+        if (!reason.isEmpty()) {
+            QCOMPARE(file.error, u8("Le fichier FONCIER.TXT ne peut pas être lu (%1) : la "
+                                    "déclaration ne peut être éditée")
+                                     .arg(reason));
+            QVERIFY(file.rubrics.isEmpty());
+            return;
+        }
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(file.rubrics.first().label, QStringLiteral("Loyers"));
     }
 };
 

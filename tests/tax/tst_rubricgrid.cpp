@@ -146,19 +146,21 @@ private slots:
         addRows(
             "DEPENSES.MDB", "depenses",
             {expense("AB01", 2023, 4, 500, 100, true), expense("AB01", 2023, 5, 2000, 400, false)});
+        // Deductions stored negative ("Déductions, frais et charges négatifs").
         addRows("DIVERS.MDB", "divers",
-                {miscItem("AB01", 2023, 6, "13 Subvention", 300),
+                {miscItem("AB01", 2023, 6, "13 Subvention", 300, true),
                  miscItem("AB01", 2023, 6, "23 Assurance propriétaire", -250),
-                 miscItem("AB01", 2023, 10, "33 Taxe foncière", 800),
-                 miscItem("AB01", 2023, 12, "50 Intérêts d'emprunt", 1200),
-                 miscItem("AB01", 2023, 12, "30 Régularisation de copropriété", 40)});
+                 miscItem("AB01", 2023, 10, "33 Taxe foncière", -800),
+                 miscItem("AB01", 2023, 12, "50 Intérêts d'emprunt", -1200),
+                 miscItem("AB01", 2023, 12, "30 Régularisation de copropriété", -40)});
         IniFile ini(SettingsPath());
         ini.setValue("DroitBail", "Montant2023AB", "90");
         ini.setValue("TaxeAddit", "Montant2023AB", "126");
         QVERIFY(ini.save());
 
         const QString lot = lotLine("AB01", "12 rue des Lilas", "69003 LYON", "07");
-        const PropertyIncomeDeclaration d = MakePropertyIncomeDeclaration(2023, lot);
+        const PropertyIncomeDeclaration d =
+            MakePropertyIncomeDeclaration(2023, lot, AmountSigns{true, true});
         QVERIFY2(d.ok, qPrintable(d.error));
         QCOMPARE(valueOf(d, 11), 3600.0);
         QCOMPARE(valueOf(d, 13), 300.0);

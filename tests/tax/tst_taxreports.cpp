@@ -263,13 +263,13 @@ private slots:
                  QString::fromUtf8("10/1996 AB LOCATAIRE 000 1 200,00 € 30,00 €"));
         QCOMPARE(lineWith(pages.last(), "Jeanne"),
                  QString::fromUtf8("06/2009 AB02 D'ARC <Jeanne> -1 500,00 € -37,50 €"));
-        // 150 x 1200 + 1500 and 150 x 30 + 37.5: the correction counts as positive.
+        // 150 x 1200 - 1500 and 150 x 30 - 37.5: the correction comes off.
         QCOMPARE(lineWith(pages.last(), "Totaux"),
-                 QString::fromUtf8("Totaux retenus par la déclaration 181 500,00 € 4 537,50 €"));
+                 QString::fromUtf8("Totaux retenus par la déclaration 178 500,00 € 4 462,50 €"));
         QVERIFY(!pdfPages(pdf).join("").contains(u"99,00"));
     }
 
-    // The detail as the form runs it: the statement's selection on the database.
+    // The detail as the form prints it: the receipts the statement counted.
     void detailFromTheDatabase()
     {
         pvtest::TempDataDir data;
@@ -283,9 +283,7 @@ private slots:
             "10/1996", "09/1997", taxtest::lotLine("AB01", "1 rue A", "LYON", "07"),
             {2.5, 1000, 3.5});
         QVERIFY2(s.ok, qPrintable(s.error));
-        ReportRequest request;
-        QVERIFY(LeaseDutyDetailRequest(s, &request));
-        const PreparedReport prepared = PrepareReport(request);
+        const PreparedReport prepared = PrepareLeaseDutyDetail(s);
         QVERIFY2(prepared.ok, qPrintable(prepared.error));
         QString error;
         const QString pdf = data.file("detail.pdf");

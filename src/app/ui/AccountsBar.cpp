@@ -1,7 +1,7 @@
 #include "app/ui/AccountsBar.h"
 
 #include "app/ui/ButtonBar.h"
-#include "browse/ui/BrowseWindows.h"
+#include "base/ui/OpenForm.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "tools/ui/ToolWindows.h"
@@ -52,8 +52,7 @@ void AccountsBar::dispatch(const QString& key)
 
 void OpenAccountsBar(QWidget* parent, AppContext& ctx)
 {
-    AccountsBar bar(ctx, parent);
-    bar.exec();
+    OpenForm<AccountsBar>(parent, ctx);
 }
 
 } // namespace pv

@@ -2,13 +2,13 @@
 
 #include "app/ui/AboutDialog.h"
 #include "app/ui/ParameterDialog.h"
+#include "base/ui/OpenForm.h"
 
 namespace pv {
 
 void OpenParameters(QWidget* parent, AppContext& ctx)
 {
-    ParameterDialog dialog(ctx, parent);
-    dialog.exec();
+    OpenForm<ParameterDialog>(parent, ctx);
 }
 
 void OpenAbout(QWidget* parent, AppContext& ctx)

@@ -38,7 +38,7 @@ int RunApplication(QApplication& app)
 
     MainWindow window;
     QObject::connect(&window, &MainWindow::exitRequested, &app, &QApplication::quit);
-    window.StartUp();
+    window.StartUp(lock.leftBehind());
     window.showMaximized();
     const int rc = app.exec();
     window.ShutDown();

@@ -5,7 +5,9 @@
 #include "app/ui/FiscalBar.h"
 #include "app/ui/MainWindow.h"
 #include "browse/ui/BrowseWindows.h"
+#include "entries/EntryDeletion.h"
 #include "entries/ui/EntryWindows.h"
+#include "receipts/ReceiptEntry.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "tax/ui/TaxWindows.h"
@@ -26,6 +28,23 @@ template <WindowOpener Open> void opensThenChecks(MainWindow& w)
 {
     Open(&w, w.context());
     w.RunDataChecks();
+}
+
+// The grid of a kind, opening the windows of that kind's row.
+template <EntryKind Kind> void openGrid(QWidget* parent, AppContext& ctx)
+{
+    OpenEntryGrid(parent, ctx, Kind, ProgramGridWindows(Kind));
+}
+
+void openExplorer(QWidget* parent, AppContext& ctx)
+{
+    OpenExplorer(parent, ctx, ProgramExplorerWindows());
+}
+
+// The review of the entries to archive: the grid of the selected kind.
+void openArchiving(QWidget* parent, AppContext& ctx)
+{
+    OpenArchiving(parent, ctx, GridOf(ctx.selection.kind));
 }
 
 constexpr bool kSeparator = true;
@@ -80,7 +99,7 @@ const Command kCommands[] = {
 
     {"MNU_RESID", "MNU_EXPL", "E&xplorateur Pravelle", false,
      {9, "SSCommand4", "Label10", "Explorateur Pravelle", "explorer"},
-     &opensThenChecks<&OpenExplorer>},
+     &opensThenChecks<&openExplorer>},
     {"MNU_RESID", "MNU_PROP", "Mise à jour &propriétaires", kSeparator,
      {10, "SSCommand2", "Label8", "Gestion des propriétaires", "owners"},
      &opensThenChecks<&OpenOwners>},
@@ -119,40 +138,36 @@ const Command kCommands[] = {
 };
 // clang-format on
 
-struct KindWindow
+// The windows of each kind of entry, and what its grid deletes an entry with.
+// A null window is not built yet.
+struct KindWindows
 {
     EntryKind kind;
-    WindowOpener open;
+    WindowOpener entryForm;
+    WindowOpener grid;
+    WindowOpener printForm;
+    SaveOutcome (*deletion)(Database& db, const QString& table, qint64 key);
 };
 
-WindowOpener windowOf(std::span<const KindWindow> windows, EntryKind kind)
+const KindWindows kKinds[] = {
+    {EntryKind::Receipts, &OpenReceiptEntry, &openGrid<EntryKind::Receipts>, &OpenReceiptsPrinting,
+     &DeleteReceipt},
+    {EntryKind::Expenses, &OpenExpenseEntry, &openGrid<EntryKind::Expenses>, &OpenExpensesPrinting,
+     &DeleteEntry},
+    {EntryKind::Charges, &OpenChargeEntry, &openGrid<EntryKind::Charges>, &OpenChargesPrinting,
+     &DeleteEntry},
+    // Miscellaneous items have no printing form: the command is hidden for them.
+    {EntryKind::Miscellaneous, &OpenMiscEntry, &openGrid<EntryKind::Miscellaneous>, nullptr,
+     &DeleteEntry},
+};
+
+const KindWindows& rowOf(EntryKind kind)
 {
-    for (const KindWindow& w : windows)
-        if (w.kind == kind)
-            return w.open;
-    return nullptr;
+    for (const KindWindows& k : kKinds)
+        if (k.kind == kind)
+            return k;
+    return kKinds[0];
 }
-
-const KindWindow kEntryForms[] = {
-    {EntryKind::Receipts, &OpenReceiptEntry},
-    {EntryKind::Expenses, &OpenExpenseEntry},
-    {EntryKind::Charges, &OpenChargeEntry},
-    {EntryKind::Miscellaneous, &OpenMiscEntry},
-};
-
-const KindWindow kGrids[] = {
-    {EntryKind::Receipts, &OpenReceiptGrid},
-    {EntryKind::Expenses, &OpenExpenseGrid},
-    {EntryKind::Charges, &OpenChargeGrid},
-    {EntryKind::Miscellaneous, &OpenMiscGrid},
-};
-
-// Miscellaneous items have no printing form: the command is hidden for them.
-const KindWindow kPrintForms[] = {
-    {EntryKind::Receipts, &OpenReceiptsPrinting},
-    {EntryKind::Expenses, &OpenExpensesPrinting},
-    {EntryKind::Charges, &OpenChargesPrinting},
-};
 
 } // namespace
 
@@ -168,22 +183,48 @@ std::span<const Menu> MenuTable()
 
 WindowOpener EntryFormOf(EntryKind kind)
 {
-    return windowOf(kEntryForms, kind);
+    return rowOf(kind).entryForm;
 }
 
 WindowOpener GridOf(EntryKind kind)
 {
-    return windowOf(kGrids, kind);
+    return rowOf(kind).grid;
 }
 
 WindowOpener PrintFormOf(EntryKind kind)
 {
-    return windowOf(kPrintForms, kind);
+    return rowOf(kind).printForm;
+}
+
+EntryGridWindows ProgramGridWindows(EntryKind kind)
+{
+    const KindWindows& row = rowOf(kind);
+    EntryGridWindows w;
+    if (row.entryForm)
+        w.entryForm = row.entryForm;
+    if (row.printForm)
+        w.printForm = row.printForm;
+    w.deletion = row.deletion;
+    return w;
+}
+
+ExplorerWindows ProgramExplorerWindows()
+{
+    ExplorerWindows w;
+    for (const KindWindows& k : kKinds)
+        if (k.grid)
+            w.grids[int(k.kind)] = k.grid;
+    w.owners = &OpenOwners;
+    w.residences = &OpenResidences;
+    w.tenancies = &OpenTenancyHistory;
+    w.rentHistory = &OpenRentHistory;
+    w.tenantAccount = &OpenTenantAccounts;
+    return w;
 }
 
 WindowOpener ArchivingWindow()
 {
-    return &OpenArchiving;
+    return &openArchiving;
 }
 
 BackupOpener BackupWindow()

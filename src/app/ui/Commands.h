@@ -5,6 +5,8 @@
 // built yet is a null handler: its command is disabled until the row names it.
 
 #include "base/OperationSelection.h"
+#include "browse/ui/EntryGridDialog.h"
+#include "referential/ui/ExplorerDialog.h"
 
 #include <span>
 
@@ -62,6 +64,9 @@ std::span<const Menu> MenuTable();
 WindowOpener EntryFormOf(EntryKind kind);
 WindowOpener GridOf(EntryKind kind);
 WindowOpener PrintFormOf(EntryKind kind);
+// What the grid of `kind` and the explorer open: the windows of this table.
+EntryGridWindows ProgramGridWindows(EntryKind kind);
+ExplorerWindows ProgramExplorerWindows();
 // `Archiv` and `sauvegarde`; null when not built yet.
 WindowOpener ArchivingWindow();
 BackupOpener BackupWindow();

@@ -1,6 +1,7 @@
 #include "app/ui/FiscalBar.h"
 
 #include "app/ui/ButtonBar.h"
+#include "base/ui/OpenForm.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "tax/ui/TaxWindows.h"
 #include "tools/ui/ToolWindows.h"
@@ -40,8 +41,7 @@ void FiscalBar::dispatch(const QString& key)
 
 void OpenFiscalBar(QWidget* parent, AppContext& ctx)
 {
-    FiscalBar bar(ctx, parent);
-    bar.exec();
+    OpenForm<FiscalBar>(parent, ctx);
 }
 
 } // namespace pv

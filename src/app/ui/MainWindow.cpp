@@ -253,11 +253,12 @@ void MainWindow::updateClock()
     m_statusNum->setEnabled(keys.num.value_or(true));
 }
 
-void MainWindow::StartUp()
+void MainWindow::StartUp(bool lastRunUnclosed)
 {
     setWindowTitle(kProgramTitle);
     setWindowState(windowState() | Qt::WindowMaximized);
-    m_report = ShowWelcome(WelcomeWindow::Mode::Opening, m_hooks, nullptr);
+    m_report = ShowWelcome(WelcomeWindow::Mode::Opening, m_hooks,
+                           lastRunUnclosed ? PageCheck::Always : PageCheck::Daily, nullptr);
     // A new user can print a declaration on the first day.
     bool gridInstalled = false;
     QString gridError;
@@ -303,7 +304,7 @@ void MainWindow::ShutDown()
     if (Settings::isOn(m_ctx.settings.sauvAuto))
         if (const BackupOpener backup = BackupWindow())
             backup(this, m_ctx);
-    ShowWelcome(WelcomeWindow::Mode::Closing, m_hooks, nullptr);
+    ShowWelcome(WelcomeWindow::Mode::Closing, m_hooks, PageCheck::Daily, nullptr);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -498,9 +499,10 @@ void MainWindow::backupCommand()
 
 void MainWindow::checkRestoredFiles()
 {
-    // Restored files may be missing some or date from an older layout.
+    // Restored files may be missing some, date from an older layout or be
+    // damaged: every page is read.
     PointerGuard pointer;
-    m_report = CheckFileIntegrity([] {}, m_hooks);
+    m_report = CheckFileIntegrity([] {}, m_hooks, PageCheck::Always);
     pointer.release();
     if (!m_report.unusable.isEmpty())
         MessageService::exclamation(this, m_report.message());

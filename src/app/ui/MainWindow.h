@@ -25,7 +25,9 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
 
     // The opening sequence, run once before the window is first shown.
-    void StartUp();
+    // `lastRunUnclosed`: the last run did not close the data folder (its lock
+    // was left behind), so every page of the databases is read.
+    void StartUp(bool lastRunUnclosed = false);
     // The exit sequence (settings written, backup window, farewell). Runs once.
     void ShutDown();
 

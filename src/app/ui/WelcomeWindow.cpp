@@ -16,8 +16,10 @@
 
 namespace pv {
 
-WelcomeWindow::WelcomeWindow(Mode mode, const DatabaseHooks& hooks, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_mode(mode), m_hooks(hooks)
+WelcomeWindow::WelcomeWindow(Mode mode, const DatabaseHooks& hooks, PageCheck pages,
+                             QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_mode(mode), m_hooks(hooks),
+      m_pages(pages)
 {
     setObjectName(QStringLiteral("Presentation"));
     setModal(true);
@@ -137,7 +139,7 @@ void WelcomeWindow::onSequenceTick()
                 m_progress->setValue(m_progress->value() + 1);
                 m_progress->repaint();
             },
-            m_hooks);
+            m_hooks, m_pages);
         m_mode = Mode::Closing;
         if (!m_report.unusable.isEmpty()) {
             QApplication::restoreOverrideCursor();
@@ -171,9 +173,10 @@ void WelcomeWindow::paintEvent(QPaintEvent*)
     p.drawRoundedRect(rect().adjusted(12, 12, -12, -12), 12, 12);
 }
 
-IntegrityReport ShowWelcome(WelcomeWindow::Mode mode, const DatabaseHooks& hooks, QWidget* parent)
+IntegrityReport ShowWelcome(WelcomeWindow::Mode mode, const DatabaseHooks& hooks, PageCheck pages,
+                            QWidget* parent)
 {
-    WelcomeWindow window(mode, hooks, parent);
+    WelcomeWindow window(mode, hooks, pages, parent);
     window.exec();
     return window.report();
 }

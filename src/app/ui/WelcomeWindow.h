@@ -22,7 +22,9 @@ public:
         Closing, // farewell
     };
 
-    WelcomeWindow(Mode mode, const DatabaseHooks& hooks, QWidget* parent = nullptr);
+    // `pages`: when the opening check reads every page of the databases.
+    WelcomeWindow(Mode mode, const DatabaseHooks& hooks, PageCheck pages = PageCheck::Daily,
+                  QWidget* parent = nullptr);
 
     Mode mode() const { return m_mode; }
     const IntegrityReport& report() const { return m_report; }
@@ -41,6 +43,7 @@ private:
 
     Mode m_mode;
     DatabaseHooks m_hooks;
+    PageCheck m_pages;
     IntegrityReport m_report;
     QLabel* m_image = nullptr;
     QLabel* m_version = nullptr;
@@ -60,6 +63,6 @@ private:
 
 // Shows the welcome window modally; returns once it closed itself.
 IntegrityReport ShowWelcome(WelcomeWindow::Mode mode, const DatabaseHooks& hooks,
-                            QWidget* parent = nullptr);
+                            PageCheck pages = PageCheck::Daily, QWidget* parent = nullptr);
 
 } // namespace pv

@@ -193,8 +193,8 @@ void MessageService::clearShown()
 
 void ShowErrorMessage(QWidget* parent, const QString& description, int number)
 {
-    const QString text = QStringLiteral("The following Error occurred:\r\n\r\n") + description +
-                         QStringLiteral("\r\nNumber: ") + QString::number(number);
+    const QString text = QString::fromUtf8("The following Error occurred:\r\n\r\n") + description +
+                         QString::fromUtf8("\r\nNumber: ") + QString::number(number);
     MessageService::show(parent, text, MessageService::Icon::None, QMessageBox::Ok);
 }
 

@@ -59,7 +59,9 @@ public:
     static void clearShown();
 };
 
-// The generic engine-error box: "The following Error occurred:" ... "Number: ".
+// The generic engine-error box: its frame as users have always seen it ("The
+// following Error occurred:", then "Number: " and the number) around the
+// engine's French text.
 void ShowErrorMessage(QWidget* parent, const QString& description, int number);
 
 } // namespace pv

@@ -1,73 +1,26 @@
 #include "browse/ui/BrowseWindows.h"
 
 #include "base/ui/OpenForm.h"
-#include "browse/ui/ChargesPrintDialog.h"
 #include "browse/ui/EntryGridDialog.h"
-#include "browse/ui/ExpensesPrintDialog.h"
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
-#include "browse/ui/QuittancesPrintDialog.h"
-#include "browse/ui/ReceiptsPrintDialog.h"
-#include "browse/ui/TenantAccountsPrintDialog.h"
 
 namespace pv {
 
 void OpenOperationSelection(QWidget* parent, AppContext& ctx)
 {
-    OperationSelectionDialog dialog(ctx, parent);
-    dialog.exec();
+    OpenForm<OperationSelectionDialog>(parent, ctx);
 }
 
 std::optional<EntryFilter> ChoosePeriod(QWidget* parent, AppContext& ctx)
 {
-    PeriodSelectionDialog dialog(ctx, parent);
-    dialog.exec();
-    return dialog.result();
+    return OpenFormFor<PeriodSelectionDialog>(&PeriodSelectionDialog::result, parent, ctx);
 }
 
-void OpenReceiptGrid(QWidget* parent, AppContext& ctx)
+void OpenEntryGrid(QWidget* parent, AppContext& ctx, EntryKind kind,
+                   const EntryGridWindows& windows)
 {
-    OpenForm<EntryGridDialog>(parent, ctx, EntryKind::Receipts);
-}
-
-void OpenExpenseGrid(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<EntryGridDialog>(parent, ctx, EntryKind::Expenses);
-}
-
-void OpenChargeGrid(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<EntryGridDialog>(parent, ctx, EntryKind::Charges);
-}
-
-void OpenMiscGrid(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<EntryGridDialog>(parent, ctx, EntryKind::Miscellaneous);
-}
-
-void OpenReceiptsPrinting(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<ReceiptsPrintDialog>(parent, ctx);
-}
-
-void OpenExpensesPrinting(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<ExpensesPrintDialog>(parent, ctx);
-}
-
-void OpenChargesPrinting(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<ChargesPrintDialog>(parent, ctx);
-}
-
-void OpenQuittancesPrinting(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<QuittancesPrintDialog>(parent, ctx);
-}
-
-void OpenTenantAccountsPrinting(QWidget* parent, AppContext& ctx)
-{
-    OpenForm<TenantAccountsPrintDialog>(parent, ctx);
+    OpenForm<EntryGridDialog>(parent, ctx, kind, windows);
 }
 
 } // namespace pv

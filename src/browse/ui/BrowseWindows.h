@@ -1,9 +1,10 @@
 #pragma once
 
-// The windows of browsing and printing, one entry function each: the window
-// opens modally for `parent` on the context and returns when it closed.
+// The windows of browsing, one entry function each: the window opens modally
+// for `parent` on the context and returns when it closed.
 
 #include "base/EntryFilter.h"
+#include "base/OperationSelection.h"
 
 #include <optional>
 
@@ -12,6 +13,7 @@ class QWidget;
 namespace pv {
 
 struct AppContext;
+struct EntryGridWindows;
 
 // `selec`: the operation selection, left in the context.
 void OpenOperationSelection(QWidget* parent, AppContext& ctx);
@@ -20,24 +22,11 @@ void OpenOperationSelection(QWidget* parent, AppContext& ctx);
 // when the user cancelled.
 std::optional<EntryFilter> ChoosePeriod(QWidget* parent, AppContext& ctx);
 
-// The grids of the entries the context's grid filter selects, in the selected
-// database: `snaprecette` (receipts), `snapdepense` (expenses), `snapcharge`
-// (rental charges), `snapdivers` (miscellaneous items).
-void OpenReceiptGrid(QWidget* parent, AppContext& ctx);
-void OpenExpenseGrid(QWidget* parent, AppContext& ctx);
-void OpenChargeGrid(QWidget* parent, AppContext& ctx);
-void OpenMiscGrid(QWidget* parent, AppContext& ctx);
-
-// The printing forms, each opened with the normal pointer:
-// `crxrecette`, the receipts of a year by month or by lot;
-void OpenReceiptsPrinting(QWidget* parent, AppContext& ctx);
-// `crxdepense`, the works and maintenance expenses of a year;
-void OpenExpensesPrinting(QWidget* parent, AppContext& ctx);
-// `crxcharge`, the statement of a lot's charges for a year;
-void OpenChargesPrinting(QWidget* parent, AppContext& ctx);
-// `editquit`, the rent receipts of a month;
-void OpenQuittancesPrinting(QWidget* parent, AppContext& ctx);
-// `editroug`, the tenant accounts.
-void OpenTenantAccountsPrinting(QWidget* parent, AppContext& ctx);
+// The grid of the entries of `kind` the context's grid filter selects, in the
+// selected database: `snaprecette` (receipts), `snapdepense` (expenses),
+// `snapcharge` (rental charges), `snapdivers` (miscellaneous items). The
+// windows it opens are the command table's.
+void OpenEntryGrid(QWidget* parent, AppContext& ctx, EntryKind kind,
+                   const EntryGridWindows& windows);
 
 } // namespace pv

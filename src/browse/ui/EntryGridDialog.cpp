@@ -7,9 +7,6 @@
 #include "base/ui/PointerGuard.h"
 #include "base/ui/SaveOutcomeMessage.h"
 #include "browse/GridModel.h"
-#include "entries/EntryDeletion.h"
-#include "entries/ui/EntryWindows.h"
-#include "receipts/ui/ReceiptWindows.h"
 #include "store/EntryDatabases.h"
 
 #include <QEvent>
@@ -35,29 +32,11 @@ namespace {
 
 const QString kNothingSelected = QStringLiteral("Aucune écriture n'a été sélectionnée");
 
-// The entry form of a kind: a new entry, or the change of the context's edited entry key.
-void openFormOf(EntryKind kind, QWidget* parent, AppContext& ctx)
-{
-    switch (kind) {
-    case EntryKind::Receipts:
-        OpenReceiptEntry(parent, ctx);
-        return;
-    case EntryKind::Expenses:
-        OpenExpenseEntry(parent, ctx);
-        return;
-    case EntryKind::Charges:
-        OpenChargeEntry(parent, ctx);
-        return;
-    case EntryKind::Miscellaneous:
-        OpenMiscEntry(parent, ctx);
-        return;
-    }
-}
-
 } // namespace
 
-EntryGridDialog::EntryGridDialog(AppContext& ctx, EntryKind kind, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_layout(EntryGridLayoutOf(kind))
+EntryGridDialog::EntryGridDialog(AppContext& ctx, EntryKind kind, EntryGridWindows windows,
+                                 QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_layout(EntryGridLayoutOf(kind)), m_windows(std::move(windows))
 {
     setObjectName(m_layout.formName);
     setWindowTitle(m_layout.caption);
@@ -113,9 +92,9 @@ EntryGridDialog::EntryGridDialog(AppContext& ctx, EntryKind kind, QWidget* paren
     m_add = addButton(m_layout.addButton, QStringLiteral("&Ajout"));
     m_edit = addButton(m_layout.editButton, QStringLiteral("&Edition"));
     m_delete = addButton(m_layout.deleteButton, QStringLiteral("&Suppression"));
-    if (!m_layout.printButton.isEmpty()) {
+    if (!m_layout.printButton.isEmpty() && m_windows.printForm) {
         m_print = addButton(m_layout.printButton, QStringLiteral("&Impression"));
-        connect(m_print, &QPushButton::clicked, this, &EntryGridDialog::print);
+        connect(m_print, &QPushButton::clicked, this, [this] { m_windows.printForm(this, m_ctx); });
     }
     m_exit = addButton(m_layout.exitButton, QStringLiteral("S&ortie"));
     for (QPushButton* b : {m_add, m_edit, m_delete, m_print, m_exit})
@@ -155,23 +134,6 @@ EntryGridDialog::EntryGridDialog(AppContext& ctx, EntryKind kind, QWidget* paren
 
 EntryGridDialog::~EntryGridDialog() = default;
 
-void EntryGridDialog::print()
-{
-    switch (m_layout.kind) {
-    case EntryKind::Receipts:
-        OpenReceiptsPrinting(this, m_ctx);
-        return;
-    case EntryKind::Expenses:
-        OpenExpensesPrinting(this, m_ctx);
-        return;
-    case EntryKind::Charges:
-        OpenChargesPrinting(this, m_ctx);
-        return;
-    case EntryKind::Miscellaneous:
-        return; // no printing form
-    }
-}
-
 QPushButton* EntryGridDialog::addButton(const QString& name, const QString& caption)
 {
     auto* b = new QPushButton(caption, this);
@@ -208,8 +170,9 @@ void EntryGridDialog::buildTotals(QWidget* panel)
 void EntryGridDialog::reload()
 {
     const bool live = !m_ctx.selection.isArchive();
-    for (QPushButton* b : {m_add, m_edit, m_delete})
-        b->setVisible(live);
+    m_add->setVisible(live && m_windows.entryForm);
+    m_edit->setVisible(live && m_windows.entryForm);
+    m_delete->setVisible(live && m_windows.deletion);
     setMode(Mode::None);
 
     PointerGuard pointer;
@@ -313,7 +276,7 @@ void EntryGridDialog::pick(const QModelIndex& index)
 
 void EntryGridDialog::openEntryForm()
 {
-    openFormOf(m_layout.kind, this, m_ctx);
+    m_windows.entryForm(this, m_ctx);
     m_ctx.editedEntryKey.reset();
     reload();
 }
@@ -341,7 +304,7 @@ void EntryGridDialog::deleteEntry(qint64 key)
         PointerGuard pointer;
         DbError error;
         const auto db = Database::open(m_databaseName, &error);
-        outcome = db ? DeleteEntry(*db, m_layout.kind, EntryTableName(m_layout.kind), key)
+        outcome = db ? m_windows.deletion(*db, EntryTableName(m_layout.kind), key)
                      : SaveOutcome::fromEngineError(error);
     }
     ShowSaveOutcome(this, outcome);

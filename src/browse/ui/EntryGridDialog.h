@@ -1,9 +1,12 @@
 #pragma once
 
+#include "base/SaveOutcome.h"
 #include "browse/EntryGrids.h"
 
 #include <QDialog>
 #include <QHash>
+
+#include <functional>
 
 class QLabel;
 class QModelIndex;
@@ -13,7 +16,22 @@ class QTableView;
 namespace pv {
 
 struct AppContext;
+class Database;
 class GridModel;
+
+// What a grid opens and how it deletes an entry, handed by the command table
+// (the grid knows no kind of entry of its own). An empty one hides its buttons.
+struct EntryGridWindows
+{
+    using Opener = std::function<void(QWidget* parent, AppContext& ctx)>;
+    using Deletion = std::function<SaveOutcome(Database& db, const QString& table, qint64 key)>;
+    // The kind's entry form: a new entry, or the change of the context's edited entry key.
+    Opener entryForm;
+    // "Impression": the kind's printing form.
+    Opener printForm;
+    // The deletion of one entry, with what it takes along, in one transaction.
+    Deletion deletion;
+};
 
 // The grid of one kind of entry ("Affichage des écritures de ..."): the
 // entries the context's grid filter selects, their totals, and the place
@@ -25,7 +43,8 @@ class EntryGridDialog : public QDialog
 public:
     enum class Mode { None, Edit, Delete };
 
-    EntryGridDialog(AppContext& ctx, EntryKind kind, QWidget* parent = nullptr);
+    EntryGridDialog(AppContext& ctx, EntryKind kind, EntryGridWindows windows,
+                    QWidget* parent = nullptr);
     ~EntryGridDialog() override;
 
     // Runs the query again, mode back to none; an empty or failed query says
@@ -49,11 +68,9 @@ private:
     void openEntryForm();
     void showTotals(bool loaded);
     void fitNumberColumns();
-    // "Impression": the printing form of the kind shown.
-    void print();
-
     AppContext& m_ctx;
     EntryGridLayout m_layout;
+    EntryGridWindows m_windows;
     QString m_databaseName;
     Mode m_mode = Mode::None;
     GridModel* m_model = nullptr;

@@ -8,6 +8,15 @@
 
 namespace pv {
 
+QStringList LotListLines()
+{
+    QStringList lines;
+    for (const QString& line : ReadLines(RefFile::Lots))
+        lines << Pad(line, LotRecord::kLength);
+    SortLines(lines);
+    return lines;
+}
+
 QComboBox* MakeLotList(QWidget* parent)
 {
     auto* lots = new QComboBox(parent);
@@ -16,10 +25,7 @@ QComboBox* MakeLotList(QWidget* parent)
     // The owner code at the end of the line shows too.
     lots->setMinimumContentsLength(LotRecord::kLength);
     lots->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    QStringList lines;
-    for (const QString& line : ReadLines(RefFile::Lots))
-        lines << Pad(line, LotRecord::kLength);
-    SortLines(lines);
+    const QStringList lines = LotListLines();
     lots->addItems(lines);
     lots->setCurrentIndex(lines.isEmpty() ? -1 : 0);
     return lots;

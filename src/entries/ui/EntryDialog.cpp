@@ -3,9 +3,9 @@
 #include "base/AppContext.h"
 #include "base/ui/PointerGuard.h"
 #include "base/ui/SaveOutcomeMessage.h"
+#include "browse/ui/LotList.h"
 #include "store/Database.h"
 #include "store/ReferenceFiles.h"
-#include "store/TextFile.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -27,11 +27,7 @@ EntryDialog::EntryDialog(AppContext& ctx, const Form& form, QWidget* parent)
 {
     setObjectName(form.name);
     setWindowTitle(form.entryCaption);
-    // The selected database when it holds this kind of entry, else the live one.
-    const OperationSelection& s = ctx.selection;
-    m_databaseName = s.kind == m_kind && s.isMade()
-                         ? s.selectedDatabase
-                         : OperationSelection::of(m_kind, ArchiveMode::Live).selectedDatabase;
+    m_databaseName = ctx.selection.databaseFor(m_kind);
     m_table = EntryTableName(m_kind);
 
     m_code = new QComboBox(this);
@@ -159,10 +155,7 @@ void EntryDialog::start()
     // A new entry hears of a failure when it is saved; a change at once.
     m_db = Database::open(m_databaseName, &m_openError);
 
-    QStringList lots;
-    for (const QString& line : ReadLines(RefFile::Lots))
-        lots.append(Pad(line, LotRecord::kLength));
-    SortLines(lots);
+    const QStringList lots = LotListLines();
     {
         const QSignalBlocker block(m_code);
         m_code->addItems(lots);

@@ -2,7 +2,9 @@
 
 #include "base/ui/OpenForm.h"
 #include "entries/ui/ChargeEntryDialog.h"
+#include "entries/ui/ChargesPrintDialog.h"
 #include "entries/ui/ExpenseEntryDialog.h"
+#include "entries/ui/ExpensesPrintDialog.h"
 #include "entries/ui/MiscEntryDialog.h"
 
 namespace pv {
@@ -20,6 +22,16 @@ void OpenChargeEntry(QWidget* parent, AppContext& ctx)
 void OpenMiscEntry(QWidget* parent, AppContext& ctx)
 {
     OpenForm<MiscEntryDialog>(parent, ctx);
+}
+
+void OpenExpensesPrinting(QWidget* parent, AppContext& ctx)
+{
+    OpenForm<ExpensesPrintDialog>(parent, ctx);
+}
+
+void OpenChargesPrinting(QWidget* parent, AppContext& ctx)
+{
+    OpenForm<ChargesPrintDialog>(parent, ctx);
 }
 
 } // namespace pv

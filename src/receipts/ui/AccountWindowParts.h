@@ -5,7 +5,7 @@
 // row written through the domain functions.
 
 #include "browse/EditableGridModel.h"
-#include "receipts/RowWrites.h"
+#include "entries/RowWrites.h"
 
 #include <QList>
 #include <QString>

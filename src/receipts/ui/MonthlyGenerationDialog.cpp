@@ -7,6 +7,7 @@
 #include "browse/ui/ReportOutput.h"
 #include "receipts/ReceiptSettings.h"
 #include "store/Database.h"
+#include "store/EntryKinds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -149,7 +150,7 @@ void MonthlyGenerationDialog::validate()
     {
         PointerGuard pointer;
         DbError error;
-        const std::unique_ptr<Database> db = Database::open(QStringLiteral("RECETTES.MDB"), &error);
+        const std::unique_ptr<Database> db = Database::open(ReceiptsDatabase(), &error);
         const auto notGenerated = [this, &pointer](const QString& reason) {
             pointer.release();
             MessageService::critical(
@@ -158,8 +159,8 @@ void MonthlyGenerationDialog::validate()
                           .arg(reason));
         };
         if (!db) {
-            notGenerated(
-                QStringLiteral("RECETTES.MDB n'a pas pu être ouvert (%1)").arg(error.text));
+            notGenerated((ReceiptsDatabase() + QStringLiteral(" n'a pas pu être ouvert (%1)"))
+                             .arg(error.text));
             return;
         }
         QString unreadable;

@@ -2,6 +2,7 @@
 
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
+#include "browse/PrintForms.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/QuittanceReport.h"
 #include "store/ReferenceFiles.h"
@@ -89,7 +90,7 @@ bool ReceiptEntryDialog::loadStored(Database& db, qint64 key)
         return false;
     // The stored tenant stays: loading is not a change of lot, year or month.
     const ReceiptTexts& t = stored.texts;
-    showStoredPeriod(stored.lotCode, t.year, t.month, stored.scrollMonth);
+    showStoredPeriod(stored.period.lotCode, t.year, t.month, stored.period.scrollMonth);
     m_tenant->setText(t.tenant);
     m_rent->setText(t.rent);
     m_leaseDuty->setText(t.leaseDuty);
@@ -193,7 +194,7 @@ void ReceiptEntryDialog::saved(const EntrySaveResult& result)
 {
     if (!m_print->isChecked())
         return;
-    const int copies = qMax(1, int(context().settings.quitCopies));
+    const int copies = CopiesOf(context().settings.quitCopies);
     const ReportResult printed = RunReport(QuittanceRequest(result.key, copies), this);
     if (!printed.ok) {
         // The no-break space keeps the colon with its word when the box wraps.

@@ -4,9 +4,12 @@
 #include "base/ui/OpenForm.h"
 #include "receipts/ui/CalendarDialog.h"
 #include "receipts/ui/MonthlyGenerationDialog.h"
+#include "receipts/ui/QuittancesPrintDialog.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
+#include "receipts/ui/ReceiptsPrintDialog.h"
 #include "receipts/ui/RentHistoryDialog.h"
 #include "receipts/ui/TenantAccountDialog.h"
+#include "receipts/ui/TenantAccountsPrintDialog.h"
 
 namespace pv {
 
@@ -39,13 +42,27 @@ void RemindPendingTasks(QWidget* parent, AppContext& ctx)
     CheckReceiptsDue(tasks, ctx.settings, today, marks);
     if (!HasPendingTask(tasks))
         return;
-    CalendarDialog calendar(ctx, tasks, parent);
-    calendar.exec();
+    OpenForm<CalendarDialog>(parent, ctx, tasks);
 }
 
 void OpenTenantAccounts(QWidget* parent, AppContext& ctx)
 {
     OpenForm<TenantAccountDialog>(parent, ctx);
+}
+
+void OpenReceiptsPrinting(QWidget* parent, AppContext& ctx)
+{
+    OpenForm<ReceiptsPrintDialog>(parent, ctx);
+}
+
+void OpenQuittancesPrinting(QWidget* parent, AppContext& ctx)
+{
+    OpenForm<QuittancesPrintDialog>(parent, ctx);
+}
+
+void OpenTenantAccountsPrinting(QWidget* parent, AppContext& ctx)
+{
+    OpenForm<TenantAccountsPrintDialog>(parent, ctx);
 }
 
 } // namespace pv

@@ -30,4 +30,12 @@ void RemindPendingTasks(QWidget* parent, AppContext& ctx);
 // tenant preselects one).
 void OpenTenantAccounts(QWidget* parent, AppContext& ctx);
 
+// The printing forms:
+// `crxrecette`, the receipts of a year by month or by lot;
+void OpenReceiptsPrinting(QWidget* parent, AppContext& ctx);
+// `editquit`, the rent receipts of a month;
+void OpenQuittancesPrinting(QWidget* parent, AppContext& ctx);
+// `editroug`, the tenant accounts.
+void OpenTenantAccountsPrinting(QWidget* parent, AppContext& ctx);
+
 } // namespace pv

@@ -1,7 +1,5 @@
 #include "receipts/ui/TenantAccountDialog.h"
 
-#include "browse/ui/BrowseWindows.h"
-
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
@@ -10,6 +8,7 @@
 #include "receipts/RentCycleReports.h"
 #include "receipts/RentHistory.h"
 #include "receipts/ui/AccountWindowParts.h"
+#include "receipts/ui/ReceiptWindows.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -182,7 +181,8 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
 
     hideView();
     showColumns();
-    openDatabase();
+    if (openDatabase())
+        readHighestMatch();
     applyExplorerTenant();
 }
 
@@ -360,12 +360,31 @@ void TenantAccountDialog::offerMatching()
         return;
     if (!MessageService::confirm(this, kMatchingQuestion, QMessageBox::Yes))
         return;
-    const MatchingResult result = RunMatching(*m_db, keys);
+    if (!readHighestMatch())
+        return;
+    const MatchingResult result = RunMatching(*m_db, keys, *m_highestMatch);
     if (result.ok)
         MessageService::information(this, result.message);
     else
         MessageService::critical(this, result.message);
     refresh();
+}
+
+// The numbers already given, whatever PV.INI remembers of them.
+bool TenantAccountDialog::readHighestMatch()
+{
+    if (m_highestMatch)
+        return true;
+    DbError error;
+    const int highest = HighestMatchingNumber(*m_db, &error);
+    if (error.isSet()) {
+        MessageService::critical(
+            this, QString::fromUtf8("Les numéros de lettrage n'ont pas pu être lus\u00a0: ") +
+                      error.text);
+        return false;
+    }
+    m_highestMatch = highest;
+    return true;
 }
 
 void TenantAccountDialog::print()

@@ -4,6 +4,8 @@
 
 #include "receipts/ui/TenantGridDialog.h"
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -41,9 +43,12 @@ private:
     void showColumns();
     void selectionChanged();
     void offerMatching();
+    bool readHighestMatch();
     void print();
 
     bool m_offerQueued = false;
+    // The highest matching number of the journal, read once the database is open.
+    std::optional<int> m_highestMatch;
     QString m_viewLotLine, m_viewTenantLine; // the account the grid shows
     QCheckBox* m_residence = nullptr;
     QCheckBox* m_allLines = nullptr;

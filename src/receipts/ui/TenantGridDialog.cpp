@@ -6,6 +6,7 @@
 #include "receipts/RentHistory.h"
 #include "receipts/ui/AccountWindowParts.h"
 #include "store/Database.h"
+#include "store/EntryKinds.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -56,10 +57,11 @@ bool TenantGridDialog::openDatabase()
     if (m_db)
         return true;
     DbError error;
-    m_db = Database::open(QStringLiteral("RECETTES.MDB"), &error);
+    m_db = Database::open(ReceiptsDatabase(), &error);
     if (!m_db)
-        MessageService::critical(
-            this, QString::fromUtf8("RECETTES.MDB n'a pas pu être ouvert\u00a0: ") + error.text);
+        MessageService::critical(this, ReceiptsDatabase() +
+                                           QString::fromUtf8(" n'a pas pu être ouvert\u00a0: ") +
+                                           error.text);
     return m_db != nullptr;
 }
 

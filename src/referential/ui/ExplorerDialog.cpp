@@ -4,10 +4,7 @@
 #include "base/ui/BarKeys.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
-#include "browse/ui/BrowseWindows.h"
-#include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ExplorerTreeModel.h"
-#include "referential/ui/ReferentialWindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,21 +22,6 @@
 #include <QVBoxLayout>
 
 namespace pv {
-
-ExplorerWindows ExplorerWindows::standard()
-{
-    ExplorerWindows w;
-    w.grids[int(EntryKind::Receipts)] = &OpenReceiptGrid;
-    w.grids[int(EntryKind::Expenses)] = &OpenExpenseGrid;
-    w.grids[int(EntryKind::Miscellaneous)] = &OpenMiscGrid;
-    w.grids[int(EntryKind::Charges)] = &OpenChargeGrid;
-    w.rentHistory = &OpenRentHistory;
-    w.tenantAccount = &OpenTenantAccounts;
-    w.owners = &OpenOwners;
-    w.residences = &OpenResidences;
-    w.tenancies = &OpenTenancyHistory;
-    return w;
-}
 
 namespace {
 
@@ -84,7 +66,7 @@ const GridButton kGridButtons[] = {
 
 } // namespace
 
-ExplorerDialog::ExplorerDialog(AppContext& ctx, QWidget* parent, ExplorerWindows windows)
+ExplorerDialog::ExplorerDialog(AppContext& ctx, ExplorerWindows windows, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_windows(std::move(windows)), m_savedSelection(ctx.selection),
       m_savedFilter(ctx.gridFilter)
 {

@@ -22,17 +22,14 @@ namespace pv {
 struct AppContext;
 class ExplorerTreeModel;
 
-// The windows the explorer opens; an empty one is not built yet and its
-// button stays disabled.
+// The windows the explorer opens, handed by the command table; an empty one
+// is not built yet and its button stays disabled.
 struct ExplorerWindows
 {
     using Opener = std::function<void(QWidget* parent, AppContext& ctx)>;
     Opener grids[4]; // by EntryKind
     Opener owners, residences, tenancies;
     Opener rentHistory, tenantAccount;
-
-    // The program's own windows.
-    static ExplorerWindows standard();
 };
 
 // "Explorateur Pravelle": owners, residences, lots and tenants as one tree;
@@ -43,8 +40,8 @@ class ExplorerDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit ExplorerDialog(AppContext& ctx, QWidget* parent = nullptr,
-                            ExplorerWindows windows = ExplorerWindows::standard());
+    explicit ExplorerDialog(AppContext& ctx, ExplorerWindows windows = {},
+                            QWidget* parent = nullptr);
 
     ExplorerTreeModel* model() const { return m_model; }
     // The key of the node last clicked; empty when none.

@@ -1,5 +1,6 @@
 #include "referential/ui/ReferentialWindows.h"
 
+#include "base/ui/OpenForm.h"
 #include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/LabelListsDialog.h"
 #include "referential/ui/OwnersDialog.h"
@@ -10,49 +11,39 @@
 
 namespace pv {
 
-namespace {
-
-template <class Window> void openModal(QWidget* parent, AppContext& ctx)
-{
-    Window window(ctx, parent);
-    window.exec();
-}
-
-} // namespace
-
 void OpenOwners(QWidget* parent, AppContext& ctx)
 {
-    openModal<OwnersDialog>(parent, ctx);
+    OpenForm<OwnersDialog>(parent, ctx);
 }
 
 void OpenSpecialRate(QWidget* parent, AppContext& ctx)
 {
-    openModal<SpecialRateDialog>(parent, ctx);
+    OpenForm<SpecialRateDialog>(parent, ctx);
 }
 
 void OpenResidences(QWidget* parent, AppContext& ctx)
 {
-    openModal<ResidencesDialog>(parent, ctx);
+    OpenForm<ResidencesDialog>(parent, ctx);
 }
 
 void OpenTenancyHistory(QWidget* parent, AppContext& ctx)
 {
-    openModal<TenancyDialog>(parent, ctx);
+    OpenForm<TenancyDialog>(parent, ctx);
 }
 
 void OpenProviders(QWidget* parent, AppContext& ctx)
 {
-    openModal<ProvidersDialog>(parent, ctx);
+    OpenForm<ProvidersDialog>(parent, ctx);
 }
 
 void OpenLabelLists(QWidget* parent, AppContext& ctx)
 {
-    openModal<LabelListsDialog>(parent, ctx);
+    OpenForm<LabelListsDialog>(parent, ctx);
 }
 
-void OpenExplorer(QWidget* parent, AppContext& ctx)
+void OpenExplorer(QWidget* parent, AppContext& ctx, const ExplorerWindows& windows)
 {
-    openModal<ExplorerDialog>(parent, ctx);
+    OpenForm<ExplorerDialog>(parent, ctx, windows);
 }
 
 } // namespace pv

@@ -8,6 +8,7 @@ class QWidget;
 namespace pv {
 
 struct AppContext;
+struct ExplorerWindows;
 
 // `propriet`: the owners.
 void OpenOwners(QWidget* parent, AppContext& ctx);
@@ -21,7 +22,8 @@ void OpenTenancyHistory(QWidget* parent, AppContext& ctx);
 void OpenProviders(QWidget* parent, AppContext& ctx);
 // `libelupdt`: the three label lists.
 void OpenLabelLists(QWidget* parent, AppContext& ctx);
-// `ftree`: the explorer; the shared selection is as before when it returns.
-void OpenExplorer(QWidget* parent, AppContext& ctx);
+// `ftree`: the explorer, opening `windows`; the shared selection is as before
+// when it returns.
+void OpenExplorer(QWidget* parent, AppContext& ctx, const ExplorerWindows& windows);
 
 } // namespace pv

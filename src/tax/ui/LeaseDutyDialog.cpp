@@ -3,7 +3,6 @@
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
-#include "browse/ui/ReportOutput.h"
 #include "tax/LeaseDuty.h"
 
 #include <QGridLayout>
@@ -61,21 +60,19 @@ void LeaseDutyDialog::print()
 
 QString LeaseDutyDialog::storeAndDetail(const LeaseDutyStatement& statement, bool* invalidPeriod)
 {
-    // A period not written MM/AAAA stores nothing: its detail cannot be
-    // selected either, and that message says why.
-    QString failure;
-    if (statement.period.isWhole())
-        StoreLeaseDutyAmounts(statement, &failure);
-    panelSays(LeaseDutyPanel::Detail);
-    ReportRequest detail;
-    if (!LeaseDutyDetailRequest(statement, &detail)) {
+    // A period not written MM/AAAA stores nothing and its detail cannot be
+    // selected: that message says why.
+    if (!statement.period.isWhole()) {
         *invalidPeriod = true;
-        return failure;
+        return QString();
     }
-    setOutput(detail);
-    const ReportResult result = RunReport(detail, this);
-    if (!result.ok)
-        failure += (failure.isEmpty() ? QString() : QStringLiteral("\n\n")) + result.error;
+    QString failure;
+    StoreLeaseDutyAmounts(statement, &failure);
+    panelSays(LeaseDutyPanel::Detail);
+    QString detailFailure;
+    printDocument(PrepareLeaseDutyDetail(statement), &detailFailure);
+    if (!detailFailure.isEmpty())
+        failure += (failure.isEmpty() ? QString() : QStringLiteral("\n\n")) + detailFailure;
     return failure;
 }
 

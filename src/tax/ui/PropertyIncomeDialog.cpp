@@ -32,8 +32,9 @@ void PropertyIncomeDialog::print()
     PointerGuard pointer;
     const int year = DeclarationYear(m_year->text(), m_ctx.clock.today());
     m_year->setText(QString::number(year));
-    const PropertyIncomeDeclaration declaration = MakePropertyIncomeDeclaration(
-        year, chosenLot(), [this](const QString& text) { panelSays(text); });
+    const PropertyIncomeDeclaration declaration =
+        MakePropertyIncomeDeclaration(year, chosenLot(), AmountSigns::of(m_ctx.settings),
+                                      [this](const QString& text) { panelSays(text); });
     QString failure = declaration.error;
     if (declaration.ok) {
         panelSays(IncomePanel::Printing);

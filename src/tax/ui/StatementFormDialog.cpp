@@ -78,8 +78,12 @@ bool StatementFormDialog::printStatement(const QString& reportFile,
                                          const QList<StatementLine>& lines, QString* error)
 {
     m_destination = m_output->take(&m_copies);
-    const PreparedReport prepared =
-        PrepareReportFromRows(*FindTaxReportDefinition(reportFile), StatementRows(lines));
+    return printDocument(
+        PrepareReportFromRows(*FindTaxReportDefinition(reportFile), StatementRows(lines)), error);
+}
+
+bool StatementFormDialog::printDocument(const PreparedReport& prepared, QString* error)
+{
     ReportResult result;
     if (prepared.ok)
         result = ReportOutput::send(prepared.document, m_destination, m_copies, this);
@@ -87,12 +91,6 @@ bool StatementFormDialog::printStatement(const QString& reportFile,
         result.error = prepared.error;
     *error = result.error;
     return result.ok;
-}
-
-void StatementFormDialog::setOutput(ReportRequest& request)
-{
-    request.destination = m_destination;
-    request.copies = m_copies;
 }
 
 } // namespace pv

@@ -38,8 +38,9 @@ protected:
     // with the reason, when it could not be printed.
     bool printStatement(const QString& reportFile, const QList<StatementLine>& lines,
                         QString* error);
-    // The chosen output, for a report run after the statement.
-    void setOutput(ReportRequest& request);
+    // A report prepared after the statement, to the output the statement
+    // went to. False, with the reason, when it could not be printed.
+    bool printDocument(const PreparedReport& prepared, QString* error);
 
     virtual void print() = 0;
 

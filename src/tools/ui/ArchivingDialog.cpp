@@ -14,7 +14,7 @@
 
 namespace pv {
 
-ArchivingDialog::ArchivingDialog(AppContext& ctx, QWidget* parent, Review review)
+ArchivingDialog::ArchivingDialog(AppContext& ctx, Review review, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_review(std::move(review))
 {
     setObjectName(QStringLiteral("Archiv"));

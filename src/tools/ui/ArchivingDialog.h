@@ -22,7 +22,7 @@ public:
     // The grid that shows the entries to archive, on the context's filter.
     using Review = std::function<void(QWidget* parent, AppContext& ctx)>;
 
-    ArchivingDialog(AppContext& ctx, QWidget* parent, Review review);
+    ArchivingDialog(AppContext& ctx, Review review, QWidget* parent = nullptr);
 
 private:
     void archive();

@@ -145,16 +145,19 @@ BackupDialog::BackupDialog(AppContext& ctx, QWidget* parent, const QStringList& 
     m_backupModel = new DataFileModel(this);
     m_restoreModel = new DataFileModel(this);
     m_backupDrive = addPage(QStringLiteral("Sauvegarde"), "Grid1", m_backupModel, "Drive1",
-                            QStringLiteral("&Sauvegarder sur"));
+                            QStringLiteral("&Sauvegarder sur"), "Label7", &m_backupSets);
     m_restoreDrive = addPage(QStringLiteral("Restauration"), "Grid2", m_restoreModel, "Drive2",
-                             QStringLiteral("&Restaurer depuis"));
+                             QStringLiteral("&Restaurer depuis"), "Label8", &m_restoreSets);
+    connect(m_backupDrive, &QComboBox::currentIndexChanged, this,
+            [this] { showSets(m_backupDrive, m_backupSets); });
     // The files a drive would restore, shown as soon as it is chosen.
     connect(m_restoreDrive, &QComboBox::currentIndexChanged, this, [this] {
-        QString folder;
+        showSets(m_restoreDrive, m_restoreSets);
         const QString root = driveOf(m_restoreDrive);
-        m_restoreModel->setFiles(!root.isEmpty() && FindBackup(root, &folder) == DriveState::Ready
-                                     ? ListDataFiles(folder)
-                                     : QList<DataFile>());
+        const DriveSets sets = root.isEmpty() ? DriveSets() : LookAtDrive(root);
+        const QString folder =
+            sets.current.folder.isEmpty() ? sets.previous.folder : sets.current.folder;
+        m_restoreModel->setFiles(folder.isEmpty() ? QList<DataFile>() : ListDataFiles(folder));
     });
 
     auto* panel = new QFrame(this);
@@ -200,21 +203,35 @@ BackupDialog::BackupDialog(AppContext& ctx, QWidget* parent, const QStringList& 
 BackupDialog::~BackupDialog() = default;
 
 QComboBox* BackupDialog::addPage(const QString& title, const char* gridName, DataFileModel* model,
-                                 const char* listName, const QString& label)
+                                 const char* listName, const QString& label, const char* stateName,
+                                 QLabel** state)
 {
     auto* page = new QWidget(m_tabs);
     QTableView* grid = fileGrid(page, gridName, model);
     QComboBox* list = driveList(listName);
     auto* caption = new QLabel(label, page);
     caption->setBuddy(list);
+    *state = new QLabel(page);
+    (*state)->setObjectName(QLatin1String(stateName));
+    (*state)->setWordWrap(true);
+    (*state)->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* row = new QHBoxLayout;
     row->addWidget(caption);
     row->addWidget(list, 1);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(grid, 1);
     layout->addLayout(row);
+    layout->addWidget(*state);
     m_tabs->addTab(page, title);
     return list;
+}
+
+void BackupDialog::showSets(QComboBox* list, QLabel* state)
+{
+    const QString root = driveOf(list);
+    state->setText(root.isEmpty() || CheckDrive(root) != DriveState::Ready
+                       ? QString()
+                       : DriveSetsText(LookAtDrive(root)));
 }
 
 QComboBox* BackupDialog::driveList(const char* name)
@@ -314,13 +331,36 @@ void BackupDialog::backUp()
     }
     const CopyReport report =
         runCopies(int(m_files.size()), &BackupCounterText, [&](const CopyProgress& progress) {
-            return BackUpDataFiles(m_files, root, progress);
+            return BackUpDataFiles(m_files, root, m_ctx.clock.now(), progress);
         });
     if (report.ok())
         MessageService::information(this, BackupEndMessage(report));
     else
         MessageService::critical(this, BackupEndMessage(report));
     accept();
+}
+
+bool BackupDialog::offerPrevious(const BackupSetState& previous, const QString& why)
+{
+    if (!previous.complete)
+        return false;
+    return MessageService::confirm(
+        this,
+        QString::fromUtf8("La sauvegarde du dossier %1 ne peut pas être restaurée : %2\n\nLa "
+                          "sauvegarde précédente, du %3, est complète.\n\nVoulez-vous restaurer "
+                          "la sauvegarde précédente ?")
+            .arg(QDir::toNativeSeparators(BackupFolderName()), why,
+                 previous.manifest.made.toString(QStringLiteral("dd/MM/yyyy à HH:mm:ss"))),
+        QMessageBox::No);
+}
+
+CopyReport BackupDialog::restoreFrom(const QString& folder)
+{
+    m_restoreModel->setFiles(ListDataFiles(folder));
+    const int total = int(m_restoreModel->rowCount());
+    return runCopies(total, &RestoreCounterText, [&](const CopyProgress& progress) {
+        return RestoreDataFiles(folder, DataDir::path(), m_ctx.clock.now(), progress);
+    });
 }
 
 void BackupDialog::restore()
@@ -332,48 +372,70 @@ void BackupDialog::restore()
         return;
     }
     QString folder;
-    const DriveState drive = FindBackup(root, &folder);
+    DriveState drive = FindBackup(root, &folder);
+    const DriveSets sets = drive == DriveState::NoBackup || drive == DriveState::Ready
+                               ? LookAtDrive(root)
+                               : DriveSets();
+    // A backup cut short between its renames leaves the previous set only.
+    if (drive == DriveState::NoBackup && !sets.previous.folder.isEmpty())
+        drive = DriveState::Ready;
     if (drive != DriveState::Ready) {
         MessageService::critical(this, DriveStateMessage(drive));
         return;
     }
     const QString dataFolder = DataDir::path();
-    const QList<DataFile> files = ListDataFiles(folder);
-    m_restoreModel->setFiles(files);
-    if (sameFolder(folder, dataFolder)) {
+    m_restoreModel->setFiles(ListDataFiles(folder.isEmpty() ? sets.previous.folder : folder));
+    if (sameFolder(folder, dataFolder) || sameFolder(sets.previous.folder, dataFolder)) {
         MessageService::critical(this, dataFolderItselfText(folder, "il n'y a rien à restaurer."));
         return;
     }
-    // The files to be replaced are in the grid; the user says yes to them.
-    if (!MessageService::confirm(this, RestoreConfirmationText(), QMessageBox::No))
-        return;
     QStringList inUse;
     for (const QString& open : Database::openFiles())
         if (sameFolder(QFileInfo(open).absolutePath(), dataFolder))
             inUse << QFileInfo(open).fileName();
-    if (!inUse.isEmpty()) {
+    const auto refuseInUse = [&] {
         MessageService::critical(
             this, QString::fromUtf8("Ces fichiers sont encore ouverts par une autre fenêtre : "
                                     "%1.\n\nFermez-la, puis recommencez la restauration. Rien "
                                     "n'a été restauré.")
                       .arg(inUse.join(QStringLiteral(", "))));
+    };
+    if (!sets.current.complete) {
+        // Only the previous set can be restored: asking for it is the confirmation.
+        const QString why =
+            sets.current.folder.isEmpty() ? QString::fromUtf8("elle manque") : sets.current.problem;
+        if (!sets.previous.complete) {
+            MessageService::critical(
+                this, QString::fromUtf8("La restauration n'a pas été faite : le dossier de "
+                                        "données n'a pas été modifié.\n\n") +
+                          why);
+            return;
+        }
+        if (!offerPrevious(sets.previous, why))
+            return;
+        folder = sets.previous.folder;
+    } else if (!MessageService::confirm(this, RestoreConfirmationText(), QMessageBox::No)) {
+        // The files to be replaced are in the grid; the user says yes to them.
+        return;
+    }
+    if (!inUse.isEmpty()) {
+        refuseInUse();
         return;
     }
 
-    const CopyReport report =
-        runCopies(int(files.size()), &RestoreCounterText, [&](const CopyProgress& progress) {
-            return RestoreDataFiles(folder, dataFolder, m_ctx.clock.now(), progress);
-        });
+    CopyReport report = restoreFrom(folder);
+    if (!report.ok() && report.setAtFault && folder != sets.previous.folder) {
+        const QString why = report.failures.join(u'\n');
+        if (offerPrevious(sets.previous, why))
+            report = restoreFrom(sets.previous.folder);
+    }
     m_restored = report.copied > 0;
     // The settings restored replace those of the session.
     const auto isSettings = [](const DataFile& f) {
         return f.name.compare(QStringLiteral("PV.INI"), Qt::CaseInsensitive) == 0;
     };
-    const bool settingsRestored =
-        std::any_of(files.cbegin(), files.cend(), isSettings) &&
-        std::none_of(report.failures.cbegin(), report.failures.cend(),
-                     [](const QString& failure) { return failure.startsWith("PV.INI :"); });
-    if (settingsRestored)
+    const QList<DataFile> restoredFiles = ListDataFiles(folder);
+    if (report.ok() && std::any_of(restoredFiles.cbegin(), restoredFiles.cend(), isSettings))
         LoadSettings(m_ctx.settings);
     if (report.ok())
         MessageService::information(this, RestoreEndMessage(report));

@@ -41,15 +41,24 @@ public:
     static QString otherFolderText();
 
 private:
-    // A tab: its grid of files over `model` and its drive list, returned.
+    // A tab: its grid of files over `model`, its drive list (returned) and
+    // the line on the sets of the drive chosen (`*state`).
     QComboBox* addPage(const QString& title, const char* gridName, DataFileModel* model,
-                       const char* listName, const QString& label);
+                       const char* listName, const QString& label, const char* stateName,
+                       QLabel** state);
+    // What the drive chosen in `list` holds, shown in `state`.
+    void showSets(QComboBox* list, QLabel* state);
     QComboBox* driveList(const char* name);
     void driveChosen(QComboBox* list, int index);
     void tabChanged(int index);
     void ok();
     void backUp();
     void restore();
+    // Restores the set of `folder` with the progress shown; the report.
+    CopyReport restoreFrom(const QString& folder);
+    // Asks whether to restore the previous set `previous` instead, the
+    // current one being refused for `why`.
+    bool offerPrevious(const BackupSetState& previous, const QString& why);
     // Runs `copy` with the progress bar and the counter following it.
     CopyReport runCopies(int total, QString (*counterText)(int),
                          const std::function<CopyReport(const CopyProgress&)>& copy);
@@ -65,6 +74,8 @@ private:
     DataFileModel* m_restoreModel = nullptr;
     QComboBox* m_backupDrive = nullptr;
     QComboBox* m_restoreDrive = nullptr;
+    QLabel* m_backupSets = nullptr;
+    QLabel* m_restoreSets = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_counter = nullptr;
     QPushButton* m_ok = nullptr;

@@ -1,7 +1,6 @@
 #include "tools/ui/ToolWindows.h"
 
-#include "base/AppContext.h"
-#include "browse/ui/BrowseWindows.h"
+#include "base/ui/OpenForm.h"
 #include "tools/ui/ArchivingDialog.h"
 #include "tools/ui/BackupDialog.h"
 #include "tools/ui/CalculatorDialog.h"
@@ -10,36 +9,18 @@ namespace pv {
 
 void OpenCalculator(QWidget* parent, AppContext& ctx)
 {
-    CalculatorDialog dialog(ctx, parent);
-    dialog.exec();
+    OpenForm<CalculatorDialog>(parent, ctx);
 }
 
-void OpenArchiving(QWidget* parent, AppContext& ctx)
+void OpenArchiving(QWidget* parent, AppContext& ctx,
+                   const std::function<void(QWidget* parent, AppContext& ctx)>& review)
 {
-    using Grid = void (*)(QWidget*, AppContext&);
-    Grid grid = &OpenReceiptGrid;
-    switch (ctx.selection.kind) {
-    case EntryKind::Receipts:
-        break;
-    case EntryKind::Expenses:
-        grid = &OpenExpenseGrid;
-        break;
-    case EntryKind::Charges:
-        grid = &OpenChargeGrid;
-        break;
-    case EntryKind::Miscellaneous:
-        grid = &OpenMiscGrid;
-        break;
-    }
-    ArchivingDialog dialog(ctx, parent, grid);
-    dialog.exec();
+    OpenForm<ArchivingDialog>(parent, ctx, review);
 }
 
 bool OpenBackupRestore(QWidget* parent, AppContext& ctx)
 {
-    BackupDialog dialog(ctx, parent);
-    dialog.exec();
-    return dialog.restored();
+    return OpenFormFor<BackupDialog>(&BackupDialog::restored, parent, ctx);
 }
 
 } // namespace pv

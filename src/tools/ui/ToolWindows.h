@@ -4,6 +4,8 @@
 // function each: the window opens modally for `parent` on the context and
 // returns when it closed.
 
+#include <functional>
+
 class QWidget;
 
 namespace pv {
@@ -14,8 +16,9 @@ struct AppContext;
 void OpenCalculator(QWidget* parent, AppContext& ctx);
 
 // `Archiv`: the entries of the selected kind moved into its archive, after
-// the user reviewed them in the kind's grid.
-void OpenArchiving(QWidget* parent, AppContext& ctx);
+// the user reviewed them in the kind's grid, `review`.
+void OpenArchiving(QWidget* parent, AppContext& ctx,
+                   const std::function<void(QWidget* parent, AppContext& ctx)>& review);
 
 // `sauvegarde`: backup and restore of the data files. True when files were
 // restored: the caller then checks the data files as at start-up (the

@@ -792,8 +792,9 @@ void TestLandlordYear::chargeStatement()
     QVERIFY(pdf.contains(QString::fromUtf8("Solde restant dû par le locataire : 80,00 €")));
 }
 
-// The year's lease duty and additional tax of residence AB, then its
-// property-income return by the delivered grid of rubrics.
+// The year's lease duty and additional tax of residence AB, one statement
+// per owner of its lots, then owner 01's property-income return by the
+// delivered grid of rubrics.
 void TestLandlordYear::leaseDutyAndDeclaration()
 {
     QStringList printed;
@@ -806,7 +807,8 @@ void TestLandlordYear::leaseDutyAndDeclaration()
         const char* to; // the year alone when empty
         const char* lot;
     };
-    const Statement statements[] = {{"editdbta", "dbta", "01/2025", "12/2025", "AB02"},
+    const Statement statements[] = {{"editdbta", "dbta", "01/2025", "12/2025", "AB01"},
+                                    {"editdbta", "dbta", "01/2025", "12/2025", "AB02"},
                                     {"editfonc", "declarat", "2025", "", "AB01"}};
     const auto ran = pvtest::whenModal("Menufisc", [&](QWidget* bar) {
         for (const Statement& st : statements) {
@@ -829,38 +831,52 @@ void TestLandlordYear::leaseDutyAndDeclaration()
     button("quittance")->click();
     QVERIFY(*ran);
     QCOMPARE(shownTexts(), QStringList());
-    QCOMPARE(printed.size(), 3);
-    // The rents left after August's receipt went: 1200, 700 and 750; the
-    // duty and the tax on Martin's 1200 only, above the floor.
+    QCOMPARE(printed.size(), 5);
+    // The rents left after August's receipt went: Martin's 1200 on AB01 of
+    // owner 01, the duty and the tax on it, above the floor; 700 and 750 on
+    // AB02 of owner 02, below it.
     QVERIFY2(printed[0].startsWith("DECLDBTA.RPT: "), qPrintable(printed[0]));
+    QVERIFY2(printed[0].contains(QString::fromUtf8("Dupré André")), qPrintable(printed[0]));
     QVERIFY2(printed[0].contains(QString::fromUtf8(
-                 "Montant des loyers de la période 2 650,00 € Droit de bail encaissé 30,00 € "
+                 "Montant des loyers de la période 1 200,00 € Droit de bail encaissé 30,00 € "
                  "Droit de bail calculé 30,00 € Taxe additionnelle calculée 42,00 € Montant à "
                  "décaisser 72,00 €")),
              qPrintable(printed[0]));
     QVERIFY2(printed[1].startsWith("DBTA.RPT: "), qPrintable(printed[1]));
-    QVERIFY(printed[1].contains(QString::fromUtf8("3 recette(s)")));
-    QVERIFY(printed[1].contains(QString::fromUtf8("Totaux retenus par la déclaration 2 650,00 € "
+    QVERIFY(printed[1].contains(QString::fromUtf8("1 recette(s)")));
+    QVERIFY(printed[1].contains(QString::fromUtf8("Totaux retenus par la déclaration 1 200,00 € "
                                                   "30,00 €")));
-    // The return: rents 2650 and the payout 400; fees 194 with 38,80 of TVA,
-    // the premium 250, the deductible works 1700,50 with 340,10 of TVA, the
-    // duty and the tax of the statement; 3050 - 2595,40 = 454,60.
-    QVERIFY2(printed[2].startsWith("DECLFONC.RPT: "), qPrintable(printed[2]));
+    QVERIFY2(printed[2].contains(QString::fromUtf8("Roux Claire")), qPrintable(printed[2]));
+    QVERIFY2(printed[2].contains(QString::fromUtf8(
+                 "Montant des loyers de la période 1 450,00 € Droit de bail encaissé 0,00 € "
+                 "Droit de bail calculé 0,00 € Taxe additionnelle calculée 0,00 € Montant à "
+                 "décaisser 0,00 €")),
+             qPrintable(printed[2]));
+    QVERIFY(printed[3].contains(QString::fromUtf8("Totaux retenus par la déclaration 1 450,00 € "
+                                                  "0,00 €")));
+    // Owner 01's return: the rent of AB01 and the payout 400; fees 78 with
+    // 15,60 of TVA, the deductible works 500 with 100 of TVA, the duty and
+    // the tax of owner 01's statement; 1600 - 765,60 = 834,40. AB02's
+    // premium and works are owner 02's.
+    QVERIFY2(printed[4].startsWith("DECLFONC.RPT: "), qPrintable(printed[4]));
     for (const char* line :
-         {"11 Ligne 211 - Loyers bruts encaissés 2 650,00 €",
+         {"11 Ligne 211 - Loyers bruts encaissés 1 200,00 €",
           "13 Ligne 213 - Subventions et indemnités d'assurance 400,00 €",
-          "15 Ligne 215 - Total des recettes (211 + 212 + 213) 3 050,00 €",
-          "21 Ligne 221 - Frais d'administration et de gestion 232,80 €",
-          "23 Ligne 223 - Primes d'assurance 250,00 €",
-          "24 Ligne 224 - Dépenses de réparation, d'entretien et d'amélioration 2 040,60 €",
+          "15 Ligne 215 - Total des recettes (211 + 212 + 213) 1 600,00 €",
+          "21 Ligne 221 - Frais d'administration et de gestion 93,60 €",
+          "24 Ligne 224 - Dépenses de réparation, d'entretien et d'amélioration 600,00 €",
           "31 Ligne 227 - Taxes : droit de bail 30,00 €",
           "32 Ligne 227 - Taxes : taxe additionnelle 42,00 €",
           "27 Ligne 227 - Total des taxes 72,00 €",
-          "40 Ligne 240 - Total des frais et charges (221 à 229 - 230) 2 595,40 €",
-          "61 Ligne 261 - Revenu foncier net (215 - 240 - 250) 454,60 €"})
-        QVERIFY2(printed[2].contains(QString::fromUtf8(line)), line);
-    QCOMPARE(ReadSetting("DroitBail", "Montant2025AB", "?"), QString("30"));
-    QCOMPARE(ReadSetting("TaxeAddit", "Montant2025AB", "?"), QString("42"));
+          "40 Ligne 240 - Total des frais et charges (221 à 229 - 230) 765,60 €",
+          "61 Ligne 261 - Revenu foncier net (215 - 240 - 250) 834,40 €"})
+        QVERIFY2(printed[4].contains(QString::fromUtf8(line)), line);
+    QVERIFY(!printed[4].contains(QString::fromUtf8("250,00")));
+    // A residence of two owners: one amount per owner, under keys of its own.
+    QCOMPARE(ReadSetting("DroitBail", "MontantP01-2025AB", "?"), QString("30"));
+    QCOMPARE(ReadSetting("TaxeAddit", "MontantP01-2025AB", "?"), QString("42"));
+    QCOMPARE(ReadSetting("DroitBail", "MontantP02-2025AB", "?"), QString("0"));
+    QCOMPARE(ReadSetting("DroitBail", "Montant2025AB", "?"), QString("?"));
 }
 
 // The four kinds of entries of 2025 go to their archives; chosen with

@@ -101,6 +101,47 @@ private slots:
             QVERIFY(!enabled(w, item));
     }
 
+    // Start-up reads every page of the databases after a run that did not
+    // close the data folder, and otherwise once a day: a damaged file is then
+    // reported by name, with what to do.
+    void damagedDatabaseAtStartUp_data()
+    {
+        QTest::addColumn<bool>("lastRunUnclosed");
+        QTest::addColumn<bool>("readToday");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("after a crash") << true << true << true;
+        QTest::newRow("first start of the day") << false << false << true;
+        QTest::newRow("pages read sound today") << false << true << false;
+    }
+    void damagedDatabaseAtStartUp()
+    {
+        QFETCH(bool, lastRunUnclosed);
+        QFETCH(bool, readToday);
+        QFETCH(bool, reported);
+        pvtest::TempDataDir dir;
+        QVERIFY(CheckFileIntegrity([] {}, EntryDatabaseHooks()).message().isEmpty());
+        QVERIFY(pvtest::DamageLastLeaf(dir.file("RECETTES.MDB"), "reddition"));
+        if (readToday)
+            pvtest::writeBytes(dir.file(kPageCheckFile),
+                               ctx().clock.today().toString(Qt::ISODate).toLatin1() + "\r\n");
+        else
+            QFile::remove(dir.file(kPageCheckFile));
+        MainWindow w;
+        w.StartUp(lastRunUnclosed);
+        QCOMPARE(w.integrityReport().damaged,
+                 reported ? QStringList{"RECETTES.MDB"} : QStringList{});
+        if (!reported) {
+            QVERIFY(MessageService::shown().isEmpty());
+            return;
+        }
+        QCOMPARE(MessageService::shown().size(), 1);
+        QCOMPARE(MessageService::shown()[0].icon, MessageService::Icon::Exclamation);
+        const QString text = MessageService::shown()[0].text;
+        QVERIFY2(text.contains("RECETTES.MDB : le fichier est endommagé") &&
+                     text.contains("Sauvegardes/Restaurations"),
+                 qPrintable(text));
+    }
+
     // FONCIER.TXT at start-up: missing or empty, the delivered grid; with
     // anything in it, even one blank line, it is the user's.
     void rubricGridAtStartUp_data()

@@ -61,7 +61,7 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
     if (form == "sauvegarde")
         return std::make_unique<BackupDialog>(ctx);
     if (form == "Archiv")
-        return std::make_unique<ArchivingDialog>(ctx, nullptr, ArchivingDialog::Review());
+        return std::make_unique<ArchivingDialog>(ctx, ArchivingDialog::Review());
     if (form == "ftree")
         return std::make_unique<ExplorerDialog>(ctx);
     if (form == "impression")

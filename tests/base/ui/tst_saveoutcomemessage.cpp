@@ -33,11 +33,14 @@ private slots:
         QTest::newRow("refused") << SaveOutcome::refused("Choisissez d'abord un lot dans la liste")
                                  << int(MessageService::Icon::Critical)
                                  << "Choisissez d'abord un lot dans la liste";
+        const DbError damaged = dbError(DbErr::Corrupt, "RECETTES.MDB");
+        QTest::newRow("damaged file") << SaveOutcome::fromEngineError(damaged)
+                                      << int(MessageService::Icon::Critical) << damaged.text;
         const DbError full = dbError(DbErr::DiskFull);
         QTest::newRow("other engine error")
             << SaveOutcome::fromEngineError(full) << int(MessageService::Icon::None)
-            << "The following Error occurred:\r\n\r\n" + full.text +
-                   "\r\nNumber: " + QString::number(full.number);
+            << "The following Error occurred:\r\n\r\nEspace disque insuffisant.\r\nNumber: "
+               "3026";
     }
     void messageOfOutcome()
     {

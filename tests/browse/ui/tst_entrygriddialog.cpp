@@ -2,6 +2,7 @@
 #include "../../entries/ui/FormDriver.h"
 #include "WindowTestSupport.h"
 
+#include "app/ui/Commands.h"
 #include "app/ui/MainWindow.h"
 #include "browse/GridModel.h"
 #include "browse/ui/EntryGridDialog.h"
@@ -109,7 +110,7 @@ private slots:
         QFETCH(QStringList, totals);
         EntryData data(ctx(), EntryKind(kind));
         storeEntry(data, EntryKind(kind), {});
-        EntryGridDialog window(data.ctx, EntryKind(kind));
+        EntryGridDialog window(data.ctx, EntryKind(kind), ProgramGridWindows(EntryKind(kind)));
         QCOMPARE(window.objectName(), form);
         QCOMPARE(window.windowTitle(), caption);
         QVERIFY(MessageService::shown().isEmpty());
@@ -165,7 +166,7 @@ private slots:
         storeEntry(data, EntryKind(kind), {{field, 12.5}});
         storeEntry(data, EntryKind(kind), {{field, -1234567.0}});
         storeEntry(data, EntryKind(kind), {{field, 999999.5}});
-        EntryGridDialog window(data.ctx, EntryKind(kind));
+        EntryGridDialog window(data.ctx, EntryKind(kind), ProgramGridWindows(EntryKind(kind)));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTableView* view = grid(window);
@@ -195,7 +196,7 @@ private slots:
         data.select(EntryKind(kind), ArchiveMode::Archive);
         data.store(data.ctx.selection.selectedDatabase, data.ctx.selection.entryTable(),
                    {{"code", "C301"}, {"annee", 1990}, {"mois", 1}});
-        EntryGridDialog window(data.ctx, EntryKind(kind));
+        EntryGridDialog window(data.ctx, EntryKind(kind), ProgramGridWindows(EntryKind(kind)));
         QCOMPARE(window.model().queryRowCount(), 1);
         QCOMPARE(window.model().cellText(0, 1), QStringLiteral("C301"));
         QStringList shown;
@@ -210,7 +211,8 @@ private slots:
         EntryData data(ctx(), EntryKind::Expenses);
         storeEntry(data, EntryKind::Expenses, {{"montant", 100}});
         data.ctx.gridFilter = EntryFilter::nothing();
-        EntryGridDialog window(data.ctx, EntryKind::Expenses);
+        EntryGridDialog window(data.ctx, EntryKind::Expenses,
+                               ProgramGridWindows(EntryKind::Expenses));
         QCOMPARE(MessageService::shown().size(), 1);
         const MessageService::Shown& m = MessageService::shown().first();
         QCOMPARE(m.text, QStringLiteral("Aucune écriture n'a été sélectionnée"));
@@ -228,7 +230,8 @@ private slots:
     {
         EntryData data(ctx(), EntryKind::Charges);
         pvtest::writeBytes(data.file("CHARGES.MDB"), "not a database");
-        EntryGridDialog window(data.ctx, EntryKind::Charges);
+        EntryGridDialog window(data.ctx, EntryKind::Charges,
+                               ProgramGridWindows(EntryKind::Charges));
         const QString message = lastMessage();
         QVERIFY2(message.startsWith("Aucune écriture n'a été sélectionnée\n\nCHARGES.MDB : "),
                  qPrintable(message));
@@ -239,7 +242,8 @@ private slots:
     {
         EntryData data(ctx(), EntryKind::Charges);
         storeEntry(data, EntryKind::Charges, {{"montant", 10}});
-        EntryGridDialog window(data.ctx, EntryKind::Charges);
+        EntryGridDialog window(data.ctx, EntryKind::Charges,
+                               ProgramGridWindows(EntryKind::Charges));
         window.show();
         QLabel* panel = control<QLabel>(window, "Panel3D1");
         click(window, "Editmode");
@@ -274,7 +278,8 @@ private slots:
         storeEntry(data, EntryKind::Expenses, {{"mois", 4}, {"montant", 30}, {"tva", 0}});
         const qint64 key = storeEntry(data, EntryKind::Expenses,
                                       {{"montant", 100}, {"tva", 20.6}, {"deductible", true}});
-        EntryGridDialog window(data.ctx, EntryKind::Expenses);
+        EntryGridDialog window(data.ctx, EntryKind::Expenses,
+                               ProgramGridWindows(EntryKind::Expenses));
         window.show();
         click(window, "editmode");
         QTableView* view = grid(window);
@@ -307,7 +312,8 @@ private slots:
             storeEntry(data, EntryKind::Receipts,
                        {{"loyer", 500}, {"divers", -20}, {"occupant", padded("DURAND Paul")}});
         storeEntry(data, EntryKind::Receipts, {{"code", "A102"}, {"loyer", 400}});
-        EntryGridDialog window(data.ctx, EntryKind::Receipts);
+        EntryGridDialog window(data.ctx, EntryKind::Receipts,
+                               ProgramGridWindows(EntryKind::Receipts));
         window.show();
         click(window, "suprmode");
         MessageService::setNextAnswer(QMessageBox::Ok);
@@ -337,7 +343,8 @@ private slots:
     {
         EntryData data(ctx(), EntryKind::Miscellaneous);
         storeEntry(data, EntryKind::Miscellaneous, {{"montant", 10}});
-        EntryGridDialog window(data.ctx, EntryKind::Miscellaneous);
+        EntryGridDialog window(data.ctx, EntryKind::Miscellaneous,
+                               ProgramGridWindows(EntryKind::Miscellaneous));
         window.show();
         click(window, "Suprmode");
         doubleClickRow(window, 0); // unattended: the default answer, Cancel
@@ -353,7 +360,8 @@ private slots:
         storeEntry(data, EntryKind::Receipts, {{"loyer", 500}, {"divers", -20}});
         QVERIFY(
             pvtest::refuseInserts(data.file("RECETTES.MDB"), "journal", "NEW.encaissement = 20"));
-        EntryGridDialog window(data.ctx, EntryKind::Receipts);
+        EntryGridDialog window(data.ctx, EntryKind::Receipts,
+                               ProgramGridWindows(EntryKind::Receipts));
         window.show();
         click(window, "suprmode");
         MessageService::setNextAnswer(QMessageBox::Ok);
@@ -370,7 +378,8 @@ private slots:
         EntryData data(ctx(), EntryKind::Charges);
         const qint64 key = storeEntry(data, EntryKind::Charges, {{"montant", 10}});
         storeEntry(data, EntryKind::Charges, {{"montant", 20}});
-        EntryGridDialog window(data.ctx, EntryKind::Charges);
+        EntryGridDialog window(data.ctx, EntryKind::Charges,
+                               ProgramGridWindows(EntryKind::Charges));
         window.show();
         {
             auto db = data.open("CHARGES.MDB");
@@ -394,7 +403,8 @@ private slots:
         EntryData data(ctx(), EntryKind::Charges);
         data.ctx.gridFilter.year = 1997;
         data.ctx.editedEntryKey = 5; // left by someone else: a new entry all the same
-        EntryGridDialog window(data.ctx, EntryKind::Charges);
+        EntryGridDialog window(data.ctx, EntryKind::Charges,
+                               ProgramGridWindows(EntryKind::Charges));
         QCOMPARE(lastMessage(), QStringLiteral("Aucune écriture n'a été sélectionnée"));
         window.show();
         bool newEntry = false;

@@ -297,6 +297,12 @@ private slots:
         QTest::addColumn<QString>("unreadable"); // reference file made unreadable
         QTest::addColumn<QStringList>("named");  // what the message names
         const QStringList petit = {"PETIT Claire", "A103"};
+        // Marked read-only: said in French, not in the engine's English.
+        QTest::newRow("forecasts, RECETTES.MDB read-only")
+            << int(GenerationKind::Forecasts) << ""
+            << "RECETTES.MDB"
+            << QStringList{"RECETTES.MDB", QString::fromUtf8("la base de données est en lecture "
+                                                             "seule")};
         QTest::newRow("forecasts") << int(GenerationKind::Forecasts) << "journal"
                                    << "" << petit;
         QTest::newRow("receipts") << int(GenerationKind::Receipts) << "recettes"
@@ -326,7 +332,9 @@ private slots:
         ctx().settings.appelAuto = ctx().settings.quitAuto = "YES";
         if (!table.isEmpty())
             failInsert(qPrintable(table), "A103"); // the third tenant
-        if (!unreadable.isEmpty()) {
+        if (unreadable == "RECETTES.MDB") {
+            QVERIFY(QFile::setPermissions(data.file(unreadable), QFile::ReadOwner));
+        } else if (!unreadable.isEmpty()) {
             // There, but it cannot be opened.
             QVERIFY(QFile::remove(data.file(unreadable)));
             QVERIFY(QDir().mkdir(data.file(unreadable)));
@@ -343,6 +351,7 @@ private slots:
                  qPrintable(shown.text));
         QVERIFY(!shown.text.contains(kDone));
         QVERIFY(form.isVisible());
+        QFile::setPermissions(data.file("RECETTES.MDB"), QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(data.count("journal") + data.count("recettes"), 0);
         QCOMPARE(marks(data, GenerationKind(kind)), 0);
         QCOMPARE(ReportOutput::runs().size(), 0);

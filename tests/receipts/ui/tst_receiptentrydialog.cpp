@@ -5,6 +5,7 @@
 #include "base/ui/MessageService.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
+#include "store/EntryDatabases.h"
 #include "store/TextFile.h"
 
 #include <QAction>
@@ -777,6 +778,27 @@ private slots:
         QCOMPARE(data.rows("journal").size(), 0);
         QVERIFY(form.isVisible());
         QCOMPARE(text(form, "text4"), QStringLiteral("500"));
+    }
+
+    // RECETTES.MDB found damaged by the start-up check: a receipt is refused
+    // with the reason and what to do, never told as saved.
+    void damagedFileRefusesTheReceipt()
+    {
+        ReceiptData data(ctx());
+        QVERIFY(pvtest::DamageLastLeaf(data.file("RECETTES.MDB"), "reddition"));
+        CheckEntryDatabases(); // as at start-up
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        type(form, "text4", "500");
+        clickOk(form);
+        QCOMPARE(MessageService::shown().size(), 1);
+        QCOMPARE(MessageService::shown()[0].icon, MessageService::Icon::Critical);
+        QVERIFY2(lastMessage().contains("RECETTES.MDB") && lastMessage().contains("endommagée") &&
+                     lastMessage().contains("Sauvegardes/Restaurations"),
+                 qPrintable(lastMessage()));
+        QCOMPARE(data.rows("recettes").size(), 0);
+        QCOMPARE(data.rows("journal").size(), 0);
+        QVERIFY(form.isVisible());
     }
 
     void failedModificationKeepsStoredReceipt()

@@ -227,6 +227,28 @@ private slots:
         QCOMPARE(base.red() > base.green(), red);
     }
 
+    // PV.INI lost, or put back older than RECETTES.MDB: the window still
+    // numbers the run above every number the journal holds.
+    void matchingNumberAboveTheJournal()
+    {
+        RentCycleData data;
+        fill(data);
+        data.addJournalLines({"B201|1997|4|BLANC Luc|A|L|blanc april|900||41",
+                              "B201|1997|4|BLANC Luc|P|L|blanc paid||900|41"});
+        pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=6\r\n");
+        TenantAccountDialog form(ctx());
+        openOn(form, "A101", 0);
+        EditableGridView* view = grid(form);
+        MessageService::setNextAnswer(QMessageBox::Yes);
+        for (int row : {0, 1, 2})
+            clickSelector(view, row, row > 0);
+        QCOMPARE(MessageService::shown().last().text,
+                 QString::fromUtf8("Le lettrage 042 s'est effectué correctement"));
+        QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString("42"));
+        for (const char* label : {"forecast 500", "paid 200", "paid 300"})
+            QCOMPARE(pointage(data, label), 42);
+    }
+
     void matchingThroughTheRowSelectors_data()
     {
         QTest::addColumn<QList<int>>("rows");

@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "ExplorerTestData.h"
+#include "app/ui/Commands.h"
 #include "base/ui/MessageService.h"
 #include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/ExplorerTreeModel.h"
@@ -134,11 +135,11 @@ private slots:
         QCOMPARE(dlg.findChild<QLineEdit*>("Text1")->maxLength(), 30);
         QCOMPARE(dlg.findChild<QToolButton*>("Command1")->toolTip(),
                  QString("Cliquer sur ce bouton pour lancer la recherche."));
-        // Two owners at the top; residence AB under the first.
+        // Two owners at the top; the first's part of residence AB under it.
         const QAbstractItemModel* m = treeOf(&dlg)->model();
         QCOMPARE(m->rowCount(), 2);
         QCOMPARE(m->index(0, 0, m->index(0, 0)).data(ExplorerTreeModel::KeyRole).toString(),
-                 QString("IAB"));
+                 QString("IAB01"));
         QVERIFY(!m->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
         const QStringList clashes = pvtest::accessKeyClashes(&dlg);
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("; ")));
@@ -151,7 +152,7 @@ private slots:
         QTest::addColumn<bool>("lotButton");
         QTest::addColumn<bool>("tenantButtons");
         QTest::newRow("owner") << "P01" << false << false;
-        QTest::newRow("residence") << "IAB" << false << false;
+        QTest::newRow("residence") << "IAB01" << false << false;
         QTest::newRow("lot") << "AAB01" << true << false;
         QTest::newRow("tenant") << kMartin << false << true;
     }
@@ -163,7 +164,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         dlg.show();
         clickNode(dlg, key);
         QVERIFY(dlg.findChild<QGroupBox*>("Frame1")->isVisible());
@@ -193,11 +194,17 @@ private slots:
             << "Recettes"
             << "[annee] = ? AND [prop_num] = ?" << QVariantList{2024, "02"};
         QTest::newRow("expenses of a residence, every year")
-            << "IAB"
+            << "ICD"
             << "depense" << false << "DEPENSES.MDB"
             << "ARCDEPEN.MDB"
             << "Depenses"
-            << "[code] BETWEEN ? AND ?" << QVariantList{"AB  ", "AB99"};
+            << "[code] BETWEEN ? AND ?" << QVariantList{"CD  ", "CD99"};
+        QTest::newRow("expenses of an owner's part of a residence")
+            << "IAB02"
+            << "depense" << false << "DEPENSES.MDB"
+            << "ARCDEPEN.MDB"
+            << "Depenses"
+            << "[code] IN (?)" << QVariantList{"AB02"};
         QTest::newRow("miscellaneous items of a lot")
             << "AAB02"
             << "divers" << true << "DIVERS.MDB"
@@ -228,7 +235,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         dlg.show();
         dlg.findChild<QCheckBox*>("Check1")->setChecked(currentYearOnly);
         clickNode(dlg, key);
@@ -254,10 +261,10 @@ private slots:
         QTest::newRow("receipts of a lot this year") << "AAB01"
                                                      << "recette"
                                                      << "snaprecette" << 1;
-        // AB01 and AB02 of this year; ABZ1 sorts after AB99.
-        QTest::newRow("receipts of a residence") << "IAB"
-                                                 << "recette"
-                                                 << "snaprecette" << 2;
+        // AB02 of this year, the lot of owner 02 in residence AB.
+        QTest::newRow("receipts of an owner's part of a residence") << "IAB02"
+                                                                    << "recette"
+                                                                    << "snaprecette" << 1;
         QTest::newRow("rent history") << kMartin << "histo"
                                       << "appels" << -1;
         QTest::newRow("tenant account") << kMartin << "compte"
@@ -272,7 +279,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         pvtest::writeEstateReceipts();
-        ExplorerDialog dlg(ctx());
+        ExplorerDialog dlg(ctx(), ProgramExplorerWindows());
         dlg.show();
         clickNode(dlg, key);
         QVERIFY(action(&dlg, button.toLatin1())->isEnabled());
@@ -322,7 +329,7 @@ private slots:
                            {TenancyRecord{"CD01", "NEUF Ines", "2024/01", "9999/99"}.toLine()}));
         };
         windows.owners = windows.residences = windows.tenancies = edits;
-        ExplorerDialog dlg(ctx(), nullptr, windows);
+        ExplorerDialog dlg(ctx(), windows);
         dlg.show();
         clickNode(dlg, node);
         action(&dlg, button.toLatin1())->trigger();
@@ -362,7 +369,7 @@ private slots:
             QTimer::singleShot(0, &screen, &QDialog::accept);
             screen.exec();
         };
-        ExplorerDialog dlg(ctx(), nullptr, windows);
+        ExplorerDialog dlg(ctx(), windows);
         QVERIFY(pvtest::activate(&dlg));
         clickNode(dlg, node);
         QTreeView* tree = treeOf(&dlg);
@@ -385,7 +392,7 @@ private slots:
     {
         pvtest::TempDataDir dir;
         writeEstate();
-        ExplorerDialog dlg(ctx());
+        ExplorerDialog dlg(ctx(), ProgramExplorerWindows());
         dlg.show();
         clickNode(dlg, "AAB02");
         QString shown;
@@ -419,7 +426,7 @@ private slots:
             QVERIFY(WriteLines(RefFile::Owners, {}));
         };
         windows.rentHistory = windows.tenantAccount = editsToo;
-        ExplorerDialog dlg(ctx(), nullptr, windows);
+        ExplorerDialog dlg(ctx(), windows);
         dlg.show();
         clickNode(dlg, kMartin);
         action(&dlg, button.toLatin1())->trigger();
@@ -435,9 +442,9 @@ private slots:
         writeEstate();
         ExplorerDialog dlg(ctx());
         dlg.show();
-        QVERIFY(dlg.model()->tree().find("IAB") >= 0);
+        QVERIFY(dlg.model()->tree().find("IAB01") >= 0);
         dlg.findChild<QCheckBox*>("Check2")->click();
-        QCOMPARE(dlg.model()->tree().find("IAB"), -1);
+        QCOMPARE(dlg.model()->tree().find("IAB01"), -1);
         const QAbstractItemModel* m = dlg.model();
         QCOMPARE(m->index(0, 0, m->index(0, 0)).data(ExplorerTreeModel::KeyRole).toString(),
                  QString("AAB01"));
@@ -490,7 +497,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         clickNode(dlg, "P01");
@@ -529,7 +536,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QTreeView* tree = treeOf(&dlg);
@@ -538,7 +545,7 @@ private slots:
         // Focused, the tree is on its first owner.
         QTest::keyClick(tree, Qt::Key_Right); // opens it
         QTest::keyClick(tree, Qt::Key_Down);
-        QCOMPARE(dlg.selectedKey(), QString("IAB"));
+        QCOMPARE(dlg.selectedKey(), QString("IAB01"));
         QVERIFY(action(&dlg, "recette")->isEnabled());
     }
 
@@ -549,7 +556,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         QVERIFY(pvtest::activate(&dlg));
         clickNode(dlg, kMartin);
         QTRY_VERIFY(dlg.findChild<QWidget*>("compteButton")->isVisible());
@@ -572,7 +579,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         Seen seen;
-        ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+        ExplorerDialog dlg(ctx(), recording(&seen));
         QVERIFY(pvtest::activate(&dlg));
         QTreeView* tree = treeOf(&dlg);
         tree->setFocus(Qt::TabFocusReason);
@@ -596,7 +603,7 @@ private slots:
     {
         pvtest::TempDataDir dir;
         writeEstate();
-        ExplorerDialog dlg(ctx(), nullptr, recording(new Seen));
+        ExplorerDialog dlg(ctx(), recording(new Seen));
         dlg.show();
         clickNode(dlg, "P01");
         dlg.findChild<QLineEdit*>("Text1")->setText("   ");
@@ -615,7 +622,7 @@ private slots:
         const OperationSelection before = ctx().selection;
         Seen seen;
         {
-            ExplorerDialog dlg(ctx(), nullptr, recording(&seen));
+            ExplorerDialog dlg(ctx(), recording(&seen));
             dlg.show();
             clickNode(dlg, "AAB01");
             action(&dlg, "recette")->trigger();
@@ -644,7 +651,8 @@ private slots:
         treeOf(&dlg)->expandAll();
         QCoreApplication::processEvents();
         const qint64 ms = clock.elapsed();
-        QCOMPARE(dlg.model()->tree().nodes().size(), 20200);
+        // Every lot of a residence of its own owner: a part of it for each.
+        QCOMPARE(dlg.model()->tree().nodes().size(), 30100);
         QVERIFY2(ms < 1000, qPrintable(QString("%1 ms").arg(ms)));
         qInfo("explorer window on 10,000 lots and tenancies, all expanded: %lld ms", ms);
     }

@@ -5,6 +5,8 @@
 #include "base/Settings.h"
 #include "base/ui/MessageService.h"
 #include "browse/ui/ReportOutput.h"
+#include "store/ArchiveMove.h"
+#include "tax/LeaseDuty.h"
 #include "tax/RubricGrid.h"
 #include "tax/ui/LeaseDutyDialog.h"
 #include "tax/ui/PropertyIncomeDialog.h"
@@ -12,11 +14,14 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <memory>
+#include <tuple>
 
 using namespace pv;
 using namespace taxtest;
@@ -111,15 +116,16 @@ private slots:
     }
 
     // October 1996 to September 1997 of residence AB: the rents of the period
-    // in absolute value, the duty and tax on the rents above the floor only,
-    // the statement printed, its amounts stored, its detail printed.
+    // with their sign, the duty and tax on the rents above the floor only (a
+    // correction above it takes its share back), the statement printed, its
+    // amounts stored, its detail printed.
     void leaseDutyStatement()
     {
         addRows("RECETTES.MDB", "recettes",
                 {receipt("AB02", 1996, 9, 5000, 0, 0, 0, "AVANT"),
                  receipt("AB02", 1996, 10, 1000, 25),    // the floor: no duty
                  receipt("AB02", 1996, 12, 1000.01, 25), // one cent above: its whole amount
-                 receipt("AB05", 1997, 3, -1500, -37.5), // a correction counts as 1500
+                 receipt("AB05", 1997, 3, -1500, -37.5), // a correction takes 1500 off
                  receipt("AB02", 1997, 9, 2000, 50),
                  receipt("AB02", 1997, 10, 7000, 0, 0, 0, "APRES"),
                  receipt("AC01", 1997, 1, 8000, 0, 0, 0, "AUTRE")});
@@ -135,21 +141,18 @@ private slots:
         const QString statement = printedText(ReportOutput::runs()[0]);
         for (const char* line :
              {"Déclaration DB et TA 1997", "12 rue des Lilas", "69003 LYON", "MARTIN Anne",
-              "3 place Bellecour", "Montant des loyers de la période 5 500,01 €",
-              "Droit de bail encaissé 137,50 €", "Droit de bail calculé 112,50 €",
-              "Taxe additionnelle calculée 157,50 €", "Montant à décaisser 270,00 €"})
+              "3 place Bellecour", "Montant des loyers de la période 2 500,01 €",
+              "Droit de bail encaissé 62,50 €", "Droit de bail calculé 37,50 €",
+              "Taxe additionnelle calculée 52,50 €", "Montant à décaisser 90,00 €"})
             QVERIFY2(statement.contains(QString::fromUtf8(line)), qPrintable(statement));
-        QCOMPARE(stored("DroitBail", "Montant1997AB"), QString("112.5"));
-        QCOMPARE(stored("TaxeAddit", "Montant1997AB"), QString("157.5"));
+        QCOMPARE(stored("DroitBail", "Montant1997AB"), QString("37.5"));
+        QCOMPARE(stored("TaxeAddit", "Montant1997AB"), QString("52.5"));
 
         const ReportOutput::Run& detail = ReportOutput::runs()[1];
         QCOMPARE(detail.report, QString("DBTA.RPT"));
-        QCOMPARE(detail.formula, QString("{recettes.CODE} in 'AB  ' to 'AB99' And "
-                                         "{recettes.ANNEE} * 100 + {recettes.MOIS} in 199610 to "
-                                         "199709"));
         const QString rows = printedText(detail);
         QVERIFY2(rows.contains(QString::fromUtf8("Résidence AB : 4 recette(s)")), qPrintable(rows));
-        QVERIFY(rows.contains(QString::fromUtf8("5 500,01 € 137,50 €")));
+        QVERIFY(rows.contains(QString::fromUtf8("2 500,01 € 62,50 €")));
         for (const char* other : {"AVANT", "APRES", "AUTRE"})
             QVERIFY2(!rows.contains(other), other);
         QCOMPARE(dlg.findChild<QLabel*>("Panel3D1")->text(), QString(" "));
@@ -233,6 +236,182 @@ private slots:
         QVERIFY(!text.contains("9 999"));
     }
 
+    // Corrections, credit notes and fees or deductions stored negative: each
+    // amount with its sign, as the deduction or fee it is.
+    void signedAmountsInTheDeclaration()
+    {
+        bool installed = false;
+        QString error;
+        QVERIFY2(InstallRubricGrid(&installed, &error), qPrintable(error));
+        addRows("RECETTES.MDB", "recettes",
+                {receipt("AB02", 1997, 1, 1200, 0, -96, -19.2), receipt("AB02", 1997, 2, -800)});
+        addRows(
+            "DEPENSES.MDB", "depenses",
+            {expense("AB02", 1997, 4, 500, 100, true), expense("AB02", 1997, 5, -100, -20, true)});
+        addRows("DIVERS.MDB", "divers", {miscItem("AB02", 1997, 6, "23 Assurance", -150)});
+        ctx().settings.deductNeg = "YES";
+        PropertyIncomeDialog dlg(ctx());
+        pvtest::clickButton(&dlg, "Impression");
+        QVERIFY2(MessageService::shown().isEmpty(),
+                 qPrintable(MessageService::shown().value(0).text));
+        const QString text = printedText(ReportOutput::runs().value(0));
+        // Rents 400; fees and TVA 115,20; premium 150; works 480: net
+        // 400 - 745,20.
+        for (const char* line :
+             {"Loyers bruts encaissés 400,00 €", "Frais d'administration et de gestion 115,20 €",
+              "Primes d'assurance 150,00 €",
+              "Dépenses de réparation, d'entretien et d'amélioration 480,00 €",
+              "Revenu foncier net (215 - 240 - 250) -345,20 €"})
+            QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
+    }
+
+    // A year prints the same declaration and statement before and after its
+    // entries go to the archives.
+    void archivingKeepsTheYear()
+    {
+        bool installed = false;
+        QString error;
+        QVERIFY2(InstallRubricGrid(&installed, &error), qPrintable(error));
+        addRows("RECETTES.MDB", "recettes",
+                {receipt("AB02", 1996, 11, 1100, 27.5, -88, -17.6),
+                 receipt("AB02", 1997, 1, 1200, 30, -96, -19.2),
+                 receipt("AB02", 1997, 2, 1200, 30, -96, -19.2), receipt("AB02", 1997, 3, -300)});
+        addRows("DEPENSES.MDB", "depenses",
+                {expense("AB02", 1997, 4, 120, 24, true), expense("AB02", 1997, 5, 80, 16, false)});
+        addRows("DIVERS.MDB", "divers",
+                {miscItem("AB02", 1997, 6, "23 Assurance", 150),
+                 miscItem("AB02", 1997, 7, "13 Indemnité", 90, true)});
+        ctx().settings.droitBailTaux = 2.5;
+        ctx().settings.taxeAdditTaux = 3.5;
+        const auto printBoth = [&] {
+            ReportOutput::clearRuns();
+            LeaseDutyDialog dbta(ctx());
+            pvtest::clickButton(&dbta, "Impression");
+            PropertyIncomeDialog declaration(ctx());
+            pvtest::clickButton(&declaration, "Impression");
+            QStringList texts;
+            for (const ReportOutput::Run& run : ReportOutput::runs())
+                texts << printedText(run);
+            return texts;
+        };
+        const QStringList before = printBoth();
+        QCOMPARE(before.size(), 3);
+        QVERIFY2(before[2].contains(QString::fromUtf8(
+                     "Dépenses de réparation, d'entretien et d'amélioration 144,00 €")),
+                 qPrintable(before[2]));
+        for (const auto& [live, archive, table] :
+             {std::tuple{"RECETTES.MDB", "ARCRECET.MDB", "recettes"},
+              {"DEPENSES.MDB", "ARCDEPEN.MDB", "depenses"},
+              {"DIVERS.MDB", "ARCDIVER.MDB", "divers"}}) {
+            const ArchiveOutcome moved =
+                MoveToArchive(live, archive, {table, "[annee] = ?", {1997}});
+            QVERIFY2(moved.ok, qPrintable(moved.message));
+        }
+        QCOMPARE(pvtest::tableRows("RECETTES.MDB", "recettes").size(), 1);
+        QVERIFY(pvtest::tableRows("DEPENSES.MDB", "depenses").isEmpty());
+        const QStringList after = printBoth();
+        QVERIFY2(MessageService::shown().isEmpty(),
+                 qPrintable(MessageService::shown().value(0).text));
+        QCOMPARE(after, before);
+    }
+
+    // A residence whose lots belong to two owners: each owner's statement
+    // counts its own lots and stores its own amounts, which its declaration
+    // reads.
+    void oneStatementPerOwner()
+    {
+        writeFile("RESIDENC.DTA", {lotLine("AB01", "12 rue des Lilas", "69003 LYON", "07"),
+                                   lotLine("AB02", "12 rue des Lilas", "69003 LYON", "08")});
+        writeFile("PROPRIET.DTA",
+                  {ownerLine("07", "MARTIN Anne", "3 place Bellecour", "", "69002 LYON"),
+                   ownerLine("08", "LEROY Jean", "1 rue Neuve", "", "75001 PARIS")});
+        addRows("RECETTES.MDB", "recettes",
+                {receipt("AB01", 1997, 2, 1500, 37.5), receipt("AB02", 1997, 2, 2000.01, 50)});
+        addRows("DEPENSES.MDB", "depenses", {expense("AB02", 1997, 4, 700, 140, true)});
+        pvtest::writeBytes(m_dir->file("FONCIER.TXT"),
+                           "11 LOYER                   Loyers\r\n"
+                           "24 DEPENSETTC              Travaux\r\n"
+                           "31 DB                      Droit de bail\r\n");
+        ctx().settings.droitBailTaux = 2.5;
+        const auto choose = [](QDialog& dlg, const char* lot) {
+            auto* lots = dlg.findChild<QComboBox*>("Combo1");
+            lots->setCurrentIndex(lots->findText(QLatin1String(lot), Qt::MatchStartsWith));
+        };
+        QStringList statements;
+        for (const char* lot : {"AB01", "AB02"}) {
+            ReportOutput::clearRuns();
+            LeaseDutyDialog dlg(ctx());
+            choose(dlg, lot);
+            pvtest::clickButton(&dlg, "Impression");
+            QCOMPARE(ReportOutput::runs().size(), 2);
+            statements << printedText(ReportOutput::runs()[0]);
+        }
+        QVERIFY2(MessageService::shown().isEmpty(),
+                 qPrintable(MessageService::shown().value(0).text));
+        for (const char* line : {"MARTIN Anne", "Montant des loyers de la période 1 500,00 €",
+                                 "Droit de bail encaissé 37,50 €", "Droit de bail calculé 37,50 €"})
+            QVERIFY2(statements[0].contains(QString::fromUtf8(line)), qPrintable(statements[0]));
+        for (const char* line : {"LEROY Jean", "Montant des loyers de la période 2 000,01 €",
+                                 "Droit de bail calculé 50,00 €"})
+            QVERIFY2(statements[1].contains(QString::fromUtf8(line)), qPrintable(statements[1]));
+        QVERIFY(!statements[1].contains("MARTIN"));
+        QCOMPARE(stored("DroitBail", "MontantP07-1997AB"), QString("37.5"));
+        QCOMPARE(stored("DroitBail", "MontantP08-1997AB"), QString("50"));
+        QCOMPARE(stored("DroitBail", "Montant1997AB"), QString("absent"));
+
+        ReportOutput::clearRuns();
+        PropertyIncomeDialog declaration(ctx());
+        choose(declaration, "AB01");
+        pvtest::clickButton(&declaration, "Impression");
+        const QString text = printedText(ReportOutput::runs().value(0));
+        for (const char* line : {"MARTIN Anne", "Loyers 1 500,00 €", "Droit de bail 37,50 €"})
+            QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
+        QVERIFY2(!text.contains("Travaux 8"), qPrintable(text));
+    }
+
+    // Entries the program may only read: files marked read-only, or a
+    // medium mounted read-only.
+    void readOnlyDatabases()
+    {
+        addRows("RECETTES.MDB", "recettes", {receipt("AB02", 1997, 2, 1500, 37.5)});
+        pvtest::writeBytes(m_dir->file("FONCIER.TXT"), "11 LOYER                   Loyers\r\n");
+        for (const char* name : {"RECETTES.MDB", "DEPENSES.MDB", "DIVERS.MDB", "ARCRECET.MDB",
+                                 "ARCDEPEN.MDB", "ARCDIVER.MDB"})
+            QVERIFY(QFile::setPermissions(m_dir->file(name),
+                                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        {
+            PropertyIncomeDialog dlg(ctx());
+            pvtest::clickButton(&dlg, "Impression");
+            LeaseDutyDialog dbta(ctx());
+            pvtest::clickButton(&dbta, "Impression");
+        }
+        QVERIFY2(MessageService::shown().isEmpty(),
+                 qPrintable(MessageService::shown().value(0).text));
+        QCOMPARE(ReportOutput::runs().size(), 3);
+        QVERIFY(printedText(ReportOutput::runs()[0]).contains(QString::fromUtf8("1 500,00 €")));
+        QVERIFY(printedText(ReportOutput::runs()[1])
+                    .contains(QString::fromUtf8("Montant des loyers de la période 1 500,00 €")));
+
+        pvtest::SmallDisk disk(2048);
+        if (!disk.ok())
+            QSKIP(qPrintable(disk.whyNot()));
+        for (const QString& name : QDir(m_dir->path()).entryList(QDir::Files))
+            QVERIFY(QFile::copy(m_dir->file(name), disk.file(name)));
+        QVERIFY(disk.setReadOnly(true));
+        ReportOutput::clearRuns();
+        PropertyIncomeDialog dlg(ctx());
+        pvtest::clickButton(&dlg, "Impression");
+        QVERIFY2(MessageService::shown().isEmpty(),
+                 qPrintable(MessageService::shown().value(0).text));
+        QVERIFY(printedText(ReportOutput::runs().value(0))
+                    .contains(QString::fromUtf8("Loyers 1 500,00 €")));
+        const LeaseDutyStatement statement = MakeLeaseDutyStatement(
+            "10/1996", "09/1997", lotLine("AB02", "12 rue des Lilas", "69003 LYON", "07"),
+            LeaseDutyRates());
+        QVERIFY2(statement.ok, qPrintable(statement.error));
+        QCOMPARE(statement.totals.loyers, 1500.0);
+    }
+
     // An empty FONCIER.TXT: the message without an icon, nothing printed.
     void emptyRubricFile()
     {
@@ -265,6 +444,17 @@ private slots:
         QTest::newRow("a tab in the columns")
             << QByteArray("11\tLOYER                  Loyers\r\n") << ""
             << "ligne 1";
+        QTest::newRow("references with leading zeros")
+            << QByteArray("01 LOYER                   Loyers\r\n"
+                          "02                         Autres\r\n"
+                          "15 01+02                   Total\r\n")
+            << "Total 2 400,00 €"
+            << "";
+        QTest::newRow("a reference to no rubric")
+            << QByteArray("11 LOYER                   Loyers\r\n"
+                          "15 11+12                   Total\r\n")
+            << ""
+            << "ligne 2 : le calcul « 11+12 » fait référence à la rubrique 12, qui n'existe pas";
         QTest::newRow("bytes of no code page")
             << QByteArray("11 LOYER                   Loyers \x81\x8d\xff\r\n") << "Loyers"
             << "";

@@ -1,11 +1,11 @@
 #include "WindowTestSupport.h"
 
+#include "app/ui/Commands.h"
 #include "base/ui/MessageService.h"
 #include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 #include "tools/ui/ArchivingDialog.h"
-#include "tools/ui/ToolWindows.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -113,7 +113,7 @@ protected:
 private slots:
     void texts()
     {
-        ArchivingDialog dlg(ctx(), nullptr, {});
+        ArchivingDialog dlg(ctx(), {});
         QCOMPARE(dlg.objectName(), QString("Archiv"));
         QCOMPARE(dlg.windowTitle(), QString("Archivage des écritures"));
         QStringList labels;
@@ -135,7 +135,7 @@ private slots:
         makeDatabases();
         const QStringList before = rows(kLive);
         QString reviewed;
-        ArchivingDialog dlg(ctx(), nullptr, [&](QWidget*, AppContext& ctx) {
+        ArchivingDialog dlg(ctx(), [&](QWidget*, AppContext& ctx) {
             reviewed = ctx.gridFilter.where().text;
             QVERIFY(MessageService::shown().isEmpty()); // the question comes after the review
         });
@@ -166,7 +166,7 @@ private slots:
         pvtest::TempDataDir dir;
         makeDatabases();
         const QStringList before = rows(kLive);
-        ArchivingDialog dlg(ctx(), nullptr, [](QWidget*, AppContext&) {
+        ArchivingDialog dlg(ctx(), [](QWidget*, AppContext&) {
             QVERIFY(execSql(kLive, "DELETE FROM recettes WHERE cleunik = 2"));
         });
         answerPeriod("2003");
@@ -209,7 +209,7 @@ private slots:
         makeDatabases();
         const QStringList before = rows(kLive);
         bool review = false;
-        ArchivingDialog dlg(ctx(), nullptr, [&](QWidget*, AppContext&) { review = true; });
+        ArchivingDialog dlg(ctx(), [&](QWidget*, AppContext&) { review = true; });
         dlg.show();
         answerPeriod(year);
         MessageService::setNextAnswer(QMessageBox::StandardButton(answer));
@@ -239,7 +239,7 @@ private slots:
         const QStringList before = rows(kLive);
         const QByteArray liveBytes = pvtest::readBytes(DataDir::file(kLive));
         const QByteArray archiveBytes = pvtest::readBytes(DataDir::file(kArchive));
-        ArchivingDialog dlg(ctx(), nullptr, [](QWidget*, AppContext&) {});
+        ArchivingDialog dlg(ctx(), [](QWidget*, AppContext&) {});
         answerPeriod("2003");
         MessageService::setNextAnswer(QMessageBox::Ok);
         pvtest::clickButton(&dlg, "Archiver");
@@ -270,7 +270,7 @@ private slots:
             MessageService::setNextAnswer(QMessageBox::Ok);
             pvtest::clickButton(w, "Archiver");
         });
-        OpenArchiving(&owner, ctx());
+        ArchivingWindow()(&owner, ctx());
         QVERIFY(*form && *grid);
         QCOMPARE(reviewed, 3);
         QCOMPARE(rows(kArchive), before.mid(0, 3));
@@ -279,7 +279,7 @@ private slots:
 
     void cancelCloses()
     {
-        ArchivingDialog dlg(ctx(), nullptr, {});
+        ArchivingDialog dlg(ctx(), {});
         dlg.show();
         pvtest::clickButton(&dlg, "Command3D1");
         QVERIFY(!dlg.isVisible());

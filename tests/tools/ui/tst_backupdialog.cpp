@@ -33,6 +33,17 @@ void makeDataFiles()
     pvtest::writeBytes(DataDir::file("notes.doc"), "pas une donnée");
 }
 
+// A backup set of `files` on the drive `media`, made as the program makes one.
+void backUpFiles(const QString& media, const QList<std::pair<QString, QByteArray>>& files,
+                 const QDateTime& when = kNow)
+{
+    QTemporaryDir source;
+    for (const auto& [name, bytes] : files)
+        pvtest::writeBytes(QDir(source.path()).filePath(name), bytes);
+    const CopyReport saved = BackUpDataFiles(ListDataFiles(source.path()), media, when);
+    QVERIFY2(saved.ok(), qPrintable(saved.failures.join('\n')));
+}
+
 QStringList gridColumn(QWidget* dlg, const char* grid, int column)
 {
     QStringList out;
@@ -203,7 +214,8 @@ private slots:
         }
         const QString backup = QDir(media.path()).filePath("SAUVEPV");
         QCOMPARE(QDir(backup).entryList(QDir::Files, QDir::Name),
-                 QStringList({"CHARGES.TXT", "PROPRIET.DTA", "PV.INI", "RECETTES.MDB"}));
+                 QStringList({"CHARGES.TXT", "INVENTAIRE.SHA256", "PROPRIET.DTA", "PV.INI",
+                              "RECETTES.MDB"}));
         for (const QString& name : texts)
             QCOMPARE(pvtest::readBytes(QDir(backup).filePath(name)), saved[name]);
         QVERIFY(Database::open("RECETTES.MDB", nullptr));
@@ -215,6 +227,9 @@ private slots:
         MessageService::setNextAnswer(QMessageBox::Yes);
         BackupDialog dlg(ctx(), nullptr, {});
         restoreFrom(dlg, media.path());
+        // The set of the drive chosen, with its date.
+        QCOMPARE(dlg.findChild<QLabel*>("Label8")->text(),
+                 QString("Sauvegarde complète du 17/05/2024 à 14:30:05 (4 fichiers)"));
         const auto& shown = MessageService::shown();
         QCOMPARE(shown.size(), 3);
         // Asked first, No by default.
@@ -243,8 +258,7 @@ private slots:
         pvtest::TempDataDir data;
         makeDataFiles();
         QTemporaryDir media;
-        QDir(media.path()).mkdir("SAUVEPV");
-        pvtest::writeBytes(QDir(media.path()).filePath("SAUVEPV/PROPRIET.DTA"), "09AUTRE\r\n");
+        backUpFiles(media.path(), {{"PROPRIET.DTA", "09AUTRE\r\n"}});
         BackupDialog dlg(ctx(), nullptr, {});
         dlg.show();
         // Choosing the drive shows what it holds.
@@ -260,61 +274,114 @@ private slots:
         QCOMPARE(gridColumn(&dlg, "Grid2", 0).size(), 1);
     }
 
-    // An empty backup folder restores nothing, and says it went well.
-    void restoreFromAnEmptyFolder()
+    // A folder without the inventory of a set (an empty one, an interrupted
+    // backup) is refused before anything is asked, the form staying.
+    void restoreOfAFolderWithoutInventory()
     {
         pvtest::TempDataDir data;
         QTemporaryDir media;
         QDir(media.path()).mkdir("sauvepv");
-        MessageService::setNextAnswer(QMessageBox::Yes);
         BackupDialog dlg(ctx(), nullptr, {});
+        dlg.show();
         restoreFrom(dlg, media.path());
-        QCOMPARE(lastBox()->text, QString("La restauration s'est effectuée correctement"));
-        QCOMPARE(counter(&dlg), QString("0 fichiers ont été restaurés"));
+        QCOMPARE(MessageService::shown().size(), 1);
+        QCOMPARE(lastBox()->icon, MessageService::Icon::Critical);
+        QCOMPARE(lastBox()->text,
+                 QString("La restauration n'a pas été faite : le dossier de données n'a pas été "
+                         "modifié.\n\nl'inventaire INVENTAIRE.SHA256 manque (sauvegarde "
+                         "interrompue, ou faite par une version précédente de Pravelle)"));
+        QVERIFY(dlg.isVisible());
         QVERIFY(!dlg.restored());
     }
 
-    // A working file marked read-only is not replaced and is named; the others are restored.
+    // The current set of the drive is damaged: the previous one is offered,
+    // and restored when the user says yes.
+    void restoreOfThePreviousSet_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("known"); // seen when the drive is chosen
+        QTest::newRow("a file cut short") << "cut" << true;
+        QTest::newRow("a byte changed") << "byte" << false;
+    }
+    void restoreOfThePreviousSet()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, known);
+        pvtest::TempDataDir data;
+        makeDataFiles();
+        QTemporaryDir media;
+        backUpFiles(media.path(), {{"PROPRIET.DTA", "01ANCIEN\r\n"}}, kNow.addDays(-1));
+        backUpFiles(media.path(), {{"PROPRIET.DTA", "01RECENT\r\n"}});
+        const QString copy = QDir(media.path()).filePath("SAUVEPV/PROPRIET.DTA");
+        pvtest::writeBytes(copy,
+                           damage == "cut" ? QByteArray("01REC") : QByteArray("01RECENU\r\n"));
+        MessageService::setNextAnswer(QMessageBox::Yes);
+        if (!known) // the confirmation first
+            MessageService::setNextAnswer(QMessageBox::Yes);
+        BackupDialog dlg(ctx(), nullptr, {});
+        restoreFrom(dlg, media.path());
+        QVERIFY(dlg.findChild<QLabel*>("Label8")->text().contains(
+                    "Sauvegarde précédente complète du 16/05/2024 à 14:30:05") == known);
+        const auto& shown = MessageService::shown();
+        // Known at once, the offer is the only question; else it follows the refusal.
+        QCOMPARE(shown.size(), known ? 2 : 3);
+        const auto& offer = shown[shown.size() - 2];
+        QVERIFY2(
+            offer.text.startsWith("La sauvegarde du dossier SAUVEPV ne peut pas être restaurée : "
+                                  "PROPRIET.DTA : ") &&
+                offer.text.contains("La sauvegarde précédente, du 16/05/2024 à 14:30:05, est "
+                                    "complète."),
+            qPrintable(offer.text));
+        QCOMPARE(offer.defaultButton, QMessageBox::No);
+        QVERIFY(shown.last().text.startsWith("La restauration s'est effectuée correctement"));
+        QCOMPARE(pvtest::readBytes(data.file("PROPRIET.DTA")), QByteArray("01ANCIEN\r\n"));
+        QVERIFY(dlg.restored());
+    }
+
+    // A working file marked read-only is named and nothing is restored.
     void restoreWithAFailingFile()
     {
         pvtest::TempDataDir data;
         makeDataFiles();
         QTemporaryDir media;
-        const QString backup = QDir(media.path()).filePath("SAUVEPV");
-        QDir().mkpath(backup);
-        pvtest::writeBytes(QDir(backup).filePath("PROPRIET.DTA"), "09AUTRE\r\n");
-        pvtest::writeBytes(QDir(backup).filePath("CHARGES.TXT"), "Gaz\r\n");
+        backUpFiles(media.path(), {{"PROPRIET.DTA", "09AUTRE\r\n"}, {"CHARGES.TXT", "Gaz\r\n"}});
         QFile(data.file("PROPRIET.DTA")).setPermissions(QFile::ReadOwner | QFile::ReadGroup);
+        const QByteArray charges = pvtest::readBytes(data.file("CHARGES.TXT"));
         MessageService::setNextAnswer(QMessageBox::Yes);
         BackupDialog dlg(ctx(), nullptr, {});
         restoreFrom(dlg, media.path());
         QCOMPARE(lastBox()->icon, MessageService::Icon::Critical);
-        QVERIFY2(lastBox()->text.startsWith("L'un des fichiers n'a pas pu être restauré") &&
-                     lastBox()->text.contains("PROPRIET.DTA :"),
-                 qPrintable(lastBox()->text));
-        QCOMPARE(counter(&dlg), QString("1 fichiers ont été restaurés"));
+        QCOMPARE(lastBox()->text,
+                 QString("La restauration n'a pas été faite : le dossier de données n'a pas été "
+                         "modifié.\n\nPROPRIET.DTA : fichier en lecture seule"));
+        QCOMPARE(counter(&dlg), QString("0 fichiers ont été restaurés"));
         QCOMPARE(pvtest::readBytes(data.file("PROPRIET.DTA")), QByteArray("01DUPONT Jean\r\n"));
-        QCOMPARE(pvtest::readBytes(data.file("CHARGES.TXT")), QByteArray("Gaz\r\n"));
-        QVERIFY(dlg.restored());
+        QCOMPARE(pvtest::readBytes(data.file("CHARGES.TXT")), charges);
+        QVERIFY(!dlg.restored());
     }
 
-    // A copy that cannot be made is counted and named; the others are saved.
+    // A damaged working file fails the backup: named, and the drive keeps its set.
     void backupWithAFailingFile()
     {
         pvtest::TempDataDir data;
         makeDataFiles();
         QTemporaryDir media;
-        // A folder where the copy of PROPRIET.DTA should go.
-        QVERIFY(QDir().mkpath(QDir(media.path()).filePath("SAUVEPV/PROPRIET.DTA/x")));
+        backUpFiles(media.path(), {{"PROPRIET.DTA", "01ANCIEN\r\n"}}, kNow.addDays(-1));
+        pvtest::writeBytes(data.file("PROPRIET.DTA"), QByteArray("01DUP\0\x01\x02", 8));
         BackupDialog dlg(ctx(), nullptr, {});
         chooseFolder(dlg, "Drive1", media.path());
+        QCOMPARE(dlg.findChild<QLabel*>("Label7")->text(),
+                 QString("Sauvegarde complète du 16/05/2024 à 14:30:05 (1 fichiers)"));
         pvtest::clickButton(&dlg, "SSCommand1");
         QCOMPARE(lastBox()->icon, MessageService::Icon::Critical);
-        QVERIFY2(lastBox()->text.startsWith("L'un des fichiers n'a pas pu être sauvegardé") &&
-                     lastBox()->text.contains("PROPRIET.DTA :"),
+        QVERIFY2(lastBox()->text.startsWith("L'un des fichiers n'a pas pu être sauvegardé\n\n"
+                                            "PROPRIET.DTA : le fichier de travail est endommagé") &&
+                     lastBox()->text.endsWith("Le support garde ce qu'il avait : Sauvegarde "
+                                              "complète du 16/05/2024 à 14:30:05 (1 fichiers)"),
                  qPrintable(lastBox()->text));
-        QCOMPARE(counter(&dlg), QString("3 fichiers ont été sauvegardés"));
-        QCOMPARE(pvtest::readBytes(data.file("PROPRIET.DTA")), QByteArray("01DUPONT Jean\r\n"));
+        QCOMPARE(counter(&dlg), QString("0 fichiers ont été sauvegardés"));
+        QCOMPARE(pvtest::readBytes(QDir(media.path()).filePath("SAUVEPV/PROPRIET.DTA")),
+                 QByteArray("01ANCIEN\r\n"));
     }
 
     // A database another window still holds open is not replaced under it.
@@ -323,8 +390,7 @@ private slots:
         pvtest::TempDataDir data;
         makeDataFiles();
         QTemporaryDir media;
-        QDir(media.path()).mkdir("SAUVEPV");
-        pvtest::writeBytes(QDir(media.path()).filePath("SAUVEPV/PROPRIET.DTA"), "09AUTRE\r\n");
+        backUpFiles(media.path(), {{"PROPRIET.DTA", "09AUTRE\r\n"}});
         auto open = Database::open("RECETTES.MDB", nullptr);
         QVERIFY(open);
         MessageService::setNextAnswer(QMessageBox::Yes);
@@ -394,10 +460,9 @@ private slots:
     {
         pvtest::TempDataDir data;
         QTemporaryDir media;
-        const QString backup = QDir(media.path()).filePath("SAUVEPV");
-        QDir().mkpath(backup);
-        pvtest::writeBytes(QDir(backup).filePath("RESIDENC.DTA"),
-                           "AB01 3 rue des Lilas                                          01\r\n");
+        backUpFiles(media.path(),
+                    {{"RESIDENC.DTA",
+                      "AB01 3 rue des Lilas                                          01\r\n"}});
         MainWindow w;
         w.StartUp();
         QVERIFY(w.findChild<QLabel*>("Label12")->isVisibleTo(&w));

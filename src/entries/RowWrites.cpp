@@ -1,7 +1,6 @@
-#include "receipts/RowWrites.h"
+#include "entries/RowWrites.h"
 
 #include "base/SaveOutcome.h"
-#include "receipts/ReceiptEntry.h"
 #include "store/EntryDatabases.h"
 
 namespace pv {
@@ -81,7 +80,7 @@ std::unique_ptr<Recordset> OpenRowByKey(Database& db, const QString& table, qint
 }
 
 RowOutcome WriteRow(Database& db, const QString& table, std::optional<qint64> key,
-                    const RowRefusal& refusal, const RowFill& fill)
+                    const RowRefusal& refusal, const RowFill& fill, const RowFollowUp& then)
 {
     DbError error;
     Database::Transaction transaction(db);
@@ -104,6 +103,8 @@ RowOutcome WriteRow(Database& db, const QString& table, std::optional<qint64> ke
         return RowOutcome::failed(error);
     }
     const qint64 stored = rs->lastModified();
+    if (then && !then(stored, &error))
+        return RowOutcome::failed(error);
     if (!transaction.commit(&error))
         return RowOutcome::failed(error);
     return RowOutcome::saved(stored);

@@ -1,7 +1,8 @@
-#include "browse/ui/TenantAccountsPrintDialog.h"
+#include "receipts/ui/TenantAccountsPrintDialog.h"
 
 #include "receipts/AccountStatementSelection.h"
 #include "receipts/RentCycleReports.h"
+#include "store/EntryKinds.h"
 
 #include <QRadioButton>
 
@@ -30,7 +31,7 @@ void TenantAccountsPrintDialog::print()
 {
     ReportRequest request;
     request.report = AccountStatementReport();
-    request.dataFile = QStringLiteral("RECETTES.MDB");
+    request.dataFile = ReceiptsDatabase();
     request.selectionFormula = selectionFormula();
     run(request);
 }

@@ -1,4 +1,4 @@
-#include "browse/ui/ChargesPrintDialog.h"
+#include "entries/ui/ChargesPrintDialog.h"
 
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"

@@ -1,4 +1,4 @@
-#include "browse/ui/ReceiptsPrintDialog.h"
+#include "receipts/ui/ReceiptsPrintDialog.h"
 
 #include "base/AppContext.h"
 #include "receipts/ReceiptListReports.h"

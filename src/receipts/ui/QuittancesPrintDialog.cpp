@@ -1,4 +1,4 @@
-#include "browse/ui/QuittancesPrintDialog.h"
+#include "receipts/ui/QuittancesPrintDialog.h"
 
 #include "base/AppContext.h"
 #include "browse/PrintForms.h"

@@ -1,4 +1,4 @@
-#include "browse/ui/ExpensesPrintDialog.h"
+#include "entries/ui/ExpensesPrintDialog.h"
 
 #include "base/AppContext.h"
 #include "entries/ExpenseListReport.h"

@@ -1,9 +1,11 @@
 #pragma once
 
-// What the rent-cycle writers share: the outcome of writing one row, the
-// French reason of an engine refusal, and the setting of fields by name.
+// What every writer of rows shares, the entry forms and the rent cycle alike:
+// the outcome of writing one row, the French reason of an engine refusal, the
+// setting of fields by name, and the write or deletion of one row in a
+// transaction.
 
-#include "receipts/Journal.h"
+#include "entries/JournalLot.h"
 #include "store/Database.h"
 
 #include <QString>
@@ -49,11 +51,15 @@ bool SetLotFields(Recordset& rs, const JournalLot& lot, DbError* error);
 
 // Stores one row of `table` in a transaction: a new row (no `key`) or the
 // row of `key`. `refusal`, when given, sees the stored row (null for a new
-// one) and refuses with a text; `fill` sets the fields.
+// one) and refuses with a text; `fill` sets the fields; `then`, when given,
+// writes what goes with the row once it has its key (cleunik), in the same
+// transaction.
 using RowRefusal = std::function<QString(const Recordset* stored)>;
 using RowFill = std::function<bool(Recordset& rs, DbError* error)>;
+using RowFollowUp = std::function<bool(qint64 key, DbError* error)>;
 RowOutcome WriteRow(Database& db, const QString& table, std::optional<qint64> key,
-                    const RowRefusal& refusal, const RowFill& fill);
+                    const RowRefusal& refusal, const RowFill& fill,
+                    const RowFollowUp& then = nullptr);
 // Deletes the row of `key` in a transaction, unless `refusal` refuses it.
 RowOutcome DeleteRow(Database& db, const QString& table, qint64 key,
                      const std::function<QString(const Recordset& stored)>& refusal);
