@@ -301,7 +301,7 @@ ReportResult preview(const ReportDocument& report, QWidget* parent, ReportRunWat
         int total = -1;
         pages = report.print(target, options, &error, &total);
         if (pages > 0 && total != pages) {
-            const QLocale french;
+            const QLocale french; // the program's own, French
             partial->setText(
                 (total > 0 ? QString::fromUtf8("Aperçu des %1 premières pages sur %2")
                                  .arg(french.toString(pages), french.toString(total))
