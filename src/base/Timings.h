@@ -13,6 +13,7 @@ struct Timings
     int closingAnimationStep = 1800;
     int reportProgress = 2000;     // a report run: delay before its progress window shows,
     int reportProgressEvents = 50; // then between two looks at the user's clicks
+    int exportProgressDelay = 400; // an export still running shows its progress
 
     static Timings& current();
     static void restoreDefaults();
