@@ -69,7 +69,8 @@ void accountStatements()
     pv::ReportPrintOptions options;
     options.progress = &stages;
     const int pages = prepared.ok ? pv::WriteReportPdf(prepared.document,
-                                                       dir.filePath("report.pdf"), options, &error)
+                                                       dir.filePath(QStringLiteral("report.pdf")),
+                                                       options, &error)
                                   : -1;
     const qint64 ms = timer.elapsed();
     const long peakKb = pvbench::peakMemoryKb();
