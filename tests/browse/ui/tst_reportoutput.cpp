@@ -238,12 +238,16 @@ private slots:
             PrepareReportFromRows(QuittanceReport(), sampleRows("recettes"));
         QVERIFY2(prepared.ok, qPrintable(prepared.error));
         bool closedByTest = false;
-        QTimer::singleShot(3000, this, [&]() {
+        // Gone with the test: it must not fire in a later one.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, this, [&]() {
             if (QWidget* dialog = QApplication::activeModalWidget()) {
                 closedByTest = true;
                 dialog->close();
             }
         });
+        guard.start(3000);
         const ReportResult result =
             ReportOutput::send(prepared.document, ReportDestination::Preview, 1, nullptr);
         QVERIFY(!closedByTest);
