@@ -128,12 +128,6 @@ RevisionTerms DefaultRevisionTerms(const IndexTable& table, const Period& entry)
     return terms;
 }
 
-bool TenancyKey::sameAs(const TenancyKey& other) const
-{
-    return lotCode.trimmed() == other.lotCode.trimmed() &&
-           tenantName.trimmed() == other.tenantName.trimmed();
-}
-
 std::optional<Tenancy> ReadTenancy(const TenancyKey& key, const QString& entry, const QString& exit,
                                    QString* error)
 {
@@ -167,7 +161,7 @@ std::optional<Tenancy> ReadTenancy(const TenancyKey& key, const QString& entry, 
 bool RevisedFor(const QList<RevisionRecord>& done, const TenancyKey& tenancy, int year)
 {
     return std::any_of(done.begin(), done.end(), [&](const RevisionRecord& r) {
-        return r.year == year && r.tenancy.sameAs(tenancy);
+        return r.year == year && r.tenancy == tenancy;
     });
 }
 

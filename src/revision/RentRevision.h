@@ -10,6 +10,7 @@
 
 #include "revision/RentIndex.h"
 #include "revision/RevisionPeriods.h"
+#include "store/TenancyKey.h"
 
 #include <QDate>
 #include <QList>
@@ -48,15 +49,6 @@ struct RevisionTerms
 int DefaultRevisionMonth(const Period& entry);
 Quarter DefaultReferenceQuarter(const IndexTable& table, const Period& entry);
 RevisionTerms DefaultRevisionTerms(const IndexTable& table, const Period& entry);
-
-// A tenant of a lot, as the program names one: the lot code and the
-// 30-character name (compared without surrounding blanks).
-struct TenancyKey
-{
-    QString lotCode;
-    QString tenantName;
-    bool sameAs(const TenancyKey& other) const;
-};
 
 struct Tenancy
 {

@@ -352,7 +352,7 @@ private slots:
         const std::optional<RevisionRecord> kept =
             ComputeRevision(request, table).record(kDurand, madeOn);
         QVERIFY(kept);
-        QVERIFY(kept->tenancy.sameAs(kDurand));
+        QVERIFY(kept->tenancy == kDurand);
         QCOMPARE(kept->year, 2024);
         QCOMPARE(MonthText(kept->effectiveMonth), QStringLiteral("09/2024"));
         QCOMPARE(kept->oldRentCents, 65000LL);
@@ -440,8 +440,8 @@ private slots:
         QFETCH(int, doneYear);
         QFETCH(QString, doneName);
         QString error;
-        const TenancyKey key{QStringLiteral("A101"),
-                             QStringLiteral("DURAND Paul                   ")};
+        const TenancyKey key = TenancyKey::of(QStringLiteral("A101"),
+                                              QStringLiteral("DURAND Paul                   "));
         const std::optional<Tenancy> tenancy = ReadTenancy(key, entry, exit, &error);
         QVERIFY2(tenancy, qPrintable(error));
         RevisionTerms terms;
@@ -450,7 +450,7 @@ private slots:
         QList<RevisionRecord> done;
         if (doneYear) {
             RevisionRecord r;
-            r.tenancy = {QStringLiteral("A101 "), doneName};
+            r.tenancy = TenancyKey::of(QStringLiteral("A101 "), doneName);
             r.year = doneYear;
             done << r;
         }
