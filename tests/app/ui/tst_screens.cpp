@@ -6,6 +6,7 @@
 #include "app/ui/ParameterDialog.h"
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
+#include "browse/ui/ReportProgressWindow.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
 #include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/LabelListsDialog.h"
@@ -70,6 +71,8 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
     if (form == "donnees2044")
         return std::make_unique<ReturnInputsDialog>(
             ctx, ReadLines(RefFile::Owners).value(0).left(2), 2024, QList<ReturnProperty>());
+    if (form == "impression")
+        return std::make_unique<ReportProgressWindow>("COMPTE.RPT");
     return std::make_unique<LabelListsDialog>(ctx);
 }
 
@@ -133,6 +136,8 @@ private slots:
                                    << "formulaire2044.html";
         QTest::newRow("form 2044 inputs") << "donnees2044"
                                           << "formulaire2044.html";
+        QTest::newRow("report in progress") << "impression"
+                                            << "impressions.html";
     }
     void windowSuitsScreenAndKeyboard()
     {
