@@ -36,20 +36,16 @@ const LineText kLines[] = {
     {261, "Revenu foncier net (215 - 240 - 250)"},
 };
 
-qint64 centsOf(double value)
+// A rubric's value to the cent; what is no amount was refused before.
+Money amountOf(double value)
 {
-    return std::llround(RoundCents(value) * 100.0);
+    return Money::fromDouble(value).value_or(Money());
 }
 
-double euros(qint64 cents)
+void addItem(IncomeAmounts& amounts, int rubric, Money amount)
 {
-    return static_cast<double>(cents) / 100.0;
-}
-
-void addItem(IncomeAmounts& amounts, int rubric, qint64 cents)
-{
-    if (cents != 0)
-        amounts.divers.append({QString::number(rubric), euros(cents)});
+    if (!amount.isZero())
+        amounts.divers.append({QString::number(rubric), amount.toDouble()});
 }
 
 } // namespace
@@ -88,16 +84,16 @@ QString Form2044LineLabel(int line)
     return QString();
 }
 
-qint64 Form2044Column::at(int line) const
+Money Form2044Column::at(int line) const
 {
     const qsizetype i = Form2044Lines().indexOf(line);
-    return i < 0 ? 0 : cents.value(i);
+    return i < 0 ? Money() : amounts.value(i);
 }
 
 void Form2044Column::add(const Form2044Column& other)
 {
-    for (qsizetype i = 0; i < cents.size(); ++i)
-        cents[i] += other.cents.value(i);
+    for (qsizetype i = 0; i < amounts.size(); ++i)
+        amounts[i] = amounts[i] + other.amounts.value(i);
 }
 
 QString Form2044GridFault(const RubricTable& table)
@@ -121,27 +117,29 @@ Form2044Column Form2044ColumnOf(const RubricTable& table)
     const QList<int>& lines = Form2044Lines();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int at = table.lastReferred(QString::number(RubricOfLine(lines[i])));
-        column.cents[i] = at < 0 ? 0 : centsOf(table.at(at).value);
+        column.amounts[i] = at < 0 ? Money() : amountOf(table.at(at).value);
     }
     return column;
 }
 
 void AddExtras(IncomeAmounts& amounts, const PropertyExtras& extras, const PropertyIncomeLaw& law)
 {
-    addItem(amounts, RubricOfLine(222), law.flatCostPerLot * extras.letLots);
+    addItem(amounts, RubricOfLine(222),
+            Money::fromCents(law.flatCostPerLot.cents() * extras.letLots));
     addItem(amounts, RubricOfLine(229), extras.provisions);
     addItem(amounts, RubricOfLine(230), extras.regularisation);
     addItem(amounts, RubricOfLine(250), extras.loans);
 }
 
-ReturnResult SplitResult(int year, qint64 gross, qint64 loans, qint64 result,
+ReturnResult SplitResult(int year, Money gross, Money loans, Money result,
                          const QList<CarryForward>& opening, const PropertyIncomeLaw& law)
 {
+    const Money none;
     ReturnResult r;
     r.result = result;
     QList<CarryForward> earlier;
     for (const CarryForward& c : opening) {
-        if (c.origin < year && c.amount > 0)
+        if (c.origin < year && c.amount > none)
             earlier << c;
     }
     std::stable_sort(
@@ -154,20 +152,20 @@ ReturnResult SplitResult(int year, qint64 gross, qint64 loans, qint64 result,
         use.opening = c.amount;
         use.tooOld = c.origin < firstUsable;
         if (!use.tooOld)
-            r.previous += c.amount;
+            r.previous = r.previous + c.amount;
         r.uses << use;
     }
 
-    qint64 left = 0;
-    if (result >= 0) {
+    Money left;
+    if (result >= none) {
         r.income = result;
         left = result;
     } else {
         r.deficit = -result;
         // The receipts pay the loans first: what they leave unpaid is the
         // part of the deficit that only property income may absorb.
-        r.fromInterest = std::clamp<qint64>(loans - gross, 0, r.deficit);
-        const qint64 rest = r.deficit - r.fromInterest;
+        r.fromInterest = std::clamp(loans - gross, none, r.deficit);
+        const Money rest = r.deficit - r.fromInterest;
         r.onTotalIncome = std::min(rest, law.totalIncomeCeiling);
         r.beyondCeiling = rest - r.onTotalIncome;
     }
@@ -175,27 +173,30 @@ ReturnResult SplitResult(int year, qint64 gross, qint64 loans, qint64 result,
         if (use.tooOld)
             continue;
         use.used = std::min(use.opening, left);
-        left -= use.used;
-        r.previousUsed += use.used;
+        left = left - use.used;
+        r.previousUsed = r.previousUsed + use.used;
         use.remaining = use.opening - use.used;
         if (use.origin == firstUsable) {
             use.expiring = use.remaining;
-            use.remaining = 0;
+            use.remaining = none;
         }
-        if (use.remaining > 0)
+        if (use.remaining > none)
             r.closing << CarryForward{use.origin, use.remaining};
     }
-    if (r.onPropertyIncome() > 0)
+    if (r.onPropertyIncome() > none)
         r.closing << CarryForward{year, r.onPropertyIncome()};
     return r;
 }
 
-MicroComparison CompareMicroFoncier(qint64 gross, qint64 realResult, const PropertyIncomeLaw& law)
+MicroComparison CompareMicroFoncier(Money gross, Money realResult, const PropertyIncomeLaw& law)
 {
     MicroComparison m;
     m.gross = gross;
     m.eligible = gross <= law.microCeiling;
-    m.allowance = gross > 0 ? (gross * law.microAllowancePercent + 50) / 100 : 0;
+    // The allowance to the cent, a half up.
+    m.allowance = gross > Money()
+                      ? Money::fromCents((gross.cents() * law.microAllowancePercent + 50) / 100)
+                      : Money();
     m.micro = gross - m.allowance;
     m.real = realResult;
     m.lower = m.real < m.micro   ? MicroComparison::Lower::Real
@@ -235,12 +236,14 @@ Form2044Return ComputeForm2044Return(int year, const QList<Rubric>& grid,
     QHash<QString, PropertyExtras> extras;
     for (const Loan& loan : inputs.loans) {
         properties.addProperty(loan.property);
-        extras[loan.property].loans += loan.interest + loan.insurance;
+        PropertyExtras& e = extras[loan.property];
+        e.loans = e.loans + loan.interest + loan.insurance;
     }
     for (const CoownershipCharges& c : inputs.coownership) {
         properties.addProperty(c.property);
-        extras[c.property].provisions += c.provisions;
-        extras[c.property].regularisation += c.regularisation;
+        PropertyExtras& e = extras[c.property];
+        e.provisions = e.provisions + c.provisions;
+        e.regularisation = e.regularisation + c.regularisation;
     }
 
     const QSet<QString> let = LetLots(year, tenancyLines);

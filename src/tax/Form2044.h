@@ -31,8 +31,8 @@ inline int RubricOfLine(int line)
 // One column of the form: an amount per line, in the order of Form2044Lines().
 struct Form2044Column
 {
-    QList<qint64> cents = QList<qint64>(Form2044Lines().size(), 0);
-    qint64 at(int line) const;
+    QList<Money> amounts = QList<Money>(Form2044Lines().size());
+    Money at(int line) const;
     void add(const Form2044Column& other);
 };
 
@@ -49,9 +49,9 @@ Form2044Column Form2044ColumnOf(const RubricTable& table);
 struct PropertyExtras
 {
     int letLots = 0;
-    qint64 loans = 0;
-    qint64 provisions = 0;
-    qint64 regularisation = 0;
+    Money loans;
+    Money provisions;
+    Money regularisation;
 };
 // Adds the extras to the amounts as the miscellaneous items of their rubrics
 // (22, 50, 29, 30), so that the formulas of the grid count them.
@@ -62,27 +62,27 @@ void AddExtras(IncomeAmounts& amounts, const PropertyExtras& extras,
 struct CarryForwardUse
 {
     int origin = 0;
-    qint64 opening = 0;   // on 1 January
-    qint64 used = 0;      // against the year's property income
-    qint64 remaining = 0; // carried into next year, 0 when it expires
-    qint64 expiring = 0;  // left over at the end of its last year: lost
-    bool tooOld = false;  // beyond its ten years already: not usable, dropped
+    Money opening;       // on 1 January
+    Money used;          // against the year's property income
+    Money remaining;     // carried into next year, 0 when it expires
+    Money expiring;      // left over at the end of its last year: lost
+    bool tooOld = false; // beyond its ten years already: not usable, dropped
 };
 
 // The year's result and what the owner copies onto the main return.
 struct ReturnResult
 {
-    qint64 result = 0;        // the properties' lines 261 together
-    qint64 income = 0;        // a positive result (box 4BA)
-    qint64 deficit = 0;       // a negative result, as a positive amount
-    qint64 fromInterest = 0;  // the part of the deficit due to loans that rents do not cover
-    qint64 onTotalIncome = 0; // box 4BC: the rest, up to the ceiling
-    qint64 beyondCeiling = 0; // the rest beyond the ceiling
+    Money result;        // the properties' lines 261 together
+    Money income;        // a positive result (box 4BA)
+    Money deficit;       // a negative result, as a positive amount
+    Money fromInterest;  // the part of the deficit due to loans that rents do not cover
+    Money onTotalIncome; // box 4BC: the rest, up to the ceiling
+    Money beyondCeiling; // the rest beyond the ceiling
     // Box 4BB: against property income only, carried forward ten years.
-    qint64 onPropertyIncome() const { return fromInterest + beyondCeiling; }
-    qint64 previous = 0;     // box 4BD: earlier deficits still usable on 1 January
-    qint64 previousUsed = 0; // of which the year's income absorbs, oldest first
-    qint64 taxable() const { return income - previousUsed; }
+    Money onPropertyIncome() const { return fromInterest + beyondCeiling; }
+    Money previous;     // box 4BD: earlier deficits still usable on 1 January
+    Money previousUsed; // of which the year's income absorbs, oldest first
+    Money taxable() const { return income - previousUsed; }
     QList<CarryForwardUse> uses; // the deficits of 1 January, oldest first
     QList<CarryForward> closing; // the deficits carried into next year, oldest first
 };
@@ -95,7 +95,7 @@ struct ReturnResult
 // ceiling; the rest against property income. Both property-income parts
 // carry forward ten years. An income first absorbs the earlier deficits,
 // oldest first; a deficit of more than ten years ago is no longer usable.
-ReturnResult SplitResult(int year, qint64 gross, qint64 loans, qint64 result,
+ReturnResult SplitResult(int year, Money gross, Money loans, Money result,
                          const QList<CarryForward>& opening,
                          const PropertyIncomeLaw& law = CurrentPropertyIncomeLaw());
 
@@ -103,14 +103,14 @@ ReturnResult SplitResult(int year, qint64 gross, qint64 loans, qint64 result,
 struct MicroComparison
 {
     bool eligible = false; // gross receipts up to the ceiling
-    qint64 gross = 0;      // line 215 for all properties (box 4BE)
-    qint64 allowance = 0;  // the flat allowance
-    qint64 micro = 0;      // taxable under micro-foncier: gross less the allowance
-    qint64 real = 0;       // the real regime's result (negative for a deficit)
+    Money gross;           // line 215 for all properties (box 4BE)
+    Money allowance;       // the flat allowance
+    Money micro;           // taxable under micro-foncier: gross less the allowance
+    Money real;            // the real regime's result (negative for a deficit)
     enum class Lower { Micro, Real, Same };
     Lower lower = Lower::Same;
 };
-MicroComparison CompareMicroFoncier(qint64 gross, qint64 realResult,
+MicroComparison CompareMicroFoncier(Money gross, Money realResult,
                                     const PropertyIncomeLaw& law = CurrentPropertyIncomeLaw());
 
 // One property's column of the return.

@@ -9,6 +9,11 @@ namespace pv {
 
 namespace {
 
+QString text(Money amount)
+{
+    return FormatCurrency(amount.toDouble());
+}
+
 QString field(const QVariantMap& row, const char* name)
 {
     return row.value(QLatin1String(name)).toString();
@@ -33,7 +38,7 @@ void addLines(ReportRows& rows, const Form2044Column& column)
     for (int line : Form2044Lines())
         rows << row("ligne", {{"numero", QString::number(line)},
                               {"libelle", Form2044LineLabel(line)},
-                              {"montant", CentsText(column.at(line))},
+                              {"montant", text(column.at(line))},
                               {"somme", isSum(line)}});
 }
 
@@ -55,14 +60,14 @@ QString ceilingText(const PropertyIncomeLaw& law)
 void addResult(ReportRows& rows, const Form2044Return& ret, const PropertyIncomeLaw& law)
 {
     const ReturnResult& r = ret.result;
-    const auto line = [&rows](const QString& label, qint64 cents) {
-        rows << row("resultat", {{"libelle", label}, {"montant", CentsText(cents)}});
+    const auto line = [&rows](const QString& label, Money amount) {
+        rows << row("resultat", {{"libelle", label}, {"montant", text(amount)}});
     };
     line(QStringLiteral("Total des recettes brutes (lignes 215)"), ret.total.at(215));
     line(QStringLiteral("Total des frais et charges (lignes 240)"), ret.total.at(240));
     line(QStringLiteral("Total des intérêts et frais d'emprunt (lignes 250)"), ret.total.at(250));
     line(QStringLiteral("Résultat de l'ensemble des biens (ligne 420)"), r.result);
-    if (r.deficit == 0) {
+    if (r.deficit.isZero()) {
         line(QStringLiteral("Revenu foncier de l'année"), r.income);
         line(QStringLiteral("Déficits antérieurs imputés cette année, les plus anciens d'abord"),
              r.previousUsed);
@@ -83,7 +88,7 @@ void addResult(ReportRows& rows, const Form2044Return& ret, const PropertyIncome
     for (const Box& box : Boxes(r))
         rows << row("case", {{"case", QLatin1String(box.code)},
                              {"libelle", box.label},
-                             {"montant", WholeEuros(box.cents)}});
+                             {"montant", WholeEuros(box.amount)}});
 }
 
 void addCarryForwards(ReportRows& rows, const Form2044Return& ret, const PropertyIncomeLaw& law)
@@ -92,31 +97,31 @@ void addCarryForwards(ReportRows& rows, const Form2044Return& ret, const Propert
     for (const CarryForwardUse& u : r.uses) {
         rows << row("report", {{"origine", QString::number(u.origin)},
                                {"fin", QString::number(u.origin + law.carryYears)},
-                               {"debut", CentsText(u.opening)},
-                               {"impute", u.tooOld ? QString() : CentsText(u.used)},
-                               {"reste", u.tooOld ? QString() : CentsText(u.remaining)},
-                               {"perdu", CentsText(u.tooOld ? u.opening : u.expiring)}});
+                               {"debut", text(u.opening)},
+                               {"impute", u.tooOld ? QString() : text(u.used)},
+                               {"reste", u.tooOld ? QString() : text(u.remaining)},
+                               {"perdu", text(u.tooOld ? u.opening : u.expiring)}});
     }
-    if (r.onPropertyIncome() > 0)
+    if (r.onPropertyIncome() > Money())
         rows << row("report", {{"origine", QString::number(ret.year)},
                                {"fin", QString::number(ret.year + law.carryYears)},
                                {"debut", QString()},
                                {"impute", QString()},
-                               {"reste", CentsText(r.onPropertyIncome())},
+                               {"reste", text(r.onPropertyIncome())},
                                {"perdu", QString()}});
-    qint64 closing = 0;
+    Money closing;
     for (const CarryForward& c : r.closing)
-        closing += c.amount;
+        closing = closing + c.amount;
     rows << row("reports", {{"annee_suivante", QString::number(ret.year + 1)},
-                            {"reports_total", CentsText(closing)},
-                            {"sans_report", r.uses.isEmpty() && r.onPropertyIncome() == 0},
+                            {"reports_total", text(closing)},
+                            {"sans_report", r.uses.isEmpty() && r.onPropertyIncome().isZero()},
                             {"reports_non_saisis", !ret.carryForwardsStored}});
 }
 
 void addMicro(ReportRows& rows, const MicroComparison& m, const PropertyIncomeLaw& law)
 {
-    const auto line = [&rows](const QString& label, qint64 cents) {
-        rows << row("micro", {{"libelle", label}, {"montant", CentsText(cents)}});
+    const auto line = [&rows](const QString& label, Money amount) {
+        rows << row("micro", {{"libelle", label}, {"montant", text(amount)}});
     };
     line(QStringLiteral("Recettes brutes de l'ensemble des biens (lignes 215)"), m.gross);
     if (m.eligible) {
@@ -130,14 +135,15 @@ void addMicro(ReportRows& rows, const MicroComparison& m, const PropertyIncomeLa
 
 } // namespace
 
-qint64 RoundedEuros(qint64 cents)
+qint64 RoundedEuros(Money amount)
 {
+    const qint64 cents = amount.cents();
     return cents >= 0 ? (cents + 50) / 100 : -((-cents + 50) / 100);
 }
 
-QString WholeEuros(qint64 cents)
+QString WholeEuros(Money amount)
 {
-    QString s = QLocale(QLocale::French, QLocale::France).toString(RoundedEuros(cents));
+    QString s = QLocale(QLocale::French, QLocale::France).toString(RoundedEuros(amount));
     s.replace(QChar(0x202F), QChar(0x00A0));
     return s;
 }
@@ -167,12 +173,12 @@ QString MicroConclusion(const MicroComparison& m)
         return QStringLiteral("Le micro-foncier donnerait un revenu imposable inférieur de %1 : "
                               "sauf si vous êtes engagé au régime réel, déclarez vos recettes "
                               "brutes en case 4BE sans formulaire 2044.")
-                   .arg(CentsText(m.real - m.micro)) +
+                   .arg(text(m.real - m.micro)) +
                binds;
     case MicroComparison::Lower::Real:
         return QStringLiteral("Le régime réel donne un résultat inférieur de %1 à celui du "
                               "micro-foncier.")
-                   .arg(CentsText(m.micro - m.real)) +
+                   .arg(text(m.micro - m.real)) +
                binds;
     case MicroComparison::Lower::Same:
         break;
@@ -288,15 +294,15 @@ ExportTable Form2044ExportTable(const Form2044Return& ret)
         cells[1] = ExportCell::textCell(Form2044LineLabel(line));
         int c = 2;
         for (const PropertyColumn& p : ret.properties)
-            cells[c++] = ExportCell::cents(p.lines.at(line));
-        cells[c] = ExportCell::cents(ret.total.at(line));
+            cells[c++] = ExportCell::cents(p.lines.at(line).cents());
+        cells[c] = ExportCell::cents(ret.total.at(line).cents());
     };
     // The boxes in the total's column, as the main return takes them.
     const QList<ExportCell> padding(ret.properties.size(), ExportCell());
     for (const Box& box : Boxes(ret.result))
         table.totals << (QList<ExportCell>{ExportCell::textCell(QLatin1String(box.code)),
                                            ExportCell::textCell(box.label)} +
-                         padding + QList<ExportCell>{ExportCell::whole(RoundedEuros(box.cents))});
+                         padding + QList<ExportCell>{ExportCell::whole(RoundedEuros(box.amount))});
     return table;
 }
 

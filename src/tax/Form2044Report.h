@@ -15,16 +15,16 @@ namespace pv {
 
 // An amount as the main return takes it: whole euros, to the nearest, a
 // half away from zero (1 234,50 gives 1 235).
-qint64 RoundedEuros(qint64 cents);
+qint64 RoundedEuros(Money amount);
 // The same as text: "1 235".
-QString WholeEuros(qint64 cents);
+QString WholeEuros(Money amount);
 
 // A box of the main return (n° 2042) the user copies the result into.
 struct Box
 {
     const char* code; // "4BA"
     QString label;
-    qint64 cents = 0;
+    Money amount;
 };
 // 4BA (income), 4BB (deficit against property income), 4BC (against total
 // income) and 4BD (earlier deficits not yet used).

@@ -3,19 +3,20 @@
 // The law's figures that the property-income return (form 2044) applies, as
 // data: a change of the law is a change here.
 
+#include "base/Money.h"
+
 #include <QList>
-#include <QtGlobal>
 
 namespace pv {
 
 struct PropertyIncomeLaw
 {
-    qint64 flatCostPerLot = 2000;        // line 222: 20 € per let unit
-    qint64 totalIncomeCeiling = 1070000; // a deficit's yearly part against total income
-    int carryYears = 10;                 // a deficit carries forward ten years
-    qint64 microCeiling = 1500000;       // micro-foncier: gross receipts up to 15 000 €
-    int microAllowancePercent = 30;      // its flat allowance
-    int realRegimeYears = 3;             // the real regime, once chosen, binds three years
+    Money flatCostPerLot = Money::fromCents(2000);        // line 222: 20 € per let unit
+    Money totalIncomeCeiling = Money::fromCents(1070000); // a deficit's part against total income
+    int carryYears = 10;                                  // a deficit carries forward ten years
+    Money microCeiling = Money::fromCents(1500000);       // micro-foncier: gross up to 15 000 €
+    int microAllowancePercent = 30;                       // its flat allowance
+    int realRegimeYears = 3; // the real regime, once chosen, binds three years
 };
 const PropertyIncomeLaw& CurrentPropertyIncomeLaw();
 

@@ -1,5 +1,6 @@
 #include "tax/ReturnInputs.h"
 
+#include "base/Money.h"
 #include "base/Routines.h"
 #include "base/SaveOutcome.h"
 #include "store/Database.h"
@@ -21,13 +22,13 @@ namespace {
 const QString kTyped = QStringLiteral("saisie");
 const QString kPreviousReturn = QStringLiteral("declaration");
 
-QString amountFault(qint64 cents, const QString& what)
+QString amountFault(Money amount, const QString& what)
 {
-    if (cents < 0)
+    if (amount < Money())
         return QStringLiteral("%1 : le montant ne peut pas être négatif.").arg(what);
-    if (cents > kMaxInputCents)
+    if (amount > kMaxInput)
         return QStringLiteral("%1 : le montant dépasse %2.")
-            .arg(what, FormatCurrency(kMaxInputCents / 100.0));
+            .arg(what, FormatCurrency(kMaxInput.toDouble()));
     return QString();
 }
 
@@ -97,12 +98,12 @@ bool writeCarryForwards(Database& db, const QString& owner, int year,
     if (!rs)
         return false;
     for (const CarryForward& c : list) {
-        if (c.amount != 0 && !addRow(*rs,
-                                     {{"proprietaire", owner},
-                                      {"annee", year},
-                                      {"origine", c.origin},
-                                      {"montant", c.amount}},
-                                     error))
+        if (!c.amount.isZero() && !addRow(*rs,
+                                          {{"proprietaire", owner},
+                                           {"annee", year},
+                                           {"origine", c.origin},
+                                           {"montant", c.amount.cents()}},
+                                          error))
             return false;
     }
     auto years = db.openTable(ReturnTable::CarryForwardYears, error);
@@ -117,20 +118,17 @@ bool writeCarryForwards(Database& db, const QString& owner, int year,
 
 } // namespace
 
-bool TypedCents(const QString& text, qint64* cents)
+std::optional<Money> TypedInput(const QString& text)
 {
-    if (!IsAmountText(text))
-        return false;
-    const qint64 c = std::llround(RoundCents(ParseNumber(text)) * 100.0);
-    if (c < 0 || c > kMaxInputCents)
-        return false;
-    *cents = c;
-    return true;
+    const std::optional<Money> typed = Money::fromTyped(text);
+    if (!typed || *typed < Money() || *typed > kMaxInput)
+        return std::nullopt;
+    return typed;
 }
 
-QString InputCellText(qint64 cents)
+QString InputCellText(Money amount)
 {
-    return cents == 0 ? QString() : FormatAmount(static_cast<double>(cents) / 100.0);
+    return amount.isZero() ? QString() : FormatAmount(amount.toDouble());
 }
 
 QString CarryForwardsSourceText(const ReturnInputs& in, int year)
@@ -157,7 +155,7 @@ QList<Loan> LoansOfNextYear(const QList<Loan>& lastYear)
 {
     QList<Loan> loans;
     for (const Loan& l : lastYear)
-        loans << Loan{l.property, l.lender, 0, 0};
+        loans << Loan{l.property, l.lender, {}, {}};
     return loans;
 }
 
@@ -221,7 +219,7 @@ bool ReadReturnInputs(Database& db, const QString& owner, int year, ReturnInputs
         return rs.value(QLatin1String(field)).toString();
     };
     const auto cents = [](const Recordset& rs, const char* field) {
-        return rs.value(QLatin1String(field)).toLongLong();
+        return Money::fromCents(rs.value(QLatin1String(field)).toLongLong());
     };
     if (!forEachRow(
             db, ReturnTable::Loans, QStringLiteral("rang, cleunik"), code, year,
@@ -240,7 +238,8 @@ bool ReadReturnInputs(Database& db, const QString& owner, int year, ReturnInputs
         !forEachRow(
             db, ReturnTable::CarryForwards, QStringLiteral("origine"), code, year,
             [&](const Recordset& rs) {
-                in.carryForwards << CarryForward{int(cents(rs, "origine")), cents(rs, "montant")};
+                in.carryForwards << CarryForward{rs.value(QLatin1String("origine")).toInt(),
+                                                 cents(rs, "montant")};
             },
             error) ||
         !forEachRow(
@@ -283,8 +282,8 @@ SaveOutcome WriteReturnInputs(Database& db, const QString& owner, int year, cons
                          {"annee", year},
                          {"bien", l.property},
                          {"preteur", l.lender.trimmed()},
-                         {"interets", l.interest},
-                         {"assurance", l.insurance},
+                         {"interets", l.interest.cents()},
+                         {"assurance", l.insurance.cents()},
                          {"rang", ++rank}},
                         &e))
                 return false;
@@ -293,13 +292,13 @@ SaveOutcome WriteReturnInputs(Database& db, const QString& owner, int year, cons
         if (!coownership)
             return false;
         for (const CoownershipCharges& c : in.coownership) {
-            if ((c.provisions != 0 || c.regularisation != 0) &&
+            if ((!c.provisions.isZero() || !c.regularisation.isZero()) &&
                 !addRow(*coownership,
                         {{"proprietaire", code},
                          {"annee", year},
                          {"bien", c.property},
-                         {"provisions", c.provisions},
-                         {"regularisation", c.regularisation}},
+                         {"provisions", c.provisions.cents()},
+                         {"regularisation", c.regularisation.cents()}},
                         &e))
                 return false;
         }

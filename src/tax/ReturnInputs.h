@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace pv {
 
@@ -20,10 +21,10 @@ struct DbError;
 // A loan's figures for one year, from the lender's yearly statement.
 struct Loan
 {
-    QString property;     // the property it financed (its key, ReturnProperty)
-    QString lender;       // the bank, as the user names it
-    qint64 interest = 0;  // interest paid in the year
-    qint64 insurance = 0; // the borrower's insurance paid in the year
+    QString property; // the property it financed (its key, ReturnProperty)
+    QString lender;   // the bank, as the user names it
+    Money interest;   // interest paid in the year
+    Money insurance;  // the borrower's insurance paid in the year
     bool operator==(const Loan&) const = default;
 };
 
@@ -31,8 +32,8 @@ struct Loan
 struct CoownershipCharges
 {
     QString property;
-    qint64 provisions = 0;     // line 229: provisions paid in the year
-    qint64 regularisation = 0; // line 230: the non-deductible part of last year's provisions
+    Money provisions;     // line 229: provisions paid in the year
+    Money regularisation; // line 230: the non-deductible part of last year's provisions
     bool operator==(const CoownershipCharges&) const = default;
 };
 
@@ -41,7 +42,7 @@ struct CoownershipCharges
 struct CarryForward
 {
     int origin = 0;
-    qint64 amount = 0;
+    Money amount;
     bool operator==(const CarryForward&) const = default;
 };
 
@@ -66,13 +67,14 @@ struct ReturnInputs
 };
 
 // The largest amount typed in an input: what any landlord's year may hold.
-inline constexpr qint64 kMaxInputCents = 999999999; // 9 999 999,99 €
+inline constexpr Money kMaxInput = Money::fromCents(999999999); // 9 999 999,99 €
 
-// A typed amount in cents: "1 840,25", "1840.25"; empty is 0. False when the
-// text is no amount, or one below zero or beyond the largest input.
-bool TypedCents(const QString& text, qint64* cents);
+// A typed input amount, read as every amount box reads it (Money::fromTyped):
+// "1 840,25", "1840.25"; empty is 0. Nothing for a text that is no amount,
+// or one below zero or beyond the largest input.
+std::optional<Money> TypedInput(const QString& text);
 // An amount as its input cell shows it: "1840,25", empty for 0.
-QString InputCellText(qint64 cents);
+QString InputCellText(Money amount);
 // Where the deficits of 1 January of `year` come from, in French: typed on
 // a date, stored by the return of the year before on a date, or not stored.
 QString CarryForwardsSourceText(const ReturnInputs& inputs, int year);

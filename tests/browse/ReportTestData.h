@@ -137,11 +137,13 @@ inline ReportRows sampleReturnRows()
     p.property.residence = true;
     p.property.address = "12 rue des Lilas";
     p.property.lots = {"AB01"};
-    p.lines.cents = QList<qint64>(pv::Form2044Lines().size(), 12345);
+    p.lines.amounts = QList<pv::Money>(pv::Form2044Lines().size(), pv::Money::fromCents(12345));
     ret.properties << p;
     ret.total = p.lines;
-    ret.result = pv::SplitResult(2025, 100000, 600000, -1500000, {{2015, 5000}, {2019, 7000}});
-    ret.micro = pv::CompareMicroFoncier(1200000, 900000);
+    const auto cents = &pv::Money::fromCents;
+    ret.result = pv::SplitResult(2025, cents(100000), cents(600000), cents(-1500000),
+                                 {{2015, cents(5000)}, {2019, cents(7000)}});
+    ret.micro = pv::CompareMicroFoncier(cents(1200000), cents(900000));
     return pv::Form2044Rows(ret);
 }
 

@@ -16,6 +16,12 @@
 
 namespace taxtest {
 
+// An amount in cents: 184025_c is 1 840,25 €.
+constexpr pv::Money operator""_c(unsigned long long cents)
+{
+    return pv::Money::fromCents(qint64(cents));
+}
+
 // The three databases the declarations read and their archives, current and empty.
 inline void createEntryDatabases()
 {
@@ -164,8 +170,9 @@ inline void writeWorkedYear2025()
 inline pv::ReturnInputs workedInputs2025()
 {
     pv::ReturnInputs in;
-    in.loans = {{"AB", "Crédit Lyonnais", 184025, 21000}, {"MAIS", "Banque Populaire", 310050, 0}};
-    in.coownership = {{"AB", 160000, 32000}};
+    in.loans = {{"AB", "Crédit Lyonnais", 184025_c, 21000_c},
+                {"MAIS", "Banque Populaire", 310050_c, {}}};
+    in.coownership = {{"AB", 160000_c, 32000_c}};
     return in;
 }
 

@@ -7,8 +7,14 @@
 #include "tax/Form2044.h"
 
 using namespace pv;
+using taxtest::operator""_c;
 
 namespace {
+
+Money cents(double euros)
+{
+    return Money::fromCents(std::llround(euros * 100));
+}
 
 // "2014:1000;2016:3000" in euros.
 QList<CarryForward> carries(const QString& text)
@@ -16,7 +22,7 @@ QList<CarryForward> carries(const QString& text)
     QList<CarryForward> list;
     for (const QString& item : text.split(u';', Qt::SkipEmptyParts))
         list << CarryForward{item.section(u':', 0, 0).toInt(),
-                             std::llround(item.section(u':', 1, 1).toDouble() * 100)};
+                             cents(item.section(u':', 1, 1).toDouble())};
     return list;
 }
 
@@ -24,7 +30,7 @@ QString carriesText(const QList<CarryForward>& list)
 {
     QStringList items;
     for (const CarryForward& c : list)
-        items << QStringLiteral("%1:%2").arg(c.origin).arg(c.amount / 100.0, 0, 'f', 2);
+        items << QStringLiteral("%1:%2").arg(c.origin).arg(c.amount.cents() / 100.0, 0, 'f', 2);
     return items.join(u';');
 }
 
@@ -36,15 +42,10 @@ QString usesText(const QList<CarryForwardUse>& uses)
         items << (u.tooOld ? QStringLiteral("%1 trop ancien").arg(u.origin)
                            : QStringLiteral("%1 %2/%3/%4")
                                  .arg(u.origin)
-                                 .arg(u.used / 100.0, 0, 'f', 2)
-                                 .arg(u.remaining / 100.0, 0, 'f', 2)
-                                 .arg(u.expiring / 100.0, 0, 'f', 2));
+                                 .arg(u.used.cents() / 100.0, 0, 'f', 2)
+                                 .arg(u.remaining.cents() / 100.0, 0, 'f', 2)
+                                 .arg(u.expiring.cents() / 100.0, 0, 'f', 2));
     return items.join(u';');
-}
-
-qint64 cents(double euros)
-{
-    return std::llround(euros * 100);
 }
 
 using Amounts = QList<double>; // euros, one per line of Form2044Lines()
@@ -52,8 +53,8 @@ using Amounts = QList<double>; // euros, one per line of Form2044Lines()
 Amounts euros(const Form2044Column& column)
 {
     Amounts a;
-    for (qint64 c : column.cents)
-        a << c / 100.0;
+    for (Money c : column.amounts)
+        a << c.cents() / 100.0;
     return a;
 }
 
@@ -110,7 +111,7 @@ private slots:
         const ReturnResult r = SplitResult(2025, cents(gross), cents(loans), cents(result), {});
         QCOMPARE(r.result, cents(result));
         QCOMPARE(r.income, cents(income));
-        QCOMPARE(r.deficit, result < 0 ? cents(-result) : 0);
+        QCOMPARE(r.deficit, result < 0 ? cents(-result) : Money());
         QCOMPARE(r.fromInterest, cents(fromInterest));
         QCOMPARE(r.onTotalIncome, cents(onTotalIncome));
         QCOMPARE(r.beyondCeiling, cents(beyond));
@@ -118,7 +119,7 @@ private slots:
         QCOMPARE(r.fromInterest + r.onTotalIncome + r.beyondCeiling, r.deficit);
         // The year's own deficit carries forward from this year.
         QCOMPARE(carriesText(r.closing),
-                 r.onPropertyIncome() > 0
+                 r.onPropertyIncome() > Money()
                      ? QStringLiteral("2025:%1").arg(fromInterest + beyond, 0, 'f', 2)
                      : QString());
     }
@@ -175,7 +176,7 @@ private slots:
             SplitResult(year, cents(15200), cents(5150.75), cents(result), carries(opening));
         QCOMPARE(r.previous, cents(previous));
         QCOMPARE(r.previousUsed, cents(used));
-        QCOMPARE(r.taxable(), result > 0 ? cents(result - used) : 0);
+        QCOMPARE(r.taxable(), result > 0 ? cents(result - used) : Money());
         QCOMPARE(usesText(r.uses), uses);
         QCOMPARE(carriesText(r.closing), closing);
     }
@@ -369,7 +370,7 @@ private slots:
         // Rents of 15 200 pay the 5 150,75 of loans: the whole deficit comes
         // from the other expenses.
         QCOMPARE(ret.result.deficit, cents(17584.95));
-        QCOMPARE(ret.result.fromInterest, 0);
+        QCOMPARE(ret.result.fromInterest, Money());
         QCOMPARE(ret.result.onTotalIncome, cents(10700));
         QCOMPARE(ret.result.onPropertyIncome(), cents(6884.95));
         QCOMPARE(ret.result.previous, cents(1700));
@@ -393,7 +394,7 @@ private slots:
             QVERIFY2(moved.ok, qPrintable(moved.message));
         }
         ReturnInputs inputs = taxtest::workedInputs2025();
-        inputs.loans << Loan{"GA", "Crédit Mutuel", 45000, 5000};
+        inputs.loans << Loan{"GA", "Crédit Mutuel", cents(450), cents(50)};
         const Form2044Return ret = MakeForm2044Return(2025, taxtest::lotLine("MAIS", "", "", "07"),
                                                       AmountSigns{true, false}, inputs);
         QVERIFY2(ret.ok, qPrintable(ret.error));
@@ -501,11 +502,12 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, ok);
         QFETCH(qint64, cents);
-        qint64 read = 0;
-        QCOMPARE(TypedCents(typed, &read), ok);
-        QCOMPARE(read, cents);
-        if (ok)
-            QCOMPARE(InputCellText(read), cents == 0 ? QString() : FormatAmount(cents / 100.0));
+        const std::optional<Money> read = TypedInput(typed);
+        QCOMPARE(read.has_value(), ok);
+        if (ok) {
+            QCOMPARE(read->cents(), cents);
+            QCOMPARE(InputCellText(*read), cents == 0 ? QString() : FormatAmount(cents / 100.0));
+        }
     }
 
     void carryForwardsSource()

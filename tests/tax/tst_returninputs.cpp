@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "TaxTestData.h"
 
 #include "base/SaveOutcome.h"
 #include "store/Database.h"
@@ -6,6 +6,7 @@
 #include "tax/ReturnInputs.h"
 
 using namespace pv;
+using taxtest::operator""_c;
 
 namespace {
 
@@ -26,11 +27,11 @@ std::unique_ptr<Database> inputsDatabase()
 ReturnInputs sample()
 {
     ReturnInputs in;
-    in.loans = {{"AB", "Crédit Lyonnais", 184025, 21000},
-                {"MAIS", "Banque Populaire", 310050, 0},
-                {"AB", "Prêt à taux zéro", 0, 1500}};
-    in.coownership = {{"AB", 160000, 32000}, {"7 ", 5000, 0}};
-    in.carryForwards = {{2016, 50000}, {2019, 120000}};
+    in.loans = {{"AB", "Crédit Lyonnais", 184025_c, 21000_c},
+                {"MAIS", "Banque Populaire", 310050_c, 0_c},
+                {"AB", "Prêt à taux zéro", 0_c, 1500_c}};
+    in.coownership = {{"AB", 160000_c, 32000_c}, {"7 ", 5000_c, 0_c}};
+    in.carryForwards = {{2016, 50000_c}, {2019, 120000_c}};
     in.carryForwardsStored = true;
     return in;
 }
@@ -60,14 +61,14 @@ private slots:
         QVERIFY(db);
         QVERIFY(WriteReturnInputs(*db, "07", 2025, sample(), kNow).ok());
         ReturnInputs other;
-        other.loans = {{"AC", "Banque Postale", 1000, 0}};
+        other.loans = {{"AC", "Banque Postale", 1000_c, 0_c}};
         QVERIFY(WriteReturnInputs(*db, "08", 2025, other, kNow).ok());
         QVERIFY(WriteReturnInputs(*db, "07", 2024, other, kNow).ok());
 
         ReturnInputs back = read(*db, "07", 2025);
         QCOMPARE(back.loans, sample().loans); // in the order typed
         QCOMPARE(back.coownership,
-                 (QList<CoownershipCharges>{{"7 ", 5000, 0}, {"AB", 160000, 32000}}));
+                 (QList<CoownershipCharges>{{"7 ", 5000_c, 0_c}, {"AB", 160000_c, 32000_c}}));
         QCOMPARE(back.carryForwards, sample().carryForwards);
         QVERIFY(back.carryForwardsStored);
         QCOMPARE(back.carryForwardSource, CarryForwardSource::Typed);
@@ -80,7 +81,7 @@ private slots:
         // gone, no deficit left.
         ReturnInputs changed = sample();
         changed.loans.removeLast();
-        changed.coownership = {{"AB", 0, 0}};
+        changed.coownership = {{"AB", 0_c, 0_c}};
         changed.carryForwards.clear();
         QVERIFY(WriteReturnInputs(*db, "07", 2025, changed, kNow).ok());
         back = read(*db, "07", 2025);
@@ -91,11 +92,11 @@ private slots:
         QCOMPARE(read(*db, "08", 2025).loans, other.loans);
 
         // The return of 2025 writes the deficits of 1 January 2026.
-        QVERIFY(WriteCarryForwards(*db, "07", 2026, {{2019, 120000}, {2025, 688495}},
+        QVERIFY(WriteCarryForwards(*db, "07", 2026, {{2019, 120000_c}, {2025, 688495_c}},
                                    CarryForwardSource::PreviousReturn, kNow)
                     .ok());
         back = read(*db, "07", 2026);
-        QCOMPARE(back.carryForwards, (QList<CarryForward>{{2019, 120000}, {2025, 688495}}));
+        QCOMPARE(back.carryForwards, (QList<CarryForward>{{2019, 120000_c}, {2025, 688495_c}}));
         QCOMPARE(back.carryForwardSource, CarryForwardSource::PreviousReturn);
         QVERIFY(back.loans.isEmpty());
         QVERIFY(!read(*db, "07", 2027).carryForwardsStored);
@@ -116,8 +117,8 @@ private slots:
         auto db = OpenManagementDatabase(&e);
         QVERIFY2(db, qPrintable(e.text));
         ReturnInputs changed;
-        changed.loans = {{"AB", "Autre banque", 100, 0}};
-        changed.coownership = {{"AB", 7700, 0}};
+        changed.loans = {{"AB", "Autre banque", 100_c, 0_c}};
+        changed.coownership = {{"AB", 7700_c, 0_c}};
         changed.carryForwardsStored = true;
         const SaveOutcome failed = WriteReturnInputs(*db, "07", 2025, changed, kNow);
         QCOMPARE(failed.kind, SaveOutcome::Kind::EngineError);
@@ -145,12 +146,12 @@ private slots:
         QVERIFY(CheckManagementDatabase(kNow, false).ok());
         QVERIFY(SaveReturnInputs("07", 2025, sample(), kNow).ok());
         QVERIFY(
-            SaveCarryForwards("07", 2026, {{2025, 500}}, CarryForwardSource::PreviousReturn, kNow)
+            SaveCarryForwards("07", 2026, {{2025, 500_c}}, CarryForwardSource::PreviousReturn, kNow)
                 .ok());
         QVERIFY2(LoadReturnInputs("07", 2025, &in, &error), qPrintable(error));
         QCOMPARE(in.loans, sample().loans);
         QVERIFY2(LoadReturnInputs("07", 2026, &in, &error), qPrintable(error));
-        QCOMPARE(in.carryForwards, (QList<CarryForward>{{2025, 500}}));
+        QCOMPARE(in.carryForwards, (QList<CarryForward>{{2025, 500_c}}));
         QVERIFY(ManagementStepNames().contains("declaration-2044"));
     }
 
@@ -199,13 +200,13 @@ private slots:
         else if (change.startsWith("lot lender="))
             in.loans[1].lender = value;
         else if (change.startsWith("interest="))
-            in.loans[0].interest = value.toLongLong();
+            in.loans[0].interest = Money::fromCents(value.toLongLong());
         else if (change.startsWith("insurance="))
-            in.loans[0].insurance = value.toLongLong();
+            in.loans[0].insurance = Money::fromCents(value.toLongLong());
         else if (change == u"coownership twice")
-            in.coownership << CoownershipCharges{"AB", 1, 1};
+            in.coownership << CoownershipCharges{"AB", 1_c, 1_c};
         else if (change.startsWith("provisions="))
-            in.coownership[0].provisions = value.toLongLong();
+            in.coownership[0].provisions = Money::fromCents(value.toLongLong());
         else if (change.startsWith("origin="))
             in.carryForwards[0].origin = value.toInt();
         QCOMPARE(ReturnInputsFault(in, 2025).replace(QChar(0x00A0), u' '), fault);

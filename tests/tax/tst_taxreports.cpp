@@ -5,6 +5,7 @@
 #include "tax/TaxReports.h"
 
 using namespace pv;
+using taxtest::operator""_c;
 
 namespace {
 
@@ -310,7 +311,7 @@ private slots:
         pvtest::TempDataDir data;
         taxtest::writeWorkedYear2025();
         ReturnInputs inputs = taxtest::workedInputs2025();
-        inputs.carryForwards = {{2015, 50000}, {2019, 120000}};
+        inputs.carryForwards = {{2015, 50000_c}, {2019, 120000_c}};
         inputs.carryForwardsStored = true;
         const Form2044Return ret = MakeForm2044Return(2025, taxtest::lotLine("AB01", "", "", "07"),
                                                       AmountSigns{true, false}, inputs);
@@ -395,8 +396,9 @@ private slots:
         QFETCH(double, gross);
         QFETCH(double, real);
         QFETCH(QString, expected);
-        const QString said = MicroConclusion(
-            CompareMicroFoncier(std::llround(gross * 100), std::llround(real * 100)));
+        const QString said =
+            MicroConclusion(CompareMicroFoncier(Money::fromCents(std::llround(gross * 100)),
+                                                Money::fromCents(std::llround(real * 100))));
         QCOMPARE(plain(said), expected);
     }
 
@@ -413,7 +415,7 @@ private slots:
     {
         QFETCH(qint64, cents);
         QFETCH(QString, euros);
-        QCOMPARE(plain(WholeEuros(cents)), euros);
+        QCOMPARE(plain(WholeEuros(Money::fromCents(cents))), euros);
     }
 
     // The table for a spreadsheet: the lines by property and in total, then

@@ -256,8 +256,8 @@ void Form2044Dialog::showReturn()
         for (int line : Form2044Lines()) {
             QStringList row{QString::number(line), Form2044LineLabel(line)};
             for (const PropertyColumn& p : ret.properties)
-                row << CentsText(p.lines.at(line));
-            row << CentsText(ret.total.at(line));
+                row << FormatCurrency(p.lines.at(line).toDouble());
+            row << FormatCurrency(ret.total.at(line).toDouble());
             lines << row;
             sums << (line == 215 || line == 240 || line == 261);
         }

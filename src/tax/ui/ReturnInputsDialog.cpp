@@ -42,9 +42,9 @@ QTableWidgetItem* fixed(const QString& text)
     return item;
 }
 
-QTableWidgetItem* amount(qint64 cents)
+QTableWidgetItem* amount(Money value)
 {
-    auto* item = new QTableWidgetItem(InputCellText(cents));
+    auto* item = new QTableWidgetItem(InputCellText(value));
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }
@@ -83,7 +83,7 @@ ReturnInputsDialog::ReturnInputsDialog(AppContext& ctx, const QString& owner, in
         new QPushButton(QStringLiteral("&Reprendre les emprunts de %1").arg(year - 1), loansPage);
     lastYear->setObjectName(QStringLiteral("reprendre"));
     connect(add, &QPushButton::clicked, this, [this] {
-        addLoan(Loan{m_properties.value(0).key, QString(), 0, 0});
+        addLoan(Loan{m_properties.value(0).key, QString(), {}, {}});
         m_loans->setCurrentCell(m_loans->rowCount() - 1, LoanLender);
         m_loans->setFocus();
     });
@@ -194,7 +194,7 @@ void ReturnInputsDialog::load()
     m_deficits->setRowCount(int(origins.size()));
     for (int r = 0; r < origins.size(); ++r) {
         const int origin = origins[r];
-        qint64 left = 0;
+        Money left;
         for (const CarryForward& c : m_stored.carryForwards) {
             if (c.origin == origin)
                 left = c.amount;
@@ -276,6 +276,13 @@ bool ReturnInputsDialog::typed(ReturnInputs* in)
                       .arg(what, cell(t, row, column)));
         return false;
     };
+    // The cell's amount into `into`; false when it holds none.
+    const auto read = [](const QString& typed, Money* into) {
+        const std::optional<Money> amount = TypedInput(typed);
+        if (amount)
+            *into = *amount;
+        return amount.has_value();
+    };
     *in = ReturnInputs();
     for (int r = 0; r < m_loans->rowCount(); ++r) {
         Loan l;
@@ -283,29 +290,29 @@ bool ReturnInputsDialog::typed(ReturnInputs* in)
         l.property = property ? property->currentData().toString() : QString();
         l.lender = cell(m_loans, r, LoanLender).trimmed();
         const QString of = QStringLiteral("Emprunt %1").arg(r + 1);
-        if (!TypedCents(cell(m_loans, r, LoanInterest), &l.interest))
+        if (!read(cell(m_loans, r, LoanInterest), &l.interest))
             return refuse(m_loans, r, LoanInterest, of + QStringLiteral(", intérêts"));
-        if (!TypedCents(cell(m_loans, r, LoanInsurance), &l.insurance))
+        if (!read(cell(m_loans, r, LoanInsurance), &l.insurance))
             return refuse(m_loans, r, LoanInsurance, of + QStringLiteral(", assurance"));
         in->loans << l;
     }
     for (int r = 0; r < m_coownership->rowCount(); ++r) {
         CoownershipCharges c;
         c.property = m_properties[r].key;
-        if (!TypedCents(cell(m_coownership, r, 1), &c.provisions))
+        if (!read(cell(m_coownership, r, 1), &c.provisions))
             return refuse(m_coownership, r, 1,
                           m_properties[r].title() + QStringLiteral(", provisions"));
-        if (!TypedCents(cell(m_coownership, r, 2), &c.regularisation))
+        if (!read(cell(m_coownership, r, 2), &c.regularisation))
             return refuse(m_coownership, r, 2,
                           m_properties[r].title() + QStringLiteral(", régularisation"));
         in->coownership << c;
     }
     const QList<int> origins = CarryForwardOrigins(m_year);
     for (int r = 0; r < m_deficits->rowCount(); ++r) {
-        CarryForward c{origins.value(r), 0};
-        if (!TypedCents(cell(m_deficits, r, 2), &c.amount))
+        CarryForward c{origins.value(r), {}};
+        if (!read(cell(m_deficits, r, 2), &c.amount))
             return refuse(m_deficits, r, 2, QStringLiteral("Déficit de %1").arg(c.origin));
-        if (c.amount != 0)
+        if (!c.amount.isZero())
             in->carryForwards << c;
     }
     in->carryForwardsStored = m_stored.carryForwardsStored || m_deficitsTyped;

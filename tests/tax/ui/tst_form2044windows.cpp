@@ -21,6 +21,7 @@
 #include <memory>
 
 using namespace pv;
+using taxtest::operator""_c;
 
 namespace {
 
@@ -130,7 +131,7 @@ private slots:
     void printStoresNextYearDeficits()
     {
         ReturnInputs inputs = taxtest::workedInputs2025();
-        inputs.carryForwards = {{2015, 50000}, {2019, 120000}};
+        inputs.carryForwards = {{2015, 50000_c}, {2019, 120000_c}};
         inputs.carryForwardsStored = true;
         QVERIFY(SaveReturnInputs("07", 2025, inputs, ctx().clock.now()).ok());
         Form2044Dialog dlg(ctx(), 2025, kLot);
@@ -146,7 +147,7 @@ private slots:
         ReturnInputs next = stored(2026);
         QVERIFY(next.carryForwardsStored);
         QCOMPARE(next.carryForwardSource, CarryForwardSource::PreviousReturn);
-        QCOMPARE(next.carryForwards, (QList<CarryForward>{{2019, 120000}, {2025, 688495}}));
+        QCOMPARE(next.carryForwards, (QList<CarryForward>{{2019, 120000_c}, {2025, 688495_c}}));
         QCOMPARE(dlg.findChild<QLabel*>("Panel3D1")->text(),
                  QString::fromUtf8("Déficits reportés sur 2026 enregistrés."));
 
@@ -156,7 +157,7 @@ private slots:
 
         // Typed for 2026 meanwhile: the user is asked; No keeps them.
         ReturnInputs typed;
-        typed.carryForwards = {{2025, 100000}};
+        typed.carryForwards = {{2025, 100000_c}};
         typed.carryForwardsStored = true;
         QVERIFY(SaveReturnInputs("07", 2026, typed, ctx().clock.now()).ok());
         MessageService::setNextAnswer(QMessageBox::No);
@@ -207,8 +208,8 @@ private slots:
         QCOMPARE(rowOf(lines, "229").value(2), QString("1 600,00 €"));
         QCOMPARE(rowOf(lines, "230").value(2), QString("320,00 €"));
         const ReturnInputs in = stored(2025);
-        QCOMPARE(in.loans, (QList<Loan>{{"MAIS", "Banque Populaire", 310050, 1250}}));
-        QCOMPARE(in.carryForwards, (QList<CarryForward>{{2019, 120000}}));
+        QCOMPARE(in.loans, (QList<Loan>{{"MAIS", "Banque Populaire", 310050_c, 1250_c}}));
+        QCOMPARE(in.carryForwards, (QList<CarryForward>{{2019, 120000_c}}));
         QCOMPARE(in.carryForwardSource, CarryForwardSource::Typed);
         QCOMPARE(rowOf(dlg.findChild<QTableWidget*>("cases"), "4BD").value(2), QString("1 200"));
     }
@@ -248,7 +249,7 @@ private slots:
         pvtest::clickButton(&dlg, "supprimer");
         pvtest::clickButton(&dlg, "enregistrer");
         QVERIFY(dlg.saved());
-        QCOMPARE(stored(2025).loans, (QList<Loan>{{"MAIS", "Banque Populaire", 290000, 0}}));
+        QCOMPARE(stored(2025).loans, (QList<Loan>{{"MAIS", "Banque Populaire", 290000_c, 0_c}}));
         QVERIFY(!stored(2025).carryForwardsStored); // the deficits were not touched
     }
 
