@@ -6,6 +6,7 @@
 #include "app/ui/ParameterDialog.h"
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
+#include "browse/ui/ReportProgressWindow.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
 #include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/LabelListsDialog.h"
@@ -63,6 +64,8 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<ArchivingDialog>(ctx, ArchivingDialog::Review());
     if (form == "ftree")
         return std::make_unique<ExplorerDialog>(ctx);
+    if (form == "impression")
+        return std::make_unique<ReportProgressWindow>("COMPTE.RPT");
     return std::make_unique<LabelListsDialog>(ctx);
 }
 
@@ -122,6 +125,8 @@ private slots:
                                    << "archivage.html";
         QTest::newRow("explorer") << "ftree"
                                   << "explorateur.html";
+        QTest::newRow("report in progress") << "impression"
+                                            << "impressions.html";
     }
     void windowSuitsScreenAndKeyboard()
     {
