@@ -51,20 +51,20 @@ std::optional<Period> RentRowPeriod(const RentRowTexts& texts, QString* refusal)
 
 QString RentAmountCell(const QString& typed)
 {
-    const std::optional<Money> m = Money::fromTyped(typed);
+    const std::optional<Money> m = Money::fromCell(typed);
     return m ? AmountText(m->toDouble()) : typed;
 }
 
 std::optional<RentRowAmounts> ReadRentRowAmounts(const RentRowTexts& texts, const FeeSettings& fees,
                                                  QString* refusal)
 {
-    const std::optional<Money> rent = Money::fromTyped(texts.rent);
+    const std::optional<Money> rent = Money::fromCell(texts.rent);
     const std::optional<Money> leaseDuty =
         !rent                ? std::nullopt
         : fees.leaseDutyAuto ? Money::fromDouble(ComputeLeaseDuty(rent->toDouble(), fees))
-                             : Money::fromTyped(texts.leaseDuty);
-    const std::optional<Money> provisions = Money::fromTyped(texts.provisions);
-    const std::optional<Money> misc = Money::fromTyped(texts.misc);
+                             : Money::fromCell(texts.leaseDuty);
+    const std::optional<Money> provisions = Money::fromCell(texts.provisions);
+    const std::optional<Money> misc = Money::fromCell(texts.misc);
     if (!rent || !leaseDuty || !provisions || !misc) {
         if (refusal)
             *refusal = kNotNumericMessage;

@@ -27,9 +27,9 @@ inline const QString kRentYearRefused = QString::fromUtf8("L'année est incorrec
 bool IsMonthText(const QString& month);
 bool IsYearText(const QString& year);
 
-// An amount cell once typed: an amount (comma or point, empty 0) in the
-// form the editor shows again, "1200,5"; any other text as it is, for the
-// check of its row to refuse.
+// An amount cell once typed: the amount it reads (Money::fromCell: the number
+// it begins with, empty 0) in the form the editor shows again, "1200,5"; a
+// text with no number as it is, for the check of its row to refuse.
 QString RentAmountCell(const QString& typed);
 
 // What the user types in a row, in the order of the grid.
@@ -45,7 +45,7 @@ struct RentRowTexts
 // `refusal` says why.
 std::optional<Period> RentRowPeriod(const RentRowTexts& texts, QString* refusal);
 
-// The four amounts of a row, each cell read once (Money::fromTyped). With the
+// The four amounts of a row, each cell read once (Money::fromCell). With the
 // lease-duty switch on, the lease duty of the rent replaces the typed one,
 // which is not read. Nothing when a cell is not an amount or the lease duty
 // is beyond what the field holds: `refusal` then says "Une des valeurs n'est

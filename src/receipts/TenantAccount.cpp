@@ -182,8 +182,8 @@ ManualLineCheck CheckManualLine(const QString& type1, const ManualLineTexts& tex
         check.refusal = TypedTextRefusal(texts.libelle);
     if (!check.refusal.isEmpty())
         return check;
-    const std::optional<Money> due = Money::fromTyped(texts.due);
-    const std::optional<Money> received = Money::fromTyped(texts.received);
+    const std::optional<Money> due = Money::fromCell(texts.due);
+    const std::optional<Money> received = Money::fromCell(texts.received);
     if (!due || !received) {
         check.refusal = kNotNumericMessage;
         return check;

@@ -90,7 +90,7 @@ struct ManualLineTexts
 
 // The check of a typed line: a forecast or payment line ("A", "P") is never
 // changed, then the year (from 1980), the month (1 to 12), the libellé and the
-// two amounts, each read once (Money::fromTyped; "Une des valeurs n'est pas
+// two amounts, each read once (Money::fromCell; "Une des valeurs n'est pas
 // numérique"). `refusal` is empty when the line may be written.
 struct ManualLineCheck
 {

@@ -135,8 +135,13 @@ private slots:
                                              << "123456,78";
         QTest::newRow("not a number") << "abc"
                                       << "abc";
+        // As the grid always read a cell: the number it begins with.
         QTest::newRow("number then text") << "12abc"
-                                          << "12abc";
+                                          << "12";
+        QTest::newRow("currency after") << "12,5 F"
+                                        << "12,5";
+        QTest::newRow("second comma ends it") << "1,234,5"
+                                              << "1,23";
     }
     void amountCell()
     {
@@ -176,12 +181,15 @@ private slots:
                                      << "0.13";
         QTest::newRow("not a number")
             << "abc" << QString::fromUtf8("Une des valeurs n'est pas numérique");
-        QTest::newRow("number then text")
-            << "12abc" << QString::fromUtf8("Une des valeurs n'est pas numérique");
-        QTest::newRow("point before the thousands")
-            << "1.234,56" << QString::fromUtf8("Une des valeurs n'est pas numérique");
-        QTest::newRow("unit after it")
-            << "12,5 F" << QString::fromUtf8("Une des valeurs n'est pas numérique");
+        // A cell is read as the grid always read it: the number it begins with.
+        QTest::newRow("number then text") << "12abc"
+                                          << "12";
+        QTest::newRow("point before the thousands") << "1.234,56"
+                                                    << "1.23";
+        QTest::newRow("unit after it") << "12,5 F"
+                                       << "12.5";
+        QTest::newRow("no number")
+            << "abc" << QString::fromUtf8("Une des valeurs n'est pas numérique");
     }
     void rowAmounts()
     {
@@ -285,7 +293,7 @@ private slots:
         QTest::newRow("amount not a number")
             << "07"
             << "1997"
-            << "3100abc" << int(RowOutcome::Status::Refused)
+            << "abc" << int(RowOutcome::Status::Refused)
             << QString::fromUtf8("Une des valeurs n'est pas numérique");
     }
     void refusedRowKeepsStoredRow()

@@ -283,7 +283,11 @@ private slots:
                                           << "10" << notNumeric;
         QTest::newRow("received then text") << ""
                                             << "10"
-                                            << "12abc" << notNumeric;
+                                            << "12abc"
+                                            << "1000 1200";
+        QTest::newRow("received not a number") << ""
+                                               << "10"
+                                               << "F" << notNumeric;
         QTest::newRow("a forecast line first") << "A"
                                                << "abc"
                                                << "10" << kNotManualLineMessage;

@@ -202,7 +202,7 @@ private slots:
         QTest::newRow("year of five digits") << int(kRentYearColumn) << "19970" << year;
         const QString notNumeric = QString::fromUtf8("Une des valeurs n'est pas numérique");
         QTest::newRow("rent not a number") << int(kRentRentColumn) << "abc" << notNumeric;
-        QTest::newRow("misc number then text") << int(kRentMiscColumn) << "12abc" << notNumeric;
+        QTest::newRow("misc only a sign") << int(kRentMiscColumn) << "-" << notNumeric;
     }
     void refusedRowLeavesStoredRow()
     {

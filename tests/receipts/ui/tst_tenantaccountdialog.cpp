@@ -364,13 +364,14 @@ private slots:
         QTest::newRow("both wrong") << "1979"
                                     << "0"
                                     << "12,5" << QString::fromUtf8("L'année est incorrecte");
-        // Never stored as 0, nor as the number it begins with.
+        // Never stored as 0; a cell is read as the number it begins with.
         QTest::newRow("amount not a number") << "1997"
                                              << "5"
                                              << "abc" << notNumeric;
         QTest::newRow("amount with a unit") << "1997"
                                             << "5"
-                                            << "12,5 F" << notNumeric;
+                                            << "12,5 F"
+                                            << "";
     }
     void manualLineChecked()
     {
