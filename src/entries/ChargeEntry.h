@@ -32,10 +32,12 @@ struct PreparedCharge
 {
     ChargeTexts texts;
     EntryLot lot;
+    Money amount; // as its box was read (RefuseEntry)
     bool occupantLookedUp = false;
 };
 // `loaded` is none for a new charge: its occupant is always looked up.
-PreparedCharge PrepareCharge(const ChargeTexts& texts, const std::optional<ChargeLoaded>& loaded);
+PreparedCharge PrepareCharge(const ChargeTexts& texts, Money amount,
+                             const std::optional<ChargeLoaded>& loaded);
 
 struct StoredCharge
 {
