@@ -137,11 +137,11 @@ double baseline(const pv::AccountSelection& s, int* rows)
         return -1;
     const pv::GridSource source = pv::AccountViewSource(s);
     const QByteArray sql =
-        ("SELECT cleunik, code, annee, mois, libelle, appel, encaissement, pointage, type1, type2, "
-         "nomlocat, date, adr1, adr2, ville, prop_num, prop_adr1, prop_adr2, prop_ville, prop_nom "
-         "FROM journal WHERE " +
-         source.where + " ORDER BY " + source.orderBy)
-            .toUtf8();
+        QByteArrayLiteral(
+            "SELECT cleunik, code, annee, mois, libelle, appel, encaissement, pointage, type1, "
+            "type2, nomlocat, date, adr1, adr2, ville, prop_num, prop_adr1, prop_adr2, "
+            "prop_ville, prop_nom FROM journal WHERE ") +
+        source.where.toUtf8() + " ORDER BY " + source.orderBy.toUtf8();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     std::vector<QByteArray> params;

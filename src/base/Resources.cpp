@@ -8,16 +8,23 @@
 
 namespace pv {
 
-QStringList DeliveredFolders(const QString& folder)
+QStringList DeliveredFoldersBeside(const QString& exeDir, const QString& folder)
 {
     QStringList folders;
-    if (QCoreApplication::instance()) {
-        const QString exeDir = QCoreApplication::applicationDirPath();
-        folders << exeDir + u'/' + folder
-                << exeDir + QStringLiteral("/../share/pravelle/") + folder;
+    if (!exeDir.isEmpty()) {
+        folders << QDir::cleanPath(exeDir + u'/' + folder);
+        // Installed: its own files only, whatever is left of the tree it was built from.
+        const QString installed = QDir::cleanPath(exeDir + QStringLiteral("/../share/pravelle"));
+        if (QFileInfo(installed).isDir())
+            return folders << installed + u'/' + folder;
     }
-    folders << QStringLiteral(PRAVELLE_RESOURCE_DIR "/") + folder;
-    return folders;
+    return folders << QStringLiteral(PRAVELLE_RESOURCE_DIR "/") + folder;
+}
+
+QStringList DeliveredFolders(const QString& folder)
+{
+    return DeliveredFoldersBeside(
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString(), folder);
 }
 
 QString DeliveredFile(const QString& folder, const QString& bareName)

@@ -14,6 +14,11 @@ QString DeliveredFile(const QString& folder, const QString& bareName);
 // The installed copies of a delivery folder, the data directory left out.
 QStringList DeliveredFolders(const QString& folder);
 
+// The same for a program in `exeDir`: beside it, then `<prefix>/share/pravelle`
+// of an installed program (`exeDir` being `<prefix>/bin`), else the source
+// tree of a program run from its build folder.
+QStringList DeliveredFoldersBeside(const QString& exeDir, const QString& folder);
+
 // Registers the files compiled into the program (":/pictures/..."); safe to
 // call more than once.
 void InitResources();

@@ -11,6 +11,7 @@ struct Timings
     int farewell = 5000;           // closing run
     int openingAnimationStep = 500;
     int closingAnimationStep = 1800;
+    int exportProgressDelay = 400; // an export still running shows its progress
 
     static Timings& current();
     static void restoreDefaults();

@@ -2,6 +2,8 @@
 
 #include "base/Routines.h"
 
+#include <algorithm>
+
 namespace pv {
 
 namespace {
@@ -11,9 +13,12 @@ constexpr Qt::Alignment kRight = Qt::AlignRight;
 // Columns 0 to 3 of every grid: row number, lot code, year, month.
 QList<GridColumn> periodColumns()
 {
-    return {GridColumn::rowNumber(), GridColumn::field(QStringLiteral("code"), "Code", 0, kRight),
-            GridColumn::field(QStringLiteral("annee"), "Année", 675, kRight),
-            GridColumn::field(QStringLiteral("mois"), "Mois", 675, kRight)};
+    return {GridColumn::rowNumber(),
+            GridColumn::field(QStringLiteral("code"), QStringLiteral("Code"), 0, kRight),
+            GridColumn::field(QStringLiteral("annee"), QStringLiteral("Année"), 675, kRight)
+                .as(ColumnKind::Whole),
+            GridColumn::field(QStringLiteral("mois"), QStringLiteral("Mois"), 675, kRight)
+                .as(ColumnKind::Whole)};
 }
 
 GridColumn text(const char* field, const char* heading, int widthTwips)
@@ -53,6 +58,7 @@ EntryGridLayout receipts()
 {
     EntryGridLayout g;
     g.kind = EntryKind::Receipts;
+    g.sheetTitle = QString::fromUtf8("Recettes");
     g.formName = QStringLiteral("snaprecette");
     g.caption = QStringLiteral("Affichage des écritures de recettes");
     g.columns = periodColumns();
@@ -84,6 +90,7 @@ EntryGridLayout expenses()
 {
     EntryGridLayout g;
     g.kind = EntryKind::Expenses;
+    g.sheetTitle = QString::fromUtf8("Dépenses");
     g.formName = QStringLiteral("snapdepense");
     g.caption = QStringLiteral("Affichage des écritures de dépenses de travaux et d'entretien");
     g.columns = periodColumns();
@@ -93,7 +100,7 @@ EntryGridLayout expenses()
                      [](const GridValues& v) { return textOf(v[0]) + textOf(v[1]); })
               << text("paiement", "Mode réglement", 3000) << text("reference", "Référence", 2000)
               << text("factnum", "N° facture", 2500) << amount("montant", "Montant")
-              << amount("tva", "TVA") << text("datefact", "Date facture", 1200)
+              << amount("tva", "TVA") << text("datefact", "Date facture", 1200).as(ColumnKind::Date)
               << GridColumn::choice(QStringLiteral("deductible"), QStringLiteral("Déductible"),
                                     1200, QStringLiteral("Oui"), QStringLiteral("Non"))
               << text("pnom", "Nom prestataire", 3000) << text("padr1", "Adresse prestataire", 3000)
@@ -136,6 +143,7 @@ EntryGridLayout charges()
 {
     EntryGridLayout g;
     g.kind = EntryKind::Charges;
+    g.sheetTitle = QString::fromUtf8("Charges locatives");
     g.formName = QStringLiteral("snapcharge");
     g.caption = QStringLiteral("Affichage des écritures de charges locatives");
     g.columns = labelColumns(3000, "Charges", text("occupant", "Occupant", 3000));
@@ -153,6 +161,7 @@ EntryGridLayout miscellaneous()
 {
     EntryGridLayout g;
     g.kind = EntryKind::Miscellaneous;
+    g.sheetTitle = QString::fromUtf8("Éléments divers");
     g.formName = QStringLiteral("snapdivers");
     g.caption = QStringLiteral("Affichage des écritures d'élèments divers");
     g.columns = labelColumns(
@@ -197,6 +206,34 @@ QString GridTotalText(double value)
 QList<double> GridTotalValues(const EntryGridLayout& layout, const GridModel& model)
 {
     return layout.totals(model.totals());
+}
+
+ExportTable EntryGridExport(const EntryGridLayout& layout, const GridModel& model)
+{
+    QList<int> shown;
+    for (int c = 0; c < layout.columns.size(); ++c)
+        if (!layout.hiddenColumns.contains(c))
+            shown << c;
+    ExportTable table = GridExportTable(model, shown, layout.sheetTitle);
+
+    const QList<double> values = GridTotalValues(layout, model);
+    const int rows = std::max<int>(1, int(layout.totalRowHeadings.size()));
+    QList<ExportCell> headings{ExportCell::textCell(QStringLiteral("Totaux"))};
+    for (const QString& heading : layout.totalColumnHeadings)
+        headings << ExportCell::textCell(heading.trimmed());
+    table.totals << headings;
+    for (int r = 0; r < rows; ++r) {
+        QList<ExportCell> line(headings.size());
+        if (r < layout.totalRowHeadings.size())
+            line[0] = ExportCell::textCell(layout.totalRowHeadings[r]);
+        for (qsizetype i = 0; i < layout.totalLabels.size() && i < values.size(); ++i) {
+            const GridTotalLabel& label = layout.totalLabels[i];
+            if (label.row == r && label.column + 1 < line.size())
+                line[label.column + 1] = ExportCell::amount(values[i]);
+        }
+        table.totals << line;
+    }
+    return table;
 }
 
 GridSource EntryGridSource(EntryKind kind, const EntryFilter& filter)

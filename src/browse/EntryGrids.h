@@ -7,6 +7,7 @@
 #include "base/EntryFilter.h"
 #include "base/OperationSelection.h"
 #include "browse/GridModel.h"
+#include "browse/TableExport.h"
 
 #include <QList>
 #include <QString>
@@ -30,6 +31,7 @@ struct EntryGridLayout
     EntryKind kind = EntryKind::Receipts;
     QString formName;
     QString caption;
+    QString sheetTitle; // of its exports
     QList<GridColumn> columns;
     QList<int> hiddenColumns; // the key, and what a cell only reads
     // Sums over the rows, then the totals shown, one per label, from them.
@@ -55,6 +57,11 @@ QString GridTotalText(double value);
 
 // The totals of a loaded grid, one per label, in the order of totalLabels.
 QList<double> GridTotalValues(const EntryGridLayout& layout, const GridModel& model);
+
+// What the grid shows, for an export: its columns but the hidden ones, every
+// row, then its totals panel (the column headings, then each row of totals
+// after its heading). Reads `model`, which must outlive it.
+ExportTable EntryGridExport(const EntryGridLayout& layout, const GridModel& model);
 
 // The rows a grid shows: those of the kind's table that `filter` selects,
 // by year, month and lot code.

@@ -118,10 +118,12 @@ GridColumn GridColumn::field(const QString& name, const QString& heading, int wi
 
 GridColumn GridColumn::amount(const QString& name, const QString& heading, int widthTwips)
 {
-    return {
-        heading, widthTwips, Qt::AlignRight | Qt::AlignVCenter, {name}, [](const GridValues& v) {
-            return AmountText(v[0]);
-        }};
+    return GridColumn{heading,
+                      widthTwips,
+                      Qt::AlignRight | Qt::AlignVCenter,
+                      {name},
+                      [](const GridValues& v) { return AmountText(v[0]); }}
+        .as(ColumnKind::Amount);
 }
 
 GridColumn GridColumn::standard(const QString& name, const QString& heading, int widthTwips)
@@ -131,6 +133,7 @@ GridColumn GridColumn::standard(const QString& name, const QString& heading, int
             return v[0].isNull() ? QString() : StandardAmountText(v[0].toDouble());
         }};
     c.number = [](const GridValues& v) { return v[0].toDouble(); }; // a null adds nothing
+    c.kind = ColumnKind::Amount;
     return c;
 }
 
@@ -148,9 +151,12 @@ GridColumn GridColumn::choice(const QString& name, const QString& heading, int w
 
 GridColumn GridColumn::rowNumber(const QString& heading, int widthTwips)
 {
-    return {heading, widthTwips, Qt::AlignLeft | Qt::AlignVCenter, {}, [](const GridValues& v) {
-                return QString::number(v.row() + 1);
-            }};
+    return GridColumn{heading,
+                      widthTwips,
+                      Qt::AlignLeft | Qt::AlignVCenter,
+                      {},
+                      [](const GridValues& v) { return QString::number(v.row() + 1); }}
+        .as(ColumnKind::Whole);
 }
 
 GridColumn GridColumn::computed(const QString& heading, int widthTwips, Qt::Alignment alignment,

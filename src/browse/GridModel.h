@@ -5,6 +5,7 @@
 // columns read plus the key `cleunik`), keeps the values, formats cells when
 // the view asks for them and sums its totals from the same cell texts.
 
+#include "browse/ColumnKind.h"
 #include "store/Database.h"
 
 #include <QAbstractTableModel>
@@ -59,11 +60,22 @@ struct GridColumn
     std::function<QString(const GridValues&)> cell;
     // The number a total adds for the cell; null: its text read as a typed number.
     std::function<double(const GridValues&)> number = nullptr;
+    // What an export makes of the cell texts.
+    ColumnKind kind = ColumnKind::Text;
+
+    // The same column, its cells exported as `kind`.
+    GridColumn as(ColumnKind exportKind) const
+    {
+        GridColumn c = *this;
+        c.kind = exportKind;
+        return c;
+    }
 
     // A field as text (numbers with a decimal comma).
     static GridColumn field(const QString& name, const QString& heading, int widthTwips = 0,
                             Qt::Alignment alignment = Qt::AlignLeft);
-    // A field as amount text, right-aligned.
+    // A field as amount text, right-aligned. Amounts and row numbers are
+    // exported as numbers, the others as texts unless told.
     static GridColumn amount(const QString& name, const QString& heading, int widthTwips = 0);
     // A field in the "Standard" format, right-aligned; totals add the stored value.
     static GridColumn standard(const QString& name, const QString& heading, int widthTwips = 0);

@@ -139,13 +139,14 @@ QList<GridColumn> RentHistoryColumns()
     return {
         GridColumn::field(QStringLiteral("code"), QStringLiteral("code")),
         GridColumn::field(QStringLiteral("nomlocat"), QStringLiteral("nomlocat")),
-        formatted("appel_mois", "Mois d'application", &PeriodMonthText),
-        formatted("appel_an", "Année d'application", &PeriodYearText),
+        formatted("appel_mois", "Mois d'application", &PeriodMonthText).as(ColumnKind::Whole),
+        formatted("appel_an", "Année d'application", &PeriodYearText).as(ColumnKind::Whole),
         GridColumn::standard(QStringLiteral("appel_loyer"), QStringLiteral("Mt loyers")),
         GridColumn::standard(QStringLiteral("appel_db"), QStringLiteral("Mt droit de bail")),
         GridColumn::standard(QStringLiteral("appel_prov"), QStringLiteral("Mt prov. charges")),
         GridColumn::standard(QStringLiteral("appel_divers"), QStringLiteral("Mt divers")),
-        GridColumn::field(QStringLiteral("datemaj"), QStringLiteral("datemaj")),
+        GridColumn::field(QStringLiteral("datemaj"), QStringLiteral("datemaj"))
+            .as(ColumnKind::Date),
         GridColumn::field(QStringLiteral("date_appli"), QStringLiteral("date_appli")),
     };
 }

@@ -89,8 +89,10 @@ QList<GridColumn> AccountGridColumns()
 {
     QList<GridColumn> columns = {
         GridColumn::field(QStringLiteral("code"), QStringLiteral("code")),
-        GridColumn::field(QStringLiteral("annee"), QStringLiteral("Annee"), 0, Qt::AlignRight),
-        GridColumn::field(QStringLiteral("mois"), QStringLiteral("Mois"), 0, Qt::AlignRight),
+        GridColumn::field(QStringLiteral("annee"), QStringLiteral("Annee"), 0, Qt::AlignRight)
+            .as(ColumnKind::Whole),
+        GridColumn::field(QStringLiteral("mois"), QStringLiteral("Mois"), 0, Qt::AlignRight)
+            .as(ColumnKind::Whole),
         GridColumn::field(QStringLiteral("libelle"), QStringLiteral("Libelle")),
         GridColumn::standard(QStringLiteral("appel"), QString::fromUtf8("Mt prévisionnel")),
         GridColumn::standard(QStringLiteral("encaissement"), QString::fromUtf8("Mt réél encaissé")),
@@ -100,8 +102,10 @@ QList<GridColumn> AccountGridColumns()
         GridColumn::field(QStringLiteral("type2"), QStringLiteral("type2")),
         GridColumn::field(QStringLiteral("nomlocat"), QStringLiteral("Nom du locataire")),
     };
-    for (const char* f : {"date", "adr1", "adr2", "ville", "prop_num", "prop_adr1", "prop_adr2",
-                          "prop_ville", "prop_nom"})
+    columns.append(
+        GridColumn::field(QStringLiteral("date"), QStringLiteral("date")).as(ColumnKind::Date));
+    for (const char* f :
+         {"adr1", "adr2", "ville", "prop_num", "prop_adr1", "prop_adr2", "prop_ville", "prop_nom"})
         columns.append(GridColumn::field(QLatin1String(f), QLatin1String(f)));
     return columns;
 }
@@ -117,6 +121,17 @@ GridTotals AccountGridTotals()
 QString AccountAmountText(double value)
 {
     return FormatGroupedAmount(value).rightJustified(11, u' ');
+}
+
+QList<QList<ExportCell>> AccountExportTotals(const AccountTotals& totals)
+{
+    const auto line = [](const QString& label, const QString& shown) {
+        return QList<ExportCell>{ExportCell::textCell(label),
+                                 ExportCell::fromText(ColumnKind::Amount, shown)};
+    };
+    return {line(QString::fromUtf8("Prévisionnel"), totals.dueText),
+            line(QString::fromUtf8("Réel"), totals.receivedText),
+            line(QStringLiteral("Solde"), totals.balanceText)};
 }
 
 AccountTotals MakeAccountTotals(double due, double received)

@@ -5,6 +5,7 @@
 // matching of forecasts with the payments that settle them.
 
 #include "browse/GridModel.h"
+#include "browse/TableExport.h"
 #include "entries/RowWrites.h"
 #include "receipts/Journal.h"
 #include "store/Database.h"
@@ -70,6 +71,9 @@ struct AccountTotals
     bool negative = false; // red; green otherwise (as shown, to the cent)
 };
 AccountTotals MakeAccountTotals(double due, double received);
+// The totals under an exported account, as the window shows them:
+// "Prévisionnel", "Réel" and "Solde", each beside its amount.
+QList<QList<ExportCell>> AccountExportTotals(const AccountTotals& totals);
 // Sums the view's lines in double precision, a missing value adding nothing.
 bool ComputeAccountTotals(Database& db, const GridSource& source, AccountTotals* totals,
                           DbError* error);

@@ -1,5 +1,6 @@
 #include "store/TextFile.h"
 
+#include "store/AtomicFile.h"
 #include "store/Cp1252.h"
 #include "store/DataDir.h"
 #include "store/DiskFiles.h"
@@ -165,36 +166,12 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 
     // The new version is written whole and synced under a name of its own,
     // then takes the place of the old one: any failure leaves the old file.
-    FileDevice& device = CurrentFileDevice();
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = QFile::encodeName(TemporaryPathBeside(path));
-    struct stat old;
-    const bool replacing = ::stat(target.constData(), &old) == 0;
-    const int fd = device.createNew(temporary, replacing ? (old.st_mode & 07777) : 0666);
-    if (fd < 0)
-        return fail(DiskErrorReason(errno));
-    if (replacing) // the rights the old file had, whatever the umask
-        (void)::fchmod(fd, old.st_mode & 07777);
-    auto abandon = [&](int errnum, bool open) {
-        if (open)
-            device.close(fd);
-        ::unlink(temporary.constData());
-        return fail(DiskErrorReason(errnum));
-    };
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 n = device.write(fd, bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            return abandon(n < 0 ? errno : ENOSPC, true); // nothing written: no room
-        done += n;
-    }
-    if (device.sync(fd) != 0)
-        return abandon(errno, true);
-    if (device.close(fd) != 0)
-        return abandon(errno, false);
-    if (device.rename(temporary, target) != 0)
-        return abandon(errno, false);
-    SyncDirectory(QFileInfo(path).absolutePath());
-    return true;
+    AtomicFile file(path);
+    QString reason;
+    if (!file.open(&reason))
+        return fail(reason);
+    file.write(bytes);
+    return file.commit(&reason) || fail(reason);
 }
 
 bool WriteLinesAt(const QString& path, const QStringList& lines, QString* error)

@@ -49,12 +49,7 @@ inline QVariantMap receipt(int key, const QString& tenant, const QString& owner,
 }
 
 // pdftotext keeps no-break spaces and wraps long sentences.
-inline QString flat(const QString& text)
-{
-    QString t = text;
-    t.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
-    return t.simplified();
-}
+using pvtest::flat;
 
 inline QStringList pdfPages(const QString& path)
 {

@@ -177,7 +177,7 @@ private slots:
             << "{{=<% %>=}}" + nested("<%#a%>", "<%/a%>", 33) << "Les sections sont imbriquées";
         QTest::newRow("braces are text under other delimiters")
             << "{{=<% %>=}}" + nested("{{#a}}", "{{/a}}", 40, "<%t%>")
-            << QString(nested("{{#a}}", "{{/a}}", 40, "{{&gt;t}}"));
+            << QString::fromUtf8(nested("{{#a}}", "{{/a}}", 40, "{{&gt;t}}"));
         QTest::newRow("a value that includes itself")
             << QByteArray("{{>t}}") << "L'inclusion d'un autre modèle";
         QTest::newRow("unescaped value") << QByteArray("{{{t}}}{{&t}}") << "{{>t}}{{>t}}";

@@ -91,7 +91,8 @@ void generateWithoutPetit(RentCycleData& data, GenerationKind kind)
 
 QString markTable(GenerationKind kind)
 {
-    return kind == GenerationKind::Forecasts ? "histoappel" : "histopaie";
+    return kind == GenerationKind::Forecasts ? QStringLiteral("histoappel")
+                                             : QStringLiteral("histopaie");
 }
 
 } // namespace
@@ -108,20 +109,22 @@ private slots:
     {
         RentCycleData data;
         const ReferenceFileLookups lookups = ReferenceFileLookups::read();
-        for (const QString code : {"A101", "A102", "B201", "C301", "Z999", "A1", "C301 "}) {
+        for (const QString& code :
+             QStringList{"A101", "A102", "B201", "C301", "Z999", "A1", "C301 "}) {
             const LotLookup a = lookups.lot(code), b = LookupLot(code);
             QCOMPARE(QStringList({a.code, a.address, a.complement, a.town, a.ownerCode}),
                      QStringList({b.code, b.address, b.complement, b.town, b.ownerCode}));
             QCOMPARE(a.found, b.found);
         }
-        for (const QString code : {"01", "02", "  ", "7", "ZZ"}) {
+        for (const QString& code : QStringList{"01", "02", "  ", "7", "ZZ"}) {
             const OwnerLookup a = lookups.owner(code), b = LookupOwner(code);
             QCOMPARE(QStringList({a.code, a.name, a.address, a.complement, a.town}),
                      QStringList({b.code, b.name, b.address, b.complement, b.town}));
             QCOMPARE(lookups.specialRate(code), LookupSpecialRate(code));
         }
-        for (const QString lot : {"A101", "A102", "C301", "Z999"})
-            for (const QString period : {"1996/12", "1997/06", "1997/07", "97/07", "2030/1"}) {
+        for (const QString& lot : QStringList{"A101", "A102", "C301", "Z999"})
+            for (const QString& period :
+                 QStringList{"1996/12", "1997/06", "1997/07", "97/07", "2030/1"}) {
                 const QString y = period.section(u'/', 0, 0), m = period.section(u'/', 1, 1);
                 QCOMPARE(lookups.occupant(lot, y, m), LookupOccupant(lot, y, m));
             }

@@ -72,6 +72,14 @@ void clickButton(QWidget* window, const QString& objectName)
     b->click();
 }
 
+QStringList shownTexts()
+{
+    QStringList out;
+    for (const pv::MessageService::Shown& s : pv::MessageService::shown())
+        out << s.text;
+    return out;
+}
+
 bool activate(QWidget* window)
 {
     window->show();

@@ -7,6 +7,7 @@
 #include "base/ui/PointerGuard.h"
 #include "base/ui/SaveOutcomeMessage.h"
 #include "browse/GridModel.h"
+#include "browse/ui/ExportButton.h"
 #include "store/EntryDatabases.h"
 
 #include <QEvent>
@@ -96,8 +97,11 @@ EntryGridDialog::EntryGridDialog(AppContext& ctx, EntryKind kind, EntryGridWindo
         m_print = addButton(m_layout.printButton, QStringLiteral("&Impression"));
         connect(m_print, &QPushButton::clicked, this, [this] { m_windows.printForm(this, m_ctx); });
     }
+    m_export = new ExportButton(
+        QStringLiteral("E&xporter..."), m_layout.sheetTitle,
+        [this] { return std::optional<ExportTable>(EntryGridExport(m_layout, *m_model)); }, this);
     m_exit = addButton(m_layout.exitButton, QStringLiteral("S&ortie"));
-    for (QPushButton* b : {m_add, m_edit, m_delete, m_print, m_exit})
+    for (QPushButton* b : {m_add, m_edit, m_delete, m_print, m_export, m_exit})
         if (b)
             buttons->addWidget(b);
     buttons->addStretch();
@@ -112,7 +116,7 @@ EntryGridDialog::EntryGridDialog(AppContext& ctx, EntryKind kind, EntryGridWindo
 
     // The grid first: the arrows and Enter work on its rows from the start.
     QWidget* previous = m_view;
-    for (QPushButton* b : {m_add, m_edit, m_delete, m_print, m_exit})
+    for (QPushButton* b : {m_add, m_edit, m_delete, m_print, m_export, m_exit})
         if (b) {
             setTabOrder(previous, b);
             previous = b;

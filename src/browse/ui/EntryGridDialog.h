@@ -81,6 +81,7 @@ private:
     QPushButton* m_edit = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_print = nullptr;
+    QPushButton* m_export = nullptr;
     QPushButton* m_exit = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/ui/EditableGridView.h"
+#include "browse/ui/ExportButton.h"
 #include "receipts/ReceiptSettings.h"
 #include "receipts/RentHistory.h"
 #include "receipts/ui/AccountWindowParts.h"
@@ -71,11 +72,23 @@ RentHistoryDialog::RentHistoryDialog(AppContext& ctx, QWidget* parent)
     auto* note = new QLabel(QString::fromUtf8("Le montant du droit de bail pourra être calculé "
                                               "automatiquement en fonction du paramètrage."));
     note->setObjectName(QStringLiteral("Label6"));
+    m_export = new ExportButton(
+        QStringLiteral("E&xporter..."), QStringLiteral("Historique des loyers"),
+        [this]() -> std::optional<ExportTable> {
+            if (!m_grid->commitPending())
+                return std::nullopt;
+            return GridExportTable(m_model->stored(), ShownColumns(*m_grid),
+                                   QStringLiteral("Historique des loyers"));
+        },
+        this);
+    m_export->setAutoDefault(false);
+    m_export->setEnabled(false);
     m_close = new QPushButton(QStringLiteral("Fermer"), this);
     m_close->setObjectName(QStringLiteral("Command1"));
     m_close->setDefault(true);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(NotePanel(this, {note}), 1);
+    bottom->addWidget(m_export, 0, Qt::AlignBottom);
     bottom->addWidget(m_close, 0, Qt::AlignBottom);
 
     auto* layout = new QVBoxLayout(this);
@@ -95,6 +108,7 @@ void RentHistoryDialog::chooseLot()
 {
     m_grid->commitPending();
     m_detail->hide();
+    m_export->setEnabled(false);
     m_model->clear();
     m_tenantLine.clear();
     m_lotLine = m_code->currentText();
@@ -125,6 +139,7 @@ void RentHistoryDialog::chooseTenant()
     const bool leaseDutyComputed = Settings::isOn(m_ctx.settings.droitBailAuto);
     m_model->setLocked(kRentLeaseDutyColumn, leaseDutyComputed);
     m_detail->show();
+    m_export->setEnabled(true);
 }
 
 } // namespace pv

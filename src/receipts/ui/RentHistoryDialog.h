@@ -26,6 +26,7 @@ private:
     QString m_lotLine, m_tenantLine;
     QGroupBox* m_detail = nullptr;
     EditableGridModel* m_model = nullptr;
+    QPushButton* m_export = nullptr;
     QPushButton* m_close = nullptr;
 };
 

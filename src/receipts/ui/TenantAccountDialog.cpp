@@ -4,6 +4,7 @@
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/ui/EditableGridView.h"
+#include "browse/ui/ExportButton.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/RentCycleReports.h"
 #include "receipts/RentHistory.h"
@@ -127,6 +128,19 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
     m_print = new QPushButton(QStringLiteral("&Impression"), this);
     m_print->setObjectName(QStringLiteral("SSCommand1"));
     m_print->setAutoDefault(false);
+    m_export = new ExportButton(
+        QStringLiteral("E&xporter..."), QStringLiteral("Compte locataire"),
+        [this]() -> std::optional<ExportTable> {
+            if (!m_grid->commitPending())
+                return std::nullopt;
+            ExportTable table = GridExportTable(m_model->stored(), ShownColumns(*m_grid),
+                                                QStringLiteral("Compte locataire"));
+            const QList<double>& sums = m_model->stored().totals();
+            table.totals = AccountExportTotals(MakeAccountTotals(sums.value(0), sums.value(1)));
+            return table;
+        },
+        this);
+    m_export->setAutoDefault(false);
     m_close = new QPushButton(QStringLiteral("&Fermer"), this);
     m_close->setObjectName(QStringLiteral("Command1"));
     m_close->setDefault(true);
@@ -151,6 +165,7 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
     bottom->addWidget(NotePanel(this, {note1, note2}), 1);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_print);
+    buttons->addWidget(m_export);
     buttons->addWidget(m_close);
     bottom->addLayout(buttons);
 
@@ -177,7 +192,8 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
     setTabOrder(m_tenant, m_allLines);
     setTabOrder(m_allLines, m_grid);
     setTabOrder(m_grid, m_print);
-    setTabOrder(m_print, m_close);
+    setTabOrder(m_print, m_export);
+    setTabOrder(m_export, m_close);
 
     hideView();
     showColumns();
@@ -217,6 +233,7 @@ void TenantAccountDialog::hideView()
                        static_cast<QWidget*>(m_balanceFrame), static_cast<QWidget*>(m_matching)})
         w->hide();
     m_model->clear();
+    m_export->setEnabled(false);
 }
 
 void TenantAccountDialog::showColumns()
@@ -297,6 +314,7 @@ void TenantAccountDialog::refresh()
          {static_cast<QWidget*>(m_detail), static_cast<QWidget*>(m_dueFrame),
           static_cast<QWidget*>(m_receivedFrame), static_cast<QWidget*>(m_balanceFrame)})
         w->show();
+    m_export->setEnabled(true);
 }
 
 void TenantAccountDialog::showTotals()

@@ -64,6 +64,7 @@ private:
     QLineEdit* m_selectedDue = nullptr;
     QLineEdit* m_selectedReceived = nullptr;
     QPushButton* m_print = nullptr;
+    QPushButton* m_export = nullptr;
     QPushButton* m_close = nullptr;
 };
 

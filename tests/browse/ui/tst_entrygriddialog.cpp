@@ -1,11 +1,12 @@
 #include "../../entries/EntryTestData.h"
-#include "../../entries/ui/FormDriver.h"
+#include "FormDriver.h"
 #include "WindowTestSupport.h"
 
 #include "app/ui/Commands.h"
 #include "app/ui/MainWindow.h"
 #include "browse/GridModel.h"
 #include "browse/ui/EntryGridDialog.h"
+#include "browse/ui/ExportButton.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -80,24 +81,25 @@ private slots:
         QTest::addColumn<QStringList>("totals");
         QTest::newRow("receipts") << int(EntryKind::Receipts) << "snaprecette"
                                   << "Affichage des écritures de recettes"
-                                  << QStringList{"SSCommand1", "editmode", "suprmode", "SSCommand2",
-                                                 "Command3D2"}
+                                  << QStringList{"SSCommand1", "editmode", "suprmode",
+                                                 "SSCommand2", "exporter", "Command3D2"}
                                   << "Panel3D1" << QStringList{"Total1", "total2", "total3",
                                                                "total4", "total5", "total6"};
         QTest::newRow("expenses") << int(EntryKind::Expenses) << "snapdepense"
                                   << "Affichage des écritures de dépenses de travaux et d'entretien"
-                                  << QStringList{"SSCommand1", "editmode", "suprmode", "SSCommand2",
-                                                 "sortie"}
+                                  << QStringList{"SSCommand1", "editmode", "suprmode",
+                                                 "SSCommand2", "exporter", "sortie"}
                                   << "panel3d1" << QStringList{"total1", "total2", "total3",
                                                                "total4", "total5", "total6"};
         QTest::newRow("charges") << int(EntryKind::Charges) << "snapcharge"
                                  << "Affichage des écritures de charges locatives"
-                                 << QStringList{"SSCommand1", "Editmode", "SuprMode", "SSCommand2",
-                                                "sortie"}
+                                 << QStringList{"SSCommand1", "Editmode", "SuprMode",
+                                                "SSCommand2", "exporter", "sortie"}
                                  << "Panel3D1" << QStringList{"total1"};
         QTest::newRow("misc") << int(EntryKind::Miscellaneous) << "snapdivers"
                               << "Affichage des écritures d'élèments divers"
-                              << QStringList{"SSCommand1", "editmode", "Suprmode", "sortie"}
+                              << QStringList{"SSCommand1", "editmode", "Suprmode", "exporter",
+                                             "sortie"}
                               << "Panel3D1" << QStringList{"total1", "total2"};
     }
     void controls()
@@ -177,15 +179,16 @@ private slots:
                  qPrintable(QString("%1 < %2").arg(view->columnWidth(column)).arg(needed)));
     }
 
-    // Archived entries are only printed and looked at.
+    // Archived entries are only printed, exported and looked at.
     void archiveMode_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("buttons");
         QTest::newRow("receipts") << int(EntryKind::Receipts)
-                                  << QStringList{"SSCommand2", "Command3D2"};
-        QTest::newRow("charges") << int(EntryKind::Charges) << QStringList{"SSCommand2", "sortie"};
-        QTest::newRow("misc") << int(EntryKind::Miscellaneous) << QStringList{"sortie"};
+                                  << QStringList{"SSCommand2", "exporter", "Command3D2"};
+        QTest::newRow("charges") << int(EntryKind::Charges)
+                                 << QStringList{"SSCommand2", "exporter", "sortie"};
+        QTest::newRow("misc") << int(EntryKind::Miscellaneous) << QStringList{"exporter", "sortie"};
     }
     void archiveMode()
     {
@@ -204,6 +207,31 @@ private slots:
             if (b->isVisibleTo(&window))
                 shown << b->objectName();
         QCOMPARE(shown, buttons);
+    }
+
+    // "Exporter..." writes the grid the window shows, its totals under it.
+    void exportsTheGrid()
+    {
+        EntryData data(ctx(), EntryKind::Charges);
+        storeEntry(data, EntryKind::Charges, {{"montant", 120.5}, {"libelle", "Eau"}});
+        storeEntry(data, EntryKind::Charges, {{"montant", 30}, {"mois", 6}, {"libelle", "Gaz"}});
+        EntryGridDialog window(data.ctx, EntryKind::Charges, {});
+        auto* button = window.findChild<ExportButton*>(QStringLiteral("exporter"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("charges.csv"));
+        QString suggested;
+        button->setFileChooser([&](QWidget*, const QString& offered) {
+            suggested = offered;
+            return path;
+        });
+        button->click();
+        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("Charges locatives.xlsx"));
+        QVERIFY(MessageService::shown().isEmpty());
+        const QStringList lines =
+            QString::fromUtf8(pvtest::readBytes(path).mid(3)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.mid(1),
+                 (QStringList{"1;A101;1997;5;Eau;120,50;;;;;", "2;A101;1997;6;Gaz;30,00;;;;;", "",
+                              "Totaux;Charges :", ";150,50", ""}));
     }
 
     void nothingSelected()
@@ -280,6 +308,7 @@ private slots:
                                       {{"montant", 100}, {"tva", 20.6}, {"deductible", true}});
         EntryGridDialog window(data.ctx, EntryKind::Expenses,
                                ProgramGridWindows(EntryKind::Expenses));
+        const auto tester = pvtest::modelTester(grid(window)->model());
         window.show();
         click(window, "editmode");
         QTableView* view = grid(window);
@@ -314,6 +343,7 @@ private slots:
         storeEntry(data, EntryKind::Receipts, {{"code", "A102"}, {"loyer", 400}});
         EntryGridDialog window(data.ctx, EntryKind::Receipts,
                                ProgramGridWindows(EntryKind::Receipts));
+        const auto tester = pvtest::modelTester(grid(window)->model());
         window.show();
         click(window, "suprmode");
         MessageService::setNextAnswer(QMessageBox::Ok);
@@ -380,6 +410,7 @@ private slots:
         storeEntry(data, EntryKind::Charges, {{"montant", 20}});
         EntryGridDialog window(data.ctx, EntryKind::Charges,
                                ProgramGridWindows(EntryKind::Charges));
+        const auto tester = pvtest::modelTester(grid(window)->model());
         window.show();
         {
             auto db = data.open("CHARGES.MDB");
@@ -405,6 +436,7 @@ private slots:
         data.ctx.editedEntryKey = 5; // left by someone else: a new entry all the same
         EntryGridDialog window(data.ctx, EntryKind::Charges,
                                ProgramGridWindows(EntryKind::Charges));
+        const auto tester = pvtest::modelTester(grid(window)->model());
         QCOMPARE(lastMessage(), QStringLiteral("Aucune écriture n'a été sélectionnée"));
         window.show();
         bool newEntry = false;

@@ -106,9 +106,8 @@ private slots:
         window->show();
         type(*window, f.kind == EntryKind::Receipts ? "text4" : "montant", QStringLiteral("12"));
         click(*window, "OK");
-        const QString expected = QString::fromUtf8("The following Error occurred:\r\n\r\n") +
-                                 text + QString::fromUtf8("\r\nNumber: ") +
-                                 QString::number(number);
+        const QString expected = QString::fromUtf8("The following Error occurred:\r\n\r\n") + text +
+                                 QString::fromUtf8("\r\nNumber: ") + QString::number(number);
         QCOMPARE(MessageService::shown().size(), 1);
         QCOMPARE(lastMessage(), expected);
         QVERIFY(window->isVisible());

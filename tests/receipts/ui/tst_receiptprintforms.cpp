@@ -72,8 +72,8 @@ private slots:
         QCOMPARE(run.formula, formula);
         QVERIFY(child<QLineEdit>(&dlg, "Text1")->text().startsWith("199"));
         const QString text = flat(pvtest::pdfText(run.filePath));
-        for (const char* tenant : {"DURAND Paul", "PETIT Luc", "AUTRE", "ANCIEN"})
-            QVERIFY2(text.contains(tenant) == tenants.contains(tenant), tenant);
+        for (const QString& tenant : QStringList{"DURAND Paul", "PETIT Luc", "AUTRE", "ANCIEN"})
+            QVERIFY2(text.contains(tenant) == tenants.contains(tenant), qPrintable(tenant));
     }
 
     // The month of today, the scroll bar writing the box; one lot or all;

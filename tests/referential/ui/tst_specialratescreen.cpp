@@ -26,8 +26,8 @@ QString ownerLine()
 QString flags(QWidget* d)
 {
     QString out;
-    for (const char* name :
-         {"chkLoyers", "chkProvisions", "chkDiversPositifs", "chkDiversNegatifs", "chkDroitBail"})
+    for (const QString& name : QStringList{"chkLoyers", "chkProvisions", "chkDiversPositifs",
+                                           "chkDiversNegatifs", "chkDroitBail"})
         out += child<QCheckBox>(d, name)->isChecked() ? u'O' : u'N';
     return out;
 }
