@@ -6,7 +6,8 @@
 
 namespace pv {
 
-PreparedCharge PrepareCharge(const ChargeTexts& texts, const std::optional<ChargeLoaded>& loaded)
+PreparedCharge PrepareCharge(const ChargeTexts& texts, const std::optional<ChargeLoaded>& loaded,
+                             const ReferenceSnapshot* refs)
 {
     PreparedCharge p;
     ChargeTexts& t = p.texts;
@@ -15,9 +16,10 @@ PreparedCharge PrepareCharge(const ChargeTexts& texts, const std::optional<Charg
     t.month = MonthNumberText(t.month);
     t.comment = BlankWhenEmpty(t.comment);
     t.label = BlankWhenEmpty(t.label);
-    p.lot = EntryLot::fromLotLine(t.lotLine);
+    p.lot = EntryLot::fromLotLine(t.lotLine, refs);
     if (!loaded || loaded->lotCode != p.lot.code || loaded->month != t.month.toInt()) {
-        t.occupant = LookupOccupant(p.lot.code, t.year, t.month);
+        t.occupant = refs ? refs->occupant(p.lot.code, t.year, t.month)
+                          : LookupOccupant(p.lot.code, t.year, t.month);
         p.occupantLookedUp = true;
     }
     t.occupant = BlankWhenEmpty(t.occupant);
@@ -42,12 +44,13 @@ StoredCharge LoadStoredCharge(Database& db, const QString& table, qint64 key, Db
 }
 
 EntrySaveResult SaveCharge(Database& db, const QString& table, std::optional<qint64> key,
-                           const ChargeTexts& texts, const std::optional<ChargeLoaded>& loaded)
+                           const ChargeTexts& texts, const std::optional<ChargeLoaded>& loaded,
+                           const ReferenceSnapshot* refs)
 {
     if (auto refused = RefuseEntry(texts.lotLine, texts.year, {texts.amount},
                                    {{"libelle", texts.label}, {"comment", texts.comment}}))
         return *refused;
-    const PreparedCharge p = PrepareCharge(texts, loaded);
+    const PreparedCharge p = PrepareCharge(texts, loaded, refs);
     const ChargeTexts& t = p.texts;
     return WriteEntryRow(db, table, key, [&](Recordset& rs, DbError* error) {
         return SetEntryLotFields(rs, p.lot, error) &&

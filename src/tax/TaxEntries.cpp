@@ -86,15 +86,15 @@ struct ReadEntry
 };
 
 bool readFile(const QString& database, const QString& select, const QVariantList& params,
-              const DeclaredLots& lots, int columns, std::vector<ReadEntry>* entries,
-              QString* error)
+              const DeclaredLots& lots, int columns, const QString& stops,
+              std::vector<ReadEntry>* entries, QString* error)
 {
     const auto failed = [&](const DbError& e) {
-        *error =
-            QStringLiteral("%1 ne peut pas être lu (%2) : la déclaration ne peut être "
-                           "éditée.")
-                .arg(database, e.number == DbErr::FileNotFound ? QStringLiteral("fichier absent")
-                                                               : DbErrorReason(e));
+        *error = QStringLiteral("%1 ne peut pas être lu (%2) : %3.")
+                     .arg(database,
+                          e.number == DbErr::FileNotFound ? QStringLiteral("fichier absent")
+                                                          : DbErrorReason(e),
+                          stops);
         return false;
     };
     DbError e;
@@ -137,8 +137,10 @@ bool ForEachEntry(const EntryQuery& query, const DeclaredLots& lots,
     const QVariantList params = QVariantList{codes.from, codes.to} + query.params;
 
     std::vector<ReadEntry> live, archived;
-    if (!readFile(LiveDatabaseOf(query.kind), select, params, lots, columns, &live, error) ||
-        !readFile(ArchiveDatabaseOf(query.kind), select, params, lots, columns, &archived, error))
+    if (!readFile(LiveDatabaseOf(query.kind), select, params, lots, columns, query.failure, &live,
+                  error) ||
+        !readFile(ArchiveDatabaseOf(query.kind), select, params, lots, columns, query.failure,
+                  &archived, error))
         return false;
     // The archive move keeps the keys and never leaves an entry in both
     // files; an entry found in both alike was put back with an old copy of
