@@ -511,45 +511,64 @@ QString RegularisationLabel(int year)
     return QStringLiteral("Régularisation charges %1").arg(year);
 }
 
-StoreOutcome ApplyRegularisation(const LotRegularisation& lot, const QStringList& tenants,
-                                 const ReferenceSnapshot& refs, const QDateTime& now)
+StoreOutcome ApplyRegularisation(const QList<LotRegularisation>& lots,
+                                 const QList<RecordKey>& tenants, const ReferenceSnapshot& refs,
+                                 const QDateTime& now)
 {
     const QDate today = now.date();
-    if (const QString why = RegularisationYearRefusal(lot.year, today); !why.isEmpty())
-        return StoreOutcome::refused(why);
     if (tenants.isEmpty())
         return StoreOutcome::refused(QStringLiteral("Aucun locataire à régulariser."));
-    QList<const OccupantResult*> chosen;
-    for (const QString& name : tenants) {
-        const OccupantResult* o = lot.occupant(name.trimmed());
+    struct Chosen
+    {
+        const LotRegularisation* lot;
+        const OccupantResult* tenant;
+    };
+    QList<Chosen> chosen;
+    for (const RecordKey& key : tenants) {
+        const LotRegularisation* lot = nullptr;
+        for (const LotRegularisation& l : lots)
+            if (l.lotCode == key.first)
+                lot = &l;
+        const OccupantResult* o = lot ? lot->occupant(key.second.trimmed()) : nullptr;
         if (!o || o->isVacancy())
             return StoreOutcome::refused(
-                QStringLiteral("Le lot %1 n'a pas de locataire « %2 » en %3.")
-                    .arg(lot.lotCode.trimmed(), name.trimmed())
-                    .arg(lot.year));
-        chosen.append(o);
+                QStringLiteral("Le lot %1 n'a pas de locataire « %2 » dans cette régularisation.")
+                    .arg(key.first.trimmed(), key.second.trimmed()));
+        if (const QString why = RegularisationYearRefusal(lot->year, today); !why.isEmpty())
+            return StoreOutcome::refused(why);
+        chosen.append({lot, o});
     }
 
     return writeJointly(
         ReceiptsDatabase(), QStringLiteral("La régularisation n'a pas été appliquée"),
         QStringLiteral("rien n'a été écrit"), [&](Database& db, const auto& failed) {
             DbError e;
-            QHash<RecordKey, RegularisationRecord> done;
-            if (!ReadRegularisationRecords(db, SingleLot(lot.lotCode), lot.year, &done, &e))
-                return failed(reasonOf(kFile, e));
-            for (const OccupantResult* o : std::as_const(chosen)) {
-                const auto it = done.constFind({lot.lotCode, o->tenant});
-                if (it != done.constEnd())
+            // What is already applied, read inside the transaction.
+            QHash<const LotRegularisation*, QHash<RecordKey, RegularisationRecord>> done;
+            for (const Chosen& c : std::as_const(chosen)) {
+                if (done.contains(c.lot))
+                    continue;
+                if (!ReadRegularisationRecords(db, SingleLot(c.lot->lotCode), c.lot->year,
+                                               &done[c.lot], &e))
+                    return failed(reasonOf(kFile, e));
+            }
+            for (const Chosen& c : std::as_const(chosen)) {
+                const auto it = done[c.lot].constFind({c.lot->lotCode, c.tenant->tenant});
+                if (it != done[c.lot].constEnd())
                     return StoreOutcome::refused(
                         QStringLiteral(
                             "La régularisation %1 du lot %2 a déjà été appliquée pour %3 le "
                             "%4 : elle ne l'est pas une seconde fois.")
-                            .arg(lot.year)
-                            .arg(lot.lotCode.trimmed(), o->tenant,
+                            .arg(c.lot->year)
+                            .arg(c.lot->lotCode.trimmed(), c.tenant->tenant,
                                  it->date.toString(QStringLiteral("dd/MM/yyyy"))));
             }
-            const JournalLot fields = lotFields(lot.lotCode, refs);
-            for (const OccupantResult* o : std::as_const(chosen)) {
+            QHash<QString, JournalLot> fieldsOf;
+            for (const Chosen& c : std::as_const(chosen)) {
+                const LotRegularisation& lot = *c.lot;
+                const OccupantResult* o = c.tenant;
+                if (!fieldsOf.contains(lot.lotCode))
+                    fieldsOf.insert(lot.lotCode, lotFields(lot.lotCode, refs));
                 const qint64 balance = o->balance();
                 qint64 journalKey = 0;
                 if (balance != 0) {
@@ -563,8 +582,9 @@ StoreOutcome ApplyRegularisation(const LotRegularisation& lot, const QStringList
                         balance < 0 ? commaText(-balance) : QStringLiteral("0")};
                     const QString tenantLine =
                         TenancyChoiceLine(TenancyRecord{lot.lotCode, o->tenant, {}, {}}.toLine());
-                    const RowOutcome line = SaveManualLine(db, std::nullopt, lot.lotCode,
-                                                           tenantLine, fields, texts, now);
+                    const RowOutcome line =
+                        SaveManualLine(db, std::nullopt, lot.lotCode, tenantLine,
+                                       fieldsOf.value(lot.lotCode), texts, now);
                     if (line.status != RowOutcome::Status::Saved)
                         return failed(QStringLiteral("%1 : %2").arg(o->tenant, line.message));
                     journalKey = line.key;

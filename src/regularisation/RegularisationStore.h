@@ -112,15 +112,16 @@ RegularisationRun ReadRegularisation(const QString& lotCode, bool wholeResidence
 // The label of the account line: "Régularisation charges 2024".
 QString RegularisationLabel(int year);
 
-// Applies the regularisation of `tenants` (trimmed names) of the lot: for
-// each, the balance as a manual line ("D") of his account — what he owes as
-// an amount due, what is owed to him as an amount received — of the month
-// from which it may be asked (one month ahead) or, for a refund, of the
-// current month; and the record of the regularisation. All in one
+// Applies the regularisation of `tenants` (lot code as stored, trimmed name)
+// of `lots`: for each, the balance as a manual line ("D") of his account —
+// what he owes as an amount due, what is owed to him as an amount received —
+// of the month from which it may be asked (one month ahead) or, for a refund,
+// of the current month; and the record of the regularisation. All in one
 // transaction across RECETTES.MDB and GESTION.MDB. Refused, with nothing
-// written, for a tenant already applied, the vacancy, a year refused, or a
-// tenant the lot's regularisation does not have.
-StoreOutcome ApplyRegularisation(const LotRegularisation& lot, const QStringList& tenants,
-                                 const ReferenceSnapshot& refs, const QDateTime& now);
+// written, when one of them is already applied, is the vacancy or no tenant
+// of its lot, or has a year refused.
+StoreOutcome ApplyRegularisation(const QList<LotRegularisation>& lots,
+                                 const QList<RecordKey>& tenants, const ReferenceSnapshot& refs,
+                                 const QDateTime& now);
 
 } // namespace pv

@@ -274,7 +274,7 @@ private slots:
         const RegularisationRun run = lotAB01(refs);
         QVERIFY(!run.isApplied(run.lots[0], run.lots[0].occupants[0]));
         const StoreOutcome applied =
-            ApplyRegularisation(run.lots[0], {kDurand, kPetit}, refs, kNow);
+            ApplyRegularisation(run.lots, {{"AB01", kDurand}, {"AB01", kPetit}}, refs, kNow);
         QVERIFY2(applied.ok, qPrintable(applied.message));
 
         const QList<QVariantMap> lines = rows("RECETTES.MDB", "journal");
@@ -315,7 +315,7 @@ private slots:
 
         const RegularisationRun again = lotAB01(refs);
         QVERIFY(again.isApplied(again.lots[0], again.lots[0].occupants[1]));
-        const StoreOutcome twice = ApplyRegularisation(again.lots[0], {kPetit}, refs, kNow);
+        const StoreOutcome twice = ApplyRegularisation(again.lots, {{"AB01", kPetit}}, refs, kNow);
         QVERIFY(!twice.ok);
         QVERIFY2(twice.message.contains(u"déjà été appliquée pour PETIT Luc le 15/03/2025"),
                  qPrintable(twice.message));
@@ -346,7 +346,7 @@ private slots:
         const ReferenceSnapshot refs;
         const RegularisationRun run = lotAB01(refs);
         const StoreOutcome applied =
-            ApplyRegularisation(run.lots[0], {kDurand, kPetit}, refs, kNow);
+            ApplyRegularisation(run.lots, {{"AB01", kDurand}, {"AB01", kPetit}}, refs, kNow);
         QVERIFY(!applied.ok);
         QVERIFY2(applied.message.contains(u"rien n'a été écrit"), qPrintable(applied.message));
         QVERIFY(rows("RECETTES.MDB", "journal").isEmpty());
@@ -355,14 +355,19 @@ private slots:
 
     void applyRefused_data()
     {
+        QTest::addColumn<QString>("lot");
         QTest::addColumn<QString>("tenant");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("the vacancy") << ""
+        QTest::newRow("the vacancy") << "AB01"
+                                     << ""
                                      << "pas de locataire";
-        QTest::newRow("not a tenant of the lot") << kMartin << "pas de locataire « MARTIN Anne »";
+        QTest::newRow("not a tenant of the lot")
+            << "AB01" << kMartin << "pas de locataire « MARTIN Anne »";
+        QTest::newRow("a lot not regularised") << "AB02" << kMartin << "lot AB02";
     }
     void applyRefused()
     {
+        QFETCH(QString, lot);
         QFETCH(QString, tenant);
         QFETCH(QString, refusal);
         Residence data;
@@ -370,7 +375,7 @@ private slots:
         const ReferenceSnapshot refs;
         const RegularisationRun run = lotAB01(refs);
         const StoreOutcome applied =
-            ApplyRegularisation(run.lots[0], {kDurand, tenant}, refs, kNow);
+            ApplyRegularisation(run.lots, {{"AB01", kDurand}, {lot, tenant}}, refs, kNow);
         QVERIFY(!applied.ok);
         QVERIFY2(applied.message.contains(refusal), qPrintable(applied.message));
         QVERIFY(rows("RECETTES.MDB", "journal").isEmpty());
@@ -394,7 +399,7 @@ private slots:
         facts.occupancies = {{kDurand, QDate(2021, 1, 1), QDate(2021, 12, 31)}};
         facts.charges = {{1, QStringLiteral("Eau froide"), 10000}};
         const StoreOutcome applied =
-            ApplyRegularisation(RegulariseLot(facts, {}), {kDurand}, refs, kNow);
+            ApplyRegularisation({RegulariseLot(facts, {})}, {{"AB01", kDurand}}, refs, kNow);
         QVERIFY(!applied.ok);
         QVERIFY(applied.message.contains(u"article 7-1"));
         QVERIFY(rows("RECETTES.MDB", "journal").isEmpty());
