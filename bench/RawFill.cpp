@@ -20,6 +20,22 @@ sqlite3* OpenRecettes(int flags)
     return nullptr;
 }
 
+bool InsertRows(sqlite3* db, const char* insert, int rows,
+                const std::function<void(sqlite3_stmt*, int)>& bind)
+{
+    sqlite3_stmt* s = nullptr;
+    bool ok = sqlite3_prepare_v2(db, insert, -1, &s, nullptr) == SQLITE_OK;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < rows && ok; ++i) {
+        bind(s, i);
+        ok = sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_reset(s);
+    }
+    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_finalize(s);
+    return ok;
+}
+
 bool FillRecettes(const char* insert, int rows, const std::function<void(sqlite3_stmt*, int)>& bind)
 {
     if (!pv::CreateEntryDatabase(QStringLiteral("RECETTES.MDB")))
@@ -32,16 +48,7 @@ bool FillRecettes(const char* insert, int rows, const std::function<void(sqlite3
         return false;
     sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr,
                  nullptr);
-    sqlite3_stmt* s = nullptr;
-    bool ok = sqlite3_prepare_v2(db, insert, -1, &s, nullptr) == SQLITE_OK;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (int i = 0; i < rows && ok; ++i) {
-        bind(s, i);
-        ok = sqlite3_step(s) == SQLITE_DONE;
-        sqlite3_reset(s);
-    }
-    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_finalize(s);
+    const bool ok = InsertRows(db, insert, rows, bind);
     sqlite3_close(db);
     return ok;
 }

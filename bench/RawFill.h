@@ -14,6 +14,11 @@ namespace pvbench {
 // `flags`; null when it cannot be.
 sqlite3* OpenRecettes(int flags);
 
+// Writes `rows` rows with the prepared `insert` into the open `db`, `bind`
+// giving the values of row i, in one transaction.
+bool InsertRows(sqlite3* db, const char* insert, int rows,
+                const std::function<void(sqlite3_stmt*, int)>& bind);
+
 // Creates RECETTES.MDB in the data directory, then writes `rows` rows with
 // the prepared `insert`, `bind` giving the values of row i, in one transaction.
 bool FillRecettes(const char* insert, int rows,

@@ -168,12 +168,6 @@ double baseline(const pv::AccountSelection& s, int* rows)
     return ms;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
 void accountView()
 {
     QTemporaryDir dir;
@@ -201,7 +195,7 @@ void accountView()
             o.push_back(ours(s, &oursRows));
         }
         const bool same = oursRows == baseRows && oursRows == c.rows;
-        pvbench::report(c.name, same ? median(o) : -1, median(b),
+        pvbench::report(c.name, same ? pvbench::median(o) : -1, pvbench::median(b),
                         QStringLiteral("rows=%1").arg(oursRows));
     }
     pv::DataDir::use(previous);

@@ -4,8 +4,8 @@
 #include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
+#include "store/ManagementDatabase.h"
 #include "store/ReferenceFiles.h"
-#include "store/RegularisationTables.h"
 #include "store/TextFile.h"
 
 #include <QElapsedTimer>
@@ -100,7 +100,7 @@ bool fill()
     for (const QString& step : pv::UpgradeStepLabels())
         if (!pv::RunUpgradeStep(step, &e))
             return false;
-    if (!pv::Database::create(QStringLiteral("GESTION.MDB"), &pv::CreateRegularisationTables, &e))
+    if (!pv::CheckManagementDatabase(QDateTime(kToday, QTime(9, 0))).ok())
         return false;
     auto charges = pv::Database::open(QStringLiteral("CHARGES.MDB"), &e);
     auto receipts = pv::Database::open(QStringLiteral("RECETTES.MDB"), &e);
@@ -206,12 +206,6 @@ double baseline(Totals* totals)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
 void regularisation()
 {
     QTemporaryDir dir;
@@ -226,8 +220,8 @@ void regularisation()
             b.push_back(baseline(&baseTotals));
     }
     const bool same = filled && oursTotals == baseTotals && oursTotals.lots == kLots;
-    pvbench::report("regularisation lots=2000 charges=50000", same ? median(o) : -1, median(b),
-                    QStringLiteral("lots_seen=%1").arg(oursTotals.lots));
+    pvbench::report("regularisation lots=2000 charges=50000", same ? pvbench::median(o) : -1,
+                    pvbench::median(b), QStringLiteral("lots_seen=%1").arg(oursTotals.lots));
     pv::DataDir::use(previous);
 }
 

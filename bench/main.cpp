@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +27,12 @@ void report(const char* name, double oursMs, double baselineMs, const QString& e
                 baselineMs > 0 ? oursMs / baselineMs : 0.0, extra.isEmpty() ? "" : " ",
                 qPrintable(extra));
     std::fflush(stdout);
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.empty() ? -1 : times[times.size() / 2];
 }
 
 namespace {

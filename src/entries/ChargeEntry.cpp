@@ -18,8 +18,13 @@ PreparedCharge PrepareCharge(const ChargeTexts& texts, const std::optional<Charg
     t.label = BlankWhenEmpty(t.label);
     p.lot = EntryLot::fromLotLine(t.lotLine, refs);
     if (!loaded || loaded->lotCode != p.lot.code || loaded->month != t.month.toInt()) {
-        t.occupant = refs ? refs->occupant(p.lot.code, t.year, t.month)
-                          : LookupOccupant(p.lot.code, t.year, t.month);
+        const PeriodTexts typed{.year = t.year, .month = t.month};
+        if (refs) {
+            const std::optional<Period> period = Period::fromNumbers(typed);
+            t.occupant = period ? refs->occupant(p.lot.code, *period) : QString(30, u' ');
+        } else {
+            t.occupant = LookupTypedOccupant(p.lot.code, typed);
+        }
         p.occupantLookedUp = true;
     }
     t.occupant = BlankWhenEmpty(t.occupant);

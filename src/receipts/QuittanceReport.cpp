@@ -165,20 +165,21 @@ ReportRequest QuittanceRequest(qint64 receiptKey, int copies)
         copies);
 }
 
-QString MonthQuittancesFormula(int year, int month, const std::optional<QString>& lotCode)
+QString MonthQuittancesFormula(const Period& month, const std::optional<QString>& lotCode)
 {
-    const QString period =
-        QStringLiteral("{recettes.ANNEE} = %1 And {recettes.MOIS} = %2").arg(year).arg(month);
+    const QString period = QStringLiteral("{recettes.ANNEE} = %1 And {recettes.MOIS} = %2")
+                               .arg(month.year())
+                               .arg(month.month());
     if (!lotCode)
         return period;
     return LotRangeFormula(QStringLiteral("recettes"), SingleLot(*lotCode)) +
            QStringLiteral(" And ") + period;
 }
 
-ReportRequest MonthQuittancesRequest(int year, int month, const std::optional<QString>& lotCode,
+ReportRequest MonthQuittancesRequest(const Period& month, const std::optional<QString>& lotCode,
                                      int copies)
 {
-    return ReceiptsPrinterRequest(QuittanceReport(), MonthQuittancesFormula(year, month, lotCode),
+    return ReceiptsPrinterRequest(QuittanceReport(), MonthQuittancesFormula(month, lotCode),
                                   copies);
 }
 

@@ -8,7 +8,9 @@
 #include "receipts/TenantAccount.h"
 #include "regularisation/RegularisationReport.h"
 #include "store/Cents.h"
+#include "store/EntryDatabases.h"
 #include "store/EntryKinds.h"
+#include "store/ManagementDatabase.h"
 #include "store/ReferenceFiles.h"
 #include "tax/TaxEntries.h"
 
@@ -20,7 +22,7 @@ namespace pv {
 
 namespace {
 
-const QString kFile = QStringLiteral("GESTION.MDB");
+const QString kFile = kManagementFile;
 const QString kKeys = QStringLiteral("cles_repartition");
 const QString kShares = QStringLiteral("tantiemes");
 const QString kSharings = QStringLiteral("repartitions");
@@ -168,9 +170,11 @@ JournalLot lotFields(const QString& lotCode, const ReferenceSnapshot& refs)
 std::unique_ptr<Database> OpenRegularisationFile(QString* why)
 {
     DbError e;
-    auto db = Database::open(kFile, &e);
+    auto db = OpenManagementDatabase(&e);
     if (!db)
-        *why = reasonOf(kFile, e);
+        *why = QStringLiteral("%1 : %2").arg(kFile, e.number == DbErr::FileNotFound
+                                                        ? QStringLiteral("fichier absent")
+                                                        : DbErrorReason(e));
     return db;
 }
 
@@ -499,8 +503,10 @@ RegularisationRun ReadRegularisation(const QString& lotCode, bool wholeResidence
     }
     for (LotYearFacts& facts : lots) {
         const QString lot = facts.lotCode;
-        facts.occupancies =
-            MonthlyOccupancies(year, [&](int month) { return refs.occupant(lot, year, month); });
+        facts.occupancies = MonthlyOccupancies(year, [&](int month) {
+            const std::optional<Period> period = Period::of(year, month);
+            return period ? refs.occupant(lot, *period) : QString();
+        });
         run.lots.append(RegulariseLot(facts, notes));
     }
     return run;

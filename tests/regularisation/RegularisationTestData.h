@@ -9,8 +9,8 @@
 
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
+#include "store/ManagementDatabase.h"
 #include "store/ReferenceFiles.h"
-#include "store/RegularisationTables.h"
 #include "store/TextFile.h"
 
 #include <QDateTime>
@@ -50,8 +50,8 @@ public:
             QVERIFY2(CreateEntryDatabase(file, &e), qPrintable(e.text));
         for (const QString& step : UpgradeStepLabels())
             QVERIFY2(RunUpgradeStep(step, &e), qPrintable(e.text));
-        QVERIFY2(Database::create(QStringLiteral("GESTION.MDB"), &CreateRegularisationTables, &e),
-                 qPrintable(e.text));
+        const ManagementCheck management = CheckManagementDatabase(kNow);
+        QVERIFY2(management.ok(), qPrintable(management.unusable));
     }
 
     QString path() const { return m_dir.path(); }

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "browse/ReportEngine.h"
+#include "receipts/LedgerReading.h"
 #include "receipts/RentHistory.h"
 #include "receipts/TenantAccount.h"
 #include "regularisation/RegularisationReport.h"
@@ -305,6 +306,19 @@ private slots:
         QVERIFY(ComputeAccountTotals(*Database::open(QStringLiteral("RECETTES.MDB"), &e),
                                      AccountViewSource(petit), &totals, &e));
         QCOMPARE(qRound64(totals.balance * 100), -8200);
+        // The arrears: PETIT owes nothing before April, 82,00 € from then;
+        // DURAND has 58,32 € to his credit now.
+        for (const auto& [name, asOf, owed, credit] :
+             {std::tuple{kPetit, QDate(2025, 3, 31), 0, 0},
+              std::tuple{kPetit, QDate(2025, 4, 1), 8200, 0},
+              std::tuple{kDurand, QDate(2025, 3, 15), 0, 5832}}) {
+            TenantLedger ledger;
+            QString failure;
+            QVERIFY2(ReadTenantLedger({QStringLiteral("AB01"), name}, asOf, &ledger, &failure),
+                     qPrintable(failure));
+            QCOMPARE(ledger.owed, owed);
+            QCOMPARE(ledger.credit, credit);
+        }
 
         const QList<QVariantMap> records = rows("GESTION.MDB", "regularisations");
         QCOMPARE(records.size(), 2);

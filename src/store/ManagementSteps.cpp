@@ -1,0 +1,136 @@
+// The layout of GESTION.MDB, step by step. A feature that needs tables of its
+// own appends one step at the end of ManagementSteps(), under a name of its
+// own; a released step is never changed or reordered (files hold its name).
+// Tables and fields are named in French, lower case; amounts are whole cents
+// (Long), dates "AAAA-MM-JJ", months "AAAA/MM".
+
+#include "store/ManagementDatabase.h"
+
+namespace pv {
+
+namespace {
+
+FieldDef text(const char* name, int size)
+{
+    return {QLatin1String(name), FieldType::Text, size};
+}
+FieldDef whole(const char* name) // 32-bit
+{
+    return {QLatin1String(name), FieldType::Long, 0};
+}
+FieldDef small(const char* name) // 16-bit
+{
+    return {QLatin1String(name), FieldType::Integer, 0};
+}
+FieldDef key()
+{
+    return {QStringLiteral("cleunik"), FieldType::Long, 0, true};
+}
+IndexDef keyIndex()
+{
+    return {QStringLiteral("Icleunik"), {QStringLiteral("cleunik")}, true, true, true};
+}
+IndexDef index(const char* name, QStringList fields, bool unique = false)
+{
+    return {QLatin1String(name), std::move(fields), false, unique, unique};
+}
+
+// A tenancy is its lot code (4) and its tenant's name (30), as in LOCATAIR.DTA.
+QList<FieldDef> tenancy()
+{
+    return {text("code", 4), text("nomlocat", 30)};
+}
+
+// Tenant accounts: standing orders, payment dates and the month a payment was
+// said to pay, the documents printed for a receipt, the reminders sent.
+bool tenantAccounts(Database& db, DbError* error)
+{
+    const QStringList byTenancy = {QStringLiteral("code"), QStringLiteral("nomlocat")};
+    const QStringList byReceipt = {QStringLiteral("clerecette")};
+    return CreateTables(
+        db,
+        {
+            // One row per tenancy that said how it pays; no row: by standing order.
+            {QStringLiteral("virements_permanents"),
+             tenancy() << FieldDef{QStringLiteral("actif"), FieldType::Boolean, 0}
+                       << text("datemaj", 20) << key(),
+             {keyIndex(), index("ivirements", byTenancy)}},
+            // One row per receipt (`cleunik` of `recettes` in RECETTES.MDB) whose
+            // payment date was given; the month it pays when the user said so.
+            {QStringLiteral("paiements"),
+             QList<FieldDef>{whole("clerecette")} << tenancy() << text("date_paiement", 10)
+                                                  << text("mois_paye", 7) << text("datemaj", 20)
+                                                  << key(),
+             {keyIndex(), index("ipaiements", byReceipt, true),
+              index("ipaiementslocat", byTenancy)}},
+            // Each document printed for a receipt, never changed afterwards:
+            // "quittance" or "reçu", the months it covers ("2024/04 2024/05").
+            {QStringLiteral("documents_imprimes"),
+             QList<FieldDef>{whole("clerecette")} << text("nature", 10) << text("mois", 2000)
+                                                  << text("date", 10) << key(),
+             {keyIndex(), index("idocuments", byReceipt)}},
+            // Each reminder sent: level 1 to 3, the date, the amount claimed.
+            {QStringLiteral("relances"),
+             tenancy() << small("niveau") << text("date", 10) << whole("montant") << key(),
+             {keyIndex(), index("irelances", byTenancy)}},
+        },
+        error);
+}
+
+// The yearly regularisation of charges: the distribution keys of each
+// residence and their shares per lot, the building charges shared by a key
+// into the lots' charges of CHARGES.MDB, and each tenant's regularisation
+// applied. Lot codes as the entries store them (four characters).
+bool chargeRegularisation(Database& db, DbError* error)
+{
+    return CreateTables(
+        db,
+        {
+            // A key: its residence (two characters) and its name, unique there.
+            {QStringLiteral("cles_repartition"),
+             {text("residence", 2), text("nom", 30), text("datemaj", 20), key()},
+             {keyIndex(),
+              index("icles", {QStringLiteral("residence"), QStringLiteral("nom")}, true)}},
+            // The shares of a lot in a key (`clecle`, the key's cleunik).
+            {QStringLiteral("tantiemes"),
+             {whole("clecle"), text("code", 4), whole("parts"), key()},
+             {keyIndex(),
+              index("itantiemes", {QStringLiteral("clecle"), QStringLiteral("code")}, true)}},
+            // A building's charge shared by a key: what was shared, by which key.
+            {QStringLiteral("repartitions"),
+             {text("residence", 2), small("annee"), small("mois"), text("libelle", 30),
+              whole("montant"), text("nomcle", 30), whole("totalparts"), text("date", 20), key()},
+             {keyIndex(),
+              index("irepartitions", {QStringLiteral("residence"), QStringLiteral("annee")})}},
+            // Each lot's charge it wrote (`clecharge`, the cleunik of `charges`).
+            {QStringLiteral("repartitions_lots"),
+             {whole("clerepartition"), whole("clecharge"), text("code", 4), whole("parts"),
+              whole("montant"), key()},
+             {keyIndex(), index("irepartlots", {QStringLiteral("clecharge")}),
+              index("irepartlotscode", {QStringLiteral("code")})}},
+            // A tenant's regularisation of a lot and year, applied on `date`; the
+            // account line written (`clejournal`, 0 for a balance of 0).
+            {QStringLiteral("regularisations"),
+             tenancy() << small("annee") << small("jours") << whole("charges")
+                       << whole("provisions") << whole("solde") << text("date", 10)
+                       << whole("clejournal") << text("datemaj", 20) << key(),
+             {keyIndex(),
+              index("iregularisations",
+                    {QStringLiteral("code"), QStringLiteral("annee"), QStringLiteral("nomlocat")},
+                    true)}},
+        },
+        error);
+}
+
+} // namespace
+
+const QList<ManagementStep>& ManagementSteps()
+{
+    static const QList<ManagementStep> steps = {
+        {QStringLiteral("comptes-locataires"), tenantAccounts},
+        {QStringLiteral("regularisation-charges"), chargeRegularisation},
+    };
+    return steps;
+}
+
+} // namespace pv
