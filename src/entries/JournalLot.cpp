@@ -21,9 +21,9 @@ JournalLot JournalLot::fromLotLine(const QString& lotLine, const ReferenceSnapsh
     return withOwner(LotRecord::fromLine(lotLine), refs);
 }
 
-JournalLot JournalLot::fromLotCode(const QString& lotCode)
+JournalLot JournalLot::fromLotCode(const QString& lotCode, const ReferenceSnapshot* refs)
 {
-    return withOwner(LookupLot(lotCode));
+    return withOwner(refs ? refs->lot(lotCode) : LookupLot(lotCode), refs);
 }
 
 } // namespace pv

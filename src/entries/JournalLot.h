@@ -21,8 +21,9 @@ struct JournalLot
     // owner from `refs` when given (an action writing for many lots), else
     // from the owner lookup.
     static JournalLot fromLotLine(const QString& lotLine, const ReferenceSnapshot* refs = nullptr);
-    // From the lot lookup of RESIDENC.DTA; blanks when the lot has no record.
-    static JournalLot fromLotCode(const QString& lotCode);
+    // From the lot lookup of RESIDENC.DTA (in `refs` when given); blanks when
+    // the lot has no record.
+    static JournalLot fromLotCode(const QString& lotCode, const ReferenceSnapshot* refs = nullptr);
 };
 
 } // namespace pv

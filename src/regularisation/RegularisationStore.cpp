@@ -156,15 +156,6 @@ StoreOutcome writeJointly(const QString& file, const QString& notDone,
     return written;
 }
 
-// The lot and owner fields of the lines written for a lot.
-JournalLot lotFields(const QString& lotCode, const ReferenceSnapshot& refs)
-{
-    const LotLookup lot = refs.lot(lotCode);
-    const OwnerLookup owner = refs.owner(lot.ownerCode);
-    return {lot.address, lot.complement, lot.town,         lot.ownerCode,
-            owner.name,  owner.address,  owner.complement, owner.town};
-}
-
 } // namespace
 
 std::unique_ptr<Database> OpenRegularisationFile(QString* why)
@@ -574,7 +565,7 @@ StoreOutcome ApplyRegularisation(const QList<LotRegularisation>& lots,
                 const LotRegularisation& lot = *c.lot;
                 const OccupantResult* o = c.tenant;
                 if (!fieldsOf.contains(lot.lotCode))
-                    fieldsOf.insert(lot.lotCode, lotFields(lot.lotCode, refs));
+                    fieldsOf.insert(lot.lotCode, JournalLot::fromLotCode(lot.lotCode, &refs));
                 const qint64 balance = o->balance();
                 qint64 journalKey = 0;
                 if (balance != 0) {

@@ -14,6 +14,7 @@
 #include "referential/ui/ResidencesDialog.h"
 #include "referential/ui/SpecialRateDialog.h"
 #include "referential/ui/TenancyDialog.h"
+#include "regularisation/ui/RegularisationWindow.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 #include "tools/ui/ArchivingDialog.h"
@@ -63,6 +64,8 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<ArchivingDialog>(ctx, ArchivingDialog::Review());
     if (form == "ftree")
         return std::make_unique<ExplorerDialog>(ctx);
+    if (form == "regulchg")
+        return std::make_unique<RegularisationWindow>(ctx);
     return std::make_unique<LabelListsDialog>(ctx);
 }
 
@@ -122,6 +125,8 @@ private slots:
                                    << "archivage.html";
         QTest::newRow("explorer") << "ftree"
                                   << "explorateur.html";
+        QTest::newRow("charge regularisation") << "regulchg"
+                                               << "regularisation.html";
     }
     void windowSuitsScreenAndKeyboard()
     {
