@@ -49,6 +49,8 @@ QTableWidget* makeTable(const QStringList& headings, const char* name, QWidget* 
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setAlternatingRowColors(true);
     table->horizontalHeader()->setStretchLastSection(true);
+    // Tab leaves the table; the arrows move within it.
+    table->setTabKeyNavigation(false);
     return table;
 }
 

@@ -172,6 +172,27 @@ private slots:
         QCOMPARE(column(table, 4), (QStringList{"49,73 €", "33,33 €", "16,94 €"}));
     }
 
+    // Top to bottom, the fields before their buttons, on each page; Tab
+    // leaves a table (the arrows move within it).
+    void tabOrder()
+    {
+        Residence data;
+        data.lotOfTheIssue();
+        RegularisationWindow w(ctx());
+        QVERIFY(pvtest::activate(&w));
+        const QStringList top = {"Combo1", "Check1", "Text1", "Calculer", "qt_tabwidget_tabbar"};
+        auto* tabs = pvtest::child<QTabWidget>(&w, "Onglets");
+        const QStringList pages[] = {
+            {"Decomptes", "OutputList", "Appliquer", "Imprimer", "Fermer"},
+            {"Cles", "NomCle", "Tantiemes", "EnregistrerCle", "Fermer"}, // no key to delete
+            {"Nature", "Montant", "Mois", "CleCharge", "Parts", "Repartir", "Fermer"},
+        };
+        for (int page = 0; page < 3; ++page) {
+            tabs->setCurrentIndex(page);
+            QCOMPARE(pvtest::tabChain(pvtest::child(&w, "Combo1")), top + pages[page]);
+        }
+    }
+
     void badSharesRefused()
     {
         Residence data;
