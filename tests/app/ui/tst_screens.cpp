@@ -6,6 +6,7 @@
 #include "app/ui/ParameterDialog.h"
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
+#include "browse/ui/ReportProgressWindow.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
 #include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/LabelListsDialog.h"
@@ -66,6 +67,8 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<ExplorerDialog>(ctx);
     if (form == "regulchg")
         return std::make_unique<RegularisationWindow>(ctx);
+    if (form == "impression")
+        return std::make_unique<ReportProgressWindow>("COMPTE.RPT");
     return std::make_unique<LabelListsDialog>(ctx);
 }
 
@@ -127,6 +130,8 @@ private slots:
                                   << "explorateur.html";
         QTest::newRow("charge regularisation") << "regulchg"
                                                << "regularisation.html";
+        QTest::newRow("report in progress") << "impression"
+                                            << "impressions.html";
     }
     void windowSuitsScreenAndKeyboard()
     {
