@@ -5,6 +5,7 @@
 // (Long), dates "AAAA-MM-JJ", months "AAAA/MM".
 
 #include "store/ManagementDatabase.h"
+#include "store/ReturnInputTables.h"
 
 namespace pv {
 
@@ -77,6 +78,47 @@ bool tenantAccounts(Database& db, DbError* error)
         error);
 }
 
+// An owner's code (2) and a year.
+QList<FieldDef> ownerYear()
+{
+    return {text("proprietaire", 2), small("annee")};
+}
+
+// The property-income return (form 2044), owner by owner (proprietaire) and
+// year by year (annee); a property (bien) is its key, a residence key "AB" or
+// a lot code "ABCD". Table names in ReturnInputTables.h.
+bool propertyReturn(Database& db, DbError* error)
+{
+    const QStringList ofYear = {QStringLiteral("proprietaire"), QStringLiteral("annee")};
+    return CreateTables(
+        db,
+        {
+            // A loan's figures for a year, in the order typed (rang).
+            {ReturnTable::Loans,
+             ownerYear() << text("bien", 4) << text("preteur", kLenderLength) << whole("interets")
+                         << whole("assurance") << small("rang") << key(),
+             {keyIndex(), index("iemprunts", ofYear)}},
+            // A property's provisions paid (line 229) and last year's
+            // regularisation (line 230).
+            {ReturnTable::Coownership,
+             ownerYear() << text("bien", 4) << whole("provisions") << whole("regularisation")
+                         << key(),
+             {keyIndex(),
+              index("icopropriete", ofYear + QStringList{QStringLiteral("bien")}, true)}},
+            // What remains on 1 January of `annee` of the deficit of `origine`.
+            {ReturnTable::CarryForwards,
+             ownerYear() << small("origine") << whole("montant") << key(),
+             {keyIndex(),
+              index("ideficits", ofYear + QStringList{QStringLiteral("origine")}, true)}},
+            // The years whose deficits are stored: typed ("saisie") or
+            // written by the return of the year before ("declaration").
+            {ReturnTable::CarryForwardYears,
+             ownerYear() << text("origine_saisie", 20) << text("datemaj", 20) << key(),
+             {keyIndex(), index("ideficitsannees", ofYear, true)}},
+        },
+        error);
+}
+
 // The yearly regularisation of charges: the distribution keys of each
 // residence and their shares per lot, the building charges shared by a key
 // into the lots' charges of CHARGES.MDB, and each tenant's regularisation
@@ -128,6 +170,7 @@ const QList<ManagementStep>& ManagementSteps()
 {
     static const QList<ManagementStep> steps = {
         {QStringLiteral("comptes-locataires"), tenantAccounts},
+        {QStringLiteral("declaration-2044"), propertyReturn},
         {QStringLiteral("regularisation-charges"), chargeRegularisation},
     };
     return steps;

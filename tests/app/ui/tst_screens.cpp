@@ -18,6 +18,8 @@
 #include "regularisation/ui/RegularisationWindow.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
+#include "tax/ui/Form2044Dialog.h"
+#include "tax/ui/ReturnInputsDialog.h"
 #include "tools/ui/ArchivingDialog.h"
 #include "tools/ui/BackupDialog.h"
 #include "tools/ui/CalculatorDialog.h"
@@ -67,6 +69,11 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<ExplorerDialog>(ctx);
     if (form == "regulchg")
         return std::make_unique<RegularisationWindow>(ctx);
+    if (form == "decl2044")
+        return std::make_unique<Form2044Dialog>(ctx, 2024, ReadLines(RefFile::Lots).value(0));
+    if (form == "donnees2044")
+        return std::make_unique<ReturnInputsDialog>(
+            ctx, ReadLines(RefFile::Owners).value(0).left(2), 2024, QList<ReturnProperty>());
     if (form == "impression")
         return std::make_unique<ReportProgressWindow>("COMPTE.RPT");
     return std::make_unique<LabelListsDialog>(ctx);
@@ -130,6 +137,10 @@ private slots:
                                   << "explorateur.html";
         QTest::newRow("charge regularisation") << "regulchg"
                                                << "regularisation.html";
+        QTest::newRow("form 2044") << "decl2044"
+                                   << "formulaire2044.html";
+        QTest::newRow("form 2044 inputs") << "donnees2044"
+                                          << "formulaire2044.html";
         QTest::newRow("report in progress") << "impression"
                                             << "impressions.html";
     }
