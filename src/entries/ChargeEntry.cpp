@@ -6,7 +6,8 @@
 namespace pv {
 
 PreparedCharge PrepareCharge(const ChargeTexts& texts, Money amount,
-                             const std::optional<ChargeLoaded>& loaded)
+                             const std::optional<ChargeLoaded>& loaded,
+                             const ReferenceSnapshot* refs)
 {
     PreparedCharge p;
     ChargeTexts& t = p.texts;
@@ -15,9 +16,15 @@ PreparedCharge PrepareCharge(const ChargeTexts& texts, Money amount,
     t.month = MonthNumberText(t.month);
     t.comment = BlankWhenEmpty(t.comment);
     t.label = BlankWhenEmpty(t.label);
-    p.lot = EntryLot::fromLotLine(t.lotLine);
+    p.lot = EntryLot::fromLotLine(t.lotLine, refs);
     if (!loaded || loaded->lotCode != p.lot.code || loaded->month != t.month.toInt()) {
-        t.occupant = LookupTypedOccupant(p.lot.code, {.year = t.year, .month = t.month});
+        const PeriodTexts typed{.year = t.year, .month = t.month};
+        if (refs) {
+            const std::optional<Period> period = Period::fromNumbers(typed);
+            t.occupant = period ? refs->occupant(p.lot.code, *period) : QString(30, u' ');
+        } else {
+            t.occupant = LookupTypedOccupant(p.lot.code, typed);
+        }
         p.occupantLookedUp = true;
     }
     t.occupant = BlankWhenEmpty(t.occupant);
@@ -42,13 +49,14 @@ StoredCharge LoadStoredCharge(Database& db, const QString& table, qint64 key, Db
 }
 
 EntrySaveResult SaveCharge(Database& db, const QString& table, std::optional<qint64> key,
-                           const ChargeTexts& texts, const std::optional<ChargeLoaded>& loaded)
+                           const ChargeTexts& texts, const std::optional<ChargeLoaded>& loaded,
+                           const ReferenceSnapshot* refs)
 {
     Money amount;
     if (auto refused = RefuseEntry(texts.lotLine, texts.year, {{texts.amount, &amount}},
                                    {{"libelle", texts.label}, {"comment", texts.comment}}))
         return *refused;
-    const PreparedCharge p = PrepareCharge(texts, amount, loaded);
+    const PreparedCharge p = PrepareCharge(texts, amount, loaded, refs);
     const ChargeTexts& t = p.texts;
     return WriteEntryRow(db, table, key, [&](Recordset& rs, DbError* error) {
         return SetEntryLotFields(rs, p.lot, error) &&

@@ -19,9 +19,9 @@ EntrySaveResult refusal(SaveOutcome outcome, const QString& field = QString())
 
 } // namespace
 
-EntryLot EntryLot::fromLotLine(const QString& lotLine)
+EntryLot EntryLot::fromLotLine(const QString& lotLine, const ReferenceSnapshot* refs)
 {
-    return {lotLine.left(4), JournalLot::fromLotLine(lotLine)};
+    return {lotLine.left(4), JournalLot::fromLotLine(lotLine, refs)};
 }
 
 std::optional<EntrySaveResult> RefuseEntry(const QString& lotLine, const QString& year,

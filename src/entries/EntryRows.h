@@ -33,7 +33,7 @@ struct EntryLot
 {
     QString code;
     JournalLot lot;
-    static EntryLot fromLotLine(const QString& lotLine);
+    static EntryLot fromLotLine(const QString& lotLine, const ReferenceSnapshot* refs = nullptr);
 };
 
 // A text typed into a field, with the column it goes to.

@@ -15,6 +15,7 @@
 #include "referential/ui/ResidencesDialog.h"
 #include "referential/ui/SpecialRateDialog.h"
 #include "referential/ui/TenancyDialog.h"
+#include "regularisation/ui/RegularisationWindow.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 #include "tax/ui/Form2044Dialog.h"
@@ -66,6 +67,8 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<ArchivingDialog>(ctx, ArchivingDialog::Review());
     if (form == "ftree")
         return std::make_unique<ExplorerDialog>(ctx);
+    if (form == "regulchg")
+        return std::make_unique<RegularisationWindow>(ctx);
     if (form == "decl2044")
         return std::make_unique<Form2044Dialog>(ctx, 2024, ReadLines(RefFile::Lots).value(0));
     if (form == "donnees2044")
@@ -132,6 +135,8 @@ private slots:
                                    << "archivage.html";
         QTest::newRow("explorer") << "ftree"
                                   << "explorateur.html";
+        QTest::newRow("charge regularisation") << "regulchg"
+                                               << "regularisation.html";
         QTest::newRow("form 2044") << "decl2044"
                                    << "formulaire2044.html";
         QTest::newRow("form 2044 inputs") << "donnees2044"
