@@ -20,18 +20,22 @@ EntrySaveResult refusal(SaveOutcome outcome, const QString& field = QString())
 
 } // namespace
 
-EntryLot EntryLot::fromLotLine(const QString& lotLine)
+EntryLot EntryLot::fromLotLine(const QString& lotLine, const ReferenceSnapshot* refs)
 {
-    return {lotLine.left(4), JournalLot::fromLotLine(lotLine)};
+    return {lotLine.left(4), JournalLot::fromLotLine(lotLine, refs)};
 }
 
 std::optional<EntrySaveResult> RefuseEntry(const QString& lotLine, const QString& year,
-                                           std::initializer_list<QString> amounts,
+                                           std::initializer_list<TypedAmount> amounts,
                                            std::initializer_list<TypedField> texts)
 {
     bool numeric = IsWholeNumberText(year);
-    for (const QString& amount : amounts)
-        numeric = numeric && IsAmountText(amount);
+    for (const TypedAmount& amount : amounts) {
+        const std::optional<Money> m = numeric ? Money::fromTyped(amount.text) : std::nullopt;
+        numeric = m.has_value();
+        if (m)
+            *amount.read = *m;
+    }
     if (!numeric)
         return refusal(SaveOutcome::notNumeric());
     if (!IsEntryYear(year))
@@ -45,12 +49,12 @@ std::optional<EntrySaveResult> RefuseEntry(const QString& lotLine, const QString
     return std::nullopt;
 }
 
-std::optional<EntrySaveResult> RefuseEmptyEntry(std::initializer_list<QString> amounts,
+std::optional<EntrySaveResult> RefuseEmptyEntry(std::initializer_list<Money> amounts,
                                                 std::initializer_list<QString> texts,
                                                 const char* amountColumn)
 {
-    for (const QString& amount : amounts)
-        if (RoundCents(ParseNumber(amount)) != 0)
+    for (const Money& amount : amounts)
+        if (!amount.isZero())
             return std::nullopt;
     for (const QString& text : texts)
         if (!text.trimmed().isEmpty())
@@ -80,9 +84,9 @@ QString BlankWhenEmpty(const QString& text)
     return text.isEmpty() ? QStringLiteral(" ") : text;
 }
 
-bool SameAmount(const QString& a, const QString& b)
+bool AmountChanged(Money typed, const std::optional<QString>& loaded)
 {
-    return RoundCents(ParseNumber(a)) == RoundCents(ParseNumber(b));
+    return !loaded || Money::fromTyped(*loaded) != typed;
 }
 
 std::unique_ptr<Recordset> OpenStoredEntry(Database& db, const QString& table, qint64 key,

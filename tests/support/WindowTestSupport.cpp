@@ -27,6 +27,7 @@ void WindowTestCase::resetShared()
     pv::ReportOutput::endRedirect();
     pv::ReportOutput::clearRuns();
     pv::ReportOutput::simulateNoPrinter(false);
+    pv::ReportOutput::simulatePrinter(false);
     // Sizes that windows remember go to a file of the test's, emptied each time.
     static QTemporaryDir sizes;
     pv::SetWindowSizesFile(sizes.filePath(QStringLiteral("fenetres.ini")));

@@ -12,6 +12,7 @@
 #include "browse/ui/EntryGridDialog.h"
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
+#include "browse/ui/ReportProgressWindow.h"
 #include "entries/ui/ChargeEntryDialog.h"
 #include "entries/ui/ChargesPrintDialog.h"
 #include "entries/ui/ExpenseEntryDialog.h"
@@ -32,11 +33,14 @@
 #include "referential/ui/ResidencesDialog.h"
 #include "referential/ui/SpecialRateDialog.h"
 #include "referential/ui/TenancyDialog.h"
+#include "regularisation/ui/RegularisationWindow.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 #include "tax/ui/LeaseDutyDialog.h"
 #include "tax/ui/PropertyIncomeDialog.h"
 #include "tax/ui/RubricFileNoticeDialog.h"
+#include "tax/ui/Form2044Dialog.h"
+#include "tax/ui/ReturnInputsDialog.h"
 #include "tools/ui/ArchivingDialog.h"
 #include "tools/ui/BackupDialog.h"
 #include "tools/ui/CalculatorDialog.h"
@@ -157,6 +161,15 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<ExplorerDialog>(ctx, ProgramExplorerWindows());
     if (form == "HelpWindow")
         return std::make_unique<HelpWindow>();
+    if (form == "regulchg")
+        return std::make_unique<RegularisationWindow>(ctx);
+    if (form == "decl2044")
+        return std::make_unique<Form2044Dialog>(ctx, 2024, ReadLines(RefFile::Lots).value(0));
+    if (form == "donnees2044")
+        return std::make_unique<ReturnInputsDialog>(
+            ctx, ReadLines(RefFile::Owners).value(0).left(2), 2024, QList<ReturnProperty>());
+    if (form == "impression")
+        return std::make_unique<ReportProgressWindow>("COMPTE.RPT");
     return std::make_unique<LabelListsDialog>(ctx);
 }
 
@@ -385,6 +398,10 @@ private slots:
             {"archiving", "Archiv", "archivage.html", false},
             {"explorer", "ftree", "explorateur.html", true},
             {"help", "HelpWindow", "", false},
+            {"charge regularisation", "regulchg", "regularisation.html", false},
+            {"form 2044", "decl2044", "formulaire2044.html", false},
+            {"form 2044 inputs", "donnees2044", "formulaire2044.html", false},
+            {"report in progress", "impression", "impressions.html", false},
         };
         for (const auto& r : rows)
             QTest::newRow(r.row) << QString::fromLatin1(r.form) << QString::fromLatin1(r.chapter)
