@@ -29,9 +29,9 @@ std::optional<EntrySaveResult> refuse(const ExpenseTexts& t, ExpenseAmounts* rea
         refused = RefuseBadDate(t.invoiceDate, "datefact", QStringLiteral("La date de facture"));
     // The provider shown is the form's proposal, not something typed.
     if (!refused)
-        refused = RefuseEmptyEntry({read->amount, read->tva},
-                                   {t.reference, t.invoiceNumber, t.invoiceDate, t.comment},
-                                   "montant");
+        refused =
+            RefuseEmptyEntry({read->amount, read->tva},
+                             {t.reference, t.invoiceNumber, t.invoiceDate, t.comment}, "montant");
     return refused;
 }
 
