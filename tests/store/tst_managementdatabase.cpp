@@ -159,6 +159,8 @@ private slots:
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM emprunts"), 0);
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM regularisations"), 0);
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM cles_repartition"), 0);
+        QCOMPARE(rawNumber("SELECT COUNT(*) FROM releves_gestion"), 0);
+        QCOMPARE(rawNumber("SELECT COUNT(*) FROM journal_courriels"), 0);
         QVERIFY(OpenManagementDatabase(nullptr));
     }
 
