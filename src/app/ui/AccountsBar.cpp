@@ -24,6 +24,7 @@ const PictureButton kButtons[] = {
      &OpenReceiptGeneration},
     {"gestion", "Gestion des comptes locataires", "accounts", false, &OpenTenantAccounts},
     {"rouge", "Impression des comptes locataires", "print", false, &OpenTenantAccountsPrinting},
+    {"impayes", "Impayés et relances", "arrears", false, &OpenArrears},
     {"calcul", "Calculatrice", "calculator", true, &OpenCalculator},
     {"proprio", "Gestion des propriétaires", "owners", true, &OpenOwners},
     {"resid", "Gestion des résidences et des locataires", "residences", false, &OpenResidences},

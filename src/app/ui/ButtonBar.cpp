@@ -1,10 +1,13 @@
 #include "app/ui/ButtonBar.h"
 
+#include "base/Resources.h"
 #include "base/ui/BarKeys.h"
 #include "base/ui/MessageService.h"
+#include "base/ui/Pictures.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QFile>
 #include <QIcon>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -31,13 +34,17 @@ QToolBar* AddButtonBar(QDialog& dialog, AppContext& ctx, std::span<const Picture
     bar->setObjectName(QStringLiteral("Toolbar1"));
     bar->setIconSize(QSize(iconSize, iconSize));
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    InitResources();
     for (const PictureButton& b : buttons) {
         if (b.separatorBefore)
             bar->addSeparator();
         const QString key = QLatin1String(b.key);
-        QAction* action = bar->addAction(
-            QIcon(QStringLiteral(":/pictures/buttons/%1.png").arg(QLatin1String(b.picture))),
-            QString::fromUtf8(b.tooltip));
+        // A drawing stays sharp on scaled screens; some buttons have only a bitmap.
+        const QString picture = QLatin1String(b.picture);
+        const QIcon icon = QFile::exists(QStringLiteral(":/pictures/buttons/%1.svg").arg(picture))
+                               ? Pictures::buttonIcon(picture)
+                               : QIcon(QStringLiteral(":/pictures/buttons/%1.png").arg(picture));
+        QAction* action = bar->addAction(icon, QString::fromUtf8(b.tooltip));
         action->setObjectName(key);
         action->setToolTip(QString::fromUtf8(b.tooltip));
         action->setEnabled(b.open || key == kExit);

@@ -96,6 +96,8 @@ const Command kCommands[] = {
      &opens<&OpenLeaseDutyDeclaration>},
     {"MNu_ETAT", "MNU_ETAT_PARAM_FONC", "&Param. déclarat. foncière", kSeparator, kNoButton,
      &opens<&OpenRubricFileNotice>},
+    {"MNu_ETAT", "MNU_IMPAYES", "&Impayés et relances", kSeparator, kNoButton,
+     &opens<&OpenArrears>},
 
     {"MNU_RESID", "MNU_EXPL", "E&xplorateur Pravelle", false,
      {9, "SSCommand4", "Label10", "Explorateur Pravelle", "explorer"},

@@ -371,7 +371,8 @@ private slots:
                               "MNU_QUITTER=&Quitter"),
             QString::fromUtf8("MNu_ETAT &Editions: MNU_ETAT_FONC=Déclaration &foncière "
                               "MNU_ETAT_DBTA=Déclaration &DB et TA - "
-                              "MNU_ETAT_PARAM_FONC=&Param. déclarat. foncière"),
+                              "MNU_ETAT_PARAM_FONC=&Param. déclarat. foncière - "
+                              "MNU_IMPAYES=&Impayés et relances"),
             QString::fromUtf8(
                 "MNU_RESID &Divers: MNU_EXPL=E&xplorateur Pravelle - "
                 "MNU_PROP=Mise à jour &propriétaires "
@@ -427,6 +428,8 @@ private slots:
                                                 << "" << true;
         QTest::newRow("declaration parameters") << "MNU_ETAT_PARAM_FONC"
                                                 << "" << true;
+        QTest::newRow("arrears") << "MNU_IMPAYES"
+                                 << "" << true;
     }
     void commandsOfWindowsNotBuiltAreDisabled()
     {

@@ -6,7 +6,9 @@
 #include "app/ui/ParameterDialog.h"
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
+#include "receipts/ui/ArrearsDialog.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
+#include "receipts/ui/ReminderDialog.h"
 #include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/LabelListsDialog.h"
 #include "referential/ui/OwnersDialog.h"
@@ -63,6 +65,16 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<ArchivingDialog>(ctx, ArchivingDialog::Review());
     if (form == "ftree")
         return std::make_unique<ExplorerDialog>(ctx);
+    if (form == "impayes")
+        return std::make_unique<ArrearsDialog>(ctx);
+    if (form == "relance") {
+        ArrearsLine line;
+        line.tenancy = TenancyKey::of(u"A101", u"DURAND Paul");
+        line.owed = 123456;
+        line.oldestUnpaid = {1997, 2};
+        line.proposedLevel = kFormalNotice;
+        return std::make_unique<ReminderDialog>(ctx, QList<ArrearsLine>{line, line});
+    }
     return std::make_unique<LabelListsDialog>(ctx);
 }
 
@@ -122,6 +134,10 @@ private slots:
                                    << "archivage.html";
         QTest::newRow("explorer") << "ftree"
                                   << "explorateur.html";
+        QTest::newRow("arrears") << "impayes"
+                                 << "impayes.html";
+        QTest::newRow("reminder letters") << "relance"
+                                          << "impayes.html";
     }
     void windowSuitsScreenAndKeyboard()
     {
