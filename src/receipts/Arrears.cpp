@@ -45,6 +45,12 @@ QString ReminderLevelName(int level)
     }
 }
 
+QString ReminderLevelShortName(int level)
+{
+    return level == kBailiffSummary ? QString::fromUtf8("Relevé huissier")
+                                    : ReminderLevelName(level);
+}
+
 int ProposedReminderLevel(const std::optional<ReminderSent>& last, const QDate& oldestDue,
                           const QDate& today)
 {

@@ -36,6 +36,9 @@ inline constexpr int kBailiffSummary = 3;
 // "Rappel amiable", "Mise en demeure", "Relevé pour l'huissier"; empty for
 // another number.
 QString ReminderLevelName(int level);
+// The same where room is short (the list's columns): "Rappel amiable",
+// "Mise en demeure", "Relevé huissier".
+QString ReminderLevelShortName(int level);
 
 // Days past the oldest unpaid month's due date before the next level is
 // proposed, and the days a reminder is given to work before another level.

@@ -7,8 +7,8 @@ namespace pv {
 namespace {
 
 const char* const kHeadings[kArrearsColumnCount] = {
-    "Lot",     "Locataire", "Reste dû", "Plus ancien",      "≤ 30 j",
-    "31-60 j", "61-90 j",   "> 90 j",   "Dernière relance", "Relance proposée",
+    "Lot",     "Locataire", "Reste dû", "Depuis",           "≤ 30 j",
+    "31-60 j", "61-90 j",   "> 90 j",   "Dernière relance", "Proposée",
 };
 
 bool isAmount(int column)
@@ -74,9 +74,9 @@ QString ArrearsCellText(const ArrearsLine& l, int column)
             return QString();
         return QStringLiteral("%1 (%2)").arg(
             l.lastReminder->date.toString(QStringLiteral("dd/MM/yyyy")),
-            ReminderLevelName(l.lastReminder->level).toLower());
+            ReminderLevelShortName(l.lastReminder->level).toLower());
     case kArrearsProposed:
-        return ReminderLevelName(l.proposedLevel);
+        return ReminderLevelShortName(l.proposedLevel);
     default:
         return QString();
     }

@@ -148,7 +148,7 @@ QVariantMap ShapeArrearsList(const ReportRows& rows)
             {QStringLiteral("a90"), amountOrBlank(l.ageing.upTo90)},
             {QStringLiteral("plus90"), amountOrBlank(l.ageing.over90)},
             {QStringLiteral("relance"), reminder},
-            {QStringLiteral("proposee"), ReminderLevelName(l.proposedLevel)},
+            {QStringLiteral("proposee"), ArrearsCellText(l, kArrearsProposed)},
         };
     }
     const ArrearsTotals t = TotalsOf(lines);

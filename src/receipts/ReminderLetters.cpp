@@ -85,7 +85,7 @@ ReminderLetter MakeReminderLetter(const TenantLedger& ledger, int level, const Q
     const QDate due = oldestDue(ledger);
     if (due.isValid()) {
         for (const ReminderSent& r : reminders)
-            if (r.date.isValid() && r.date >= due && r.date <= date)
+            if (r.date.isValid() && r.date >= due && r.date < date)
                 letter.earlier.append(r);
         std::stable_sort(letter.earlier.begin(), letter.earlier.end(),
                          [](const ReminderSent& a, const ReminderSent& b) {

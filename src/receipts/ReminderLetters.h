@@ -28,7 +28,8 @@ struct ReminderLetter
     QString landlord;    // trimmed; empty when the lot has no named owner
     QStringList landlordAddress;
     QStringList lotAddress;      // trimmed lines, blank ones left out
-    QList<ReminderSent> earlier; // sent for this debt, by date
+    QList<ReminderSent> earlier; // sent for this debt before `date`, by date (a letter
+                                 // printed again that day does not cite itself)
 
     LetterGap gap() const;
     // What printing it records.

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -37,7 +38,7 @@ QLineEdit* totalBox(QWidget* parent, const char* name)
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     box->setAlignment(Qt::AlignRight);
-    box->setMinimumWidth(90);
+    box->setMinimumWidth(70);
     return box;
 }
 
@@ -75,17 +76,32 @@ ArrearsDialog::ArrearsDialog(AppContext& ctx, QWidget* parent)
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->horizontalHeader()->setSectionsMovable(true);
-    m_grid->setMinimumSize(860, 260);
+    // Every column shows at 1024 pixels wide; a longer name is cut, its column widened by hand.
     const QFontMetrics fm(m_grid->font());
     const auto widthFor = [&fm](const char* sample) {
-        return fm.horizontalAdvance(QString::fromUtf8(sample)) + 24;
+        return fm.horizontalAdvance(QString::fromUtf8(sample)) + 14;
     };
-    m_grid->setColumnWidth(kArrearsLot, widthFor("WWWW"));
-    m_grid->setColumnWidth(kArrearsTenant, widthFor("MONTMORENCY-LAVAL Jean"));
-    for (int c : {kArrearsOwed, kArrearsUpTo30, kArrearsUpTo60, kArrearsUpTo90, kArrearsOver90})
-        m_grid->setColumnWidth(c, widthFor("00 000,00"));
-    m_grid->setColumnWidth(kArrearsOldest, widthFor("Plus ancien"));
-    m_grid->setColumnWidth(kArrearsLastReminder, widthFor("00/00/0000 (mise en demeure)"));
+    const std::pair<int, const char*> widths[] = {
+        {kArrearsLot, "A000"},
+        {kArrearsTenant, "MONTMORENCY-LAVAL"},
+        {kArrearsOwed, "00 000,00"},
+        {kArrearsOldest, "00/0000"},
+        {kArrearsUpTo30, "0 000,00"},
+        {kArrearsUpTo60, "0 000,00"},
+        {kArrearsUpTo90, "0 000,00"},
+        {kArrearsOver90, "00 000,00"},
+        {kArrearsLastReminder, "00/00/0000 (mise en demeure)"},
+        {kArrearsProposed, "Mise en demeure"},
+    };
+    int gridWidth =
+        2 * m_grid->frameWidth() + m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (const auto& [column, sample] : widths) {
+        const int w =
+            std::max(widthFor(sample), m_grid->horizontalHeader()->sectionSizeHint(column));
+        m_grid->setColumnWidth(column, w);
+        gridWidth += w;
+    }
+    m_grid->setMinimumSize(std::min(gridWidth, 960), 240);
 
     auto* title = new QLabel(
         QString::fromUtf8("&Impayés au %1 :").arg(m_asOf.toString(QStringLiteral("dd/MM/yyyy"))),
@@ -101,7 +117,6 @@ ArrearsDialog::ArrearsDialog(AppContext& ctx, QWidget* parent)
     totals->setObjectName(QStringLiteral("totaux"));
     auto* totalsLayout = new QGridLayout(totals);
     m_count = totalBox(totals, "totlocataires");
-    m_count->setMinimumWidth(50);
     m_owed = totalBox(totals, "totdu");
     const char* ageNames[4] = {"tot30", "tot60", "tot90", "totplus90"};
     for (int i = 0; i < 4; ++i)
@@ -168,7 +183,7 @@ ArrearsDialog::ArrearsDialog(AppContext& ctx, QWidget* parent)
             &ArrearsDialog::enableButtons);
 
     refresh();
-    resize(std::min(1000, sizeHint().width()), 560);
+    resize(sizeHint().width(), 560);
 }
 
 void ArrearsDialog::refresh()
@@ -178,6 +193,8 @@ void ArrearsDialog::refresh()
     QString failure;
     const bool read = ReadArrears(m_asOf, &lines, &failure);
     m_model->setLines(std::move(lines));
+    if (m_sorted->rowCount() > 0)
+        m_grid->selectRow(0);
     showTotals();
     enableButtons();
     pointer.release();
