@@ -175,15 +175,15 @@ void addRentHistoryCalls(QList<TenantLedgerFacts>& facts, const QList<RentRow>& 
     if (months.empty())
         return;
     const ReferenceFileLookups lookups({}, {}, tenancyLines, {});
-    const OccupantLookup occupant = [&lookups](const QString& lot, const QString& year,
-                                               const QString& month) {
-        return lookups.occupant(lot, year, month);
+    const OccupantLookup occupant = [&lookups](const QString& lot, const Period& month) {
+        return lookups.occupant(lot, month);
     };
     for (const int index : months) {
         const LedgerMonth m = LedgerMonth::fromIndex(index);
-        const QList<RentRow> acting =
-            ActingRentRows(rows, QString::number(m.year),
-                           QStringLiteral("%1").arg(m.month, 2, 10, QLatin1Char('0')), occupant);
+        const std::optional<Period> month = Period::of(m.year, m.month);
+        if (!month)
+            continue;
+        const QList<RentRow> acting = ActingRentRows(rows, *month, occupant);
         for (const RentRow& row : acting) {
             const auto it = byKey.constFind(TenancyKey::of(row.code, row.nomlocat));
             if (it == byKey.cend())

@@ -39,19 +39,6 @@ std::optional<LedgerMonth> LedgerMonth::fromStored(QStringView text)
     return m;
 }
 
-TenancyKey TenancyKey::of(QStringView code, QStringView name)
-{
-    QStringView c = code.left(4);
-    while (!c.isEmpty() && c.back() == u' ')
-        c.chop(1);
-    return {c.toString(), name.trimmed().toString()};
-}
-
-size_t qHash(const TenancyKey& key, size_t seed)
-{
-    return qHashMulti(seed, key.code, key.name);
-}
-
 std::optional<LedgerSpan> LedgerCallSpan(const TenantLedgerFacts& facts, const QDate& asOf)
 {
     const std::optional<LedgerMonth> start = facts.entry ? facts.entry : facts.firstRentMonth;

@@ -31,6 +31,8 @@
 // - Due date: the 1st of the month (the program has no rent due day).
 // All money in whole cents.
 
+#include "store/TenancyKey.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -59,26 +61,6 @@ struct LedgerMonth
 
     friend auto operator<=>(const LedgerMonth&, const LedgerMonth&) = default;
 };
-
-// A tenancy as the tenancy record identifies it: the lot code without its
-// trailing blanks and the tenant's name without blanks around, compared
-// exactly (letter case included), as the rent generation compares them.
-struct TenancyKey
-{
-    QString code;
-    QString name;
-
-    static TenancyKey of(QStringView code, QStringView name);
-    friend bool operator==(const TenancyKey&, const TenancyKey&) = default;
-    // By code, then name, character codes compared.
-    friend std::strong_ordering operator<=>(const TenancyKey& a, const TenancyKey& b)
-    {
-        if (const int c = a.code.compare(b.code); c != 0)
-            return c <=> 0;
-        return a.name.compare(b.name) <=> 0;
-    }
-};
-size_t qHash(const TenancyKey& key, size_t seed = 0);
 
 // ---- What the ledger reads ----
 

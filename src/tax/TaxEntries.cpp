@@ -29,7 +29,7 @@ qint64 EntryCents(const QVariant& value)
 
 AmountSigns AmountSigns::of(const Settings& settings)
 {
-    return {Settings::isOn(settings.honoTvaNeg), Settings::isOn(settings.deductNeg)};
+    return {settings.honoTvaNeg, settings.deductNeg};
 }
 
 LotCodeRange ResidenceCodes(const QString& residenceKey)

@@ -279,6 +279,7 @@ inline void storeRows(const QString& file, const QString& table, const ReportRow
     DbError err;
     auto db = Database::open(file, &err);
     QVERIFY2(db, qPrintable(err.text));
+    Database::Transaction transaction(*db);
     auto rs = db->openTable(table, &err);
     QVERIFY2(rs, qPrintable(err.text));
     for (const QVariantMap& row : rows) {
@@ -289,6 +290,7 @@ inline void storeRows(const QString& file, const QString& table, const ReportRow
         }
         QVERIFY2(rs->update(&err), qPrintable(err.text));
     }
+    QVERIFY2(transaction.commit(&err), qPrintable(err.text));
 }
 
 inline void storeReceipts(const ReportRows& rows)

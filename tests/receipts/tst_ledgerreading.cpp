@@ -109,9 +109,11 @@ struct Scenario
                  RowOutcome::Status::Saved);
         const ReferenceFileLookups lookups = ReferenceFileLookups::read();
         for (const QString& month : generated)
-            QCOMPARE(
-                GenerateForecasts(*db, month, "1997", lookups, kNow, [] { return true; }).status,
-                GenerationResult::Status::Done);
+            QCOMPARE(GenerateForecasts(
+                         *db, *GenerationMonth::check({.year = "1997", .month = month}, nullptr),
+                         lookups, kNow, [] { return true; })
+                         .status,
+                     GenerationResult::Status::Done);
 
         const ReceiptRules rules = ReceiptRules::from(data.ctx.settings); // AppelAnnulNeg off
         const auto save = [&](std::optional<qint64> key, const ReceiptTexts& t) {

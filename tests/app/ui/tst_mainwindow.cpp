@@ -668,7 +668,7 @@ private slots:
         pvtest::TempDataDir dir;
         MainWindow w;
         w.StartUp();
-        w.context().settings.honoAuto = "YES";
+        w.context().settings.honoAuto = true;
         bool exited = false;
         connect(&w, &MainWindow::exitRequested, this, [&] { exited = true; });
         w.findChild<QAction*>("MNU_QUITTER")->trigger();

@@ -6,6 +6,7 @@
 #include "app/ui/ParameterDialog.h"
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
+#include "browse/ui/ReportProgressWindow.h"
 #include "receipts/ui/ArrearsDialog.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
 #include "receipts/ui/ReminderDialog.h"
@@ -75,6 +76,8 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         line.proposedLevel = kFormalNotice;
         return std::make_unique<ReminderDialog>(ctx, QList<ArrearsLine>{line, line});
     }
+    if (form == "impression")
+        return std::make_unique<ReportProgressWindow>("COMPTE.RPT");
     return std::make_unique<LabelListsDialog>(ctx);
 }
 
@@ -138,6 +141,8 @@ private slots:
                                  << "impayes.html";
         QTest::newRow("reminder letters") << "relance"
                                           << "impayes.html";
+        QTest::newRow("report in progress") << "impression"
+                                            << "impressions.html";
     }
     void windowSuitsScreenAndKeyboard()
     {

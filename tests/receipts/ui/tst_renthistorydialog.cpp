@@ -249,7 +249,7 @@ private slots:
         QFETCH(QString, leaseDuty);
         RentCycleData data;
         data.addRentRows({"A101|DURAND Paul|01|1997|1000|55|0|0"});
-        ctx().settings.droitBailAuto = "YES";
+        ctx().settings.droitBailAuto = true;
         ctx().settings.droitBailTaux = 2.5f;
         ctx().settings.droitBailPlancher = 1000;
         RentHistoryDialog form(ctx());
