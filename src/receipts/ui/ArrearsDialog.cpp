@@ -70,6 +70,7 @@ ArrearsDialog::ArrearsDialog(AppContext& ctx, QWidget* parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setTabKeyNavigation(false); // Tab goes on to the buttons
     m_grid->setAlternatingRowColors(true);
     m_grid->setSortingEnabled(true);
     m_grid->sortByColumn(kArrearsOwed, Qt::DescendingOrder);

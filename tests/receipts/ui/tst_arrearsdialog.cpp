@@ -7,6 +7,7 @@
 #include "receipts/ArrearsModel.h"
 #include "receipts/ui/ArrearsDialog.h"
 #include "receipts/ui/ReceiptWindows.h"
+#include "receipts/ui/ReminderDialog.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -375,6 +376,47 @@ private slots:
         QCOMPARE(MessageService::shown().size(), 1);
         QCOMPARE(ReportOutput::runs().size(), 0);
         QCOMPARE(reminderTexts(), QStringList({kFirstReminder}));
+    }
+
+    // From the keyboard: Tab goes through the grid and the buttons; Alt+I is
+    // the grid; Enter in the grid presses "Fermer".
+    void keyboard()
+    {
+        ArrearsData data(ctx());
+        ArrearsDialog w(ctx());
+        QVERIFY(pvtest::activate(&w));
+        grid(w)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(pvtest::tabChain(grid(w)),
+                 QStringList({"grille", "imprimer", "relancer", "exporter", "fermer"}));
+        pvtest::child<QPushButton>(&w, "fermer")->setFocus();
+        QCOMPARE(pvtest::altKey(&w, 'i'), "grille");
+        QTest::keyClick(grid(w), Qt::Key_Return);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
+    // The letter form from the keyboard: Tab from the level to the output and
+    // the buttons; Alt and a digit choose a level; Enter prints.
+    void letterFormFromTheKeyboard()
+    {
+        ArrearsData data(ctx());
+        ReportOutput::redirectToPdf(data.file("pdf"));
+        QList<ArrearsLine> lines;
+        QVERIFY(ReadArrears(QDate(1997, 5, 15), &lines, nullptr));
+        ReminderDialog form(ctx(), {lines.first()});
+        QVERIFY(pvtest::activate(&form));
+        auto* proposed = pvtest::child<QRadioButton>(&form, "niveau2");
+        QVERIFY(proposed->hasFocus() || proposed->isChecked());
+        proposed->setFocus(Qt::TabFocusReason);
+        QCOMPARE(pvtest::tabChain(proposed),
+                 QStringList({"niveau2", "OutputList", "Print_Report", "Command1"}));
+        QCOMPARE(pvtest::altKey(&form, '3'), "niveau3");
+        QTRY_VERIFY(
+            pvtest::child<QRadioButton>(&form, "niveau3")->isChecked()); // clicked after a while
+        MessageService::setNextAnswer(QMessageBox::No);
+        QTest::keyClick(pvtest::child<QWidget>(&form, "OutputList"), Qt::Key_Return);
+        QCOMPARE(ReportOutput::runs().size(), 1);
+        QCOMPARE(ReportOutput::runs().first().report, QStringLiteral("RELANCE3.RPT"));
     }
 
     // Its entry function opens the list modally.
