@@ -88,9 +88,9 @@ QList<ArrearsLine> ArrearsLines(const QList<TenantLedger>& ledgers,
         ArrearsLine line;
         line.tenancy = ledger.tenancy;
         line.owed = ledger.owed;
-        line.oldestUnpaid = *ledger.oldestUnpaid;
-        const LedgerMonthRow* oldest = ledger.month(line.oldestUnpaid);
-        line.oldestDue = oldest ? oldest->dueDate : line.oldestUnpaid.firstDay();
+        line.oldestUnpaid = ledger.oldestUnpaid;
+        const LedgerMonthRow* oldest = ledger.month(*ledger.oldestUnpaid);
+        line.oldestDue = oldest ? oldest->dueDate : ledger.oldestUnpaid->firstDay();
         line.daysLate = int(std::max<qint64>(0, line.oldestDue.daysTo(asOf)));
         line.ageing = ledger.ageing;
         const QList<ReminderSent> sent = byTenancy.value(ledger.tenancy);

@@ -66,9 +66,9 @@ struct ArrearsLine
 {
     TenancyKey tenancy;
     qint64 owed = 0;
-    LedgerMonth oldestUnpaid;
-    QDate oldestDue;  // its due date
-    int daysLate = 0; // from oldestDue to the date
+    std::optional<Period> oldestUnpaid; // set on every line of ArrearsLines
+    QDate oldestDue;                    // its due date
+    int daysLate = 0;                   // from oldestDue to the date
     LedgerAgeing ageing;
     std::optional<ReminderSent> lastReminder; // the last sent, whatever its debt
     int proposedLevel = kFriendlyReminder;

@@ -45,7 +45,7 @@ QVariant sortKey(const ArrearsLine& l, int column)
     if (isAmount(column))
         return centsOf(l, column);
     if (column == kArrearsOldest)
-        return l.oldestUnpaid.index();
+        return l.oldestUnpaid ? l.oldestUnpaid->index() : -1;
     if (column == kArrearsLastReminder) // none first, then by date and level
         return l.lastReminder ? l.lastReminder->date.toJulianDay() * 4 + l.lastReminder->level
                               : qint64(-1);
@@ -68,7 +68,7 @@ QString ArrearsCellText(const ArrearsLine& l, int column)
     case kArrearsTenant:
         return l.tenancy.name;
     case kArrearsOldest:
-        return l.oldestUnpaid.text();
+        return l.oldestUnpaid ? l.oldestUnpaid->text() : QString();
     case kArrearsLastReminder:
         if (!l.lastReminder)
             return QString();

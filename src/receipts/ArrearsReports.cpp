@@ -32,14 +32,14 @@ QVariantList addressLines(const QStringList& lines)
     return NonBlankLines(lines);
 }
 
-QString monthText(const LedgerMonth& m)
+QString monthText(const Period& m)
 {
-    return FrenchMonthText(m.year, m.month);
+    return FrenchMonthText(m.year(), m.month());
 }
 
-QString monthTitle(const LedgerMonth& m)
+QString monthTitle(const Period& m)
 {
-    return FrenchMonthTitle(m.year, m.month);
+    return FrenchMonthTitle(m.year(), m.month());
 }
 
 QString tenancyText(const TenancyKey& t)
@@ -142,7 +142,7 @@ QVariantMap ShapeArrearsList(const ReportRows& rows)
             {QStringLiteral("lot"), l.tenancy.code},
             {QStringLiteral("locataire"), l.tenancy.name},
             {QStringLiteral("du"), EurosText(l.owed)},
-            {QStringLiteral("mois_ancien"), l.oldestUnpaid.text()},
+            {QStringLiteral("mois_ancien"), ArrearsCellText(l, kArrearsOldest)},
             {QStringLiteral("a30"), amountOrBlank(l.ageing.upTo30)},
             {QStringLiteral("a60"), amountOrBlank(l.ageing.upTo60)},
             {QStringLiteral("a90"), amountOrBlank(l.ageing.upTo90)},

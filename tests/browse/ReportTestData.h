@@ -12,8 +12,10 @@
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptListReports.h"
 #include "receipts/RentCycleReports.h"
+#include "regularisation/RegularisationReport.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
+#include "tax/Form2044Report.h"
 #include "tax/TaxReports.h"
 
 #include <QProcess>
@@ -91,8 +93,9 @@ inline const ReportDefinition* definitionOf(const QString& file)
     for (const ReportDefinition* def :
          {&QuittanceReport(), &ReceiptsByMonthReport(), &ReceiptsByLotReport(),
           &ExpenseListReport(), &ChargeStatementReport(), &ForecastLetterReport(),
-          &AccountStatementReport(), &ArrearsListReport(), &ReminderLetterReport(kFriendlyReminder),
-          &ReminderLetterReport(kFormalNotice), &ReminderLetterReport(kBailiffSummary)})
+          &AccountStatementReport(), &RegularisationStatementReport(), &ArrearsListReport(),
+          &ReminderLetterReport(kFriendlyReminder), &ReminderLetterReport(kFormalNotice),
+          &ReminderLetterReport(kBailiffSummary)})
         if (def->fileName == file)
             return def;
     return FindTaxReportDefinition(file);
@@ -131,22 +134,18 @@ inline ReminderLetter sampleLetter(int level)
 {
     TenantLedgerFacts facts;
     facts.tenancy = TenancyKey::of(u"AB01", u"DURAND Paul");
-    facts.entry = LedgerMonth{1997, 2};
+    facts.entry = Period::of(1997, 2);
     for (int month = 2; month <= 5; ++month) {
-        LedgerLine called;
-        called.month = {1997, month};
-        called.kind = LedgerLineKind::Forecast;
-        called.due = 60000;
-        called.key = month;
-        facts.lines << called;
+        facts.lines << LedgerLine{.month = *Period::of(1997, month),
+                                  .kind = LedgerLineKind::Forecast,
+                                  .due = 60000,
+                                  .key = month};
     }
-    LedgerLine paid;
-    paid.month = {1997, 3};
-    paid.kind = LedgerLineKind::Payment;
-    paid.received = 25000;
-    paid.receiptKey = 41;
-    paid.key = 10;
-    facts.lines << paid;
+    facts.lines << LedgerLine{.month = *Period::of(1997, 3),
+                              .kind = LedgerLineKind::Payment,
+                              .received = 25000,
+                              .receiptKey = 41,
+                              .key = 10};
     ReminderLetter letter;
     letter.level = level;
     letter.date = QDate(1997, 5, 15);
@@ -164,8 +163,32 @@ inline ReminderLetter sampleLetter(int level)
 }
 
 // One row of each table a delivered report reads, every amount non-zero.
-inline ReportRows sampleRows(const QString& table)
+// A return of two years' deficits, one property.
+inline ReportRows sampleReturnRows()
 {
+    pv::Form2044Return ret;
+    ret.year = 2025;
+    ret.header.ownerName = "MARTIN Anne";
+    ret.header.ownerAddress = "3 place Bellecour";
+    pv::PropertyColumn p;
+    p.property.key = "AB";
+    p.property.residence = true;
+    p.property.address = "12 rue des Lilas";
+    p.property.lots = {"AB01"};
+    p.lines.amounts = QList<pv::Money>(pv::Form2044Lines().size(), pv::Money::fromCents(12345));
+    ret.properties << p;
+    ret.total = p.lines;
+    const auto cents = &pv::Money::fromCents;
+    ret.result = pv::SplitResult(2025, cents(100000), cents(600000), cents(-1500000),
+                                 {{2015, cents(5000)}, {2019, cents(7000)}});
+    ret.micro = pv::CompareMicroFoncier(cents(1200000), cents(900000));
+    return pv::Form2044Rows(ret);
+}
+
+inline ReportRows sampleRows(const QString& table, const QString& file = QString())
+{
+    if (file == u"DECL2044.RPT")
+        return sampleReturnRows();
     if (table == u"recettes")
         return {receipt(1, "DURAND Paul", "MARTIN Anne", 1997, 5, 3000, 75, 200, 15),
                 receipt(2, "PETIT Luc", "MARTIN Anne", 1997, 5, 2000, 50, 100, -10)};
@@ -209,20 +232,35 @@ inline ReportRows sampleRows(const QString& table)
     if (table == u"journal")
         return {journalLine(1, "DURAND Paul", "A", "L", 3000, 10),
                 journalLine(2, "DURAND Paul", "A", "B", 75, 20)};
+    if (table == u"regularisations") { // made by the program: a tenant's statement a row
+        LotYearFacts facts;
+        facts.lotCode = "AB01";
+        facts.year = 1997;
+        facts.occupancies = {{"DURAND Paul", QDate(1997, 1, 1), QDate(1997, 6, 30)}};
+        facts.charges = {{1, "Eau froide", 21240}, {2, "Ascenseur", 9000}};
+        facts.provisions = {{"DURAND Paul", 15000}};
+        SharingNotes notes;
+        notes.insert(1, {"Tantièmes généraux", 100, 1000, 212400});
+        const LotRegularisation lot = RegulariseLot(facts, notes);
+        const JournalLot parties{
+            "12 rue des Lilas", "Bâtiment B",        "69003 LYON", "07",
+            "MARTIN Anne",      "3 place Bellecour", "Escalier C", "69002 LYON"};
+        return {StatementRow(lot, lot.occupants[0], parties, QDate(1999, 3, 15))};
+    }
     if (table == u"relance") // built by the program: one letter a row
         return ReminderLetterRows({sampleLetter(kFriendlyReminder)});
     if (table == u"impayes") {
         ArrearsLine late;
         late.tenancy = TenancyKey::of(u"AB01", u"DURAND Paul");
         late.owed = 215000;
-        late.oldestUnpaid = {1997, 2};
+        late.oldestUnpaid = Period::of(1997, 2);
         late.ageing = {60000, 60000, 35000, 60000};
         late.lastReminder = sampleLetter(kFriendlyReminder).earlier.first();
         late.proposedLevel = kFormalNotice;
         ArrearsLine recent;
         recent.tenancy = TenancyKey::of(u"AB02", u"PETIT Luc");
         recent.owed = 12050;
-        recent.oldestUnpaid = {1997, 5};
+        recent.oldestUnpaid = Period::of(1997, 5);
         recent.ageing = {12050, 0, 0, 0};
         return ArrearsListRows({late, recent}, QDate(1997, 5, 15));
     }

@@ -26,30 +26,26 @@ std::optional<ReminderSent> sent(int level, const QDate& date)
 
 LedgerLine forecast(int month, qint64 cents)
 {
-    LedgerLine l;
-    l.month = {1997, month};
-    l.kind = LedgerLineKind::Forecast;
-    l.due = cents;
-    l.key = month;
-    return l;
+    return {.month = *Period::of(1997, month),
+            .kind = LedgerLineKind::Forecast,
+            .due = cents,
+            .key = month};
 }
 
 LedgerLine payment(qint64 receipt, int month, qint64 cents)
 {
-    LedgerLine l;
-    l.month = {1997, month};
-    l.kind = LedgerLineKind::Payment;
-    l.received = cents;
-    l.receiptKey = receipt;
-    l.key = 100 + receipt;
-    return l;
+    return {.month = *Period::of(1997, month),
+            .kind = LedgerLineKind::Payment,
+            .received = cents,
+            .receiptKey = receipt,
+            .key = 100 + receipt};
 }
 
 TenantLedger ledger(const TenancyKey& tenancy, int firstMonth, const QList<LedgerLine>& lines)
 {
     TenantLedgerFacts f;
     f.tenancy = tenancy;
-    f.entry = LedgerMonth{1997, firstMonth};
+    f.entry = Period::of(1997, firstMonth);
     f.lines = lines;
     return ComputeTenantLedger(f, kToday);
 }
@@ -123,7 +119,7 @@ private slots:
         const ArrearsLine& d = lines[0];
         QCOMPARE(d.tenancy, rtest::durand());
         QCOMPARE(d.owed, 190000);
-        QCOMPARE(d.oldestUnpaid, (LedgerMonth{1997, 2}));
+        QCOMPARE(d.oldestUnpaid, Period::of(1997, 2));
         QCOMPARE(d.oldestDue, QDate(1997, 2, 1));
         QCOMPARE(d.daysLate, 103);
         QCOMPARE(d.ageing.over90, 25000);
@@ -162,7 +158,7 @@ private slots:
             texts << QStringLiteral("%1 %2 %3 %4 %5/%6/%7/%8 %9")
                          .arg(l.tenancy.code, l.tenancy.name)
                          .arg(l.owed)
-                         .arg(l.oldestUnpaid.text())
+                         .arg(l.oldestUnpaid->text())
                          .arg(l.ageing.upTo30)
                          .arg(l.ageing.upTo60)
                          .arg(l.ageing.upTo90)

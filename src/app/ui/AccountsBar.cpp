@@ -4,6 +4,7 @@
 #include "base/ui/OpenForm.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
+#include "regularisation/ui/RegularisationWindows.h"
 #include "tools/ui/ToolWindows.h"
 
 #include <QToolBar>
@@ -25,6 +26,8 @@ const PictureButton kButtons[] = {
     {"gestion", "Gestion des comptes locataires", "accounts", false, &OpenTenantAccounts},
     {"rouge", "Impression des comptes locataires", "print", false, &OpenTenantAccountsPrinting},
     {"impayes", "Impayés et relances", "arrears", false, &OpenArrears},
+    {"regul", "Régularisation annuelle des charges locatives", "regularisation", false,
+     &OpenChargeRegularisation},
     {"calcul", "Calculatrice", "calculator", true, &OpenCalculator},
     {"proprio", "Gestion des propriétaires", "owners", true, &OpenOwners},
     {"resid", "Gestion des résidences et des locataires", "residences", false, &OpenResidences},

@@ -1,6 +1,5 @@
 #include "app/ui/ButtonBar.h"
 
-#include "base/Resources.h"
 #include "base/ui/BarKeys.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/Pictures.h"
@@ -34,12 +33,11 @@ QToolBar* AddButtonBar(QDialog& dialog, AppContext& ctx, std::span<const Picture
     bar->setObjectName(QStringLiteral("Toolbar1"));
     bar->setIconSize(QSize(iconSize, iconSize));
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    InitResources();
     for (const PictureButton& b : buttons) {
         if (b.separatorBefore)
             bar->addSeparator();
         const QString key = QLatin1String(b.key);
-        // A drawing stays sharp on scaled screens; some buttons have only a bitmap.
+        // The drawing when there is one, sharp at any scale; else the 32-pixel picture.
         const QString picture = QLatin1String(b.picture);
         const QIcon icon = QFile::exists(QStringLiteral(":/pictures/buttons/%1.svg").arg(picture))
                                ? Pictures::buttonIcon(picture)

@@ -5,8 +5,10 @@
 #include "base/Settings.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
+#include "base/ui/WindowFit.h"
 #include "browse/ReportTexts.h"
 #include "browse/ui/ExportButton.h"
+#include "browse/ui/GridColumnFit.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/ArrearsModel.h"
 #include "receipts/ArrearsReports.h"
@@ -21,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -75,16 +76,13 @@ ArrearsDialog::ArrearsDialog(AppContext& ctx, QWidget* parent)
     m_grid->setSortingEnabled(true);
     m_grid->sortByColumn(kArrearsOwed, Qt::DescendingOrder);
     m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->horizontalHeader()->setSectionsMovable(true);
-    // Every column shows at 1024 pixels wide; a longer name is cut, its column widened by hand.
+    // The columns share the grid's width: the tenant and the last reminder give
+    // up theirs first, never below their heading; the amounts come into view first.
     const QFontMetrics fm(m_grid->font());
-    const auto widthFor = [&fm](const char* sample) {
-        return fm.horizontalAdvance(QString::fromUtf8(sample)) + 14;
-    };
-    const std::pair<int, const char*> widths[] = {
+    const std::pair<int, const char*> samples[] = {
         {kArrearsLot, "A000"},
-        {kArrearsTenant, "MONTMORENCY-LAVAL"},
+        {kArrearsTenant, "MONTMORENCY-LAVAL Jean"},
         {kArrearsOwed, "00 000,00"},
         {kArrearsOldest, "00/0000"},
         {kArrearsUpTo30, "0 000,00"},
@@ -94,15 +92,20 @@ ArrearsDialog::ArrearsDialog(AppContext& ctx, QWidget* parent)
         {kArrearsLastReminder, "00/00/0000 (mise en demeure)"},
         {kArrearsProposed, "Mise en demeure"},
     };
-    int gridWidth =
-        2 * m_grid->frameWidth() + m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    for (const auto& [column, sample] : widths) {
-        const int w =
-            std::max(widthFor(sample), m_grid->horizontalHeader()->sectionSizeHint(column));
-        m_grid->setColumnWidth(column, w);
-        gridWidth += w;
+    auto* fit = new GridColumnFit(m_grid);
+    for (const auto& [column, sample] : samples) {
+        const int heading = fit->headingWidth(column);
+        const int wish = std::max(heading, fm.horizontalAdvance(QString::fromUtf8(sample)) + 14);
+        const bool text = column == kArrearsTenant || column == kArrearsLastReminder;
+        fit->setColumn(column, {wish, heading, text});
     }
-    m_grid->setMinimumSize(std::min(gridWidth, 960), 240);
+    fit->setKeepInView(kArrearsOver90);
+    m_grid->setMinimumWidth(fit->leastViewWidth());
+    // A few rows at least; the window gives the grid what it can.
+    m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height() +
+                             4 * m_grid->verticalHeader()->defaultSectionSize() +
+                             2 * m_grid->frameWidth());
+    m_preferredGridWidth = fit->preferredViewWidth();
 
     auto* title = new QLabel(
         QString::fromUtf8("&Impayés au %1 :").arg(m_asOf.toString(QStringLiteral("dd/MM/yyyy"))),
@@ -184,7 +187,8 @@ ArrearsDialog::ArrearsDialog(AppContext& ctx, QWidget* parent)
             &ArrearsDialog::enableButtons);
 
     refresh();
-    resize(sizeHint().width(), 560);
+    resize(std::max(sizeHint().width(), m_preferredGridWidth + 24), 560);
+    RememberSize(this);
 }
 
 void ArrearsDialog::refresh()

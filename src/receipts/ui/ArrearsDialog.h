@@ -42,6 +42,7 @@ private:
 
     AppContext& m_ctx;
     QDate m_asOf;
+    int m_preferredGridWidth = 0;
     ArrearsModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     QTableView* m_grid = nullptr;

@@ -33,7 +33,9 @@ QString situation(const QList<ArrearsLine>& lines)
         const ArrearsLine& l = lines.first();
         QString text = QString::fromUtf8("%1, lot %2 : %3 restant dû depuis %4.")
                            .arg(l.tenancy.name, l.tenancy.code, EurosText(l.owed),
-                                FrenchMonthText(l.oldestUnpaid.year, l.oldestUnpaid.month));
+                                l.oldestUnpaid ? FrenchMonthText(l.oldestUnpaid->year(),
+                                                                 l.oldestUnpaid->month())
+                                               : QString());
         text += u'\n';
         text += l.lastReminder ? QString::fromUtf8("Dernière relance : ") +
                                      ArrearsCellText(l, kArrearsLastReminder) + u'.'
