@@ -128,6 +128,20 @@ bool ReadMailJournal(Database& management, QList<JournalMail>* mails, DbError* e
         error);
 }
 
+bool LastAddressOf(Database& management, const QString& recipient, QString* address, DbError* error)
+{
+    address->clear();
+    return management.scan(
+        QStringLiteral("SELECT adresse FROM journal_courriels WHERE destinataire = ? "
+                       "ORDER BY date DESC, cleunik DESC"),
+        {recipient.trimmed()},
+        [address](const ScanRow& row) {
+            *address = row.text(0);
+            return false;
+        },
+        error);
+}
+
 bool ReadJournalMail(Database& management, qint64 key, JournalMail* mail, QByteArray* attachment,
                      DbError* error)
 {

@@ -45,6 +45,11 @@ bool NoteMailResult(Database& management, qint64 key, const SendResult& result,
                     const QDateTime& when, DbError* error);
 // Every line, the latest first, without the PDFs.
 bool ReadMailJournal(Database& management, QList<JournalMail>* mails, DbError* error);
+// The address of the latest line to `recipient` (its name as noted; blanks
+// around ignored); empty when the journal has none. Until the recipients'
+// addresses are kept elsewhere, the send windows propose it.
+bool LastAddressOf(Database& management, const QString& recipient, QString* address,
+                   DbError* error);
 // One line and its PDF (empty once sent); false with DbErr::NoCurrentRecord
 // when it is gone.
 bool ReadJournalMail(Database& management, qint64 key, JournalMail* mail, QByteArray* attachment,

@@ -41,7 +41,8 @@ struct Sender
     QString password;
 };
 
-bool prepareSender(Sender* sender, QString* why)
+// The journal open and the settings read, or why not.
+bool openSettings(Sender* sender, QString* why)
 {
     DbError e;
     sender->management = OpenManagementDatabase(&e);
@@ -62,6 +63,13 @@ bool prepareSender(Sender* sender, QString* why)
                                  "(Préférences / Réglages des courriels).");
         return false;
     }
+    return true;
+}
+
+bool prepareSender(Sender* sender, QString* why)
+{
+    if (!openSettings(sender, why))
+        return false;
     sender->settings.server.connectTimeout = Timings::current().mailConnect;
     sender->settings.server.transferTimeout = Timings::current().mailTransfer;
     if (!sender->settings.server.user.isEmpty()) {
@@ -182,6 +190,16 @@ void tell(QWidget* parent, const MailRunTally& tally, int asked)
 }
 
 } // namespace
+
+bool MailSendingReady(QWidget* parent)
+{
+    Sender sender;
+    QString why;
+    if (openSettings(&sender, &why))
+        return true;
+    MessageService::exclamation(parent, why);
+    return false;
+}
 
 MailRunTally SendDocumentsByMail(QWidget* parent, AppContext& ctx,
                                  const QList<MailDocument>& documents)

@@ -28,6 +28,9 @@ struct MailRunTally
     QString refused;         // nothing was tried: no settings, no password, no journal
 };
 
+// Whether the settings let mails go (a server and a sender set); false once
+// said why. For a window to ask before it asks the user for addresses.
+bool MailSendingReady(QWidget* parent);
 // Sends `documents`, says how it went, and gives the tally.
 MailRunTally SendDocumentsByMail(QWidget* parent, AppContext& ctx,
                                  const QList<MailDocument>& documents);

@@ -4,14 +4,20 @@
 #include "base/ui/MessageService.h"
 #include "base/ui/MonthBox.h"
 #include "browse/PrintForms.h"
+#include "mail/MailJournal.h"
+#include "mail/ui/MailSending.h"
+#include "receipts/QuittanceMails.h"
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptEntry.h"
+#include "store/EntryDatabases.h"
+#include "store/ManagementDatabase.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -53,6 +59,8 @@ QuittancesPrintDialog::QuittancesPrintDialog(AppContext& ctx, QWidget* parent)
     copiesLayout->addStretch();
     body()->addWidget(copiesFrame);
     addButtons();
+    QPushButton* send = addSideButton(QStringLiteral("Envoyer par co&urriel"), "envoyer");
+    connect(send, &QPushButton::clicked, this, [this] { sendByMail(); });
 
     showLotWith(m_oneLot);
 
@@ -77,6 +85,48 @@ void QuittancesPrintDialog::print()
         return;
     }
     run(MonthQuittancesRequest(*month, chosenLotWhen(m_oneLot), copies));
+}
+
+void QuittancesPrintDialog::sendByMail()
+{
+    const int year = takeYear();
+    const std::optional<Period> month = Period::of(year, m_monthScroll->value());
+    if (!month) {
+        MessageService::critical(this, kBadReceiptYear);
+        return;
+    }
+    if (!MailSendingReady(this))
+        return;
+    QList<MailDocument> documents;
+    QString why;
+    if (!MonthQuittanceMails(*month, chosenLotWhen(m_oneLot).value_or(QString()), &documents,
+                             &why)) {
+        MessageService::critical(this, why);
+        return;
+    }
+    if (documents.isEmpty()) {
+        MessageService::information(this, QString::fromUtf8("Aucune quittance à envoyer pour "
+                                                            "%1.")
+                                              .arg(month->text()));
+        return;
+    }
+    // The address of each tenant, the one last used proposed.
+    DbError e;
+    std::unique_ptr<Database> management = OpenManagementDatabase(&e);
+    for (MailDocument& d : documents) {
+        QString last;
+        DbError ignored;
+        if (management)
+            LastAddressOf(*management, d.recipient, &last, &ignored);
+        bool ok = false;
+        d.address = MessageService::input(
+            this, QString::fromUtf8("Adresse e-mail de %1 (%2) :").arg(d.recipient, d.title),
+            QStringLiteral("Envoi des quittances"), last, &ok);
+        if (!ok)
+            return;
+    }
+    management.reset();
+    SendDocumentsByMail(this, m_ctx, documents);
 }
 
 } // namespace pv
