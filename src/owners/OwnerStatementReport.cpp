@@ -102,7 +102,10 @@ QVariantMap ShapeOwnerStatements(const ReportRows& rows)
         for (const auto& [label, amount] : balanceLines(s))
             balance << QVariantMap{{QStringLiteral("libelle"), label},
                                    {QStringLiteral("montant"), euros(amount)}};
+        // The total's line is headed "Total": no lot, no address.
         QVariantMap total = lotData(s.figures.total());
+        total.remove(QStringLiteral("lot"));
+        total.remove(QStringLiteral("adresse"));
         statements << QVariantMap{
             {QStringLiteral("proprietaire"), owner.name},
             {QStringLiteral("proprietaire_adresse"), NonBlankLines(owner.address)},

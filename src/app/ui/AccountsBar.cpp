@@ -2,6 +2,8 @@
 
 #include "app/ui/ButtonBar.h"
 #include "base/ui/OpenForm.h"
+#include "mail/ui/MailWindows.h"
+#include "owners/ui/OwnerWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "regularisation/ui/RegularisationWindows.h"
@@ -28,6 +30,10 @@ const PictureButton kButtons[] = {
     {"impayes", "Impayés et relances", "arrears", false, &OpenArrears},
     {"regul", "Régularisation annuelle des charges locatives", "regularisation", false,
      &OpenChargeRegularisation},
+    {"releve", "Relevé de gestion des propriétaires", "ownerstatement", true,
+     &OpenOwnerStatement},
+    {"courriels", "Journal des courriels", "mailjournal", false, &OpenMailJournal},
+    {"reglcourriel", "Réglages des courriels", "mailsettings", false, &OpenMailSettings},
     {"calcul", "Calculatrice", "calculator", true, &OpenCalculator},
     {"proprio", "Gestion des propriétaires", "owners", true, &OpenOwners},
     {"resid", "Gestion des résidences et des locataires", "residences", false, &OpenResidences},

@@ -58,7 +58,7 @@ QTableWidgetItem* cell(const QString& text, bool amount = false)
 
 QString euros(Money m)
 {
-    return AmountText(m.toDouble());
+    return FormatGroupedAmount(m.toDouble());
 }
 
 QTableWidget* grid(const char* name, const QStringList& headings, QWidget* parent)

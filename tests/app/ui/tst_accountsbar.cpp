@@ -6,6 +6,7 @@
 #include "base/Timings.h"
 #include "base/ui/MessageService.h"
 #include "store/EntryDatabases.h"
+#include "store/ManagementDatabase.h"
 
 #include <QAction>
 #include <QDialog>
@@ -60,9 +61,12 @@ private slots:
         QCOMPARE(w.objectName(), QStringLiteral("menucpte"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des comptes locataires"));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
-        QCOMPARE(keys(w), QStringList({"sortie", "|", "histo", "|", "edition", "grecauto",
-                                       "gestion", "rouge", "impayes", "regul", "|", "calcul", "|",
-                                       "proprio", "resid", "|", "editquit"}));
+        QCOMPARE(
+            keys(w),
+            QStringList(
+                {"sortie", "|",       "histo", "|",       "edition", "grecauto",  "gestion",
+                 "rouge",  "impayes", "regul", "|",       "releve",  "courriels", "reglcourriel",
+                 "|",      "calcul",  "|",     "proprio", "resid",   "|",         "editquit"}));
         const QStringList tooltips = {
             "Sortie de la gestion des comptes",
             "Gestion de l'historique des recettes ", // the trailing blank belongs to it
@@ -72,6 +76,9 @@ private slots:
             "Impression des comptes locataires",
             QString::fromUtf8("Impayés et relances"),
             QString::fromUtf8("Régularisation annuelle des charges locatives"),
+            QString::fromUtf8("Relevé de gestion des propriétaires"),
+            "Journal des courriels",
+            QString::fromUtf8("Réglages des courriels"),
             "Calculatrice",
             QString::fromUtf8("Gestion des propriétaires"),
             QString::fromUtf8("Gestion des résidences et des locataires"),
@@ -110,6 +117,12 @@ private slots:
                                  << "impayes";
         QTest::newRow("regul") << "regul"
                                << "regulchg";
+        QTest::newRow("releve") << "releve"
+                                << "relevegestion";
+        QTest::newRow("courriels") << "courriels"
+                                   << "journalcourriels";
+        QTest::newRow("reglcourriel") << "reglcourriel"
+                                      << "reglagescourriel";
         QTest::newRow("editquit") << "editquit"
                                   << "editquit";
         QTest::newRow("calcul") << "calcul"
@@ -124,6 +137,8 @@ private slots:
         QVERIFY(CreateEntryDatabase("RECETTES.MDB", &error));
         for (const QString& step : UpgradeStepLabels())
             QVERIFY(RunUpgradeStep(step, &error));
+        // The mail windows read their settings and journal there.
+        QVERIFY(CheckManagementDatabase(ctx().clock.now(), false).ok());
         AccountsBar w(ctx());
         w.show();
         QCOMPARE(action(w, key)->isEnabled(), !window.isEmpty());
@@ -164,9 +179,10 @@ private slots:
         auto* exit = qobject_cast<QToolButton*>(bar(w)->widgetForAction(action(w, "sortie")));
         exit->setFocus(Qt::TabFocusReason);
         QVERIFY(exit->hasFocus());
-        QCOMPARE(pvtest::tabChain(exit).mid(0, 12),
+        QCOMPARE(pvtest::tabChain(exit).mid(0, 15),
                  QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge",
-                              "impayes", "regul", "calcul", "proprio", "resid", "editquit"}));
+                              "impayes", "regul", "releve", "courriels", "reglcourriel", "calcul",
+                              "proprio", "resid", "editquit"}));
         exit->setFocus(Qt::TabFocusReason);
         QTest::keyClick(exit, Qt::Key_Return);
         QVERIFY(!w.isVisible());
@@ -214,6 +230,12 @@ private slots:
         QTest::newRow("arrears") << "impayes"
                                  << "impayes"
                                  << "impayes.html";
+        QTest::newRow("owner's statement") << "releve"
+                                           << "relevegestion"
+                                           << "relevegestion.html";
+        QTest::newRow("mail journal") << "courriels"
+                                      << "journalcourriels"
+                                      << "courriels.html";
     }
     void f1OpensTheWindowsChapter()
     {

@@ -18,6 +18,9 @@
 #include "entries/ui/ExpenseEntryDialog.h"
 #include "entries/ui/ExpensesPrintDialog.h"
 #include "entries/ui/MiscEntryDialog.h"
+#include "mail/ui/MailJournalDialog.h"
+#include "mail/ui/MailSettingsDialog.h"
+#include "owners/ui/OwnerStatementDialog.h"
 #include "receipts/ui/ArrearsDialog.h"
 #include "receipts/ui/CalendarDialog.h"
 #include "receipts/ui/MonthlyGenerationDialog.h"
@@ -174,6 +177,12 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<ReportProgressWindow>("COMPTE.RPT");
     if (form == "impayes")
         return std::make_unique<ArrearsDialog>(ctx);
+    if (form == "relevegestion")
+        return std::make_unique<OwnerStatementDialog>(ctx);
+    if (form == "reglagescourriel")
+        return std::make_unique<MailSettingsDialog>(ctx);
+    if (form == "journalcourriels")
+        return std::make_unique<MailJournalDialog>(ctx);
     if (form == "relance") {
         ArrearsLine line;
         line.tenancy = TenancyKey::of(u"A101", u"DURAND Paul");
@@ -416,6 +425,9 @@ private slots:
             {"report in progress", "impression", "impressions.html", false},
             {"arrears", "impayes", "impayes.html", true},
             {"reminder letters", "relance", "impayes.html", false},
+            {"owner's statement", "relevegestion", "relevegestion.html", true},
+            {"mail settings", "reglagescourriel", "courriels.html", false},
+            {"mail journal", "journalcourriels", "courriels.html", true},
         };
         for (const auto& r : rows)
             QTest::newRow(r.row) << QString::fromLatin1(r.form) << QString::fromLatin1(r.chapter)
