@@ -4,6 +4,8 @@
 // (smtp_test_server.py, on aiosmtpd), and the reading of the mails it took
 // (read_mail.py, Python's email module): for the tests that send documents.
 
+#include "base/ui/SecretStore.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -16,6 +18,35 @@
 #include <QTest>
 
 namespace pvtest {
+
+// The secrets of the test: a map, never the desktop's.
+class TestSecrets : public pv::SecretStore
+{
+public:
+    Read read(const QString& key) override
+    {
+        Read r;
+        r.ok = m_secrets.contains(key);
+        r.missing = !r.ok;
+        r.secret = m_secrets.value(key);
+        if (!r.ok)
+            r.error = "aucun mot de passe n'est enregistré";
+        return r;
+    }
+    QString write(const QString& key, const QString& secret) override
+    {
+        m_secrets.insert(key, secret);
+        return QString();
+    }
+    QString remove(const QString& key) override
+    {
+        m_secrets.remove(key);
+        return QString();
+    }
+
+private:
+    QHash<QString, QString> m_secrets;
+};
 
 inline QString supportScript(const char* name)
 {

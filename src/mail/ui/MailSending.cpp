@@ -26,6 +26,7 @@ struct Job
     qint64 key = -1;
     QString name; // "DURAND Paul (Quittance ...)"
     OutgoingMail mail;
+    int document = -1; // its index among the documents handed over; -1 resent
 };
 
 QString journalPlace()
@@ -118,9 +119,11 @@ void runJobs(QWidget* parent, Sender& sender, const std::vector<Job>& jobs, Mail
         DbError e;
         const bool kept =
             NoteMailResult(*sender.management, jobs[index].key, result, Clock::now(), &e);
-        if (result.ok)
+        if (result.ok) {
             ++tally->sent;
-        else
+            if (jobs[index].document >= 0)
+                tally->sentDocuments << jobs[index].document;
+        } else
             tally->failed << jobs[index].name + QStringLiteral(" : ") + result.error;
         if (!kept)
             tally->failed << jobs[index].name +
@@ -201,6 +204,25 @@ bool MailSendingReady(QWidget* parent)
     return false;
 }
 
+bool AskMailAddresses(QWidget* parent, const QString& title, QList<MailDocument>* documents)
+{
+    DbError e;
+    const std::unique_ptr<Database> management = OpenManagementDatabase(&e);
+    for (MailDocument& d : *documents) {
+        QString last;
+        DbError ignored; // none proposed
+        if (management)
+            LastAddressOf(*management, d.recipient, &last, &ignored);
+        bool ok = false;
+        d.address = MessageService::input(
+            parent, QString::fromUtf8("Adresse e-mail de %1 (%2) :").arg(d.recipient, d.title),
+            title, last, &ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 MailRunTally SendDocumentsByMail(QWidget* parent, AppContext& ctx,
                                  const QList<MailDocument>& documents)
 {
@@ -215,7 +237,8 @@ MailRunTally SendDocumentsByMail(QWidget* parent, AppContext& ctx,
     std::vector<Job> jobs;
     {
         PointerGuard pointer;
-        for (const MailDocument& document : documents) {
+        for (int index = 0; index < documents.size(); ++index) {
+            const MailDocument& document = documents[index];
             const QString name = MailDocumentName(document.recipient, document.title);
             if (!MailAddressRefusal(document.address).isEmpty()) {
                 const QString address = document.address.trimmed();
@@ -239,7 +262,7 @@ MailRunTally SendDocumentsByMail(QWidget* parent, AppContext& ctx,
                                     DbErrorReason(e) + u')';
                 continue;
             }
-            jobs.push_back({line.key, name, MailOfJournal(sender.settings, line, pdf, now)});
+            jobs.push_back({line.key, name, MailOfJournal(sender.settings, line, pdf, now), index});
         }
     }
     runJobs(parent, sender, jobs, &tally);

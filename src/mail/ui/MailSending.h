@@ -21,16 +21,20 @@ struct AppContext;
 struct MailRunTally
 {
     int sent = 0;
-    QStringList failed;      // "DURAND Paul (Quittance ...) : why"
-    QStringList unaddressed; // "DURAND Paul (Quittance ...)": no valid address
-    QStringList unmade;      // "DURAND Paul (Quittance ...) : why": no PDF
-    bool stopped = false;    // the user stopped the run: the rest not sent
-    QString refused;         // nothing was tried: no settings, no password, no journal
+    QList<int> sentDocuments; // of SendDocumentsByMail: the indexes of the documents sent
+    QStringList failed;       // "DURAND Paul (Quittance ...) : why"
+    QStringList unaddressed;  // "DURAND Paul (Quittance ...)": no valid address
+    QStringList unmade;       // "DURAND Paul (Quittance ...) : why": no PDF
+    bool stopped = false;     // the user stopped the run: the rest not sent
+    QString refused;          // nothing was tried: no settings, no password, no journal
 };
 
 // Whether the settings let mails go (a server and a sender set); false once
 // said why. For a window to ask before it asks the user for addresses.
 bool MailSendingReady(QWidget* parent);
+// Asks the user the address of each document's recipient, proposing the
+// last one the journal holds for that name; false when the user gave up.
+bool AskMailAddresses(QWidget* parent, const QString& title, QList<MailDocument>* documents);
 // Sends `documents`, says how it went, and gives the tally.
 MailRunTally SendDocumentsByMail(QWidget* parent, AppContext& ctx,
                                  const QList<MailDocument>& documents);

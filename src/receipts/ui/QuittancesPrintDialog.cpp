@@ -4,13 +4,10 @@
 #include "base/ui/MessageService.h"
 #include "base/ui/MonthBox.h"
 #include "browse/PrintForms.h"
-#include "mail/MailJournal.h"
 #include "mail/ui/MailSending.h"
 #include "receipts/QuittanceMails.h"
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptEntry.h"
-#include "store/EntryDatabases.h"
-#include "store/ManagementDatabase.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -110,22 +107,8 @@ void QuittancesPrintDialog::sendByMail()
                                               .arg(month->text()));
         return;
     }
-    // The address of each tenant, the one last used proposed.
-    DbError e;
-    std::unique_ptr<Database> management = OpenManagementDatabase(&e);
-    for (MailDocument& d : documents) {
-        QString last;
-        DbError ignored;
-        if (management)
-            LastAddressOf(*management, d.recipient, &last, &ignored);
-        bool ok = false;
-        d.address = MessageService::input(
-            this, QString::fromUtf8("Adresse e-mail de %1 (%2) :").arg(d.recipient, d.title),
-            QStringLiteral("Envoi des quittances"), last, &ok);
-        if (!ok)
-            return;
-    }
-    management.reset();
+    if (!AskMailAddresses(this, QStringLiteral("Envoi des quittances"), &documents))
+        return;
     SendDocumentsByMail(this, m_ctx, documents);
 }
 

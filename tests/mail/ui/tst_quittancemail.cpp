@@ -26,35 +26,6 @@ using namespace ptest;
 
 namespace {
 
-// The secrets of the test: a map, never the desktop's.
-class TestSecrets : public SecretStore
-{
-public:
-    Read read(const QString& key) override
-    {
-        Read r;
-        r.ok = m_secrets.contains(key);
-        r.missing = !r.ok;
-        r.secret = m_secrets.value(key);
-        if (!r.ok)
-            r.error = "aucun mot de passe n'est enregistré";
-        return r;
-    }
-    QString write(const QString& key, const QString& secret) override
-    {
-        m_secrets.insert(key, secret);
-        return QString();
-    }
-    QString remove(const QString& key) override
-    {
-        m_secrets.remove(key);
-        return QString();
-    }
-
-private:
-    QHash<QString, QString> m_secrets;
-};
-
 const QString kAddress = "helene.durand@example.org";
 
 } // namespace
@@ -63,7 +34,7 @@ class QuittanceMailTest : public PrintFormTestCase
 {
     Q_OBJECT
 
-    TestSecrets m_secrets;
+    pvtest::TestSecrets m_secrets;
 
     void setUp() override
     {
