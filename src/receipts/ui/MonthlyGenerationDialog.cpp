@@ -5,6 +5,8 @@
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/ui/ReportOutput.h"
+#include "mail/ui/MailSending.h"
+#include "receipts/ReceiptMails.h"
 #include "receipts/ReceiptSettings.h"
 #include "store/Database.h"
 #include "store/EntryKinds.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace pv {
@@ -97,6 +100,9 @@ MonthlyGenerationDialog::MonthlyGenerationDialog(AppContext& ctx, GenerationKind
     printRow->addWidget(m_copies);
     printRow->addWidget(new QLabel(QStringLiteral("exemplaire(s)"), printing));
     printRow->addStretch();
+    m_mail = new QCheckBox(QStringLiteral("Envoi par &courriel"), printing);
+    m_mail->setObjectName(QStringLiteral("courriel"));
+    printRow->addWidget(m_mail);
 
     m_validate = new QPushButton(QStringLiteral("&Valider"), this);
     m_validate->setObjectName(QStringLiteral("Command1"));
@@ -188,6 +194,8 @@ void MonthlyGenerationDialog::validate()
     }
     if (m_print->isChecked())
         print(month->period(), result);
+    if (m_mail->isChecked())
+        sendByMail(month->period(), result);
     MessageService::information(this, GenerationEndMessage(result));
     accept();
 }
@@ -214,6 +222,36 @@ void MonthlyGenerationDialog::print(const Period& month, const GenerationResult&
                                               QString::fromUtf8(t.printed) +
                                               QString::fromUtf8("\u00a0:\n") + printed.error);
     }
+}
+
+void MonthlyGenerationDialog::sendByMail(const Period& month, const GenerationResult& result)
+{
+    const bool forecasts = m_kind == GenerationKind::Forecasts;
+    if (!forecasts && result.receiptKeys.isEmpty())
+        return; // no receipt written, none to send
+    if (!MailSendingReady(this))
+        return;
+    QList<MailDocument> documents;
+    QString why;
+    const bool read = forecasts ? MonthRentCallMails(month, &documents, &why)
+                                : MonthQuittanceMails(month, QString(), &documents, &why);
+    if (!read) {
+        MessageService::exclamation(this, why);
+        return;
+    }
+    if (!forecasts) { // the receipts of this generation only
+        QSet<QString> written;
+        for (qint64 key : result.receiptKeys)
+            written.insert(QStringLiteral("recettes:%1").arg(key));
+        documents.removeIf(
+            [&written](const MailDocument& d) { return !written.contains(d.documentKey); });
+    }
+    if (documents.isEmpty() ||
+        !AskMailAddresses(
+            this, QString::fromUtf8(forecasts ? kForecasts.printFrame : kReceipts.printFrame),
+            &documents))
+        return;
+    SendDocumentsByMail(this, m_ctx, documents);
 }
 
 } // namespace pv

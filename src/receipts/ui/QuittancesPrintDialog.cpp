@@ -5,7 +5,7 @@
 #include "base/ui/MonthBox.h"
 #include "browse/PrintForms.h"
 #include "mail/ui/MailSending.h"
-#include "receipts/QuittanceMails.h"
+#include "receipts/ReceiptMails.h"
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptEntry.h"
 

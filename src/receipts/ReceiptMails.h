@@ -1,8 +1,8 @@
 #pragma once
 
-// The quittances of a month sent by e-mail instead of printed: one document
-// a receipt that gets a quittance, to its tenant, its PDF the quittance the
-// printer would have had.
+// The quittances and the rent calls of a month sent by e-mail instead of
+// printed: one document a receipt that gets a quittance, or a tenant called,
+// to the tenant, its PDF what the printer would have had.
 
 #include "mail/MailDocument.h"
 #include "store/Period.h"
@@ -17,5 +17,9 @@ namespace pv {
 // yet; false with a French reason when RECETTES.MDB cannot be read.
 bool MonthQuittanceMails(const Period& month, const QString& lotCode,
                          QList<MailDocument>* documents, QString* error);
+
+// The letters of the month's forecasts (the rent calls), one document a
+// tenancy called, without an address yet.
+bool MonthRentCallMails(const Period& month, QList<MailDocument>* documents, QString* error);
 
 } // namespace pv
