@@ -4,7 +4,10 @@
 // (smtp_test_server.py, on aiosmtpd), and the reading of the mails it took
 // (read_mail.py, Python's email module): for the tests that send documents.
 
+#include "base/Clock.h"
 #include "base/ui/SecretStore.h"
+#include "mail/MailSettings.h"
+#include "store/ManagementDatabase.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,6 +50,25 @@ public:
 private:
     QHash<QString, QString> m_secrets;
 };
+
+// The settings of a server on the loopback address at `port`, without
+// encryption, kept in GESTION.MDB; their server.
+inline pv::SmtpServer keepLocalMailServer(int port, const QString& user = QString(),
+                                          const QString& senderName = QString())
+{
+    pv::MailSettings settings;
+    settings.server.host = "127.0.0.1";
+    settings.server.port = port;
+    settings.server.security = pv::MailSecurity::None;
+    settings.server.user = user;
+    settings.senderName = senderName;
+    settings.senderAddress = "gerance@example.fr";
+    pv::DbError e;
+    auto db = pv::OpenManagementDatabase(&e);
+    if (!db || !pv::SaveMailSettings(*db, settings, pv::Clock::now(), &e))
+        qWarning("mail settings not kept: %s", qPrintable(e.text));
+    return settings.server;
+}
 
 inline QString supportScript(const char* name)
 {

@@ -5,9 +5,9 @@
 #include "base/ui/MonthBox.h"
 #include "browse/PrintForms.h"
 #include "mail/ui/MailSending.h"
-#include "receipts/ReceiptMails.h"
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptEntry.h"
+#include "receipts/ReceiptMails.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -113,13 +113,8 @@ private slots:
                                ctx().clock.now(), &e));
         pvtest::MailTestServer server("accept");
         QVERIFY2(server.started(), qPrintable(server.why()));
-        MailSettings settings;
-        settings.server.host = "127.0.0.1";
-        settings.server.port = server.port();
-        settings.server.security = MailSecurity::None;
-        settings.senderAddress = "gerance@example.fr";
-        QVERIFY(SaveMailSettings(*db, settings, ctx().clock.now(), &e));
         db.reset();
+        pvtest::keepLocalMailServer(server.port());
 
         MailJournalDialog dlg(ctx());
         dlg.show();

@@ -55,19 +55,9 @@ class QuittanceMailTest : public PrintFormTestCase
     // The server of the settings, with `user` logging in with `password`.
     void setServer(int port, const QString& user = QString(), const QString& password = QString())
     {
-        MailSettings settings;
-        settings.server.host = "127.0.0.1";
-        settings.server.port = port;
-        settings.server.security = MailSecurity::None;
-        settings.server.user = user;
-        settings.senderName = "Gérance Écureuil";
-        settings.senderAddress = "gerance@example.fr";
-        DbError e;
-        auto db = OpenManagementDatabase(&e);
-        QVERIFY(db);
-        QVERIFY(SaveMailSettings(*db, settings, ctx().clock.now(), &e));
+        const SmtpServer server = pvtest::keepLocalMailServer(port, user, "Gérance Écureuil");
         if (!user.isEmpty())
-            m_secrets.write(MailPasswordKey(settings.server), password);
+            m_secrets.write(MailPasswordKey(server), password);
     }
 
     // The quittance of AB03 for March 1997 sent from its form, `address`

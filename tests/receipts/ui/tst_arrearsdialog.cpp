@@ -325,14 +325,7 @@ private slots:
         const auto restore = qScopeGuard([] { SecretStore::setCurrent(nullptr); });
         Timings::current().mailConnect = 1500;
         Timings::current().mailTransfer = 3000;
-        MailSettings settings;
-        settings.server.host = "127.0.0.1";
-        settings.server.port = server.port();
-        settings.server.security = MailSecurity::None;
-        settings.senderAddress = "gerance@example.fr";
-        auto management = OpenManagementDatabase(nullptr);
-        QVERIFY(management);
-        QVERIFY(SaveMailSettings(*management, settings, ctx().clock.now(), nullptr));
+        pvtest::keepLocalMailServer(server.port());
 
         QList<ArrearsLine> lines;
         QVERIFY(ReadArrears(QDate(1997, 5, 15), &lines, nullptr));
@@ -342,6 +335,8 @@ private slots:
         pvtest::clickButton(&form, "envoyer");
         QVERIFY(ReportOutput::runs().isEmpty()); // nothing printed
         QList<JournalMail> journal;
+        auto management = OpenManagementDatabase(nullptr);
+        QVERIFY(management);
         QVERIFY(ReadMailJournal(*management, &journal, nullptr));
         QCOMPARE(journal.size(), 1);
         QCOMPARE(journal[0].recipient, "DURAND Paul");

@@ -188,14 +188,7 @@ private slots:
         QVERIFY(CheckManagementDatabase(ctx().clock.now(), false).ok());
         pvtest::MailTestServer server("accept");
         QVERIFY2(server.started(), qPrintable(server.why()));
-        MailSettings settings;
-        settings.server.host = "127.0.0.1";
-        settings.server.port = server.port();
-        settings.server.security = MailSecurity::None;
-        settings.senderAddress = "gerance@example.fr";
-        auto management = OpenManagementDatabase(nullptr);
-        QVERIFY(management);
-        QVERIFY(SaveMailSettings(*management, settings, ctx().clock.now(), nullptr));
+        pvtest::keepLocalMailServer(server.port());
         Timings::current().mailTransfer = 3000;
 
         ctx().settings.appelAuto = false;
