@@ -7,6 +7,7 @@
 #include "browse/PrintForms.h"
 #include "entries/RowWrites.h"
 #include "receipts/GenerationWalk.h"
+#include "receipts/LedgerRecords.h"
 #include "receipts/ReceiptRow.h"
 
 #include <QSet>
@@ -100,6 +101,7 @@ GenerationResult failure(GenerationResult r, const DbError& error, const RentRow
                     .arg(where, WriteFailureReason(error));
     r.written = 0;
     r.alreadyDone = 0;
+    r.keyedPayment = 0;
     r.receiptKeys.clear();
     return r;
 }
@@ -112,6 +114,8 @@ public:
     virtual bool open(Database& db, DbError* error) = 0;
     // False on an engine error; *wrote tells whether anything was written.
     virtual bool write(const RentRow& row, bool* wrote, DbError* error) = 0;
+    // The row's tenant is not one this generation writes for.
+    virtual bool leavesOut(const RentRow&) const { return false; }
 };
 
 GenerationResult runGeneration(Database& db, GenerationKind kind, const Period& month,
@@ -150,6 +154,10 @@ GenerationResult runGeneration(Database& db, GenerationKind kind, const Period& 
     for (const RentRow& row : acting) {
         if (done.contains(tenantKey(row.code, row.nomlocat))) {
             ++result.alreadyDone;
+            continue;
+        }
+        if (writer.leavesOut(row)) {
+            ++result.keyedPayment;
             continue;
         }
         bool wrote = false;
@@ -200,16 +208,22 @@ class ReceiptWriter : public RowWriter
 {
 public:
     ReceiptWriter(const GenerationMonth& month, const RentLookups& lookups, const FeeSettings& fees,
-                  const QString& date, QList<qint64>* keys)
-        : m_month(month), m_lookups(lookups), m_fees(fees), m_date(date), m_keys(keys)
+                  const QHash<TenancyKey, bool>& standingOrders, const QDateTime& now,
+                  QList<qint64>* keys)
+        : m_month(month), m_lookups(lookups), m_fees(fees), m_orders(standingOrders), m_now(now),
+          m_date(JournalDateText(now)), m_keys(keys)
     {
+    }
+    bool leavesOut(const RentRow& row) const override
+    {
+        return !PaysByStandingOrder(m_orders, TenancyKey::of(row.code, row.nomlocat));
     }
     bool open(Database& db, DbError* error) override
     {
         m_receipts = db.openTable(QStringLiteral("recettes"), error);
         if (m_receipts)
             m_journal = db.openTable(QStringLiteral("journal"), error);
-        return m_receipts && m_journal;
+        return m_receipts && m_journal && m_notes.open(db, error);
     }
     bool write(const RentRow& row, bool* wrote, DbError* error) override
     {
@@ -247,6 +261,12 @@ public:
             PaymentLines(header, {r.rent, r.leaseDuty, r.provisions, r.misc}, key, lot, m_date);
         if (!WriteJournalLines(*m_journal, lines, error))
             return false;
+        // The standing order pays this month, whatever an older month owes.
+        const TenancyKey tenancy = TenancyKey::of(row.code, row.nomlocat);
+        const LedgerMonth paid{m_month.period().year(), m_month.period().month()};
+        if (!tenancy.name.isEmpty() &&
+            !m_notes.add({key, tenancy, {std::nullopt, paid}}, m_now, error))
+            return false;
         m_keys->append(key);
         *wrote = true;
         return true;
@@ -256,9 +276,12 @@ private:
     GenerationMonth m_month;
     const RentLookups& m_lookups;
     FeeSettings m_fees;
+    const QHash<TenancyKey, bool>& m_orders;
+    QDateTime m_now;
     QString m_date;
     QList<qint64>* m_keys;
     std::unique_ptr<Recordset> m_receipts, m_journal;
+    NewReceiptNotes m_notes;
 };
 
 } // namespace
@@ -308,19 +331,25 @@ bool HasGenerationMark(Database& db, GenerationKind kind, const Period& month, b
 QString GenerationEndMessage(const GenerationResult& result)
 {
     QString text = QString::fromUtf8("La génération est terminée");
-    if (!result.relaunched && result.alreadyDone == 0)
-        return text;
     const auto tenants = [](int n) {
         // French keeps 0 and 1 in the singular.
         return QString::number(n) +
                (n > 1 ? QStringLiteral(" locataires") : QStringLiteral(" locataire"));
     };
-    text +=
-        QStringLiteral("\n") + tenants(result.written) +
-        (result.written > 1 ? QString::fromUtf8(" traités, ") : QString::fromUtf8(" traité, ")) +
-        tenants(result.alreadyDone) +
-        (result.alreadyDone > 1 ? QString::fromUtf8(" avaient déjà ce mois.")
-                                : QString::fromUtf8(" avait déjà ce mois."));
+    if (result.relaunched || result.alreadyDone > 0)
+        text += QStringLiteral("\n") + tenants(result.written) +
+                (result.written > 1 ? QString::fromUtf8(" traités, ")
+                                    : QString::fromUtf8(" traité, ")) +
+                tenants(result.alreadyDone) +
+                (result.alreadyDone > 1 ? QString::fromUtf8(" avaient déjà ce mois.")
+                                        : QString::fromUtf8(" avait déjà ce mois."));
+    if (result.keyedPayment > 0)
+        text += QStringLiteral("\n") + tenants(result.keyedPayment) +
+                (result.keyedPayment > 1
+                     ? QString::fromUtf8(" ne paient pas par virement permanent : leur recette "
+                                         "sera saisie à réception de leur paiement.")
+                     : QString::fromUtf8(" ne paie pas par virement permanent : sa recette sera "
+                                         "saisie à réception de son paiement."));
     return text;
 }
 
@@ -336,11 +365,12 @@ GenerationResult GenerateForecasts(Database& db, const GenerationMonth& month,
 
 GenerationResult GenerateReceipts(Database& db, const GenerationMonth& month,
                                   const RentLookups& lookups, const FeeSettings& fees,
+                                  const QHash<TenancyKey, bool>& standingOrders,
                                   const QDateTime& now, const RelaunchConfirmation& confirmRelaunch)
 {
     const QString date = JournalDateText(now);
     QList<qint64> keys;
-    ReceiptWriter writer(month, lookups, fees, date, &keys);
+    ReceiptWriter writer(month, lookups, fees, standingOrders, now, &keys);
     GenerationResult result = runGeneration(db, GenerationKind::Receipts, month.period(), lookups,
                                             date, confirmRelaunch, writer);
     if (result.status == GenerationResult::Status::Done)

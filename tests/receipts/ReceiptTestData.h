@@ -9,6 +9,7 @@
 #include "base/Routines.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
+#include "store/ManagementDatabase.h"
 #include "store/ReferenceFiles.h"
 
 #include <QVariantMap>
@@ -27,6 +28,14 @@ inline void createCurrentReceipts()
         QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
 }
 
+// GESTION.MDB with every step, as the start-up makes it.
+inline void createManagementDatabase()
+{
+    const pv::ManagementCheck check =
+        pv::CheckManagementDatabase(QDateTime(QDate(1997, 1, 2), QTime(9, 0)), false);
+    QVERIFY2(check.ok(), qPrintable(check.unusable));
+}
+
 // One text per journal row: "type1<sep>type2 appel encaissement code annee mois |libelle|".
 inline QStringList journalTexts(const QList<QVariantMap>& rows, const QString& typeSeparator)
 {
@@ -42,7 +51,7 @@ inline QStringList journalTexts(const QList<QVariantMap>& rows, const QString& t
 }
 
 // A fresh data directory: reference files of tests/fixtures/receipts, a
-// current RECETTES.MDB; the context (fresh from the test fixture) gets the
+// current RECETTES.MDB and GESTION.MDB; the context (fresh from the test fixture) gets the
 // receipt selection and 15 May 1997.
 class ReceiptData
 {
@@ -51,6 +60,7 @@ public:
     {
         pvtest::copyFixture(QStringLiteral("receipts"), m_dir.path());
         createCurrentReceipts();
+        createManagementDatabase();
         ctx.selection = pv::OperationSelection::of(pv::EntryKind::Receipts, pv::ArchiveMode::Live);
         ctx.clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 // A data directory for the rent-cycle tests: the reference files of
-// tests/fixtures/rentcycle and a current RECETTES.MDB, with writers of rent
+// tests/fixtures/rentcycle, a current RECETTES.MDB and GESTION.MDB, with writers of rent
 // history rows and readers of what was stored.
 
 #include "ReceiptTestData.h"
@@ -30,6 +30,7 @@ public:
     {
         pvtest::copyFixture(QStringLiteral("rentcycle"), m_dir.path());
         rtest::createCurrentReceipts();
+        rtest::createManagementDatabase();
     }
 
     QString file(const QString& name) const { return m_dir.file(name); }

@@ -5,6 +5,7 @@
 #include "browse/PrintForms.h"
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptEntry.h"
+#include "receipts/ui/ReceiptDocumentPrint.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -83,7 +84,7 @@ void QuittancesPrintDialog::print()
         MessageService::critical(this, kBadReceiptYear);
         return;
     }
-    run(MonthQuittancesRequest(*month, chosenLotWhen(m_oneLot), copies));
+    run(MonthQuittancesRequest(*month, chosenLotWhen(m_oneLot), copies), &PrintReceiptDocuments);
 }
 
 } // namespace pv

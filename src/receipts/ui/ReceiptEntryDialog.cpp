@@ -5,6 +5,7 @@
 #include "browse/PrintForms.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/QuittanceReport.h"
+#include "receipts/ui/ReceiptDocumentPrint.h"
 #include "store/ReferenceFiles.h"
 
 #include <QCheckBox>
@@ -195,7 +196,7 @@ void ReceiptEntryDialog::saved(const EntrySaveResult& result)
     if (!m_print->isChecked())
         return;
     const int copies = CopiesOf(context().settings.quitCopies);
-    const ReportResult printed = RunReport(QuittanceRequest(result.key, copies), this);
+    const ReportResult printed = PrintReceiptDocuments(QuittanceRequest(result.key, copies), this);
     if (!printed.ok) {
         // The no-break space keeps the colon with its word when the box wraps.
         MessageService::exclamation(
