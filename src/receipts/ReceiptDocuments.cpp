@@ -4,12 +4,9 @@
 #include "receipts/LedgerReading.h"
 #include "receipts/QuittanceReport.h"
 #include "receipts/RecuReport.h"
-#include "store/DataDir.h"
 #include "store/EntryDatabases.h"
 #include "store/EntryKinds.h"
 #include "store/ManagementDatabase.h"
-#include "store/ReferenceFiles.h"
-#include "store/TextFile.h"
 
 #include <algorithm>
 #include <map>
@@ -41,11 +38,6 @@ struct Wanted
     TenancyKey tenancy;
     Period period;
 };
-
-QString readFailure(const QString& file, const DbError& e)
-{
-    return QString::fromUtf8("%1 n'a pas pu être lu (%2)").arg(file, DbErrorReason(e));
-}
 
 } // namespace
 
@@ -144,12 +136,13 @@ bool PlanReceiptDocuments(const QString& formula, const QDate& today, DocumentPl
     if (wanted.isEmpty())
         return true;
 
-    DbError e;
-    std::unique_ptr<Database> management = OpenManagementDatabase(&e);
-    if (!management && e.number != DbErr::FileNotFound) {
-        *failure = readFailure(kManagementFile, e);
+    LedgerFiles files = OpenLedgerFiles();
+    if (!files.receipts) {
+        *failure = files.failure;
         return false;
     }
+    Database* management = files.management.get();
+    DbError e;
     const auto [first, last] =
         std::minmax_element(wanted.cbegin(), wanted.cend(),
                             [](const Wanted& a, const Wanted& b) { return a.key < b.key; });
@@ -157,7 +150,7 @@ bool PlanReceiptDocuments(const QString& formula, const QDate& today, DocumentPl
     QHash<qint64, ReceiptNote> notes;
     if (management && (!ReadPrintedDocuments(*management, first->key, last->key, &printed, &e) ||
                        !ReadReceiptNotes(*management, &notes, &e))) {
-        *failure = readFailure(kManagementFile, e);
+        *failure = kManagementFile + QStringLiteral(" : ") + DbErrorReason(e);
         return false;
     }
 
@@ -173,32 +166,20 @@ bool PlanReceiptDocuments(const QString& formula, const QDate& today, DocumentPl
             tenancies.append(w.tenancy);
     }
 
-    std::unique_ptr<Database> receipts = Database::openReadOnly(ReceiptsDatabase(), &e);
-    if (!receipts) {
-        *failure = readFailure(ReceiptsDatabase(), e);
-        return false;
-    }
-    bool unreadable = false;
-    const QStringList tenancyLines =
-        ReadLinesAt(DataDir::file(RefFile::Tenancies), nullptr, &unreadable);
-    if (unreadable) {
-        *failure = RefFile::Tenancies + QString::fromUtf8(" : le fichier n'a pas pu être lu");
-        return false;
-    }
     QHash<TenancyKey, TenantLedger> ledgers;
     if (tenancies.size() == 1) {
         TenantLedgerFacts facts;
-        if (!ReadTenantLedgerFacts(*receipts, management.get(), tenancyLines, tenancies.first(),
-                                   asOf, &facts, &e)) {
-            *failure = readFailure(ReceiptsDatabase(), e);
+        if (!ReadTenantLedgerFacts(*files.receipts, management, files.tenancyLines,
+                                   tenancies.first(), asOf, &facts, &e)) {
+            *failure = LedgerReadFailure(e);
             return false;
         }
         ledgers.insert(tenancies.first(), ComputeTenantLedger(facts, asOf));
     } else {
         // One pass over each table for all of them.
         QList<TenantLedgerFacts> all;
-        if (!ReadAllLedgerFacts(*receipts, management.get(), tenancyLines, asOf, &all, &e)) {
-            *failure = readFailure(ReceiptsDatabase(), e);
+        if (!ReadAllLedgerFacts(*files.receipts, management, files.tenancyLines, asOf, &all, &e)) {
+            *failure = LedgerReadFailure(e);
             return false;
         }
         for (const TenantLedgerFacts& facts : std::as_const(all))

@@ -9,7 +9,6 @@
 #include "base/Routines.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
-#include "store/ManagementDatabase.h"
 #include "store/ReferenceFiles.h"
 
 #include <QVariantMap>
@@ -26,14 +25,6 @@ inline void createCurrentReceipts()
              qPrintable(error.text));
     for (const QString& step : pv::UpgradeStepLabels())
         QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
-}
-
-// GESTION.MDB with every step, as the start-up makes it.
-inline void createManagementDatabase()
-{
-    const pv::ManagementCheck check =
-        pv::CheckManagementDatabase(QDateTime(QDate(1997, 1, 2), QTime(9, 0)), false);
-    QVERIFY2(check.ok(), qPrintable(check.unusable));
 }
 
 // One text per journal row: "type1<sep>type2 appel encaissement code annee mois |libelle|".
@@ -60,7 +51,7 @@ public:
     {
         pvtest::copyFixture(QStringLiteral("receipts"), m_dir.path());
         createCurrentReceipts();
-        createManagementDatabase();
+        pvtest::createManagementDatabase();
         ctx.selection = pv::OperationSelection::of(pv::EntryKind::Receipts, pv::ArchiveMode::Live);
         ctx.clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
     }

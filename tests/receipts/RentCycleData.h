@@ -30,7 +30,7 @@ public:
     {
         pvtest::copyFixture(QStringLiteral("rentcycle"), m_dir.path());
         rtest::createCurrentReceipts();
-        rtest::createManagementDatabase();
+        pvtest::createManagementDatabase();
     }
 
     QString file(const QString& name) const { return m_dir.file(name); }

@@ -335,10 +335,13 @@ private slots:
         QVERIFY(pvtest::activate(&form));
         QCOMPARE(pvtest::tabChain(form.findChild<QWidget*>("code")),
                  QStringList({"code", "Text2", "mois", "moisscroll", "text4", "text5", "text6",
-                              "text7", "Text10", "text8", "text9", "SSCheck1", "OK", "Annule"}));
+                              "text7", "Text10", "text8", "text9", "datepaie", "moispaye",
+                              "SSCheck1", "OK", "Annule"}));
         const QMap<QChar, QStringList> keys = pvtest::accessKeys(&form);
         for (auto it = keys.cbegin(); it != keys.cend(); ++it)
             QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(" / ")));
+        QCOMPARE(pvtest::altKey(&form, 'v'), QString("datepaie"));
+        QCOMPARE(pvtest::altKey(&form, 'r'), QString("moispaye"));
         QCOMPARE(pvtest::altKey(&form, 'm'), QString("mois"));
         QCOMPARE(text(form, "mois"), QString("5"));
         auto* month = control<QLineEdit>(form, "mois");
