@@ -264,7 +264,7 @@ public:
         // The standing order pays this month, whatever an older month owes.
         const TenancyKey tenancy = TenancyKey::of(row.code, row.nomlocat);
         const LedgerMonth paid{m_month.period().year(), m_month.period().month()};
-        if (!tenancy.name.isEmpty() &&
+        if (!IsVacantTenancy(tenancy) &&
             !m_notes.add({key, tenancy, {std::nullopt, paid}}, m_now, error))
             return false;
         m_keys->append(key);

@@ -40,6 +40,13 @@ RowOutcome SetStandingOrders(Database& db, const QHash<TenancyKey, bool>& orders
 
 // ---- Payment notes of receipts (table `paiements`) ----
 
+// A lot of nobody (no name, or "VACANT"): no payment of anyone's to note.
+inline bool IsVacantTenancy(const TenancyKey& tenancy)
+{
+    return tenancy.name.isEmpty() ||
+           tenancy.name.compare(QLatin1String("VACANT"), Qt::CaseInsensitive) == 0;
+}
+
 struct ReceiptNote
 {
     qint64 receiptKey = 0; // cleunik of the `recettes` row in RECETTES.MDB

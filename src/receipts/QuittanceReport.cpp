@@ -89,11 +89,18 @@ QVariantMap ReceiptDocumentFields(const QVariantMap& row, const QuittanceFacts& 
         {QStringLiteral("date_emission"), FrenchDateText(Clock::today())},
         {QStringLiteral("avec_date_paiement"), false},
         {QStringLiteral("date_paiement"), QString()},
+        {QStringLiteral("avec_deja_recu"), false},
+        {QStringLiteral("deja_recu"), QString()},
+        {QStringLiteral("total_periode"), QString()},
     };
 }
 
 void AddPlannedFields(const PlannedDocument& planned, QVariantMap* item)
 {
+    const DocumentChoice& c = planned.choice;
+    item->insert(QStringLiteral("avec_deja_recu"), c.paidBefore > 0);
+    item->insert(QStringLiteral("deja_recu"), EurosText(c.paidBefore));
+    item->insert(QStringLiteral("total_periode"), EurosText(c.periodCalled));
     item->insert(QStringLiteral("date_emission"), FrenchDateText(planned.issued));
     item->insert(QStringLiteral("avec_date_paiement"), planned.paidOn.has_value());
     item->insert(QStringLiteral("date_paiement"),

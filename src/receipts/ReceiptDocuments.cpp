@@ -67,6 +67,18 @@ DocumentChoice ChooseReceiptDocument(const TenantLedger& ledger, qint64 receiptK
         }
         choice.credited = payment->credited;
     }
+    if (const LedgerMonthRow* row = ledger.month(own)) {
+        choice.periodCalled = row->called;
+        for (const LedgerPayment& p : ledger.payments) {
+            if (&p == payment)
+                break;
+            for (const LedgerAllocation& a : p.allocations)
+                if (a.month == own)
+                    choice.paidBefore += a.amount;
+        }
+        if (!payment)
+            choice.paidBefore = 0; // nowhere in the order
+    }
     if (!months.contains(own.index())) {
         // Its own month, which it did not pay: what that month owed once it
         // was set is what it owes now and what the payments set after paid.

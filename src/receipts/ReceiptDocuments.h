@@ -42,6 +42,10 @@ struct DocumentChoice
     // The months the receipt paid and its own month, in month order.
     QList<DocumentMonth> months;
     qint64 credited = 0; // left as a credit on the account
+    // Its own month: what it called, and what the payments set before this
+    // one paid of it (the quittance that ends a month paid in parts says so).
+    qint64 periodCalled = 0;
+    qint64 paidBefore = 0;
     qint64 remaining() const;
 };
 

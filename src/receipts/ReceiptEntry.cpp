@@ -267,7 +267,7 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
         if (texts.paysItsMonth)
             note.paysMonth = LedgerMonth{p.texts.year.trimmed().toInt(), p.texts.month.toInt()};
         RowOutcome noted = RowOutcome::saved(key);
-        if (tenancy.name.isEmpty() || (!note.paidOn && !note.paysMonth)) {
+        if (IsVacantTenancy(tenancy) || (!note.paidOn && !note.paysMonth)) {
             // Nobody's payment, or nothing to say of it: no note, not even an earlier one.
             noted = DeleteReceiptNote(db, key);
             if (noted.status == RowOutcome::Status::NotFound)

@@ -139,14 +139,12 @@ bool ReceiptEntryDialog::isLive() const
 void ReceiptEntryDialog::showLedger(bool propose)
 {
     m_owed->clear();
-    const QString name = m_tenant->text().trimmed();
+    const TenancyKey tenancy = TenancyKey::of(lotLine().left(4), m_tenant->text());
     const std::optional<Period> month = Period::fromNumbers(typedPeriod());
-    if (!isLive() || !month || !IsReceiptYear(yearBox()->text()) || name.isEmpty() ||
-        name.compare(QLatin1String("VACANT"), Qt::CaseInsensitive) == 0) {
+    if (!isLive() || !month || !IsReceiptYear(yearBox()->text()) || IsVacantTenancy(tenancy)) {
         m_proposedFor.clear();
         return;
     }
-    const TenancyKey tenancy = TenancyKey::of(lotLine().left(4), name);
     ReceiptProposal proposal;
     QString failure;
     if (!ReadReceiptProposal(tenancy, *month, context().clock.today(), &proposal, &failure)) {
