@@ -284,4 +284,9 @@ QString FormatCurrency(double value)
     return s;
 }
 
+QString CentsText(qint64 cents)
+{
+    return FormatCurrency(static_cast<double>(cents) / 100);
+}
+
 } // namespace pv

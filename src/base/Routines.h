@@ -55,5 +55,7 @@ QString FormatAmount(double value);
 QString FormatGroupedAmount(double value);
 // "Currency" in the French locale: "1 234,50 €".
 QString FormatCurrency(double value);
+// The same of an amount in whole cents.
+QString CentsText(qint64 cents);
 
 } // namespace pv

@@ -15,17 +15,6 @@ namespace pv {
 
 namespace {
 
-// The ledger counts in months of its own; the documents in Periods.
-LedgerMonth ledgerMonth(const Period& p)
-{
-    return {p.year(), p.month()};
-}
-
-std::optional<Period> periodOf(const LedgerMonth& m)
-{
-    return Period::of(m.year, m.month);
-}
-
 QDate lastDay(const Period& p)
 {
     return p.firstDay().addMonths(1).addDays(-1);
@@ -53,15 +42,12 @@ DocumentChoice ChooseReceiptDocument(const TenantLedger& ledger, qint64 receiptK
                                      const Period& period)
 {
     DocumentChoice choice;
-    const LedgerMonth own = ledgerMonth(period);
+    const Period& own = period;
     const LedgerPayment* payment = ledger.receipt(receiptKey);
     std::map<int, DocumentMonth> months; // by month index
     if (payment) {
         for (const LedgerAllocation& a : payment->allocations) {
-            const std::optional<Period> month = periodOf(a.month);
-            if (!month)
-                continue;
-            auto it = months.try_emplace(a.month.index(), DocumentMonth{*month, 0, 0}).first;
+            auto it = months.try_emplace(a.month.index(), DocumentMonth{a.month, 0, 0}).first;
             it->second.paid += a.amount;
             it->second.remaining = a.remainingAfter;
         }
@@ -251,7 +237,7 @@ QList<PrintedDocument> DocumentsToRecord(const DocumentPlan& plan, ReceiptDocume
         p.receiptKey = d.receiptKey;
         p.kind = kind;
         for (const DocumentMonth& m : d.choice.months)
-            p.months.append(ledgerMonth(m.month));
+            p.months.append(m.month);
         p.date = printed;
         documents.append(p);
     }

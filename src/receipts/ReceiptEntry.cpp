@@ -1,6 +1,7 @@
 #include "receipts/ReceiptEntry.h"
 
 #include "base/Clock.h"
+#include "base/EntryYear.h"
 #include "base/Routines.h"
 #include "base/Settings.h"
 #include "base/TypedText.h"
@@ -10,8 +11,6 @@
 #include "receipts/ReceiptRow.h"
 #include "receipts/ReceiptSettings.h"
 #include "store/ReferenceFiles.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <tuple>
@@ -49,20 +48,7 @@ ReceiptRules ReceiptRules::from(const Settings& settings)
 
 bool IsReceiptYear(const QString& text)
 {
-    const QString year = text.trimmed();
-    if (year.size() != 4 || !IsWholeNumberText(year))
-        return false;
-    const int y = year.toInt();
-    return y >= 1980 && y <= 2100;
-}
-
-QDate PaymentDateOf(const QString& text)
-{
-    static const QRegularExpression form(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
-    const QRegularExpressionMatch m = form.match(text.trimmed());
-    if (!m.hasMatch() || !IsReceiptYear(m.captured(3)))
-        return QDate();
-    return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    return IsEntryYear(text);
 }
 
 ReceiptCheck CheckReceiptTexts(const ReceiptTexts& t)
@@ -100,7 +86,7 @@ ReceiptCheck CheckReceiptTexts(const ReceiptTexts& t)
                       QString::fromUtf8("Choisissez d'abord un lot dans la liste"));
     if (const QString refusal = TypedTextRefusal(t.comment); !refusal.isEmpty())
         return refuse(ReceiptRefusal::BadComment, ReceiptField::Comment, refusal);
-    check.paidOn = PaymentDateOf(t.paidOn);
+    check.paidOn = EntryDate(t.paidOn);
     if (!t.paidOn.trimmed().isEmpty() && !check.paidOn.isValid())
         return refuse(ReceiptRefusal::BadPaymentDate, ReceiptField::PaymentDate, kBadPaymentDate);
     return check;
@@ -184,7 +170,7 @@ bool LoadReceiptNote(Database& db, qint64 key, ReceiptTexts* texts, DbError* err
 {
     bool found = false;
     std::optional<QDate> paidOn;
-    std::optional<LedgerMonth> paysMonth;
+    std::optional<Period> paysMonth;
     if (!db.scan(
             QStringLiteral("SELECT date_paiement, mois_paye FROM paiements WHERE clerecette = ?"),
             {key},
@@ -193,7 +179,7 @@ bool LoadReceiptNote(Database& db, qint64 key, ReceiptTexts* texts, DbError* err
                 const QDate d = QDate::fromString(row.text(0).trimmed(), Qt::ISODate);
                 if (d.isValid())
                     paidOn = d;
-                paysMonth = LedgerMonth::fromStored(row.text(1));
+                paysMonth = Period::fromRecordText(row.text(1));
                 return false;
             },
             error))
@@ -265,7 +251,7 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
         if (check.paidOn.isValid())
             note.paidOn = check.paidOn;
         if (texts.paysItsMonth)
-            note.paysMonth = LedgerMonth{p.texts.year.trimmed().toInt(), p.texts.month.toInt()};
+            note.paysMonth = Period::of(p.texts.year.trimmed().toInt(), p.texts.month.toInt());
         RowOutcome noted = RowOutcome::saved(key);
         if (IsVacantTenancy(tenancy) || (!note.paidOn && !note.paysMonth)) {
             // Nobody's payment, or nothing to say of it: no note, not even an earlier one.

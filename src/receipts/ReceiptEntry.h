@@ -95,8 +95,7 @@ inline const QString kBadReceiptYear = QString::fromUtf8("L'année est incorrect
 inline const QString kBadPaymentDate =
     QString::fromUtf8("La date du versement est incorrecte : saisissez le jour du paiement sous la "
                       "forme JJ/MM/AAAA (de 1980 à 2100)");
-// A real day typed "JJ/MM/AAAA" ("5/3/1997" too) of 1980 to 2100; an invalid date otherwise.
-QDate PaymentDateOf(const QString& text);
+
 // Four digits from 1980 to 2100: a quittance of "décembre 26" certifies nothing.
 bool IsReceiptYear(const QString& text);
 ReceiptCheck CheckReceiptTexts(const ReceiptTexts& texts);

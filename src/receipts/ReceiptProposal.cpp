@@ -114,7 +114,7 @@ bool ReadReceiptProposal(const TenancyKey& tenancy, const Period& month, const Q
         return false;
     }
     const TenantLedger ledger = ComputeTenantLedger(facts, asOf);
-    if (const LedgerMonthRow* row = ledger.month({month.year(), month.month()}))
+    if (const LedgerMonthRow* row = ledger.month(month))
         proposal->monthRemaining = Money::fromCents(row->remaining);
     proposal->left = PartsLeft(called, proposal->monthRemaining);
     proposal->owed = Money::fromCents(ledger.owed);

@@ -337,9 +337,4 @@ qint64 RentCents(float stored)
     return qRound64(RoundSingleCents(stored) * 100);
 }
 
-QString CentsText(qint64 cents)
-{
-    return FormatCurrency(static_cast<double>(cents) / 100);
-}
-
 } // namespace pv

@@ -176,7 +176,5 @@ RevisionResult ComputeRevision(const RevisionRequest& request, const IndexTable&
 
 // A rent as stored in single precision, in cents: 612.35f gives 61235.
 qint64 RentCents(float stored);
-// "1 234,56 €".
-QString CentsText(qint64 cents);
 
 } // namespace pv

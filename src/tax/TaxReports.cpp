@@ -1,6 +1,7 @@
 #include "tax/TaxReports.h"
 
 #include "base/Routines.h"
+#include "tax/Form2044Report.h"
 #include "tax/TaxEntries.h"
 
 namespace pv {
@@ -95,6 +96,11 @@ QList<StatementLine> LeaseDutyStatementLines(const LeaseDutyStatement& s)
 {
     QList<StatementLine> lines = head(
         QStringLiteral("Déclaration DB et TA ") + QString::number(s.period.endYear), 25, s.header);
+    // The months it covers, as typed ("MM/AAAA"): the title gives only the end year.
+    const auto typed = [](const QString& key) { return key.mid(4) + u'/' + key.left(4); };
+    lines << heading(QStringLiteral("Période du %1 au %2")
+                         .arg(typed(s.period.startKey), typed(s.period.endKey)));
+    blanks(lines, 1);
     const LeaseDutyTotals& t = s.totals;
     lines << amount({}, QStringLiteral("Montant des loyers de la période "),
                     FormatCurrency(t.loyers))
@@ -178,6 +184,7 @@ const QList<ReportDefinition>& TaxReportDefinitions()
     static const QList<ReportDefinition> definitions{
         {QStringLiteral("DECLFONC.RPT"), QString(), QString(), &ShapeStatement},
         {QStringLiteral("DECLDBTA.RPT"), QString(), QString(), &ShapeStatement},
+        {QStringLiteral("DECL2044.RPT"), QString(), QString(), &ShapeForm2044},
         {QStringLiteral("DBTA.RPT"), QStringLiteral("recettes"),
          QStringLiteral("annee, mois, code, cleunik"), &ShapeLeaseDutyDetail},
     };

@@ -160,7 +160,7 @@ private slots:
         QVERIFY2(first.message().isEmpty(), qPrintable(first.message()));
         QCOMPARE(IntegrityItemCount(), 24);
         QCOMPARE(advanced, 24);
-        QCOMPARE(first.managementStepsRun, QStringList{"comptes-locataires"});
+        QCOMPARE(first.managementStepsRun, ManagementStepNames());
         QVERIFY(OpenManagementDatabase(nullptr));
         const QByteArray made = pvtest::readBytes(dir.file("GESTION.MDB"));
         const IntegrityReport next = CheckFileIntegrity([] {}, EntryDatabaseHooks());

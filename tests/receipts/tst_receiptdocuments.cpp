@@ -13,17 +13,15 @@ using rtest::ReceiptData;
 
 namespace {
 
-// The months of 1997 as the ledger counts them.
-LedgerMonth month(int m)
+Period month(int m)
 {
-    return {1997, m};
+    return *Period::of(1997, m);
 }
 
 LedgerLine line(LedgerLineKind kind, int m, double due, double received, qint64 receipt = 0)
 {
     static qint64 written = 0;
-    LedgerLine l;
-    l.month = month(m);
+    LedgerLine l{.month = month(m)};
     l.kind = kind;
     l.due = qRound64(due * 100);
     l.received = qRound64(received * 100);

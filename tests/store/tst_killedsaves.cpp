@@ -423,12 +423,10 @@ private slots:
                 auto db = Database::open(QStringLiteral("UN.MDB"), nullptr);
                 if (!db || !db->attach(QStringLiteral("DEUX.MDB"), nullptr))
                     ::_exit(2);
+                // Under way once one transaction is in: the kill then falls
+                // in a later one, however slow the disk.
                 bool told = false;
                 for (int i = 0;; ++i) {
-                    if (!told) {
-                        told = ::write(ready[1], "r", 1) == 1;
-                        ::close(ready[1]);
-                    }
                     Database::Transaction tr(*db);
                     for (const char* table : {"un_lignes", "de_lignes"}) {
                         auto rs = db->openTable(QLatin1String(table), nullptr);
@@ -438,6 +436,10 @@ private slots:
                     }
                     if (!tr.commit())
                         ::_exit(4);
+                    if (!told) {
+                        told = ::write(ready[1], "r", 1) == 1;
+                        ::close(ready[1]);
+                    }
                 }
             }
             ::close(ready[1]);
@@ -445,14 +447,13 @@ private slots:
             superJournals += !QDir(dir.path()).entryList({"*-mj*"}, QDir::Files).isEmpty();
             const int one = count(QStringLiteral("UN.MDB"));
             QCOMPARE(count(QStringLiteral("DEUX.MDB")), one);
-            QVERIFY(one >= previous);
+            QVERIFY(one > previous);
             previous = one;
             // What the next start does first: a journal still there was never played.
             RemoveStaleSuperJournals(dir.path());
             const QStringList files = QDir(dir.path()).entryList(QDir::Files);
             QVERIFY2(files.filter("-mj").isEmpty(), qPrintable(files.join(' ')));
         }
-        QVERIFY(previous > 0);
         qInfo("%d transactions; %d kills left a super-journal", previous, superJournals);
     }
 

@@ -227,10 +227,12 @@ void ReceiptEntryDialog::resetFields()
     for (QLineEdit* e : {m_rent, m_leaseDuty, m_provisions, m_misc, m_fees, m_tva})
         e->setText(QStringLiteral("0"));
     m_comment->clear();
-    m_tenant->clear();
     m_paidOn->setText(context().clock.today().toString(QStringLiteral("dd/MM/yyyy")));
     m_paysItsMonth->setChecked(false);
-    m_proposedFor.clear(); // the next receipt of the same month gets what is left of it
+    // The lot, year and month stay: so does the tenant they give, and the
+    // next receipt of the month is proposed what is left of it.
+    m_proposedFor.clear();
+    periodChanged();
 }
 
 EntrySaveResult ReceiptEntryDialog::saveEntry(Database& db)

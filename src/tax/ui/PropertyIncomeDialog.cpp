@@ -1,13 +1,16 @@
 #include "tax/ui/PropertyIncomeDialog.h"
 
 #include "base/AppContext.h"
+#include "base/WorkYear.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "tax/PropertyIncome.h"
+#include "tax/ui/TaxWindows.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace pv {
 
@@ -15,7 +18,7 @@ PropertyIncomeDialog::PropertyIncomeDialog(AppContext& ctx, QWidget* parent)
     : StatementFormDialog(ctx, "declarat",
                           QString::fromUtf8("Génération de la déclaration foncière"), parent)
 {
-    m_year = new QLineEdit(QString::number(ctx.clock.today().year()), this);
+    m_year = new QLineEdit(QString::number(WorkYear(ctx.clock.today())), this);
     m_year->setObjectName(QStringLiteral("Text1"));
     m_year->setMaxLength(4);
     m_year->setFixedWidth(60);
@@ -24,6 +27,12 @@ PropertyIncomeDialog::PropertyIncomeDialog(AppContext& ctx, QWidget* parent)
     periodRows()->addWidget(label, 0, 0);
     periodRows()->addWidget(m_year, 0, 1, Qt::AlignLeft);
     periodRows()->setColumnStretch(2, 1);
+    auto* form2044 = addButton(QStringLiteral("Formulaire &2044..."), "form2044");
+    connect(form2044, &QPushButton::clicked, this, [this] {
+        const int year = DeclarationYear(m_year->text(), m_ctx.clock.today());
+        m_year->setText(QString::number(year));
+        OpenForm2044(this, m_ctx, year, chosenLot());
+    });
     finish();
 }
 
