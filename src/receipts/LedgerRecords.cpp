@@ -42,12 +42,6 @@ QString tenancyRefusal(const TenancyKey& t)
     return QString();
 }
 
-bool sameTenancy(const Recordset& rs, const TenancyKey& t)
-{
-    return TenancyKey::of(rs.value(QLatin1String("code")).toString(),
-                          rs.value(QLatin1String("nomlocat")).toString()) == t;
-}
-
 // One row of `table` stored in a transaction: the first row of `select`
 // that `same` accepts, edited, or else a new row (always new without
 // `select`); `fill` sets the fields.
@@ -163,52 +157,14 @@ bool JoinManagementDatabase(Database& db, DbError* error)
     return db.attach(kManagementFile, error);
 }
 
-bool ReadStandingOrders(Database& db, QHash<TenancyKey, bool>* orders, DbError* error)
-{
-    orders->clear();
-    return db.scan(
-        QStringLiteral("SELECT code, nomlocat, actif FROM virements_permanents"), {},
-        [orders](const ScanRow& row) {
-            orders->insert(TenancyKey::of(row.text(0), row.text(1)),
-                           row.isNull(2) || row.integer(2) != 0);
-            return true;
-        },
-        error);
-}
-
 RowOutcome SetStandingOrder(Database& db, const TenancyKey& tenancy, bool on, const QDateTime& now)
 {
     if (const QString why = tenancyRefusal(tenancy); !why.isEmpty())
         return RowOutcome::refused(why);
-    return storeRow(
-        db, kOrders, QStringLiteral("code = ? AND nomlocat = ?"), {tenancy.code, tenancy.name},
-        [&tenancy](const Recordset& rs) { return sameTenancy(rs, tenancy); },
-        [&](Recordset& rs, DbError* error) {
-            return SetFields(rs,
-                             {{"code", tenancy.code},
-                              {"nomlocat", tenancy.name},
-                              {"actif", on},
-                              {"datemaj", stamp(now)}},
-                             error);
-        });
-}
-
-RowOutcome SetStandingOrders(Database& db, const QHash<TenancyKey, bool>& orders,
-                             const QDateTime& now)
-{
-    Database::Transaction transaction(db);
-    if (!transaction.isActive())
-        return RowOutcome::failed(transaction.beginError());
-    RowOutcome last = RowOutcome::saved(-1);
-    for (auto it = orders.cbegin(); it != orders.cend(); ++it) {
-        last = SetStandingOrder(db, it.key(), it.value(), now);
-        if (last.status != RowOutcome::Status::Saved)
-            return last; // what was set before goes with the transaction
-    }
     DbError error;
-    if (!transaction.commit(&error))
+    if (!WriteStandingOrders(db, {{tenancy, on}}, now, &error))
         return RowOutcome::failed(error);
-    return last;
+    return RowOutcome::saved(-1);
 }
 
 bool ReadReceiptNotes(Database& db, QHash<qint64, ReceiptNote>* notes, DbError* error)

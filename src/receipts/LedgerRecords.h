@@ -9,6 +9,7 @@
 
 #include "entries/RowWrites.h"
 #include "receipts/TenantLedger.h"
+#include "referential/StandingOrders.h"
 #include "store/Database.h"
 
 #include <QDate>
@@ -27,16 +28,8 @@ bool JoinManagementDatabase(Database& db, DbError* error);
 
 // ---- Standing orders (table `virements_permanents`) ----
 
-// The tenancies that said how they pay; a tenancy with no row pays by standing order.
-bool ReadStandingOrders(Database& db, QHash<TenancyKey, bool>* orders, DbError* error);
-inline bool PaysByStandingOrder(const QHash<TenancyKey, bool>& orders, const TenancyKey& tenancy)
-{
-    return orders.value(tenancy, true);
-}
+// ReadStandingOrders and PaysByStandingOrder: referential/StandingOrders.h.
 RowOutcome SetStandingOrder(Database& db, const TenancyKey& tenancy, bool on, const QDateTime& now);
-// Several at once, in one transaction.
-RowOutcome SetStandingOrders(Database& db, const QHash<TenancyKey, bool>& orders,
-                             const QDateTime& now);
 
 // ---- Payment notes of receipts (table `paiements`) ----
 
