@@ -64,6 +64,16 @@ bool refuseUpdates(const QString& path, const char* table, const char* event = "
     return ok;
 }
 
+// A disk that takes nothing more.
+struct FullDisk : FileDevice
+{
+    qint64 write(int, const char*, qint64) override
+    {
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
 const TenantRename kRename{QStringLiteral("A101"), QStringLiteral("DURAND Paul"),
                            QStringLiteral("DURANT Paul")};
 
@@ -165,14 +175,7 @@ private slots:
         const QByteArray fileBefore = pvtest::readBytes(data.file(RefFile::Tenancies));
         const QStringList appelBefore = named(data, "appel", "nomlocat");
         const QStringList journalBefore = named(data, "journal", "nomlocat");
-        struct FullDisk : FileDevice
-        {
-            qint64 write(int, const char*, qint64) override
-            {
-                errno = ENOSPC;
-                return -1;
-            }
-        } full;
+        FullDisk full;
         QString message;
         bool saved = true;
         if (failing == u"disk") {
@@ -220,14 +223,7 @@ private slots:
                                                 {TenancyKey::of(u"A102", u"MARTIN Anne"), true}};
         if (failing == u"orders")
             QVERIFY(refuseUpdates(data.file(kManagementFile), "virements_permanents", "INSERT"));
-        struct FullDisk : FileDevice
-        {
-            qint64 write(int, const char*, qint64) override
-            {
-                errno = ENOSPC;
-                return -1;
-            }
-        } full;
+        FullDisk full;
         QString message;
         bool saved = false;
         {
