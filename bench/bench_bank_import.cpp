@@ -91,7 +91,8 @@ bool fillReceipts()
     }
     constexpr int kPerMonth = 4;
     const auto bind = [&](sqlite3_stmt* s, int i) {
-        const int kind = i % kPerMonth, t = i / kPerMonth % kTenants, m = i / (kPerMonth * kTenants);
+        const int kind = i % kPerMonth, t = i / kPerMonth % kTenants,
+                  m = i / (kPerMonth * kTenants);
         const bool payment = kind >= 2, provisions = kind % 2 == 1;
         const double amount = provisions ? 60.0 : double(rentCents(t)) / 100.0;
         const bool paid = payment && m < kPaidMonths;
@@ -199,8 +200,8 @@ QByteArray statement()
         const bool rent = paysRent(i);
         const int t = i % kTenants;
         const qint64 cents = rent ? rentCents(t) + 6000 : -(2000 + i % 30000);
-        const QByteArray amount = (cents < 0 ? "-" : "") + QByteArray::number(std::abs(cents) / 100) +
-                                  "." +
+        const QByteArray amount = (cents < 0 ? "-" : "") +
+                                  QByteArray::number(std::abs(cents) / 100) + "." +
                                   QByteArray::number(std::abs(cents) % 100).rightJustified(2, '0');
         const QByteArray name =
             rent ? (t % 2 == 0 ? "VIR SEPA " + tenantName(t).toLatin1() : QByteArray("VIR SEPA X"))
@@ -257,8 +258,8 @@ void bankImport()
     pv::DataDir::use(dir.path());
     const QString path = dir.filePath(QStringLiteral("releve.ofx"));
     QFile f(path);
-    const bool filled = fillReceipts() && fillOthers() && f.open(QIODevice::WriteOnly) &&
-                        f.write(statement()) > 0;
+    const bool filled =
+        fillReceipts() && fillOthers() && f.open(QIODevice::WriteOnly) && f.write(statement()) > 0;
     f.close();
     std::vector<double> o, b;
     int matched = 0;
@@ -273,8 +274,8 @@ void bankImport()
     if (filled && !all)
         std::fprintf(stderr, "bank_import: %d lines matched, %d expected\n", matched,
                      expectedMatches());
-    pvbench::report("bank_import lines=10000 tenants=2000",
-                    filled && all ? pvbench::median(o) : -1, pvbench::median(b),
+    pvbench::report("bank_import lines=10000 tenants=2000", filled && all ? pvbench::median(o) : -1,
+                    pvbench::median(b),
                     QStringLiteral("target_ms=1000 mem_kb=%1").arg(pvbench::peakMemoryKb()));
     pv::DataDir::use(previous);
 }

@@ -306,6 +306,18 @@ void ChooseProvider(ImportSession& s, qsizetype line, const QString& company)
     refreshTicks(l);
 }
 
+void SetExpenseDetails(ImportSession& s, qsizetype line, const QString& lotCode,
+                       const QString& kind, bool deductible)
+{
+    if (!editable(s, line) || s.lines.at(line).isCredit())
+        return;
+    ImportLine& l = s.lines[line];
+    l.lotCode = lotCode.trimmed();
+    l.kind = kind.trimmed();
+    l.deductible = deductible;
+    refreshTicks(l);
+}
+
 void ClearProposal(ImportSession& s, qsizetype line)
 {
     if (!editable(s, line))

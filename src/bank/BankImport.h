@@ -92,6 +92,10 @@ void ChooseMonth(ImportSession& session, qsizetype line, const Period& month);
 // The provider, with the lot and kind of his rule when he has one and the
 // line has none yet.
 void ChooseProvider(ImportSession& session, qsizetype line, const QString& company);
+// A debit's lot (its code), kind of work (the expense's comment) and whether
+// it is deductible.
+void SetExpenseDetails(ImportSession& session, qsizetype line, const QString& lotCode,
+                       const QString& kind, bool deductible);
 void ClearProposal(ImportSession& session, qsizetype line);
 
 // A credit's receipt or a debit's expense as it will be written.

@@ -77,8 +77,8 @@ protected:
         auto management = pvtest::openDatabase(kManagementFile);
         QVERIFY(management);
         DbError e;
-        QVERIFY(LearnPayerText(*management, "dupont jean", TenancyKey::of(u"A101", kDupont), kNow,
-                               &e));
+        QVERIFY(
+            LearnPayerText(*management, "dupont jean", TenancyKey::of(u"A101", kDupont), kNow, &e));
         QVERIFY(LearnProviderText(*management,
                                   {-1, "edf clients", "EDF", "A101",
                                    QString::fromUtf8("Électricité des parties communes"), false},
@@ -112,9 +112,8 @@ protected:
     {
         ChooseTenancy(s, 1, TenancyKey::of(u"A102", kMartin));
         ChooseProvider(s, 4, QStringLiteral("PLOMBERIE DURAND"));
-        s.lines[4].lotCode = QStringLiteral("B201");
-        s.lines[4].kind = QStringLiteral("Réparation d'une fuite");
-        s.lines[4].ticked = s.lines[4].canImport();
+        SetExpenseDetails(s, 4, QStringLiteral("B201"), QStringLiteral("Réparation d'une fuite"),
+                          true);
     }
 
 private slots:
@@ -168,15 +167,14 @@ private slots:
         QStringList payments;
         for (const QVariantMap& l : rows("RECETTES.MDB", "journal"))
             payments << QStringLiteral("%1%2 %3 %4 %5")
-                            .arg(l["type1"].toString(), l["type2"].toString(),
-                                 l["code"].toString(), l["encaissement"].toString(),
-                                 l["clerecette"].toString());
+                            .arg(l["type1"].toString(), l["type2"].toString(), l["code"].toString(),
+                                 l["encaissement"].toString(), l["clerecette"].toString());
         const QString k0 = QString::number(done.receiptKeys[0]);
         const QString k1 = QString::number(done.receiptKeys[1]);
         const QString k2 = QString::number(done.receiptKeys[2]);
-        QCOMPARE(payments, (QStringList{"PL A101 750 " + k0, "PC A101 50 " + k0,
-                                        "PL A102 700 " + k1, "PC A102 100 " + k1,
-                                        "PL B201 500 " + k2, "PC B201 30 " + k2}));
+        QCOMPARE(payments,
+                 (QStringList{"PL A101 750 " + k0, "PC A101 50 " + k0, "PL A102 700 " + k1,
+                              "PC A102 100 " + k1, "PL B201 500 " + k2, "PC B201 30 " + k2}));
 
         const QList<QVariantMap> expenses = rows("DEPENSES.MDB", "depenses");
         QCOMPARE(expenses.size(), 2);
@@ -187,7 +185,8 @@ private slots:
         QCOMPARE(expenses[0]["paiement"].toString(), QString::fromUtf8("Prélèvement bancaire"));
         QCOMPARE(expenses[0]["datefact"].toString(), QStringLiteral("10/01/2024"));
         QCOMPARE(expenses[0]["deductible"].toBool(), false);
-        QCOMPARE(expenses[0]["comment"].toString(), QString::fromUtf8("Électricité des parties commun"));
+        QCOMPARE(expenses[0]["comment"].toString(),
+                 QString::fromUtf8("Électricité des parties commun"));
         QCOMPARE(expenses[1]["pnom"].toString(), QStringLiteral("PLOMBERIE DURAND"));
         QCOMPARE(expenses[1]["code"].toString(), QStringLiteral("B201"));
         QCOMPARE(expenses[1]["montant"].toDouble(), 240.0);
@@ -231,8 +230,8 @@ private slots:
         const ImportSession again = open(path);
         QVERIFY2(again.ok(), qPrintable(again.error));
         QCOMPARE(described(again), QStringList(5, QStringLiteral("importé")));
-        QCOMPARE(again.lines[0].imported->entryKey, rows("RECETTES.MDB", "recettes")[0]["cleunik"]
-                                                        .toLongLong());
+        QCOMPARE(again.lines[0].imported->entryKey,
+                 rows("RECETTES.MDB", "recettes")[0]["cleunik"].toLongLong());
         QList<ConfirmedLine> none;
         QString failure;
         QVERIFY(PrepareConfirmation(again, {}, &none, &failure));
@@ -260,8 +259,8 @@ private slots:
         settle(january);
         QVERIFY(confirm(january).ok);
         const ImportSession february = open(data.statement(
-            "fevrier.qif",
-            {"05/02/2024|800,00|VIR SEPA MME MARTIN ANNE /MOTIF FEVRIER", "07/02/2024|530,00|VIR X"}));
+            "fevrier.qif", {"05/02/2024|800,00|VIR SEPA MME MARTIN ANNE /MOTIF FEVRIER",
+                            "07/02/2024|530,00|VIR X"}));
         QVERIFY2(february.ok(), qPrintable(february.error));
         QCOMPARE(described(february),
                  (QStringList{"texte A102 02/2024 coché", "montant B201 02/2024 coché"}));
@@ -273,8 +272,8 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("table");
         QTest::addColumn<QByteArray>("condition");
-        QTest::newRow("the expense") << "DEPENSES.MDB" << QByteArray("depenses")
-                                     << QByteArray("NEW.montant > 200");
+        QTest::newRow("the expense")
+            << "DEPENSES.MDB" << QByteArray("depenses") << QByteArray("NEW.montant > 200");
         QTest::newRow("its record") << "GESTION.MDB" << QByteArray("releves_importes")
                                     << QByteArray("NEW.montant = -24000");
         QTest::newRow("its learnt text") << "GESTION.MDB" << QByteArray("regles_prestataires")
@@ -323,7 +322,7 @@ private slots:
         QVERIFY2(refused.message.contains(u"PETIT Luc n'occupe pas le lot B201 en 12/2023"),
                  qPrintable(refused.message));
         ChooseMonth(s, 2, *Period::of(2024, 1));
-        s.lines[4].lotCode = QStringLiteral("Z999");
+        SetExpenseDetails(s, 4, QStringLiteral("Z999"), QString(), true);
         refused = confirm(s);
         QCOMPARE(refused.failedLine, 4);
         QVERIFY2(refused.message.contains(u"le lot n'existe pas"), qPrintable(refused.message));

@@ -4,6 +4,8 @@
 #include "app/ui/HelpWindow.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ParameterDialog.h"
+#include "bank/ui/BankImportWindow.h"
+#include "bank/ui/CsvMappingDialog.h"
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
 #include "browse/ui/ReportProgressWindow.h"
@@ -69,6 +71,11 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<ExplorerDialog>(ctx);
     if (form == "regulchg")
         return std::make_unique<RegularisationWindow>(ctx);
+    if (form == "importbanque")
+        return std::make_unique<BankImportWindow>(ctx);
+    if (form == "formatcsv")
+        return std::make_unique<CsvMappingDialog>(ctx,
+                                                  pvtest::fixturePath("bank/semicolon-comma.csv"));
     if (form == "decl2044")
         return std::make_unique<Form2044Dialog>(ctx, 2024, ReadLines(RefFile::Lots).value(0));
     if (form == "donnees2044")
@@ -137,6 +144,10 @@ private slots:
                                   << "explorateur.html";
         QTest::newRow("charge regularisation") << "regulchg"
                                                << "regularisation.html";
+        QTest::newRow("bank import") << "importbanque"
+                                     << "importbanque.html";
+        QTest::newRow("CSV layout") << "formatcsv"
+                                    << "importbanque.html";
         QTest::newRow("form 2044") << "decl2044"
                                    << "formulaire2044.html";
         QTest::newRow("form 2044 inputs") << "donnees2044"
