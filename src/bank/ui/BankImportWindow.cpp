@@ -427,9 +427,11 @@ void BankImportWindow::showSession()
             m_account->setEditText(s.account);
         QString period = QStringLiteral("%1 ligne(s)").arg(s.lines.size());
         if (s.from.isValid())
-            period = QStringLiteral("Du %1 au %2 : ").arg(dayText(s.from), dayText(s.to)) + period;
+            period = QStringLiteral("du %1 au %2 — ").arg(dayText(s.from), dayText(s.to)) + period;
         if (!s.account.isEmpty())
-            period = QStringLiteral("Compte %1 — ").arg(s.account) + period;
+            period = QStringLiteral("Compte : %1 — ").arg(s.account) + period;
+        else
+            period[0] = period[0].toUpper();
         m_period->setText(period);
     } else {
         m_period->setText(m_path.isEmpty()

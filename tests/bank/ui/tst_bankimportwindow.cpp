@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(pvtest::child<QComboBox>(&w, "Format")->currentIndex(), int(BankFormat::Qif));
         QCOMPARE(
             flatText(pvtest::child<QLabel>(&w, "Periode")),
-            QStringLiteral("Compte Compte courant — Du 05/01/2024 au 12/01/2024 : 5 ligne(s)"));
+            QStringLiteral("Compte : Compte courant — du 05/01/2024 au 12/01/2024 — 5 ligne(s)"));
         QCOMPARE(column(&w, StatementModel::Proposed),
                  (QStringList{kDupont, "", kPetit, "EDF", ""}));
         QCOMPARE(column(&w, StatementModel::Month),
