@@ -249,6 +249,65 @@ private slots:
         QCOMPARE(rows("GESTION.MDB", "releves_importes").size(), 5);
     }
 
+    // A line the bank wrote twice is two payments: the first imported alone
+    // leaves the second to import, and each is imported once.
+    void lineWrittenTwiceIsImportedTwice()
+    {
+        Agency data;
+        learnEarlierTexts();
+        const QString path = data.file("frais.csv");
+        pvtest::writeBytes(path, "Date;Libell\xc3\xa9;Montant\n"
+                                 "12/01/2024;PRLV EDF CLIENTS;-2,50\n"
+                                 "12/01/2024;PRLV EDF CLIENTS;-2,50\n");
+        const auto openCsv = [&path] {
+            return OpenStatement(path, BankFormat::Csv, QStringLiteral("Ma banque"), CsvMapping{},
+                                 kNow.date());
+        };
+        ImportSession s = openCsv();
+        QVERIFY2(s.ok(), qPrintable(s.error));
+        QCOMPARE(described(s), QStringList(2, QStringLiteral("texte EDF A101 01/2024 coché")));
+        s.lines[1].ticked = false;
+        QVERIFY(confirm(s).ok);
+
+        s = openCsv();
+        QCOMPARE(described(s), (QStringList{"importé", "texte EDF A101 01/2024 coché"}));
+        QVERIFY(confirm(s).ok);
+        QCOMPARE(described(openCsv()), QStringList(2, QStringLiteral("importé")));
+        const QList<QVariantMap> expenses = rows("DEPENSES.MDB", "depenses");
+        QCOMPARE(expenses.size(), 2);
+        QCOMPARE(expenses[1]["montant"].toDouble(), 2.5);
+        QCOMPARE(rows("GESTION.MDB", "releves_importes").size(), 2);
+    }
+
+    // A credit written as a keyed receipt is: the lease duty computed from
+    // the rent within the amount, the agent's fees and their TVA taken from
+    // the owner (below zero).
+    void feesAndDutyAsForAKeyedReceipt()
+    {
+        Agency data;
+        learnEarlierTexts();
+        Settings& settings = ctx().settings;
+        settings.droitBailAuto = true;
+        settings.droitBailTaux = 2.5f;
+        settings.droitBailPlancher = 0;
+        settings.honoAuto = true;
+        settings.honoTaux = 8;
+        settings.honoLoyer = true;
+        settings.tvaAuto = true;
+        settings.tvaTaux = 20;
+        ImportSession s = open(data.statement("janvier.qif", kJanuary));
+        for (qsizetype i = 1; i < s.lines.size(); ++i)
+            s.lines[i].ticked = false;
+        const ImportOutcome done = confirm(s);
+        QVERIFY2(done.ok, qPrintable(done.message));
+        const QList<QVariantMap> receipts = rows("RECETTES.MDB", "recettes");
+        QCOMPARE(receipts.size(), 1);
+        QStringList sums;
+        for (const char* f : {"loyer", "droit_bail", "prov_charges", "divers", "honoraires", "tva"})
+            sums << QString::number(receipts[0][QLatin1String(f)].toDouble(), 'f', 2);
+        QCOMPARE(sums.join(u' '), QStringLiteral("731.71 18.29 50.00 0.00 -58.54 -11.71"));
+    }
+
     // What January taught finds MARTIN in February by her text; what the
     // ledger says is left finds PETIT by his amount.
     void nextStatementUsesWhatWasLearnt()
@@ -337,7 +396,7 @@ private slots:
         ImportSession s = open(data.file("faux.qif"));
         QVERIFY(!s.ok());
         QVERIFY2(s.error.startsWith(u"faux.qif : Ligne 2"), qPrintable(s.error));
-        QVERIFY(s.lines.isEmpty() || s.lines.size() == 0);
+        QVERIFY(s.lines.isEmpty());
         QFile::remove(data.file("GESTION.MDB"));
         s = open(data.statement("janvier.qif", kJanuary));
         QVERIFY(!s.ok());

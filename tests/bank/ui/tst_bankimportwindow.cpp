@@ -9,7 +9,9 @@
 #include "base/ui/MessageService.h"
 #include "browse/ui/ReportOutput.h"
 
+#include <QBrush>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -225,7 +227,24 @@ private slots:
         QCOMPARE(column(&w, StatementModel::State),
                  (QStringList{"Importée le 20/03/2024", "Importée le 20/03/2024",
                               "Importée le 20/03/2024", "Importée le 20/03/2024", "À rapprocher"}));
-        QCOMPARE(view(&w)->model()->index(0, 0).flags(), Qt::NoItemFlags);
+        // Imported: greyed, neither chosen nor ticked again; the fifth is not.
+        QAbstractItemModel* shownLines = view(&w)->model();
+        QCOMPARE(shownLines->index(0, 0).flags(), Qt::NoItemFlags);
+        QCOMPARE(shownLines->index(0, StatementModel::Label).data(Qt::ForegroundRole),
+                 QVariant(QBrush(QColor(Qt::gray))));
+        QVERIFY(!shownLines->index(4, StatementModel::Label).data(Qt::ForegroundRole).isValid());
+        QVERIFY(!shownLines->setData(shownLines->index(0, StatementModel::Ticked), Qt::Checked,
+                                     Qt::CheckStateRole));
+        QVERIFY(!w.lines().session().lines.at(0).ticked);
+        selectLine(&w, 0);
+        QVERIFY(!pvtest::child<QComboBox>(&w, "Locataire")->isEnabled());
+        QTest::keyClick(view(&w), Qt::Key_Space);
+        QVERIFY(!w.lines().session().lines.at(0).ticked);
+        pvtest::child<QComboBox>(&w, "Filtre")->setCurrentIndex(int(LineFilter::Imported));
+        QCOMPARE(shownLines->rowCount(), 4);
+        QVERIFY2(flatText(pvtest::child<QLabel>(&w, "Totaux")).contains(u"Déjà importées : 4"),
+                 qPrintable(flatText(pvtest::child<QLabel>(&w, "Totaux"))));
+        pvtest::child<QComboBox>(&w, "Filtre")->setCurrentIndex(int(LineFilter::All));
         auto* rules = pvtest::child<QTableWidget>(&w, "Regles");
         QCOMPARE(rules->rowCount(), 4);
         QCOMPARE(rules->item(1, 1)->text(), QStringLiteral("martin anne"));
