@@ -128,7 +128,9 @@ ImportSession OpenStatement(const QString& path, BankFormat format, const QStrin
     return MatchRead(path, ReadBankStatement(path, format, account, mapping), today);
 }
 
-ImportSession MatchRead(const QString& path, const BankReadResult& read, const QDate& today)
+namespace {
+
+ImportSession matchRead(const QString& path, const BankReadResult& read, const QDate& today)
 {
     ImportSession s;
     s.path = path;
@@ -226,8 +228,6 @@ ImportSession MatchRead(const QString& path, const BankReadResult& read, const Q
     return s;
 }
 
-namespace {
-
 void proposeMonthsAgain(ImportSession& s)
 {
     QList<LineMatch> matches;
@@ -251,6 +251,19 @@ bool editable(const ImportSession& s, qsizetype line)
 }
 
 } // namespace
+
+ImportSession MatchRead(const QString& path, const BankReadResult& read, const QDate& today)
+{
+    ImportSession s = matchRead(path, read, today);
+    if (!s.ok()) {
+        // The lines of a statement that could not be matched are not to be shown or written.
+        ImportSession failed;
+        failed.path = path;
+        failed.error = s.error;
+        return failed;
+    }
+    return s;
+}
 
 void ChooseTenancy(ImportSession& s, qsizetype line, const TenancyKey& tenancy)
 {

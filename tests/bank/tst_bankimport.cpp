@@ -401,6 +401,7 @@ private slots:
         s = open(data.statement("janvier.qif", kJanuary));
         QVERIFY(!s.ok());
         QVERIFY2(s.error.startsWith(u"GESTION.MDB"), qPrintable(s.error));
+        QVERIFY(s.lines.isEmpty());
     }
 
     void csvMappingsByBank()

@@ -275,6 +275,28 @@ private slots:
         QCOMPARE(column(&w, StatementModel::State).at(0), QStringLiteral("Texte appris"));
     }
 
+    // A file that does not read after one that did: its line and reason
+    // said, the lines of the first gone, nothing to validate.
+    void refusedFileShowsItsLine()
+    {
+        Agency data;
+        learnEarlierTexts();
+        BankImportWindow w(ctx());
+        openJanuary(w, data);
+        pvtest::writeBytes(data.file("faux.qif"), "!Type:Bank\nD05/01/2024\nT800,00\n^\n"
+                                                  "D32/01/2024\nT12,00\n^\n");
+        w.openFile(data.file("faux.qif"));
+        QCOMPARE(MessageService::shown().size(), 1);
+        QVERIFY2(pvtest::shownTexts().value(0).startsWith(u"faux.qif : Ligne 5"),
+                 qPrintable(pvtest::shownTexts().join(u'|')));
+        QCOMPARE(view(&w)->model()->rowCount(), 0);
+        QCOMPARE(pvtest::child<QLabel>(&w, "Periode")->text(), QStringLiteral("Aucune ligne lue."));
+        MessageService::clearShown();
+        pvtest::clickButton(&w, "Valider");
+        QCOMPARE(pvtest::shownTexts(), QStringList{"Aucune ligne n'est cochée."});
+        QVERIFY(pvtest::tableRows("RECETTES.MDB", "recettes").isEmpty());
+    }
+
     // A text forgotten, asked first.
     void forgetsARule()
     {
