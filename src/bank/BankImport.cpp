@@ -298,17 +298,21 @@ void ChooseProvider(ImportSession& s, qsizetype line, const QString& company)
     if (!editable(s, line) || s.lines.at(line).isCredit())
         return;
     ImportLine& l = s.lines[line];
+    const bool another = l.provider != company.trimmed();
     l.match.kind = MatchKind::Chosen;
     l.match.providers.clear();
     l.provider = company.trimmed();
+    if (another)
+        l.match.providerRule = -1;
     for (qsizetype r = 0; r < s.inputs.providers.size(); ++r) {
         const ProviderRule& rule = s.inputs.providers.at(r);
         if (rule.provider != l.provider)
             continue;
         l.match.providerRule = int(r);
-        if (l.lotCode.isEmpty())
+        // Another provider's lot and kind of work are not his.
+        if (another || l.lotCode.isEmpty())
             l.lotCode = rule.lotCode;
-        if (l.kind.isEmpty()) {
+        if (another || l.kind.isEmpty()) {
             l.kind = rule.kind;
             l.deductible = rule.deductible;
         }

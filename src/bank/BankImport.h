@@ -89,8 +89,8 @@ ImportSession MatchRead(const QString& path, const BankReadResult& read, const Q
 // months chosen stay) and ticks the line when it can be imported.
 void ChooseTenancy(ImportSession& session, qsizetype line, const TenancyKey& tenancy);
 void ChooseMonth(ImportSession& session, qsizetype line, const Period& month);
-// The provider, with the lot and kind of his rule when he has one and the
-// line has none yet.
+// The provider, with the lot and kind of his rule when he has one: in place
+// of another provider's, or when the line has none yet.
 void ChooseProvider(ImportSession& session, qsizetype line, const QString& company);
 // A debit's lot (its code), kind of work (the expense's comment) and whether
 // it is deductible.

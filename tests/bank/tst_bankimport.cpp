@@ -365,6 +365,44 @@ private slots:
         QCOMPARE(rows("GESTION.MDB", "regles_payeurs").size(), 1);
     }
 
+    // Another provider chosen brings his usual lot and kind of work when he
+    // has some; without, the line keeps what it shows.
+    void providerChangedBringsHisLot()
+    {
+        Agency data;
+        learnEarlierTexts();
+        auto management = pvtest::openDatabase(kManagementFile);
+        DbError e;
+        QVERIFY(LearnProviderText(
+            *management, {-1, "plomberie durand", "PLOMBERIE DURAND", "B201", "Fuite", true}, kNow,
+            &e));
+        ImportSession s = open(data.statement("janvier.qif", kJanuary));
+        QCOMPARE(describedLine(s.lines[3]), QStringLiteral("texte EDF A101 01/2024 coché"));
+        ChooseProvider(s, 3, QStringLiteral("PLOMBERIE DURAND"));
+        QCOMPARE(describedLine(s.lines[3]),
+                 QStringLiteral("choisi PLOMBERIE DURAND B201 01/2024 coché"));
+        QCOMPARE(s.lines[3].kind, QStringLiteral("Fuite"));
+        QVERIFY(s.lines[3].deductible);
+        // The same provider again leaves the user's lot alone.
+        SetExpenseDetails(s, 3, QStringLiteral("A102"), QStringLiteral("Fuite"), true);
+        ChooseProvider(s, 3, QStringLiteral("PLOMBERIE DURAND"));
+        QCOMPARE(s.lines[3].lotCode, QStringLiteral("A102"));
+        for (const ProviderRule& rule : std::as_const(s.inputs.providers))
+            if (rule.provider == u"EDF")
+                QCOMPARE(ForgetProviderRule(*management, rule.key).status,
+                         RowOutcome::Status::Saved);
+        s = open(data.statement("janvier.qif", kJanuary));
+        QCOMPARE(describedLine(s.lines[3]), QStringLiteral("aucun"));
+        ChooseProvider(s, 3, QStringLiteral("EDF"));
+        QCOMPARE(describedLine(s.lines[3]), QStringLiteral("choisi EDF  01/2024"));
+        ChooseProvider(s, 3, QStringLiteral("PLOMBERIE DURAND"));
+        QCOMPARE(describedLine(s.lines[3]),
+                 QStringLiteral("choisi PLOMBERIE DURAND B201 01/2024 coché"));
+        ChooseProvider(s, 3, QStringLiteral("EDF"));
+        QCOMPARE(describedLine(s.lines[3]), QStringLiteral("choisi EDF B201 01/2024 coché"));
+        QCOMPARE(s.lines[3].kind, QStringLiteral("Fuite"));
+    }
+
     // Refused before anything is written: a month the tenant was not there,
     // a lot unknown; the message names the line.
     void linesRefusedBeforeWriting()
