@@ -6,6 +6,9 @@
 #include "receipts/QuittanceReport.h"
 #include "store/EntryDatabases.h"
 #include "store/EntryKinds.h"
+#include "store/ManagementDatabase.h"
+
+#include <QSet>
 
 namespace pv {
 
@@ -20,56 +23,109 @@ QString unreadable(const DbError& e)
 
 } // namespace
 
-bool MonthQuittanceMails(const Period& month, const QString& lotCode,
-                         QList<MailDocument>* documents, QString* error)
+bool MonthReceiptMails(const Period& month, const QString& lotCode, const QDate& today,
+                       ReceiptMails* mails, QString* error)
 {
-    documents->clear();
-    const QStringList columns{QStringLiteral("cleunik"),      QStringLiteral("code"),
-                              QStringLiteral("annee"),        QStringLiteral("mois"),
-                              QStringLiteral("occupant"),     QStringLiteral("prop_nom"),
-                              QStringLiteral("loyer"),        QStringLiteral("droit_bail"),
-                              QStringLiteral("prov_charges"), QStringLiteral("divers")};
-    QString select = QStringLiteral("SELECT %1 FROM recettes WHERE annee = ? AND mois = ?")
-                         .arg(columns.join(QStringLiteral(", ")));
+    *mails = ReceiptMails{};
+    const std::optional<QString> lot =
+        lotCode.isEmpty() ? std::nullopt : std::optional<QString>(lotCode);
+    DocumentPlan plan;
+    if (!PlanReceiptDocuments(MonthQuittancesFormula(month, lot), today, &plan, error))
+        return false;
+    QString select = QStringLiteral("SELECT cleunik, code, occupant FROM recettes WHERE annee = ? "
+                                    "AND mois = ?");
     QVariantList params{month.year(), month.month()};
-    if (!lotCode.isEmpty()) {
+    if (lot) {
         select += QStringLiteral(" AND code = ?");
-        params << StoredLotCode(lotCode);
+        params << StoredLotCode(*lot);
     }
     select += QStringLiteral(" ORDER BY code, cleunik");
-    const auto failed = [&](const DbError& e) {
-        *error = unreadable(e);
-        return false;
-    };
     DbError e;
     auto db = Database::openReadOnly(ReceiptsDatabase(), &e);
-    if (!db)
-        return failed(e);
-    auto rs = db->openQuery(select, params, &e);
-    if (!rs)
-        return failed(e);
-    for (; !rs->eof(); rs->moveNext()) {
-        QVariantMap row;
-        for (int i = 0; i < columns.size(); ++i)
-            row.insert(columns[i], rs->value(i));
-        const QuittanceFacts facts = QuittanceFacts::of(row);
-        if (facts.gap() != QuittanceGap::None)
-            continue;
-        const qint64 key = row.value(QStringLiteral("cleunik")).toLongLong();
-        MailDocument d;
-        d.kind = MailKind::Quittance;
-        d.title = QStringLiteral("Quittance de loyer %1 %2")
-                      .arg(facts.lotCode, FrenchMonthText(facts.year, facts.month));
-        d.documentKey = QStringLiteral("recettes:%1").arg(key);
-        d.recipient = facts.tenant;
-        d.values = {{QStringLiteral("periode"), FrenchMonthText(facts.year, facts.month)},
-                    {QStringLiteral("lot"), facts.lotCode}};
-        d.prepare = [key] { return PrepareReport(QuittanceRequest(key, 1)); };
-        documents->append(d);
+    if (!db) {
+        *error = unreadable(e);
+        return false;
     }
-    if (rs->readFailed(&e))
-        return failed(e);
+    const QString monthText = FrenchMonthText(month.year(), month.month());
+    const bool read = db->scan(
+        select, params,
+        [&](const ScanRow& row) {
+            const qint64 key = row.integer(0);
+            const PlannedDocument* planned = plan.of(key);
+            if (!planned)
+                return true; // no document: no tenant, no owner, nothing received
+            const QString code = row.text(1).trimmed();
+            const bool quittance = planned->choice.kind == ReceiptDocument::Quittance;
+            MailDocument d;
+            d.kind = quittance ? MailKind::Quittance : MailKind::Receipt;
+            d.title = (quittance ? QStringLiteral("Quittance de loyer %1 %2")
+                                 : QString::fromUtf8("Reçu de paiement %1 %2"))
+                          .arg(code, monthText);
+            d.documentKey = QStringLiteral("recettes:%1").arg(key);
+            d.recipient = row.text(2).trimmed();
+            d.values = {{QStringLiteral("periode"), monthText}, {QStringLiteral("lot"), code}};
+            auto alone = std::make_shared<DocumentPlan>();
+            alone->rows = 1;
+            alone->documents.insert(key, *planned);
+            const QList<ReportRequest> runs =
+                ReceiptDocumentRequests(QuittanceRequest(key, 1), alone);
+            d.prepare = [runs] {
+                // The run of its kind: the other has no row of it.
+                PreparedReport last;
+                for (const ReportRequest& run : runs) {
+                    last = PrepareReport(run);
+                    if (!last.ok || !last.document.isEmpty())
+                        return last;
+                }
+                return last;
+            };
+            mails->documents << d;
+            mails->plans << alone;
+            return true;
+        },
+        &e);
+    if (!read) {
+        *error = unreadable(e);
+        return false;
+    }
     return true;
+}
+
+void KeepReceiptMails(ReceiptMails* mails, const QList<qint64>& keys)
+{
+    const QSet<qint64> kept(keys.cbegin(), keys.cend());
+    ReceiptMails left;
+    for (qsizetype i = 0; i < mails->documents.size(); ++i)
+        if (kept.contains(mails->plans[i]->documents.cbegin().key())) {
+            left.documents << mails->documents[i];
+            left.plans << mails->plans[i];
+        }
+    *mails = left;
+}
+
+bool RecordMailedDocuments(const ReceiptMails& mails, const QList<int>& sent, const QDate& today,
+                           QString* error)
+{
+    QList<PrintedDocument> given;
+    for (int index : sent) {
+        const DocumentPlan& plan = *mails.plans.at(index);
+        for (ReceiptDocument kind : {ReceiptDocument::Quittance, ReceiptDocument::Recu})
+            given += DocumentsToRecord(plan, kind, today);
+    }
+    if (given.isEmpty())
+        return true;
+    DbError e;
+    const std::unique_ptr<Database> management = OpenManagementDatabase(&e);
+    const RowOutcome recorded =
+        management ? RecordPrintedDocuments(*management, given) : RowOutcome::failed(e);
+    if (recorded.status == RowOutcome::Status::Saved)
+        return true;
+    *error = QString::fromUtf8("Les documents sont envoyés, mais %1 n'a pas pu les noter (%2) : "
+                               "un nouvel envoi pourrait en changer la nature.")
+                 .arg(kManagementFile, recorded.status == RowOutcome::Status::Refused
+                                           ? recorded.message
+                                           : DbErrorReason(recorded.error));
+    return false;
 }
 
 bool MonthRentCallMails(const Period& month, QList<MailDocument>* documents, QString* error)

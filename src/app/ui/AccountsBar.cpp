@@ -1,6 +1,7 @@
 #include "app/ui/AccountsBar.h"
 
 #include "app/ui/ButtonBar.h"
+#include "bank/ui/BankWindows.h"
 #include "base/ui/OpenForm.h"
 #include "mail/ui/MailWindows.h"
 #include "owners/ui/OwnerWindows.h"
@@ -30,6 +31,7 @@ const PictureButton kButtons[] = {
     {"impayes", "Impayés et relances", "arrears", false, &OpenArrears},
     {"regul", "Régularisation annuelle des charges locatives", "regularisation", false,
      &OpenChargeRegularisation},
+    {"banque", "Import d'un relevé bancaire", "bankimport", false, &OpenBankImport},
     {"releve", "Relevé de gestion des propriétaires", "ownerstatement", true,
      &OpenOwnerStatement},
     {"courriels", "Journal des courriels", "mailjournal", false, &OpenMailJournal},

@@ -6,10 +6,14 @@
 #include "base/ui/PointerGuard.h"
 #include "browse/ui/ReportOutput.h"
 #include "mail/ui/MailSending.h"
+#include "receipts/LedgerRecords.h"
 #include "receipts/ReceiptMails.h"
 #include "receipts/ReceiptSettings.h"
+#include "receipts/ui/ReceiptDocumentPrint.h"
 #include "store/Database.h"
+#include "store/EntryDatabases.h"
 #include "store/EntryKinds.h"
+#include "store/ManagementDatabase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace pv {
@@ -178,10 +181,18 @@ void MonthlyGenerationDialog::validate()
             return;
         }
         const auto confirm = [this] { return askRelaunch(); };
-        result = m_kind == GenerationKind::Forecasts
-                     ? GenerateForecasts(*db, *month, lookups, m_ctx.clock.now(), confirm)
-                     : GenerateReceipts(*db, *month, lookups, FeeSettingsFrom(m_ctx.settings),
-                                        m_ctx.clock.now(), confirm);
+        if (m_kind == GenerationKind::Forecasts) {
+            result = GenerateForecasts(*db, *month, lookups, m_ctx.clock.now(), confirm);
+        } else {
+            // Who pays by standing order, and the notes written with the receipts.
+            QHash<TenancyKey, bool> orders;
+            if (!JoinManagementDatabase(*db, &error) || !ReadStandingOrders(*db, &orders, &error)) {
+                notGenerated(kManagementFile + QStringLiteral(" : ") + DbErrorReason(error));
+                return;
+            }
+            result = GenerateReceipts(*db, *month, lookups, FeeSettingsFrom(m_ctx.settings), orders,
+                                      m_ctx.clock.now(), confirm);
+        }
     }
     switch (result.status) {
     case GenerationResult::Status::Declined:
@@ -210,10 +221,10 @@ void MonthlyGenerationDialog::print(const Period& month, const GenerationResult&
     ReportResult printed;
     {
         PointerGuard pointer;
-        printed =
-            RunReport(forecasts ? ForecastLettersRequest(month, copies)
-                                : GeneratedQuittancesRequest(month, result.receiptKeys, copies),
-                      this);
+        printed = forecasts
+                      ? RunReport(ForecastLettersRequest(month, copies), this)
+                      : PrintReceiptDocuments(
+                            GeneratedQuittancesRequest(month, result.receiptKeys, copies), this);
     }
     if (!printed.ok) {
         const FormTexts& t = forecasts ? kForecasts : kReceipts;
@@ -231,25 +242,24 @@ void MonthlyGenerationDialog::sendByMail(const Period& month, const GenerationRe
         return; // no receipt written, none to send
     if (!MailSendingReady(this))
         return;
-    QList<MailDocument> documents;
     QString why;
-    const bool read = forecasts ? MonthRentCallMails(month, &documents, &why)
-                                : MonthQuittanceMails(month, QString(), &documents, &why);
-    if (!read) {
+    if (!forecasts) {
+        ReceiptMails mails;
+        if (!MonthReceiptMails(month, QString(), m_ctx.clock.today(), &mails, &why)) {
+            MessageService::exclamation(this, why);
+            return;
+        }
+        KeepReceiptMails(&mails, result.receiptKeys); // those of this generation
+        SendReceiptMails(this, m_ctx, QString::fromUtf8(kReceipts.printFrame), mails);
+        return;
+    }
+    QList<MailDocument> documents;
+    if (!MonthRentCallMails(month, &documents, &why)) {
         MessageService::exclamation(this, why);
         return;
     }
-    if (!forecasts) { // the receipts of this generation only
-        QSet<QString> written;
-        for (qint64 key : result.receiptKeys)
-            written.insert(QStringLiteral("recettes:%1").arg(key));
-        documents.removeIf(
-            [&written](const MailDocument& d) { return !written.contains(d.documentKey); });
-    }
     if (documents.isEmpty() ||
-        !AskMailAddresses(
-            this, QString::fromUtf8(forecasts ? kForecasts.printFrame : kReceipts.printFrame),
-            &documents))
+        !AskMailAddresses(this, QString::fromUtf8(kForecasts.printFrame), &documents))
         return;
     SendDocumentsByMail(this, m_ctx, documents);
 }

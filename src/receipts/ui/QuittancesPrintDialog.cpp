@@ -8,6 +8,7 @@
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptEntry.h"
 #include "receipts/ReceiptMails.h"
+#include "receipts/ui/ReceiptDocumentPrint.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -81,7 +82,7 @@ void QuittancesPrintDialog::print()
         MessageService::critical(this, kBadReceiptYear);
         return;
     }
-    run(MonthQuittancesRequest(*month, chosenLotWhen(m_oneLot), copies));
+    run(MonthQuittancesRequest(*month, chosenLotWhen(m_oneLot), copies), &PrintReceiptDocuments);
 }
 
 void QuittancesPrintDialog::sendByMail()
@@ -94,22 +95,14 @@ void QuittancesPrintDialog::sendByMail()
     }
     if (!MailSendingReady(this))
         return;
-    QList<MailDocument> documents;
+    ReceiptMails mails;
     QString why;
-    if (!MonthQuittanceMails(*month, chosenLotWhen(m_oneLot).value_or(QString()), &documents,
-                             &why)) {
+    if (!MonthReceiptMails(*month, chosenLotWhen(m_oneLot).value_or(QString()), m_ctx.clock.today(),
+                           &mails, &why)) {
         MessageService::critical(this, why);
         return;
     }
-    if (documents.isEmpty()) {
-        MessageService::information(this, QString::fromUtf8("Aucune quittance à envoyer pour "
-                                                            "%1.")
-                                              .arg(month->text()));
-        return;
-    }
-    if (!AskMailAddresses(this, QStringLiteral("Envoi des quittances"), &documents))
-        return;
-    SendDocumentsByMail(this, m_ctx, documents);
+    SendReceiptMails(this, m_ctx, QStringLiteral("Envoi des quittances"), mails);
 }
 
 } // namespace pv

@@ -61,12 +61,11 @@ private slots:
         QCOMPARE(w.objectName(), QStringLiteral("menucpte"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des comptes locataires"));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
-        QCOMPARE(
-            keys(w),
-            QStringList(
-                {"sortie", "|",       "histo", "|",       "edition", "grecauto",  "gestion",
-                 "rouge",  "impayes", "regul", "|",       "releve",  "courriels", "reglcourriel",
-                 "|",      "calcul",  "|",     "proprio", "resid",   "|",         "editquit"}));
+        QCOMPARE(keys(w), QStringList({"sortie",   "|",       "histo",  "|",         "edition",
+                                       "grecauto", "gestion", "rouge",  "impayes",   "regul",
+                                       "banque",   "|",       "releve", "courriels", "reglcourriel",
+                                       "|",        "calcul",  "|",      "proprio",   "resid",
+                                       "|",        "editquit"}));
         const QStringList tooltips = {
             "Sortie de la gestion des comptes",
             "Gestion de l'historique des recettes ", // the trailing blank belongs to it
@@ -76,6 +75,7 @@ private slots:
             "Impression des comptes locataires",
             QString::fromUtf8("Impayés et relances"),
             QString::fromUtf8("Régularisation annuelle des charges locatives"),
+            QString::fromUtf8("Import d'un relevé bancaire"),
             QString::fromUtf8("Relevé de gestion des propriétaires"),
             "Journal des courriels",
             QString::fromUtf8("Réglages des courriels"),
@@ -117,6 +117,8 @@ private slots:
                                  << "impayes";
         QTest::newRow("regul") << "regul"
                                << "regulchg";
+        QTest::newRow("banque") << "banque"
+                                << "importbanque";
         QTest::newRow("releve") << "releve"
                                 << "relevegestion";
         QTest::newRow("courriels") << "courriels"
@@ -179,10 +181,10 @@ private slots:
         auto* exit = qobject_cast<QToolButton*>(bar(w)->widgetForAction(action(w, "sortie")));
         exit->setFocus(Qt::TabFocusReason);
         QVERIFY(exit->hasFocus());
-        QCOMPARE(pvtest::tabChain(exit).mid(0, 15),
+        QCOMPARE(pvtest::tabChain(exit).mid(0, 16),
                  QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge",
-                              "impayes", "regul", "releve", "courriels", "reglcourriel", "calcul",
-                              "proprio", "resid", "editquit"}));
+                              "impayes", "regul", "banque", "releve", "courriels", "reglcourriel",
+                              "calcul", "proprio", "resid", "editquit"}));
         exit->setFocus(Qt::TabFocusReason);
         QTest::keyClick(exit, Qt::Key_Return);
         QVERIFY(!w.isVisible());
@@ -230,6 +232,9 @@ private slots:
         QTest::newRow("arrears") << "impayes"
                                  << "impayes"
                                  << "impayes.html";
+        QTest::newRow("bank import") << "banque"
+                                     << "importbanque"
+                                     << "importbanque.html";
         QTest::newRow("owner's statement") << "releve"
                                            << "relevegestion"
                                            << "relevegestion.html";

@@ -14,6 +14,7 @@
 #include "mail/MailJournal.h"
 #include "mail/MailSettings.h"
 #include "mail/ui/MailSending.h"
+#include "receipts/LedgerRecords.h"
 #include "receipts/ui/QuittancesPrintDialog.h"
 #include "store/ManagementDatabase.h"
 
@@ -83,6 +84,18 @@ class QuittanceMailTest : public PrintFormTestCase
         return mails;
     }
 
+    // The documents noted as given for the receipt of the journal's line.
+    QList<PrintedDocument> given(const JournalMail& line)
+    {
+        DbError e;
+        auto db = OpenManagementDatabase(&e);
+        QList<PrintedDocument> documents;
+        if (db)
+            ReadPrintedDocuments(*db, line.documentKey.section(':', 1).toLongLong(), &documents,
+                                 &e);
+        return documents;
+    }
+
     QString lastMessage() const
     {
         return MessageService::shown().isEmpty() ? QString() : MessageService::shown().last().text;
@@ -124,6 +137,11 @@ private slots:
         QCOMPARE(lines[0].address, kAddress);
         QCOMPARE(lines[0].document, "Quittance de loyer AB03 mars 1997");
         QVERIFY(!lines[0].keepsAttachment); // its PDF dropped once sent
+        // Given as a print gives it: the next print is a quittance of that day again.
+        const QList<PrintedDocument> documents = given(lines[0]);
+        QCOMPARE(documents.size(), 1);
+        QCOMPARE(documents[0].kind, ReceiptDocument::Quittance);
+        QCOMPARE(documents[0].date, QDate(1997, 3, 20));
     }
 
     // The next time, the address last used is proposed.
@@ -196,6 +214,7 @@ private slots:
         QCOMPARE(lines[0].state, MailState::Failed);
         QVERIFY(lines[0].error.startsWith(reason));
         QVERIFY(lines[0].canResend());
+        QVERIFY(given(lines[0]).isEmpty()); // not given
 
         // Sent again from the journal once a server takes it.
         pvtest::MailTestServer good("accept");
