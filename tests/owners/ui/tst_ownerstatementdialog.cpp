@@ -5,6 +5,7 @@
 // payment on a printed statement cannot be deleted.
 
 #include "../../browse/ReportTestData.h"
+#include "MailTestServer.h"
 #include "WindowTestSupport.h"
 
 #include "base/ui/MessageService.h"
@@ -201,6 +202,51 @@ private slots:
         QCOMPARE(cellText(lots, 0, 0), "CD01");
         // 800 + 60 - 56 - 11,20 - 250
         QCOMPARE(cellText(lots, 0, 9), "542,80");
+    }
+
+    // Sent by e-mail instead of printed: kept all the same, its PDF the
+    // statement, the owner's address kept for the next time.
+    void statementSentByMail()
+    {
+        pvtest::MailTestServer server("accept");
+        QVERIFY2(server.started(), qPrintable(server.why()));
+        pvtest::keepLocalMailServer(server.port());
+        {
+            OwnerStatementDialog dlg(ctx());
+            dlg.show();
+            auto* address = child<QLineEdit>(&dlg, "courriel");
+            address->setText("jeanne.martin@example.org");
+            address->setModified(true);
+            pvtest::clickButton(&dlg, "envoyer");
+            QCOMPARE(server.mails().size(), 1);
+            QVERIFY(ReportOutput::runs().isEmpty());
+            QVERIFY(dlg.statement().printed.has_value());
+        }
+        const QTemporaryDir out;
+        const pvtest::ReadMail mail = pvtest::readMail(server.mails()[0], out.path());
+        QCOMPARE(mail.to, "MARTIN Jeanne <jeanne.martin@example.org>");
+        QCOMPARE(mail.attachments.size(), 1);
+        QCOMPARE(mail.attachments[0].name, "Releve-de-gestion-MARTIN-Jeanne-05-2025.pdf");
+        const QString pdf = pvtest::flat(pvtest::pdfText(mail.attachments[0].file));
+        QVERIFY2(pdf.contains("983,08"), qPrintable(pdf));
+        QVERIFY2(pdf.contains(QString::fromUtf8("Relevé de gestion – Mai 2025")), qPrintable(pdf));
+
+        OwnerStatementDialog next(ctx());
+        next.show();
+        QCOMPARE(child<QLineEdit>(&next, "courriel")->text(), "jeanne.martin@example.org");
+        QCOMPARE(child<QLineEdit>(&next, "du")->text(), "06/2025"); // May kept
+    }
+
+    // No address: said, naming the owner; nothing kept.
+    void sendRefusedWithoutAddress()
+    {
+        OwnerStatementDialog dlg(ctx());
+        dlg.show();
+        pvtest::clickButton(&dlg, "envoyer");
+        QVERIFY(MessageService::shown().last().text.startsWith(
+            QString::fromUtf8("Le relevé de MARTIN Jeanne ne peut pas être envoyé : aucune "
+                              "adresse e-mail")));
+        QVERIFY(!dlg.statement().printed.has_value());
     }
 
     void printedPaymentStays()
