@@ -2,6 +2,7 @@
 
 #include "app/ui/ButtonBar.h"
 #include "base/ui/OpenForm.h"
+#include "dashboard/ui/DashboardWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "regularisation/ui/RegularisationWindows.h"
@@ -27,6 +28,7 @@ const PictureButton kButtons[] = {
     {"rouge", "Impression des comptes locataires", "print", false, &OpenTenantAccountsPrinting},
     {"regul", "Régularisation annuelle des charges locatives", "regularisation", false,
      &OpenChargeRegularisation},
+    {"tableau", "Tableau de bord de l'année", "dashboard", false, &OpenDashboard},
     {"calcul", "Calculatrice", "calculator", true, &OpenCalculator},
     {"proprio", "Gestion des propriétaires", "owners", true, &OpenOwners},
     {"resid", "Gestion des résidences et des locataires", "residences", false, &OpenResidences},

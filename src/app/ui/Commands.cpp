@@ -5,6 +5,7 @@
 #include "app/ui/FiscalBar.h"
 #include "app/ui/MainWindow.h"
 #include "browse/ui/BrowseWindows.h"
+#include "dashboard/ui/DashboardWindows.h"
 #include "entries/EntryDeletion.h"
 #include "entries/ui/EntryWindows.h"
 #include "receipts/ReceiptEntry.h"
@@ -99,6 +100,8 @@ const Command kCommands[] = {
      &opens<&OpenRubricFileNotice>},
     {"MNu_ETAT", "MNU_ETAT_REGUL", "&Régularisation des charges", kSeparator, kNoButton,
      &opens<&OpenChargeRegularisation>},
+    {"MNu_ETAT", "MNU_ETAT_TABLEAU", "&Tableau de bord", kSeparator, kNoButton,
+     &opens<&OpenDashboard>},
 
     {"MNU_RESID", "MNU_EXPL", "E&xplorateur Pravelle", false,
      {9, "SSCommand4", "Label10", "Explorateur Pravelle", "explorer"},

@@ -61,8 +61,8 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des comptes locataires"));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
         QCOMPARE(keys(w), QStringList({"sortie", "|", "histo", "|", "edition", "grecauto",
-                                       "gestion", "rouge", "regul", "|", "calcul", "|", "proprio",
-                                       "resid", "|", "editquit"}));
+                                       "gestion", "rouge", "regul", "tableau", "|", "calcul", "|",
+                                       "proprio", "resid", "|", "editquit"}));
         const QStringList tooltips = {
             "Sortie de la gestion des comptes",
             "Gestion de l'historique des recettes ", // the trailing blank belongs to it
@@ -71,6 +71,7 @@ private slots:
             "Gestion des comptes locataires",
             "Impression des comptes locataires",
             QString::fromUtf8("Régularisation annuelle des charges locatives"),
+            "Tableau de bord de l'année",
             "Calculatrice",
             QString::fromUtf8("Gestion des propriétaires"),
             QString::fromUtf8("Gestion des résidences et des locataires"),
@@ -107,6 +108,8 @@ private slots:
                                << "editroug";
         QTest::newRow("regul") << "regul"
                                << "regulchg";
+        QTest::newRow("tableau") << "tableau"
+                                 << "tableaudebord";
         QTest::newRow("editquit") << "editquit"
                                   << "editquit";
         QTest::newRow("calcul") << "calcul"
@@ -118,7 +121,9 @@ private slots:
         QFETCH(QString, window);
         pvtest::TempDataDir dir;
         DbError error;
-        QVERIFY(CreateEntryDatabase("RECETTES.MDB", &error));
+        // Every entry database, as the start-up leaves them: the dashboard reads them all.
+        for (const QString& file : EntryDatabaseFiles())
+            QVERIFY(CreateEntryDatabase(file, &error));
         for (const QString& step : UpgradeStepLabels())
             QVERIFY(RunUpgradeStep(step, &error));
         AccountsBar w(ctx());
@@ -161,9 +166,9 @@ private slots:
         auto* exit = qobject_cast<QToolButton*>(bar(w)->widgetForAction(action(w, "sortie")));
         exit->setFocus(Qt::TabFocusReason);
         QVERIFY(exit->hasFocus());
-        QCOMPARE(pvtest::tabChain(exit).mid(0, 11),
+        QCOMPARE(pvtest::tabChain(exit).mid(0, 12),
                  QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge", "regul",
-                              "calcul", "proprio", "resid", "editquit"}));
+                              "tableau", "calcul", "proprio", "resid", "editquit"}));
         exit->setFocus(Qt::TabFocusReason);
         QTest::keyClick(exit, Qt::Key_Return);
         QVERIFY(!w.isVisible());

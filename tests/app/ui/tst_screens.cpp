@@ -7,6 +7,7 @@
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
 #include "browse/ui/ReportProgressWindow.h"
+#include "dashboard/ui/DashboardWindow.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
 #include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/LabelListsDialog.h"
@@ -69,6 +70,8 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<ExplorerDialog>(ctx);
     if (form == "regulchg")
         return std::make_unique<RegularisationWindow>(ctx);
+    if (form == "tableaudebord")
+        return std::make_unique<DashboardWindow>(ctx);
     if (form == "decl2044")
         return std::make_unique<Form2044Dialog>(ctx, 2024, ReadLines(RefFile::Lots).value(0));
     if (form == "donnees2044")
@@ -137,6 +140,8 @@ private slots:
                                   << "explorateur.html";
         QTest::newRow("charge regularisation") << "regulchg"
                                                << "regularisation.html";
+        QTest::newRow("dashboard") << "tableaudebord"
+                                   << "tableaudebord.html";
         QTest::newRow("form 2044") << "decl2044"
                                    << "formulaire2044.html";
         QTest::newRow("form 2044 inputs") << "donnees2044"
