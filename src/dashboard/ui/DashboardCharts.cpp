@@ -7,6 +7,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QFont>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPageLayout>
@@ -70,13 +71,17 @@ QChart* newChart(const QString& title)
     font.setPointSizeF(font.pointSizeF() * 1.1);
     chart->setTitleFont(font);
     chart->setAnimationOptions(QChart::NoAnimation);
+    // The plot gets the room: a small window still shows its axes.
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
     chart->legend()->setAlignment(Qt::AlignBottom);
     return chart;
 }
 
 // Bars of `sets` over `categories`, the value axis from 0 with `format`.
 QChart* barChart(const QString& title, const QStringList& categories, QList<QBarSet*> sets,
-                 const QString& format)
+                 const QString& format, double fixedTop = 0)
 {
     QChart* chart = newChart(title);
     auto* series = new QBarSeries;
@@ -92,9 +97,13 @@ QChart* barChart(const QString& title, const QStringList& categories, QList<QBar
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.1 : 1);
     y->setLabelFormat(format);
-    y->applyNiceNumbers();
+    if (fixedTop > 0) {
+        y->setRange(0, fixedTop);
+    } else {
+        y->setRange(0, top > 0 ? top * 1.1 : 1);
+        y->applyNiceNumbers();
+    }
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
     chart->legend()->setVisible(sets.size() > 1);
@@ -174,7 +183,8 @@ QChart* MakeDashboardChart(DashboardPart part, const DashboardFigures& f)
             }
             return barChart(
                 QString::fromUtf8("Part de l'année %1 où chaque lot est loué (%)").arg(f.year),
-                names, {barSet(QString::fromUtf8("Loué"), values, kLet)}, QStringLiteral("%.0f"));
+                names, {barSet(QString::fromUtf8("Loué"), values, kLet)}, QStringLiteral("%.0f"),
+                100);
         }
         QList<double> lots(13, 0);
         for (const LotFigures& lot : f.lots)

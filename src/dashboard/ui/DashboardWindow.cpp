@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -45,6 +46,7 @@ struct DashboardWindow::Part
     DashboardPart part;
     QChartView* chart = nullptr;
     QList<FigureTableModel*> models;
+    QList<QTableView*> views;
 };
 
 DashboardWindow::DashboardWindow(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
@@ -96,7 +98,11 @@ DashboardWindow::DashboardWindow(AppContext& ctx, QWidget* parent) : QDialog(par
     });
     connect(printButton, &QPushButton::clicked, this, &DashboardWindow::print);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    resize(960, 680);
+    // Within the screen at any display scale.
+    QSize size(960, 680);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+    resize(size.expandedTo(minimumSizeHint()));
     load();
 }
 
@@ -114,12 +120,14 @@ QWidget* DashboardWindow::makePart(int index)
     part->chart->setRenderHint(QPainter::Antialiasing);
     part->chart->setMinimumHeight(200);
     part->chart->setFocusPolicy(Qt::NoFocus);
+    // The results' two tables one above the other: each has six columns.
     auto* tables = new QWidget(splitter);
-    auto* row = new QHBoxLayout(tables);
+    auto* row = new QVBoxLayout(tables);
     row->setContentsMargins(0, 0, 0, 0);
     const int count = part->part == DashboardPart::Results ? 2 : 1;
     for (int t = 0; t < count; ++t) {
         auto* column = new QVBoxLayout;
+        column->setSpacing(2);
         if (!TableTitle(part->part, t).isEmpty())
             column->addWidget(new QLabel(TableTitle(part->part, t), tables));
         auto* view = new QTableView(tables);
@@ -129,12 +137,15 @@ QWidget* DashboardWindow::makePart(int index)
         view->verticalHeader()->hide();
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
         view->horizontalHeader()->setStretchLastSection(true);
+        // Columns as wide as their texts, measured on the first rows only.
+        view->horizontalHeader()->setResizeContentsPrecision(50);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setTabKeyNavigation(false);
         column->addWidget(view);
         row->addLayout(column, t == 0 && count == 2 ? 2 : 3);
         part->models << model;
+        part->views << view;
     }
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
@@ -159,12 +170,12 @@ void DashboardWindow::load()
                                      .arg(m_figures.residences.size())
                                : QString::fromUtf8("Aucun chiffre : ") + failure);
     for (int i = 0; i < int(m_parts.size()); ++i)
-        show(i);
+        showPart(i);
     if (!m_loaded)
         MessageService::exclamation(this, failure);
 }
 
-void DashboardWindow::show(int index)
+void DashboardWindow::showPart(int index)
 {
     Part& part = *m_parts[size_t(index)];
     QChart* old = part.chart->chart();
@@ -172,8 +183,10 @@ void DashboardWindow::show(int index)
     delete old;
     const QList<FigureTable> tables =
         m_loaded ? DashboardTables(part.part, m_figures) : QList<FigureTable>();
-    for (int t = 0; t < part.models.size(); ++t)
+    for (int t = 0; t < part.models.size(); ++t) {
         part.models[t]->setTable(tables.value(t));
+        part.views[t]->resizeColumnsToContents();
+    }
 }
 
 void DashboardWindow::print()

@@ -39,7 +39,7 @@ private:
     // Reads the year's figures again and shows them; a file that cannot be
     // read is said, and the window shows nothing.
     void load();
-    void show(int index);
+    void showPart(int index);
     void print();
 
     AppContext& m_ctx;
