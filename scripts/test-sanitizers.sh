@@ -11,7 +11,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 # not; the normal build is the one that stops on warnings.
 cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
-  -DPRAVELLE_SANITIZE=ON -DPRAVELLE_WERROR=OFF >/dev/null
+  -DPRAVELLE_SANITIZE=ON -DPRAVELLE_SHARED_LIBS=ON -DPRAVELLE_WERROR=OFF >/dev/null
 cmake --build "$ROOT/build-asan" --target pravelle_tests -j"${JOBS:-$(nproc)}"
 # Qt and the system libraries are not built with the sanitizers, yet their
 # allocations go through the sanitizer too: none of them is reported today, so
