@@ -3,6 +3,7 @@
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
+#include "base/ui/WindowFit.h"
 #include "dashboard/ui/DashboardCharts.h"
 #include "store/DataDir.h"
 
@@ -14,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -66,6 +66,8 @@ DashboardWindow::DashboardWindow(AppContext& ctx, QWidget* parent) : QDialog(par
     yearLabel->setBuddy(m_year);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("situation"));
+    // A narrow window cuts this line rather than grow wider than the screen.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* printButton = new QPushButton(QStringLiteral("&Imprimer en PDF..."), this);
     printButton->setObjectName(QStringLiteral("imprimer"));
     auto* close = new QPushButton(QStringLiteral("&Fermer"), this);
@@ -98,11 +100,9 @@ DashboardWindow::DashboardWindow(AppContext& ctx, QWidget* parent) : QDialog(par
     });
     connect(printButton, &QPushButton::clicked, this, &DashboardWindow::print);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    // Within the screen at any display scale.
-    QSize size(960, 680);
-    if (const QScreen* screen = this->screen())
-        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
-    resize(size.expandedTo(minimumSizeHint()));
+    // The window rule shrinks it into the screen; its size is kept.
+    resize(960, 680);
+    RememberSize(this);
     load();
 }
 
@@ -118,7 +118,7 @@ QWidget* DashboardWindow::makePart(int index)
     part->chart = new QChartView(new QChart, splitter);
     part->chart->setObjectName(QStringLiteral("graphique"));
     part->chart->setRenderHint(QPainter::Antialiasing);
-    part->chart->setMinimumHeight(200);
+    part->chart->setMinimumHeight(140);
     part->chart->setFocusPolicy(Qt::NoFocus);
     // The results' two tables one above the other: each has six columns.
     auto* tables = new QWidget(splitter);
@@ -142,6 +142,7 @@ QWidget* DashboardWindow::makePart(int index)
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setTabKeyNavigation(false);
+        view->setMinimumHeight(60);
         column->addWidget(view);
         row->addLayout(column, t == 0 && count == 2 ? 2 : 3);
         part->models << model;

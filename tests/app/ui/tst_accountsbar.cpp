@@ -170,7 +170,7 @@ private slots:
         exit->setFocus(Qt::TabFocusReason);
         QVERIFY(exit->hasFocus());
         QCOMPARE(
-            pvtest::tabChain(exit).mid(0, 12),
+            pvtest::tabChain(exit).mid(0, 13),
             QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge", "impayes",
                          "regul", "tableau", "calcul", "proprio", "resid", "editquit"}));
         exit->setFocus(Qt::TabFocusReason);

@@ -356,12 +356,13 @@ private slots:
                               QStringLiteral("LOCATAIRE %1").arg(i, 3, 10, QLatin1Char('0')));
         storeReceipts(rows);
         ReceiptsPrintDialog dlg(ctx());
+        child<QLineEdit>(&dlg, "Text1")->setText("1997");
         // The whole list first, to a file: its pages.
         child<QComboBox>(&dlg, "OutputList")->setCurrentText("Ecran");
         pvtest::clickButton(&dlg, "Print_Report");
         QCOMPARE(ReportOutput::runs().size(), 1);
         const int total = ReportOutput::runs()[0].pages;
-        QVERIFY(total >= 4);
+        QVERIFY2(total >= 4, qPrintable(QString::number(total)));
         ReportOutput::endRedirect();
 
         child<QComboBox>(&dlg, "OutputList")->setCurrentText(output);
