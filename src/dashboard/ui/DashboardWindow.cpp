@@ -136,7 +136,9 @@ QWidget* DashboardWindow::makePart(int index)
         view->setModel(model);
         view->verticalHeader()->hide();
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-        view->horizontalHeader()->setStretchLastSection(true);
+        // Not stretched: a last column as wide as the window takes its
+        // figures far from their headings.
+        view->horizontalHeader()->setStretchLastSection(false);
         // Columns as wide as their texts, measured on the first rows only.
         view->horizontalHeader()->setResizeContentsPrecision(50);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
