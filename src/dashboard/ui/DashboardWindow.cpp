@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -64,6 +65,7 @@ DashboardWindow::DashboardWindow(AppContext& ctx, QWidget* parent) : QDialog(par
     // Read again once the year is typed whole, not at each digit.
     m_year->setKeyboardTracking(false);
     yearLabel->setBuddy(m_year);
+    m_year->installEventFilter(this);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("situation"));
     // A narrow window cuts this line rather than grow wider than the screen.
@@ -107,6 +109,21 @@ DashboardWindow::DashboardWindow(AppContext& ctx, QWidget* parent) : QDialog(par
 }
 
 DashboardWindow::~DashboardWindow() = default;
+
+bool DashboardWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in the year shows that year; the spin box would pass the key on
+    // to the default button, which closes the window.
+    if (watched == m_year && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_year->interpretText();
+            m_year->selectAll();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 QWidget* DashboardWindow::makePart(int index)
 {

@@ -33,6 +33,9 @@ public:
     using FileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
     void setFileChooser(FileChooser chooser) { m_choose = std::move(chooser); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Part;
     QWidget* makePart(int index);

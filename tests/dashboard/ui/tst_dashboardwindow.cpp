@@ -203,6 +203,16 @@ private slots:
         QCOMPARE(tabs->currentWidget()->objectName(), QString("resultats"));
         pvtest::altKey(&w, 'r');
         QCOMPARE(tabs->currentWidget()->objectName(), QString("arrieres"));
+        // A year typed and Enter: that year is shown, the window stays open.
+        auto* year = pvtest::child<QSpinBox>(&w, "annee");
+        year->setFocus();
+        year->selectAll();
+        QTest::keyClicks(year, "2024");
+        QCOMPARE(w.figures().year, 2025);
+        QTest::keyClick(year, Qt::Key_Return);
+        QCOMPARE(w.figures().year, 2024);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.result(), 0);
     }
 };
 
