@@ -131,12 +131,17 @@ public:
         if (!written)
             return QStringLiteral("the scheduler's files cannot be written in %1").arg(root);
         m_out = at("out");
+        // The scheduler runs from a copy: the AppArmor profile that Debian
+        // ties to /usr/sbin/cupsd keeps it from reading settings in /tmp.
+        if (!QFile::copy(QStringLiteral("/usr/sbin/cupsd"), at("cupsd")))
+            return QStringLiteral("/usr/sbin/cupsd cannot be copied into %1").arg(root);
         m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
-        m_cupsd.start(QStringLiteral("unshare"),
-                      {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
-                       QStringLiteral("mount --bind \"$0\" %1 && exec cupsd -f -c \"$1\" -s \"$2\"")
-                           .arg(kSystemCupsPdfConf),
-                       at("cups-pdf.conf"), at("conf/cupsd.conf"), at("conf/cups-files.conf")});
+        m_cupsd.start(
+            QStringLiteral("unshare"),
+            {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("mount --bind \"$0\" %1 && exec \"$3\" -f -c \"$1\" -s \"$2\"")
+                 .arg(kSystemCupsPdfConf),
+             at("cups-pdf.conf"), at("conf/cupsd.conf"), at("conf/cups-files.conf"), at("cupsd")});
         if (!m_cupsd.waitForStarted(5000))
             return QStringLiteral("unshare cannot be started: ") + m_cupsd.errorString();
         QString output;
