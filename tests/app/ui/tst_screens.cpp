@@ -674,6 +674,9 @@ private:
         if (!m_data) {
             m_data = std::make_unique<etest::EntryData>(ctx(), EntryKind::Receipts);
             fillYear(*m_data);
+            // The archives too, as the program's start makes them: the
+            // dashboard reads them.
+            m_data->createArchives();
         }
         ctx().selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
         ctx().clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
