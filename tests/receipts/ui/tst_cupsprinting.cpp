@@ -310,6 +310,8 @@ private slots:
     void quittancesWithCopies()
     {
         ReportOutput::endRedirect();
+        // A print notes what it issued there, as in every data folder.
+        pvtest::createManagementDatabase();
         storeReceipts({receiptOf("AB03", 1997, 3, 500, "DURAND Paul"),
                        receiptOf("AB10", 1997, 3, 600, "PETIT Luc")});
         QuittancesPrintDialog dlg(ctx());
@@ -323,6 +325,8 @@ private slots:
         QCOMPARE(pvtest::pdfPageCount(pdf), 4);
         const QStringList pages = pvtest::pdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
         QCOMPARE(pages.size(), 4);
+        for (const QString& page : pages)
+            QVERIFY2(page.contains("QUITTANCE DE LOYER"), qPrintable(page));
         for (int i : {0, 2})
             QVERIFY2(pages[i].contains("DURAND Paul") && !pages[i].contains("PETIT Luc"),
                      qPrintable(pages[i]));
