@@ -1,6 +1,7 @@
 #include "app/ui/AccountsBar.h"
 
 #include "app/ui/ButtonBar.h"
+#include "bank/ui/BankWindows.h"
 #include "base/ui/OpenForm.h"
 #include "dashboard/ui/DashboardWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
@@ -30,6 +31,7 @@ const PictureButton kButtons[] = {
     {"regul", "Régularisation annuelle des charges locatives", "regularisation", false,
      &OpenChargeRegularisation},
     {"tableau", "Tableau de bord de l'année", "dashboard", false, &OpenDashboard},
+    {"banque", "Import d'un relevé bancaire", "bankimport", false, &OpenBankImport},
     {"calcul", "Calculatrice", "calculator", true, &OpenCalculator},
     {"proprio", "Gestion des propriétaires", "owners", true, &OpenOwners},
     {"resid", "Gestion des résidences et des locataires", "residences", false, &OpenResidences},

@@ -61,8 +61,8 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des comptes locataires"));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
         QCOMPARE(keys(w), QStringList({"sortie", "|", "histo", "|", "edition", "grecauto",
-                                       "gestion", "rouge", "impayes", "regul", "tableau", "|",
-                                       "calcul", "|", "proprio", "resid", "|", "editquit"}));
+                                       "gestion", "rouge", "impayes", "regul", "tableau", "banque",
+                                       "|", "calcul", "|", "proprio", "resid", "|", "editquit"}));
         const QStringList tooltips = {
             "Sortie de la gestion des comptes",
             "Gestion de l'historique des recettes ", // the trailing blank belongs to it
@@ -73,6 +73,7 @@ private slots:
             QString::fromUtf8("Impayés et relances"),
             QString::fromUtf8("Régularisation annuelle des charges locatives"),
             "Tableau de bord de l'année",
+            QString::fromUtf8("Import d'un relevé bancaire"),
             "Calculatrice",
             QString::fromUtf8("Gestion des propriétaires"),
             QString::fromUtf8("Gestion des résidences et des locataires"),
@@ -113,6 +114,8 @@ private slots:
                                << "regulchg";
         QTest::newRow("tableau") << "tableau"
                                  << "tableaudebord";
+        QTest::newRow("banque") << "banque"
+                                << "importbanque";
         QTest::newRow("editquit") << "editquit"
                                   << "editquit";
         QTest::newRow("calcul") << "calcul"
@@ -170,9 +173,9 @@ private slots:
         exit->setFocus(Qt::TabFocusReason);
         QVERIFY(exit->hasFocus());
         QCOMPARE(
-            pvtest::tabChain(exit).mid(0, 13),
+            pvtest::tabChain(exit).mid(0, 14),
             QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge", "impayes",
-                         "regul", "tableau", "calcul", "proprio", "resid", "editquit"}));
+                         "regul", "tableau", "banque", "calcul", "proprio", "resid", "editquit"}));
         exit->setFocus(Qt::TabFocusReason);
         QTest::keyClick(exit, Qt::Key_Return);
         QVERIFY(!w.isVisible());
@@ -220,6 +223,9 @@ private slots:
         QTest::newRow("arrears") << "impayes"
                                  << "impayes"
                                  << "impayes.html";
+        QTest::newRow("bank import") << "banque"
+                                     << "importbanque"
+                                     << "importbanque.html";
     }
     void f1OpensTheWindowsChapter()
     {
