@@ -509,6 +509,8 @@ ReceiptTexts receiptTexts(const ConfirmedLine& c)
     t.fees = QStringLiteral("0");
     t.tva = QStringLiteral("0");
     t.comment = CreditComment(c.transaction);
+    // The day the bank booked it: the payment date the ledger and the documents show.
+    t.paidOn = c.transaction.date.toString(QStringLiteral("dd/MM/yyyy"));
     return t;
 }
 
@@ -595,7 +597,8 @@ ImportOutcome ConfirmBankImport(const QString& fileName, const QString& account,
         const QString learnt = LearntText(c.transaction.label());
         if (c.credit) {
             const ReceiptSaveResult r =
-                SaveReceipt(*db, receiptsTable, std::nullopt, receiptTexts(c), {}, receiptRules);
+                SaveReceipt(*db, receiptsTable, std::nullopt, receiptTexts(c), {}, receiptRules,
+                            PaymentNoting::Noted);
             if (!r.outcome.ok())
                 return refusedAt(i, lines, outcomeText(r.outcome));
             const ReceiptMoney& a = r.prepared.amounts;

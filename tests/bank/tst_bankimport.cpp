@@ -193,6 +193,12 @@ private slots:
         QCOMPARE(expenses[1]["paiement"].toString(), QStringLiteral("Carte bancaire"));
         QCOMPARE(expenses[1]["mois"].toInt(), 1);
 
+        // Each receipt keeps the day the bank booked it as its payment date.
+        QStringList paidOn;
+        for (const QVariantMap& n : rows("GESTION.MDB", "paiements"))
+            paidOn << n["clerecette"].toString() + u' ' + n["date_paiement"].toString();
+        QCOMPARE(paidOn, (QStringList{k0 + " 2024-01-05", k1 + " 2024-01-06", k2 + " 2024-01-08"}));
+
         const QList<QVariantMap> imported = rows("GESTION.MDB", "releves_importes");
         QCOMPARE(imported.size(), 5);
         QCOMPARE(imported[0]["cle"].toLongLong(), done.receiptKeys[0]);

@@ -3,6 +3,7 @@
 #include "app/ui/ButtonBar.h"
 #include "bank/ui/BankWindows.h"
 #include "base/ui/OpenForm.h"
+#include "dashboard/ui/DashboardWindows.h"
 #include "mail/ui/MailWindows.h"
 #include "owners/ui/OwnerWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
@@ -31,6 +32,7 @@ const PictureButton kButtons[] = {
     {"impayes", "Impayés et relances", "arrears", false, &OpenArrears},
     {"regul", "Régularisation annuelle des charges locatives", "regularisation", false,
      &OpenChargeRegularisation},
+    {"tableau", "Tableau de bord de l'année", "dashboard", false, &OpenDashboard},
     {"banque", "Import d'un relevé bancaire", "bankimport", false, &OpenBankImport},
     {"releve", "Relevé de gestion des propriétaires", "ownerstatement", true,
      &OpenOwnerStatement},

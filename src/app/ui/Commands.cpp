@@ -7,6 +7,7 @@
 #include "bank/ui/BankWindows.h"
 #include "base/Version.h"
 #include "browse/ui/BrowseWindows.h"
+#include "dashboard/ui/DashboardWindows.h"
 #include "entries/EntryDeletion.h"
 #include "entries/ui/EntryWindows.h"
 #include "mail/ui/MailWindows.h"
@@ -109,6 +110,8 @@ const Command kCommands[] = {
      &opens<&OpenChargeRegularisation>},
     {"MNu_ETAT", "MNU_IMPAYES", "&Impayés et relances", false, kNoButton,
      &opens<&OpenArrears>},
+    {"MNu_ETAT", "MNU_ETAT_TABLEAU", "&Tableau de bord", kSeparator, kNoButton,
+     &opens<&OpenDashboard>},
     {"MNu_ETAT", "MNU_RELEVE_GESTION", "Relevé de &gestion", kSeparator, kNoButton,
      &opens<&OpenOwnerStatement>},
     {"MNu_ETAT", "MNU_JOURNAL_COURRIELS", "&Journal des courriels", false, kNoButton,

@@ -11,6 +11,7 @@
 #include "browse/PrintForms.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/QuittanceReport.h"
+#include "receipts/ui/ReceiptDocumentPrint.h"
 #include "store/EntryDatabases.h"
 #include "store/ManagementDatabase.h"
 
@@ -123,7 +124,7 @@ BankImportWindow::BankImportWindow(AppContext& ctx, QWidget* parent) : QDialog(p
     m_tabs->addTab(makeStatementPage(), QStringLiteral("&Relevé"));
     m_tabs->addTab(makeRulesPage(), QStringLiteral("Règles a&pprises"));
 
-    m_print = new QCheckBox(QStringLiteral("Imprimer les &quittances"), this);
+    m_print = new QCheckBox(QStringLiteral("Imprimer les &quittances et reçus"), this);
     m_print->setObjectName(QStringLiteral("Quittances"));
     m_print->setChecked(ctx.settings.quitAuto);
     auto* validateButton = new QPushButton(QStringLiteral("&Valider"), this);
@@ -647,7 +648,8 @@ void BankImportWindow::printQuittances(const QList<qint64>& receiptKeys)
 {
     const int copies = CopiesOf(m_ctx.settings.quitCopies);
     for (const auto& [from, to] : ranges(receiptKeys)) {
-        const ReportResult printed = RunReport(
+        // Quittance or reçu, by what each payment leaves of its month.
+        const ReportResult printed = PrintReceiptDocuments(
             ReceiptsPrinterRequest(
                 QuittanceReport(),
                 QStringLiteral("{recettes.CLEUNIK} in %1 to %2").arg(from).arg(to), copies),

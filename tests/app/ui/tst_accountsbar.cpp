@@ -61,11 +61,11 @@ private slots:
         QCOMPARE(w.objectName(), QStringLiteral("menucpte"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des comptes locataires"));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
-        QCOMPARE(keys(w), QStringList({"sortie",   "|",       "histo",  "|",         "edition",
-                                       "grecauto", "gestion", "rouge",  "impayes",   "regul",
-                                       "banque",   "|",       "releve", "courriels", "reglcourriel",
-                                       "|",        "calcul",  "|",      "proprio",   "resid",
-                                       "|",        "editquit"}));
+        QCOMPARE(keys(w), QStringList({"sortie",       "|",       "histo",   "|",       "edition",
+                                       "grecauto",     "gestion", "rouge",   "impayes", "regul",
+                                       "tableau",      "banque",  "|",       "releve",  "courriels",
+                                       "reglcourriel", "|",       "calcul",  "|",       "proprio",
+                                       "resid",        "|",       "editquit"}));
         const QStringList tooltips = {
             "Sortie de la gestion des comptes",
             "Gestion de l'historique des recettes ", // the trailing blank belongs to it
@@ -75,6 +75,7 @@ private slots:
             "Impression des comptes locataires",
             QString::fromUtf8("Impayés et relances"),
             QString::fromUtf8("Régularisation annuelle des charges locatives"),
+            "Tableau de bord de l'année",
             QString::fromUtf8("Import d'un relevé bancaire"),
             QString::fromUtf8("Relevé de gestion des propriétaires"),
             "Journal des courriels",
@@ -117,6 +118,8 @@ private slots:
                                  << "impayes";
         QTest::newRow("regul") << "regul"
                                << "regulchg";
+        QTest::newRow("tableau") << "tableau"
+                                 << "tableaudebord";
         QTest::newRow("banque") << "banque"
                                 << "importbanque";
         QTest::newRow("releve") << "releve"
@@ -136,7 +139,9 @@ private slots:
         QFETCH(QString, window);
         pvtest::TempDataDir dir;
         DbError error;
-        QVERIFY(CreateEntryDatabase("RECETTES.MDB", &error));
+        // Every entry database, as the start-up leaves them: the dashboard reads them all.
+        for (const QString& file : EntryDatabaseFiles())
+            QVERIFY(CreateEntryDatabase(file, &error));
         for (const QString& step : UpgradeStepLabels())
             QVERIFY(RunUpgradeStep(step, &error));
         // The mail windows read their settings and journal there.
@@ -181,10 +186,10 @@ private slots:
         auto* exit = qobject_cast<QToolButton*>(bar(w)->widgetForAction(action(w, "sortie")));
         exit->setFocus(Qt::TabFocusReason);
         QVERIFY(exit->hasFocus());
-        QCOMPARE(pvtest::tabChain(exit).mid(0, 16),
+        QCOMPARE(pvtest::tabChain(exit).mid(0, 17),
                  QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge",
-                              "impayes", "regul", "banque", "releve", "courriels", "reglcourriel",
-                              "calcul", "proprio", "resid", "editquit"}));
+                              "impayes", "regul", "tableau", "banque", "releve", "courriels",
+                              "reglcourriel", "calcul", "proprio", "resid", "editquit"}));
         exit->setFocus(Qt::TabFocusReason);
         QTest::keyClick(exit, Qt::Key_Return);
         QVERIFY(!w.isVisible());

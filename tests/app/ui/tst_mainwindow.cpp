@@ -375,6 +375,7 @@ private slots:
                               "MNU_ETAT_PARAM_FONC=&Param. déclarat. foncière - "
                               "MNU_ETAT_REGUL=&Régularisation des charges "
                               "MNU_IMPAYES=&Impayés et relances - "
+                              "MNU_ETAT_TABLEAU=&Tableau de bord - "
                               "MNU_RELEVE_GESTION=Relevé de &gestion "
                               "MNU_JOURNAL_COURRIELS=&Journal des courriels"),
             QString::fromUtf8(
@@ -465,6 +466,8 @@ private slots:
                                                << "" << true;
         QTest::newRow("arrears") << "MNU_IMPAYES"
                                  << "" << true;
+        QTest::newRow("dashboard") << "MNU_ETAT_TABLEAU"
+                                   << "" << true;
         QTest::newRow("bank import") << "MNU_BANQUE"
                                      << "" << true;
         QTest::newRow("owner's statement") << "MNU_RELEVE_GESTION"

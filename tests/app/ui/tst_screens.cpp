@@ -15,6 +15,7 @@
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
 #include "browse/ui/ReportProgressWindow.h"
+#include "dashboard/ui/DashboardWindow.h"
 #include "entries/ui/ChargeEntryDialog.h"
 #include "entries/ui/ChargesPrintDialog.h"
 #include "entries/ui/ExpenseEntryDialog.h"
@@ -170,6 +171,8 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<HelpWindow>();
     if (form == "regulchg")
         return std::make_unique<RegularisationWindow>(ctx);
+    if (form == "tableaudebord")
+        return std::make_unique<DashboardWindow>(ctx);
     if (form == "importbanque")
         return std::make_unique<BankImportWindow>(ctx);
     if (form == "formatcsv")
@@ -434,6 +437,7 @@ private slots:
             {"report in progress", "impression", "impressions.html", false},
             {"arrears", "impayes", "impayes.html", true},
             {"reminder letters", "relance", "impayes.html", false},
+            {"dashboard", "tableaudebord", "tableaudebord.html", true},
             {"owner's statement", "relevegestion", "relevegestion.html", true},
             {"mail settings", "reglagescourriel", "courriels.html", false},
             {"mail journal", "journalcourriels", "courriels.html", true},
@@ -691,6 +695,9 @@ private:
         if (!m_data) {
             m_data = std::make_unique<etest::EntryData>(ctx(), EntryKind::Receipts);
             fillYear(*m_data);
+            // The archives too, as the program's start makes them: the
+            // dashboard reads them.
+            m_data->createArchives();
         }
         ctx().selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
         ctx().clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
