@@ -3,6 +3,7 @@
 // Index tables shared by the revision tests.
 
 #include "revision/RentIndex.h"
+#include "revision/RentRevision.h"
 
 #include <QList>
 
@@ -42,6 +43,22 @@ inline pv::IndexTable TableOf(int firstYear, const QList<QList<int>>& years)
 inline pv::IndexTable PublishedTable()
 {
     return TableOf(kFirstPublishedYear, kPublished);
+}
+
+// The law of 16 August 2022 (changes of the index of 2022 Q3 to 2024 Q1
+// capped at 3.5 %, 2.5 % overseas) and the ban on raising the rent of lots
+// rated F or G from 24 August 2022, overseas from 1 July 2024: what the
+// delivered files hold.
+inline pv::RevisionLaw Law2022()
+{
+    pv::RevisionLaw law;
+    law.caps.append({{2022, 3}, {2024, 1}, 350, 250, QDate(2022, 8, 16)});
+    using pv::EnergyClass;
+    law.bans = {{EnergyClass::F, false, QDate(2022, 8, 24)},
+                {EnergyClass::G, false, QDate(2022, 8, 24)},
+                {EnergyClass::F, true, QDate(2024, 7, 1)},
+                {EnergyClass::G, true, QDate(2024, 7, 1)}};
+    return law;
 }
 
 } // namespace rvtest
