@@ -58,9 +58,10 @@ std::optional<EnergyClass> storedClass(const QString& text)
     return ParseEnergyClass(text, nullptr);
 }
 
-QString classCode(EnergyClass c)
+// Null when not known: the engine keeps no empty text.
+QVariant classCode(EnergyClass c)
 {
-    return c == EnergyClass::Unknown ? QString() : EnergyClassText(c);
+    return c == EnergyClass::Unknown ? QVariant() : QVariant(EnergyClassText(c));
 }
 
 // The rows of a table written in one go, inside the caller's transaction.
