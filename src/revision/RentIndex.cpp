@@ -124,9 +124,11 @@ IndexEntryCheck CheckIndexEntry(const IndexTable& table, const QString& quarter,
         check.error = AlreadyInTable(*there);
         return check;
     }
+    check.field = IndexEntryField::Value;
     const std::optional<int> hundredths = ParseIndexValue(value, &check.error);
     if (!hundredths)
         return check;
+    check.field = IndexEntryField::Publication;
     const QString typedDate = publication.trimmed();
     std::optional<QDate> published = q->usualPublicationDate();
     if (!typedDate.isEmpty())

@@ -66,10 +66,12 @@ private:
 // quarter, not in the table yet, the value, then the publication date
 // ("JJ/MM/AAAA" or "AAAA-MM-JJ", after the quarter's end; empty gives INSEE's
 // usual day).
+enum class IndexEntryField { Quarter, Value, Publication };
 struct IndexEntryCheck
 {
     IndexValue value;
-    QString error; // French; empty when the value may be added
+    QString error;                                    // French; empty when the value may be added
+    IndexEntryField field = IndexEntryField::Quarter; // the one the error is about
     bool ok() const { return error.isEmpty(); }
 };
 IndexEntryCheck CheckIndexEntry(const IndexTable& table, const QString& quarter,

@@ -40,6 +40,8 @@ struct RevisionTerms
     bool revisionClause = true;
     EnergyClass energyClass = EnergyClass::Unknown;
     bool overseas = false;
+
+    friend bool operator==(const RevisionTerms&, const RevisionTerms&) = default;
 };
 
 // The defaults for a tenancy that entered in `entry`: revised in the entry

@@ -244,6 +244,8 @@ void MaintenanceDialog::onAdd()
     if (!fieldsAcceptable())
         return;
     const QString line = lineFromFields();
+    if (!acceptRecord(line, QString()))
+        return;
     if (m_records.add(line) == RecordList::Outcome::Duplicate) {
         MessageService::exclamation(this, m_setup.duplicateMessage);
         return;
@@ -269,6 +271,8 @@ void MaintenanceDialog::onModify()
     if (!fieldsAcceptable())
         return;
     const QString line = lineFromFields();
+    if (!acceptRecord(line, m_records.at(m_current)))
+        return;
     if (m_records.modify(m_current, line) == RecordList::Outcome::Duplicate) {
         MessageService::exclamation(this, m_setup.duplicateMessage);
         return;

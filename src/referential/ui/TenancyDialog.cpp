@@ -1,6 +1,8 @@
 #include "referential/ui/TenancyDialog.h"
 
 #include "base/AppContext.h"
+#include "base/ui/EntryChecks.h"
+#include "base/ui/RecordPanel.h"
 #include "referential/MaintenanceRecords.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
@@ -51,6 +53,13 @@ TenancyDialog::TenancyDialog(AppContext& ctx, QWidget* parent)
     addField(QStringLiteral("&Nom :"), QStringLiteral("txtNom"), 30, 2);
     addField(QStringLiteral("&Entrée :"), QStringLiteral("txtEntree"), 7, 0);
     addField(QStringLiteral("S&ortie :"), QStringLiteral("txtSortie"), 7, 1);
+    if (ctx.tenancyPanel) {
+        m_panel = ctx.tenancyPanel(ctx, this);
+        // Under the fields it goes with.
+        leftColumn()->insertWidget(2, m_panel);
+        for (QWidget* w : m_panel->entryWidgets())
+            addEntryWidget(w);
+    }
     finishButtons();
 
     TenancySplit split = SplitTenancies(ReadLines(RefFile::Tenancies), ctx.currentLotLine);
@@ -78,6 +87,40 @@ QString TenancyDialog::lineFromFields() const
 QStringList TenancyDialog::fileLines() const
 {
     return TenancyFileLines(records().lines(), m_otherItems);
+}
+
+void TenancyDialog::showRecord(const QString& line)
+{
+    MaintenanceDialog::showRecord(line);
+    if (m_panel)
+        m_panel->showRecord(line);
+}
+
+void TenancyDialog::clearFields()
+{
+    MaintenanceDialog::clearFields();
+    if (m_panel)
+        m_panel->showRecord(QString());
+}
+
+bool TenancyDialog::acceptRecord(const QString& line, const QString& replaced)
+{
+    return !m_panel || m_panel->acceptRecord(line, replaced);
+}
+
+void TenancyDialog::recordStored(const QString& line)
+{
+    if (m_panel)
+        m_panel->recordStored(line);
+}
+
+void TenancyDialog::done(int result)
+{
+    QString error;
+    // The box's terms first: the screen stays open while they are not saved.
+    if (m_panel && !m_panel->save(records().lines(), &error) && !CloseWithoutSaving(this, error))
+        return;
+    MaintenanceDialog::done(result);
 }
 
 } // namespace pv

@@ -60,9 +60,9 @@ private slots:
         QCOMPARE(w.objectName(), QStringLiteral("menucpte"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des comptes locataires"));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
-        QCOMPARE(keys(w),
-                 QStringList({"sortie", "|", "histo", "|", "edition", "grecauto", "gestion",
-                              "rouge", "|", "calcul", "|", "proprio", "resid", "|", "editquit"}));
+        QCOMPARE(keys(w), QStringList({"sortie", "|", "histo", "|", "edition", "grecauto",
+                                       "gestion", "rouge", "|", "calcul", "|", "proprio", "resid",
+                                       "|", "editquit", "|", "revision", "indices"}));
         const QStringList tooltips = {
             "Sortie de la gestion des comptes",
             "Gestion de l'historique des recettes ", // the trailing blank belongs to it
@@ -73,7 +73,9 @@ private slots:
             "Calculatrice",
             QString::fromUtf8("Gestion des propriétaires"),
             QString::fromUtf8("Gestion des résidences et des locataires"),
-            "Impression des quittances"};
+            "Impression des quittances",
+            QString::fromUtf8("Révision des loyers"),
+            QString::fromUtf8("Indices de référence des loyers")};
         QStringList shown;
         for (QAction* a : bar(w)->actions())
             if (!a->isSeparator()) {
@@ -108,6 +110,10 @@ private slots:
                                   << "editquit";
         QTest::newRow("calcul") << "calcul"
                                 << "Calculatrice";
+        QTest::newRow("revision") << "revision"
+                                  << "revision";
+        QTest::newRow("indices") << "indices"
+                                 << "indices";
     }
     void buttonsOpenTheirWindows()
     {
@@ -205,6 +211,12 @@ private slots:
         QTest::newRow("accounts") << "gestion"
                                   << "Soldes"
                                   << "comptes.html";
+        QTest::newRow("revision") << "revision"
+                                  << "revision"
+                                  << "revisions.html";
+        QTest::newRow("index") << "indices"
+                               << "indices"
+                               << "revisions.html";
     }
     void f1OpensTheWindowsChapter()
     {
