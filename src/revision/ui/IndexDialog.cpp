@@ -7,13 +7,13 @@
 #include "store/EntryDatabases.h"
 
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -32,12 +32,24 @@ QTableView* gridOf(QWidget* parent, const char* name, TextTableModel* model, int
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setTabKeyNavigation(false);
+    grid->setWordWrap(false);
     grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() +
                            rows * grid->verticalHeader()->defaultSectionSize() +
-                           2 * grid->frameWidth());
+                           2 * grid->frameWidth() + 2);
     return grid;
+}
+
+// A grid as wide as its columns ask, room for its scroll bar.
+void fitColumns(QTableView* grid)
+{
+    grid->resizeColumnsToContents();
+    int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width() + 4;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        width += grid->columnWidth(c);
+    grid->setMinimumWidth(width);
 }
 
 QLabel* labelFor(QWidget* parent, const QString& text, QWidget* buddy)
@@ -100,10 +112,6 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     entryLayout->addWidget(add, 0, Qt::AlignRight);
     entry->setMaximumWidth(300);
 
-    auto* top = new QHBoxLayout;
-    top->addLayout(table, 1);
-    top->addWidget(entry, 0, Qt::AlignTop);
-
     auto* law = new QGroupBox(QString::fromUtf8("Limites fixées par la loi"), this);
     m_caps = new TextTableModel({{QString::fromUtf8("Nouvel indice")},
                                  {QStringLiteral("Plafond"), kRight},
@@ -114,22 +122,20 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
                                  {QStringLiteral("Territoire")},
                                  {QString::fromUtf8("Pas de hausse depuis le")}},
                                 this);
-    auto* capsGrid = gridOf(law, "grillePlafonds", m_caps, 2);
-    auto* bansGrid = gridOf(law, "grilleGels", m_bans, 4);
-    auto* lawLayout = new QGridLayout(law);
-    lawLayout->addWidget(labelFor(law, QStringLiteral("P&lafonds de la variation :"), capsGrid), 0,
-                         0);
-    lawLayout->addWidget(capsGrid, 1, 0);
-    lawLayout->addWidget(labelFor(law, QString::fromUtf8("&Gels de loyer (DPE) :"), bansGrid), 0,
-                         1);
-    lawLayout->addWidget(bansGrid, 1, 1);
+    m_capsGrid = gridOf(law, "grillePlafonds", m_caps, 1);
+    m_bansGrid = gridOf(law, "grilleGels", m_bans, 4);
     auto* source = new QLabel(QString::fromUtf8("Ces limites sont livrées avec Pravelle "
                                                 "(fichiers plafonds.csv et gels.csv du dossier "
-                                                "revision) : elles changent avec la loi, pas à "
-                                                "la main."),
+                                                "revision) : elles changent avec la loi."),
                               law);
     source->setWordWrap(true);
-    lawLayout->addWidget(source, 2, 0, 1, 2);
+    auto* lawLayout = new QVBoxLayout(law);
+    lawLayout->addWidget(labelFor(law, QStringLiteral("P&lafonds de la variation :"), m_capsGrid));
+    lawLayout->addWidget(m_capsGrid);
+    lawLayout->addWidget(labelFor(law, QString::fromUtf8("&Gels de loyer (DPE) :"), m_bansGrid));
+    lawLayout->addWidget(m_bansGrid);
+    lawLayout->addWidget(source);
+    lawLayout->addStretch(1);
 
     m_failure = new QLabel(this);
     m_failure->setObjectName(QStringLiteral("lblErreur"));
@@ -145,9 +151,14 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     buttons->addStretch(1);
     buttons->addWidget(close);
 
+    auto* right = new QVBoxLayout;
+    right->addWidget(entry);
+    right->addWidget(law, 1);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(table);
+    columns->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addWidget(law);
+    layout->addLayout(columns, 1);
     layout->addWidget(m_failure);
     layout->addLayout(buttons);
 
@@ -155,9 +166,9 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     setTabOrder(m_value, m_published);
     setTabOrder(m_published, add);
     setTabOrder(add, m_indexGrid);
-    setTabOrder(m_indexGrid, capsGrid);
-    setTabOrder(capsGrid, bansGrid);
-    setTabOrder(bansGrid, close);
+    setTabOrder(m_indexGrid, m_capsGrid);
+    setTabOrder(m_capsGrid, m_bansGrid);
+    setTabOrder(m_bansGrid, close);
 
     connect(add, &QPushButton::clicked, this, &IndexDialog::add);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -183,7 +194,7 @@ void IndexDialog::load()
         rows.append(TextTableModel::Row::of(
             {v.quarter.text(), IndexText(v.hundredths), dateText(v.published)}));
     m_index->setRows(rows);
-    m_indexGrid->resizeColumnsToContents();
+    fitColumns(m_indexGrid);
     m_indexGrid->scrollToBottom();
 
     rows.clear();
@@ -193,6 +204,7 @@ void IndexDialog::load()
              PercentText(c.basisPoints) + QStringLiteral(" %"),
              PercentText(c.overseasBasisPoints) + QStringLiteral(" %"), LongDateText(c.lawDate)}));
     m_caps->setRows(rows);
+    fitColumns(m_capsGrid);
     rows.clear();
     for (const EnergyBan& b : law.bans)
         rows.append(TextTableModel::Row::of(
@@ -200,6 +212,7 @@ void IndexDialog::load()
              b.overseas ? QStringLiteral("Outre-mer") : QString::fromUtf8("Métropole"),
              LongDateText(b.from)}));
     m_bans->setRows(rows);
+    fitColumns(m_bansGrid);
 }
 
 void IndexDialog::add()

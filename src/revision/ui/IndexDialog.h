@@ -34,6 +34,8 @@ private:
     TextTableModel* m_caps = nullptr;
     TextTableModel* m_bans = nullptr;
     QTableView* m_indexGrid = nullptr;
+    QTableView* m_capsGrid = nullptr;
+    QTableView* m_bansGrid = nullptr;
     QLineEdit* m_quarter = nullptr;
     QLineEdit* m_value = nullptr;
     QLineEdit* m_published = nullptr;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -61,6 +62,9 @@ QString detailOf(const RevisionLine& l)
         parts << QString::fromUtf8("Conditions du bail par défaut (entrée %1) : à vérifier "
                                    "dans l'historique des locataires.")
                      .arg(l.periods.entry.text());
+    for (QString& part : parts)
+        if (!part.endsWith(u'.'))
+            part += u'.';
     return parts.join(u' ');
 }
 
@@ -95,9 +99,10 @@ RevisionDialog::RevisionDialog(AppContext& ctx, QWidget* parent) : QDialog(paren
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setTabKeyNavigation(false);
+    m_grid->setWordWrap(false);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setMinimumSize(760, 200);
+    m_grid->setMinimumSize(560, 160);
     auto* listLabel =
         new QLabel(QString::fromUtf8("&Révisions du mois et révisions en retard :"), this);
     listLabel->setBuddy(m_grid);
@@ -159,6 +164,11 @@ RevisionDialog::RevisionDialog(AppContext& ctx, QWidget* parent) : QDialog(paren
 
     showMonth();
     m_month->setFocus();
+    // Room for the rules written out, as the screen allows.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    resize(std::max(minimumSizeHint().width(), std::min(900, room.width() - 40)),
+           std::max(minimumSizeHint().height(),
+                    std::min(sizeHint().height() + 60, room.height() - 80)));
 }
 
 bool RevisionDialog::showMonth()

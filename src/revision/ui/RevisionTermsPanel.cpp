@@ -86,10 +86,11 @@ RevisionTermsPanel::RevisionTermsPanel(AppContext& ctx, QWidget* parent)
     m_available = db && ReadIndexTable(*db, &m_index, &error) &&
                   ReadRevisionTerms(*db, m_lotCode, &m_stored, &error);
     m_terms = m_stored;
-    if (m_available) {
-        m_note->setText(QString::fromUtf8("Laissés vides, le mois et le trimestre sont ceux de "
-                                          "l'entrée du locataire."));
-    } else {
+    m_month->setToolTip(QString::fromUtf8("Laissé vide : le mois d'entrée du locataire"));
+    m_quarter->setToolTip(QString::fromUtf8("Laissé vide : le dernier trimestre publié à "
+                                            "l'entrée du locataire"));
+    m_note->setVisible(!m_available);
+    if (!m_available) {
         m_note->setText(QString::fromUtf8("Les conditions de révision ne peuvent pas être lues "
                                           "ni enregistrées : %1 : %2")
                             .arg(kManagementFile, DbErrorReason(error)));

@@ -14,6 +14,11 @@
 #include "referential/ui/ResidencesDialog.h"
 #include "referential/ui/SpecialRateDialog.h"
 #include "referential/ui/TenancyDialog.h"
+#include "revision/RevisionStore.h"
+#include "revision/ui/IndexDialog.h"
+#include "revision/ui/RevisionDialog.h"
+#include "revision/ui/RevisionWindows.h"
+#include "store/EntryDatabases.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 #include "tools/ui/ArchivingDialog.h"
@@ -63,6 +68,10 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<ArchivingDialog>(ctx, ArchivingDialog::Review());
     if (form == "ftree")
         return std::make_unique<ExplorerDialog>(ctx);
+    if (form == "revision")
+        return std::make_unique<RevisionDialog>(ctx);
+    if (form == "indices")
+        return std::make_unique<IndexDialog>(ctx);
     return std::make_unique<LabelListsDialog>(ctx);
 }
 
@@ -122,6 +131,10 @@ private slots:
                                    << "archivage.html";
         QTest::newRow("explorer") << "ftree"
                                   << "explorateur.html";
+        QTest::newRow("rent revision") << "revision"
+                                       << "revisions.html";
+        QTest::newRow("rent index") << "indices"
+                                    << "revisions.html";
     }
     void windowSuitsScreenAndKeyboard()
     {
@@ -132,6 +145,13 @@ private slots:
         ctx().selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
         ctx().currentLotLine = QStringLiteral("A101 3 place Bellecour");
         ctx().rateOwnerLine = ReadLines(RefFile::Owners).value(0);
+        // The tenancy screen with the revision terms, as the program shows it.
+        ctx().tenancyPanel = &MakeRevisionTermsPanel;
+        DbError error;
+        QVERIFY(CreateEntryDatabase("RECETTES.MDB", &error));
+        QVERIFY(CheckManagementDatabase(QDateTime(QDate(2025, 5, 2), QTime(9, 0)), false,
+                                        RevisionStepFills())
+                    .ok());
         InstallHelpKey();
         std::unique_ptr<QWidget> window = windowNamed(form, ctx());
         QCOMPARE(window->objectName(), form);
