@@ -1,5 +1,7 @@
 #include "Bench.h"
 
+#include "browse/ReportDocument.h"
+
 #include <QFile>
 #include <QGuiApplication>
 
@@ -78,6 +80,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // PV_LAYOUT_THREADS=0 lays reports out in the painter's thread alone.
+    if (qEnvironmentVariableIsSet("PV_LAYOUT_THREADS"))
+        pv::ReportDocument::setLayoutThreads(qEnvironmentVariableIntValue("PV_LAYOUT_THREADS"));
     for (const pvbench::Benchmark& b : pvbench::registry()) {
         bool wanted = argc < 2;
         for (int i = 1; i < argc; ++i)

@@ -19,18 +19,22 @@ EntrySaveResult refusal(SaveOutcome outcome, const QString& field = QString())
 
 } // namespace
 
-EntryLot EntryLot::fromLotLine(const QString& lotLine)
+EntryLot EntryLot::fromLotLine(const QString& lotLine, const ReferenceSnapshot* refs)
 {
-    return {lotLine.left(4), JournalLot::fromLotLine(lotLine)};
+    return {lotLine.left(4), JournalLot::fromLotLine(lotLine, refs)};
 }
 
 std::optional<EntrySaveResult> RefuseEntry(const QString& lotLine, const QString& year,
-                                           std::initializer_list<QString> amounts,
+                                           std::initializer_list<TypedAmount> amounts,
                                            std::initializer_list<TypedField> texts)
 {
     bool numeric = IsWholeNumberText(year);
-    for (const QString& amount : amounts)
-        numeric = numeric && IsAmountText(amount);
+    for (const TypedAmount& amount : amounts) {
+        const std::optional<Money> m = numeric ? Money::fromTyped(amount.text) : std::nullopt;
+        numeric = m.has_value();
+        if (m)
+            *amount.read = *m;
+    }
     if (!numeric)
         return refusal(SaveOutcome::notNumeric());
     if (lotLine.left(4).trimmed().isEmpty())
@@ -52,9 +56,9 @@ QString BlankWhenEmpty(const QString& text)
     return text.isEmpty() ? QStringLiteral(" ") : text;
 }
 
-bool SameAmount(const QString& a, const QString& b)
+bool AmountChanged(Money typed, const std::optional<QString>& loaded)
 {
-    return RoundCents(ParseNumber(a)) == RoundCents(ParseNumber(b));
+    return !loaded || Money::fromTyped(*loaded) != typed;
 }
 
 std::unique_ptr<Recordset> OpenStoredEntry(Database& db, const QString& table, qint64 key,

@@ -12,9 +12,9 @@ namespace {
 constexpr int kCommentLength = 60;
 constexpr int kCommentColumn = 30;
 
-std::optional<EntrySaveResult> refuse(const ExpenseTexts& t)
+std::optional<EntrySaveResult> refuse(const ExpenseTexts& t, ExpenseAmounts* read)
 {
-    return RefuseEntry(t.lotLine, t.year, {t.amount, t.tva},
+    return RefuseEntry(t.lotLine, t.year, {{t.amount, &read->amount}, {t.tva, &read->tva}},
                        {{"pnom", t.providerName},
                         {"padr1", t.providerAddress},
                         {"padr2", t.providerComplement},
@@ -37,8 +37,8 @@ bool fill(Recordset& rs, const PreparedExpense& p, DbError* error)
                                                              {"factnum", t.invoiceNumber},
                                                              {"paiement", t.paymentMode},
                                                              {"reference", t.reference},
-                                                             {"montant", ParseNumber(t.amount)},
-                                                             {"tva", ParseNumber(t.tva)},
+                                                             {"montant", p.amount.toDouble()},
+                                                             {"tva", p.tva->toDouble()},
                                                              {"datefact", t.invoiceDate},
                                                              {"pnom", t.providerName},
                                                              {"padr1", t.providerAddress},
@@ -80,16 +80,16 @@ bool RememberPaymentMode(const QString& mode)
 ExpenseRules ExpenseRules::from(const Settings& settings, const QDate& today)
 {
     ExpenseRules r;
-    r.tvaAuto = Settings::isOn(settings.depensesTvaAuto);
+    r.tvaAuto = settings.depensesTvaAuto;
     // The rate as PV.INI writes it, so that 20.6 is 20.6 and not its float.
     r.tvaRate = ValueOf(ToPointText(SingleToText(settings.depensesTaux)));
     r.today = today.toString(QStringLiteral("dd/MM/yyyy"));
     return r;
 }
 
-QString ExpenseTvaText(const QString& amount, double ratePercent)
+std::optional<Money> ExpenseTva(Money amount, double ratePercent)
 {
-    return ToCommaText(FormatAmount(ValueOf(ToPointText(amount)) * ratePercent / 100));
+    return Money::fromDouble(amount.toDouble() * ratePercent / 100);
 }
 
 ExpenseComment SplitExpenseComment(const QString& comment)
@@ -104,15 +104,15 @@ QString JoinExpenseComment(const QVariant& comment, const QVariant& comment2)
     return first + (comment2.isNull() ? QStringLiteral(" ") : comment2.toString());
 }
 
-PreparedExpense PrepareExpense(const ExpenseTexts& texts,
+PreparedExpense PrepareExpense(const ExpenseTexts& texts, const ExpenseAmounts& typed,
                                const std::optional<QString>& loadedAmount,
                                const ExpenseRules& rules)
 {
     PreparedExpense p;
     ExpenseTexts& t = p.texts;
     t = texts;
-    t.amount = ToCommaText(t.amount);
-    t.tva = ToCommaText(t.tva);
+    p.amount = typed.amount;
+    p.tva = typed.tva;
     t.month = MonthNumberText(t.month);
     for (QString* text :
          {&t.providerName, &t.providerAddress, &t.providerComplement, &t.providerTown, &t.comment,
@@ -121,8 +121,8 @@ PreparedExpense PrepareExpense(const ExpenseTexts& texts,
     p.lot = EntryLot::fromLotLine(t.lotLine);
     if (t.invoiceDate.isEmpty())
         t.invoiceDate = rules.today;
-    if (rules.tvaAuto && (!loadedAmount || !SameAmount(t.amount, *loadedAmount))) {
-        t.tva = ExpenseTvaText(t.amount, rules.tvaRate);
+    if (rules.tvaAuto && AmountChanged(p.amount, loadedAmount)) {
+        p.tva = ExpenseTva(p.amount, rules.tvaRate);
         p.tvaComputed = true;
     }
     p.comment = SplitExpenseComment(t.comment);
@@ -160,11 +160,12 @@ EntrySaveResult SaveExpense(Database& db, const QString& table, std::optional<qi
                             const ExpenseTexts& texts, const std::optional<QString>& loadedAmount,
                             const ExpenseRules& rules)
 {
-    if (auto refused = refuse(texts))
+    ExpenseAmounts typed;
+    if (auto refused = refuse(texts, &typed))
         return *refused;
-    const PreparedExpense p = PrepareExpense(texts, loadedAmount, rules);
+    const PreparedExpense p = PrepareExpense(texts, typed, loadedAmount, rules);
     // A computed TVA may be out of reach too (an extreme rate): refused like a typed one.
-    if (!IsAmountText(p.texts.tva)) {
+    if (!p.tva) {
         EntrySaveResult r;
         r.outcome = SaveOutcome::notNumeric();
         return r;

@@ -1,10 +1,9 @@
 #include "revision/RevisionApply.h"
 
+#include "base/Money.h"
 #include "receipts/RentHistory.h"
-#include "store/DataDir.h"
 #include "store/EntryDatabases.h"
 #include "store/EntryKinds.h"
-#include "store/SqliteHandle.h"
 
 namespace pv {
 
@@ -26,42 +25,47 @@ QString who(const TenancyKey& key)
     return QString::fromUtf8("%1 (lot %2)").arg(key.name, key.code);
 }
 
-QString amountText(double amount)
+// An amount as a cell of the rent history is typed: "620,93".
+QString amountText(const std::optional<Money>& amount)
 {
-    return QString::number(amount, 'f', 2);
-}
-
-bool step(sqlite3* db, sqlite3_stmt* s, const QVariantList& values, QString* reason)
-{
-    sqlite3_reset(s);
-    if (!BindSqlite(s, values, reason))
-        return false;
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE) {
-        *reason = SqliteReason(db, rc);
-        return false;
-    }
-    return true;
+    const qint64 cents = amount ? amount->cents() : 0;
+    const qint64 a = cents < 0 ? -cents : cents;
+    return QStringLiteral("%1%2,%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
 // Whether `revisions` holds the tenancy's revision of `year`. The engine
 // compares texts without regard to case: the keys are compared here exactly.
-bool alreadyMade(sqlite3* db, sqlite3_stmt* s, const TenancyKey& key, int year, bool* made,
-                 QString* reason)
+bool alreadyMade(Database& db, const TenancyKey& key, int year, bool* made, DbError* error)
 {
-    sqlite3_reset(s);
-    if (!BindSqlite(s, {key.code, key.name, year}, reason))
-        return false;
     *made = false;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const auto text = [s](int column) {
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)));
-        };
-        *made = *made || TenancyKey::of(text(0), text(1)) == key;
-    }
-    if (rc != SQLITE_DONE) {
-        *reason = SqliteReason(db, rc);
+    return db.scan(
+        QStringLiteral("SELECT code, nomlocat FROM revisions WHERE code = ? AND nomlocat = ? AND "
+                       "annee = ?"),
+        {key.code, key.name, year},
+        [&](const ScanRow& row) {
+            *made = *made || TenancyKey::of(row.text(0), row.text(1)) == key;
+            return true;
+        },
+        error);
+}
+
+bool addRecord(Database& db, const RevisionRecord& record, DbError* error)
+{
+    auto rs = db.openTable(QStringLiteral("revisions"), error);
+    if (!rs || !rs->addNew(error))
+        return false;
+    const QStringList fields = RevisionRecordFields();
+    const QVariantList values = RevisionRecordValues(record);
+    for (int i = 0; i < fields.size(); ++i)
+        if (!rs->setValue(fields[i], values[i], error)) {
+            rs->cancelUpdate();
+            return false;
+        }
+    if (!rs->update(error)) {
+        rs->cancelUpdate();
         return false;
     }
     return true;
@@ -69,7 +73,7 @@ bool alreadyMade(sqlite3* db, sqlite3_stmt* s, const TenancyKey& key, int year, 
 
 } // namespace
 
-RevisionApplyOutcome ApplyRevisions(const QList<TenancyKey>& ticked, const YearMonth& month,
+RevisionApplyOutcome ApplyRevisions(const QList<TenancyKey>& ticked, const Period& month,
                                     const FeeSettings& fees, const QDateTime& now)
 {
     RevisionApplyOutcome outcome;
@@ -99,87 +103,62 @@ RevisionApplyOutcome ApplyRevisions(const QList<TenancyKey>& ticked, const YearM
         return outcome;
     }
 
-    // Through the adapter first: it refuses what must not be written (a file
-    // read-only, not ours, damaged, with a journal a crash left, or a
-    // GESTION.MDB the start-up refused).
+    // RECETTES.MDB with GESTION.MDB joined to it: one transaction writes
+    // into both and commits both or neither.
     const QString receiptsFile = ReceiptsDatabase();
-    {
-        DbError e;
-        if (!Database::open(receiptsFile, &e))
-            return failure(outcome, receiptsFile + QStringLiteral(" : ") + DbErrorReason(e));
-        if (!OpenManagementDatabase(&e))
-            return failure(outcome, kManagementFile + QStringLiteral(" : ") + DbErrorReason(e));
-    }
-    const SqliteDb db = OpenSqlitePair(DataDir::file(receiptsFile), DataDir::file(kManagementFile),
-                                       QStringLiteral("gestion"), &reason);
-    if (!db || !ExecSqlite(db.get(), QStringLiteral("BEGIN IMMEDIATE"), &reason))
-        return failure(outcome, reason);
-    SqliteTransaction transaction(db.get());
-
-    const QStringList fields = RevisionRecordFields();
-    const SqliteStmt already = PrepareSqlite(
-        db.get(),
-        QStringLiteral("SELECT code, nomlocat FROM gestion.revisions WHERE code = ? AND "
-                       "nomlocat = ? AND annee = ?"),
-        &reason);
-    const SqliteStmt addRent =
-        already ? PrepareSqlite(db.get(),
-                                QStringLiteral("INSERT INTO main.appel (code, nomlocat, "
-                                               "date_appli, appel_loyer, appel_db, appel_prov, "
-                                               "appel_divers, datemaj, appel_mois, appel_an) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                &reason)
-                : nullptr;
-    const SqliteStmt addRecord =
-        addRent ? PrepareSqlite(db.get(),
-                                QStringLiteral("INSERT INTO gestion.revisions (%1) VALUES (%2)")
-                                    .arg(fields.join(QStringLiteral(", ")),
-                                         QStringList(fields.size(), QStringLiteral("?"))
-                                             .join(QStringLiteral(", "))),
-                                &reason)
-                : nullptr;
-    if (!addRecord)
-        return failure(outcome, reason);
+    DbError e;
+    if (!OpenManagementDatabase(&e))
+        return failure(outcome, kManagementFile + QStringLiteral(" : ") + DbErrorReason(e));
+    const auto db = Database::open(receiptsFile, &e);
+    if (!db)
+        return failure(outcome, receiptsFile + QStringLiteral(" : ") + DbErrorReason(e));
+    if (!db->attach(kManagementFile, &e))
+        return failure(outcome, kManagementFile + QStringLiteral(" : ") + DbErrorReason(e));
+    Database::Transaction transaction(*db);
+    if (!transaction.isActive())
+        return failure(outcome, DbErrorReason(transaction.beginError()));
 
     for (const RevisionLine* line : std::as_const(lines)) {
         const RevisionRecord record = *line->record(now.date());
         const TenancyKey& key = line->tenancy;
         bool done = false;
-        if (!alreadyMade(db.get(), already.get(), key, record.year, &done, &reason))
-            return failure(outcome, reason);
+        if (!alreadyMade(*db, key, record.year, &done, &e))
+            return failure(outcome, kManagementFile + QStringLiteral(" : ") + DbErrorReason(e));
         if (done) {
             outcome.skipped << who(key) +
                                    QString::fromUtf8(" : révision %1 déjà faite").arg(record.year);
             continue;
         }
         if (record.newRentCents != record.oldRentCents) {
+            // Written as the rent history screen writes a row typed there.
             const RentRow& base = *line->base;
-            const RentRowTexts texts{
-                QStringLiteral("%1").arg(record.effectiveMonth.month, 2, 10, QLatin1Char('0')),
-                QString::number(record.effectiveMonth.year),
-                amountText(double(record.newRentCents) / 100),
-                amountText(base.leaseDuty),
-                amountText(base.provisions),
-                amountText(base.misc)};
-            const CompletedRentRow row =
-                CompleteRentRow(texts, key.code, TenancyChoiceLine(line->tenancyRecord), fees, now);
-            if (!step(db.get(), addRent.get(),
-                      {row.code, row.nomlocat, row.dateAppli, row.rent, row.leaseDuty,
-                       row.provisions, row.misc, row.datemaj, row.month, row.year},
-                      &reason))
-                return failure(outcome, QString::fromUtf8("l'historique des loyers de %1 n'a "
-                                                          "pas pu être écrit (%2)")
-                                            .arg(who(key), reason));
+            const Period effective = *record.effectiveMonth;
+            const RentRowTexts texts{effective.monthText(),
+                                     effective.yearText(),
+                                     amountText(Money::fromCents(record.newRentCents)),
+                                     amountText(Money::fromDouble(base.leaseDuty)),
+                                     amountText(Money::fromDouble(base.provisions)),
+                                     amountText(Money::fromDouble(base.misc))};
+            const RowOutcome written =
+                SaveRentRow(*db, std::nullopt, key.code, TenancyChoiceLine(line->tenancyRecord),
+                            texts, fees, now);
+            if (written.status != RowOutcome::Status::Saved)
+                return failure(outcome,
+                               QString::fromUtf8("l'historique des loyers de %1 n'a pas pu être "
+                                                 "écrit (%2)")
+                                   .arg(who(key), written.status == RowOutcome::Status::Refused
+                                                      ? written.message
+                                                      : WriteFailureReason(written.error)));
             ++outcome.rentRows;
         }
-        if (!step(db.get(), addRecord.get(), RevisionRecordValues(record), &reason))
+        if (!addRecord(*db, record, &e))
             return failure(outcome, QString::fromUtf8("la révision de %1 n'a pas pu être "
                                                       "enregistrée (%2)")
-                                        .arg(who(key), reason));
+                                        .arg(who(key), WriteFailureReason(e)));
         outcome.made << record;
     }
-    if (!ExecSqlite(db.get(), QStringLiteral("COMMIT"), &reason))
-        return failure(outcome, reason);
+    if (!transaction.commit(&e))
+        return failure(outcome, DbErrorReason(e));
     outcome.ok = true;
     return outcome;
 }

@@ -36,7 +36,7 @@ struct RevisionApplyOutcome
 // The revisions of `month` of the tenancies `ticked`, made on `now`. The
 // lease duty follows the rent when the settings compute it (`fees`), as in
 // the rent history screen; otherwise it stays as it was.
-RevisionApplyOutcome ApplyRevisions(const QList<TenancyKey>& ticked, const YearMonth& month,
+RevisionApplyOutcome ApplyRevisions(const QList<TenancyKey>& ticked, const Period& month,
                                     const FeeSettings& fees, const QDateTime& now);
 
 // "3 révisions appliquées", with the tenancies left out and why.

@@ -26,8 +26,8 @@ QString QuarterName(int number)
 // "mai 2025" from "2025/05".
 QString MonthOfStored(const QString& stored)
 {
-    const std::optional<YearMonth> m = ParseYearMonth(stored, nullptr);
-    return m ? FrenchMonthText(m->year, m->month) : stored;
+    const std::optional<Period> m = ParseRevisionPeriod(stored, nullptr);
+    return m ? FrenchMonthText(m->year(), m->month()) : stored;
 }
 
 QVariantMap Letter(const QVariantMap& row)
@@ -42,7 +42,8 @@ QVariantMap Letter(const QVariantMap& row)
         ParseQuarter(RowText(row, "trimestre_reference"), nullptr);
     const int revisionMonth = RowInt(row, "mois_revision");
     const int year = RowInt(row, "annee");
-    const std::optional<YearMonth> effective = ParseYearMonth(RowText(row, "mois_effet"), nullptr);
+    const std::optional<Period> effective =
+        ParseRevisionPeriod(RowText(row, "mois_effet"), nullptr);
     const QString rule = RowText(row, "regle_texte");
 
     QVariantMap letter{
@@ -81,13 +82,14 @@ QVariantMap Letter(const QVariantMap& row)
     letter.insert(QStringLiteral("nouveau_loyer"), EurosText(newRent));
     letter.insert(QStringLiteral("mois_effet"), MonthOfStored(RowText(row, "mois_effet")));
     QVariantList late;
-    if (effective && *effective > YearMonth{year, revisionMonth})
+    if (effective && Period::of(year, revisionMonth) &&
+        *effective > *Period::of(year, revisionMonth))
         late << QVariantMap{
             {QStringLiteral("texte"),
              QString::fromUtf8("La révision est demandée après le mois de révision : le "
                                "nouveau loyer s'applique à partir de %1, sans rappel des mois "
                                "passés.")
-                 .arg(FrenchMonthText(effective->year, effective->month))}};
+                 .arg(FrenchMonthText(effective->year(), effective->month()))}};
     letter.insert(QStringLiteral("tardive"), late);
     QVariantList down;
     if (newRent < oldRent)

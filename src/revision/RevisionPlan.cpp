@@ -15,16 +15,6 @@ namespace pv {
 
 namespace {
 
-int monthIndex(const YearMonth& m)
-{
-    return m.year * 12 + m.month - 1;
-}
-
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
 QString whoText(const TenancyKey& key)
 {
     return QString::fromUtf8("%1 (lot %2)").arg(key.name, key.code);
@@ -44,19 +34,17 @@ public:
         : m_rows(rows), m_lookups(lookups)
     {
     }
-    std::optional<RentRow> of(const TenancyKey& key, const YearMonth& month)
+    std::optional<RentRow> of(const TenancyKey& key, const Period& month)
     {
-        auto it = m_months.find(monthIndex(month));
+        auto it = m_months.find(month.index());
         if (it == m_months.end()) {
             QHash<TenancyKey, RentRow> byTenancy;
-            const auto occupant = [this](const QString& code, const QString& year,
-                                         const QString& m) {
-                return m_lookups.occupant(code, year, m);
+            const auto occupant = [this](const QString& code, const Period& m) {
+                return m_lookups.occupant(code, m);
             };
-            for (const RentRow& r : ActingRentRows(m_rows, QString::number(month.year),
-                                                   twoDigits(month.month), occupant))
+            for (const RentRow& r : ActingRentRows(m_rows, month, occupant))
                 byTenancy.insert(TenancyKey::of(r.code, r.nomlocat), r);
-            it = m_months.insert(monthIndex(month), byTenancy);
+            it = m_months.insert(month.index(), byTenancy);
         }
         const auto found = it->constFind(key);
         return found == it->constEnd() ? std::nullopt : std::optional<RentRow>(*found);
@@ -174,7 +162,7 @@ std::optional<RevisionRecord> RevisionLine::record(const QDate& today) const
     return result.record(tenancy, today);
 }
 
-RevisionPlan PlanRevisions(const RevisionFacts& facts, const YearMonth& month, const QDate& today)
+RevisionPlan PlanRevisions(const RevisionFacts& facts, const Period& month, const QDate& today)
 {
     RevisionPlan plan;
     plan.month = month;
@@ -201,7 +189,7 @@ RevisionPlan PlanRevisions(const RevisionFacts& facts, const YearMonth& month, c
             plan.skipped << whoText(l.tenancy) + QStringLiteral(" : ") + error;
             continue;
         }
-        l.periods = *periods;
+        l.periods = periods;
         // Present in the month shown: a tenant gone has nothing left to revise.
         if (month < periods->entry || (periods->exit && *periods->exit < month))
             continue;
@@ -215,7 +203,8 @@ RevisionPlan PlanRevisions(const RevisionFacts& facts, const YearMonth& month, c
         l.terms = l.termsTyped ? *typed : DefaultRevisionTerms(store.index, periods->entry);
         // The latest revision date at or before the month shown.
         const int month1to12 = l.terms.revisionMonth;
-        l.revisionMonth = {month1to12 <= month.month ? month.year : month.year - 1, month1to12};
+        l.revisionMonth =
+            *Period::of(month1to12 <= month.month() ? month.year() : month.year() - 1, month1to12);
         l.state = RevisionDueState(*periods, l.terms, l.revisionMonth, store.done);
         const bool thisMonth = l.revisionMonth == month;
         if (thisMonth ? (l.state == DueState::FirstYear || l.state == DueState::Left ||
@@ -224,10 +213,10 @@ RevisionPlan PlanRevisions(const RevisionFacts& facts, const YearMonth& month, c
             continue;
         l.acting = acting.of(l.tenancy, l.revisionMonth);
         if (l.state == DueState::AlreadyRevised) {
-            if (const RevisionRecord* r = recordOf(store.done, l.tenancy, l.revisionMonth.year))
+            if (const RevisionRecord* r = recordOf(store.done, l.tenancy, l.revisionMonth.year()))
                 l.done = *r;
             l.refusal = QString::fromUtf8("Révision %1 faite le %2")
-                            .arg(l.revisionMonth.year)
+                            .arg(l.revisionMonth.year())
                             .arg(l.done ? l.done->madeOn.toString(QStringLiteral("dd/MM/yyyy"))
                                         : QString());
         } else if (l.state == DueState::NoClause) {
@@ -239,7 +228,7 @@ RevisionPlan PlanRevisions(const RevisionFacts& facts, const YearMonth& month, c
             RevisionRequest request;
             request.currentRentCents = RentCents(float(l.acting->rent));
             request.terms = l.terms;
-            request.year = l.revisionMonth.year;
+            request.year = l.revisionMonth.year();
             request.claimDate = today;
             request.tenancyExit = periods->exit;
             l.result = ComputeRevision(request, store.index, store.law);
@@ -247,7 +236,7 @@ RevisionPlan PlanRevisions(const RevisionFacts& facts, const YearMonth& month, c
                 l.result.status != RevisionStatus::Refused)
                 l.refusal = l.result.refusal;
             else
-                l.base = acting.of(l.tenancy, l.result.effectiveMonth).value_or(*l.acting);
+                l.base = acting.of(l.tenancy, *l.result.effectiveMonth).value_or(*l.acting);
             const QDate lost = l.revisionMonth.firstDay().addYears(1);
             l.aboutToBeLost = l.claimable() && today >= lost.addMonths(-1) && today < lost;
         }
@@ -255,7 +244,7 @@ RevisionPlan PlanRevisions(const RevisionFacts& facts, const YearMonth& month, c
     }
     // Terms typed for a tenancy that is no longer in the tenancy records.
     for (auto it = store.terms.cbegin(); it != store.terms.cend(); ++it)
-        if (!present.contains(it.key()) && it->revisionMonth == month.month)
+        if (!present.contains(it.key()) && it->revisionMonth == month.month())
             plan.skipped << whoText(it.key()) +
                                 QString::fromUtf8(" : le locataire n'est plus dans l'historique "
                                                   "des locataires du lot");

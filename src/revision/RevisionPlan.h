@@ -21,6 +21,9 @@
 
 namespace pv {
 
+// What a month holds before a plan gives it one.
+inline const Period kFirstRevisionMonth = *Period::of(kRevisionFirstYear, 1);
+
 // What a plan is made from, each file read once.
 struct RevisionFacts
 {
@@ -34,13 +37,13 @@ bool ReadRevisionFacts(RevisionFacts* facts, QString* failure);
 struct RevisionLine
 {
     TenancyKey tenancy;
-    QString tenancyRecord; // its line of LOCATAIR.DTA
-    Tenancy periods;
+    QString tenancyRecord;          // its line of LOCATAIR.DTA
+    std::optional<Tenancy> periods; // as its record reads
     RevisionTerms terms;
     bool termsTyped = false; // false: the defaults of the entry period
     DueState state = DueState::Due;
-    YearMonth revisionMonth;            // the revision date's month
-    std::optional<RentRow> acting;      // acting in the revision month
+    Period revisionMonth = kFirstRevisionMonth; // the revision date's month
+    std::optional<RentRow> acting;              // acting in the revision month
     std::optional<RentRow> base;        // acting in the effective month: its other sums stay
     RevisionResult result;              // computed for a revision due with a rent
     std::optional<RevisionRecord> done; // the revision made for that year
@@ -65,7 +68,7 @@ struct RevisionLine
 
 struct RevisionPlan
 {
-    YearMonth month;
+    Period month = kFirstRevisionMonth;
     QList<RevisionLine> lines; // by lot code, then tenant
     QStringList skipped;       // French, one line per tenancy left out and why
 };
@@ -74,7 +77,7 @@ struct RevisionPlan
 // that month (to make, made, or refused by the lease) and, still to make,
 // those of the eleven months before it (claimed late, from the month of the
 // claim). Nothing is listed of a tenancy in its first year or gone.
-RevisionPlan PlanRevisions(const RevisionFacts& facts, const YearMonth& month, const QDate& today);
+RevisionPlan PlanRevisions(const RevisionFacts& facts, const Period& month, const QDate& today);
 
 // The start-up reminder's lines for `today`: the revisions due this month and
 // those whose last month to claim it is this one.

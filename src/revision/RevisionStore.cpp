@@ -14,6 +14,12 @@ const QString kCaps = QStringLiteral("plafonds_irl");
 const QString kBans = QStringLiteral("gels_loyer");
 const QString kRecords = QStringLiteral("revisions");
 
+// The engine keeps no empty text: none is null.
+QVariant orNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
 QString isoDate(const QDate& date)
 {
     return date.toString(Qt::ISODate);
@@ -58,10 +64,10 @@ std::optional<EnergyClass> storedClass(const QString& text)
     return ParseEnergyClass(text, nullptr);
 }
 
-// Null when not known: the engine keeps no empty text.
+// Null when not known.
 QVariant classCode(EnergyClass c)
 {
-    return c == EnergyClass::Unknown ? QVariant() : QVariant(EnergyClassText(c));
+    return orNull(c == EnergyClass::Unknown ? QString() : EnergyClassText(c));
 }
 
 // The rows of a table written in one go, inside the caller's transaction.
@@ -287,9 +293,8 @@ QStringList RevisionRecordFields()
 QVariantList RevisionRecordValues(const RevisionRecord& r)
 {
     const TenancyKey key = TenancyKey::of(r.tenancy.code, r.tenancy.name);
-    const QString effective = QStringLiteral("%1/%2")
-                                  .arg(r.effectiveMonth.year, 4, 10, QLatin1Char('0'))
-                                  .arg(r.effectiveMonth.month, 2, 10, QLatin1Char('0'));
+    // Stored as the tenancy records write a month: "2025/05".
+    const QString effective = r.effectiveMonth ? r.effectiveMonth->recordText() : QString();
     return {key.code,
             key.name,
             r.year,
@@ -300,8 +305,8 @@ QVariantList RevisionRecordValues(const RevisionRecord& r)
             r.newQuarter.code(),
             r.oldIndex,
             r.newIndex,
-            RevisionLimitCode(r.limit),
-            r.limitText.left(200),
+            orNull(RevisionLimitCode(r.limit)),
+            orNull(r.limitText.left(200)),
             isoDate(r.madeOn)};
 }
 
@@ -317,7 +322,7 @@ bool ReadRevisionRecords(Database& db, QList<RevisionRecord>* records, DbError* 
             RevisionRecord r;
             r.tenancy = TenancyKey::of(row.text(0), row.text(1));
             r.year = int(row.integer(2));
-            const std::optional<YearMonth> effective = ParseYearMonth(row.text(3), nullptr);
+            const std::optional<Period> effective = ParseRevisionPeriod(row.text(3), nullptr);
             const std::optional<Quarter> oldQ = storedQuarter(row.text(6));
             const std::optional<Quarter> newQ = storedQuarter(row.text(7));
             const std::optional<QDate> made = storedDate(row.text(12));
@@ -325,7 +330,7 @@ bool ReadRevisionRecords(Database& db, QList<RevisionRecord>* records, DbError* 
                 bad = r.tenancy.code + u' ' + r.tenancy.name;
                 return false;
             }
-            r.effectiveMonth = *effective;
+            r.effectiveMonth = effective;
             r.oldRentCents = row.integer(4);
             r.newRentCents = row.integer(5);
             r.oldQuarter = *oldQ;

@@ -82,6 +82,23 @@ QVariant columnValue(sqlite3_stmt* s, int i)
     }
 }
 
+// Undoes the transaction unless it was committed.
+class OpenTransaction
+{
+public:
+    explicit OpenTransaction(sqlite3* db) : m_db(db) {}
+    ~OpenTransaction()
+    {
+        if (m_db && !sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    OpenTransaction(const OpenTransaction&) = delete;
+    OpenTransaction& operator=(const OpenTransaction&) = delete;
+
+private:
+    sqlite3* m_db;
+};
+
 // Runs a statement on one key; true when it changed exactly one row.
 bool changeOne(sqlite3* db, sqlite3_stmt* s, qint64 key, QString* reason)
 {
@@ -165,7 +182,7 @@ ArchiveOutcome MoveToArchive(const QString& sourceFile, const QString& archiveFi
                     &reason) ||
         !ExecSqlite(db.get(), QStringLiteral("BEGIN IMMEDIATE"), &reason))
         return failure(reason);
-    SqliteTransaction transaction(db.get());
+    OpenTransaction transaction(db.get());
 
     const QString t = QuoteSqliteName(table);
     const QString key = QuoteSqliteName(keyField);

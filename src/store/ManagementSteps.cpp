@@ -5,6 +5,7 @@
 // (Long), dates "AAAA-MM-JJ", months "AAAA/MM".
 
 #include "store/ManagementDatabase.h"
+#include "store/ReturnInputTables.h"
 
 namespace pv {
 
@@ -77,6 +78,92 @@ bool tenantAccounts(Database& db, DbError* error)
         error);
 }
 
+// An owner's code (2) and a year.
+QList<FieldDef> ownerYear()
+{
+    return {text("proprietaire", 2), small("annee")};
+}
+
+// The property-income return (form 2044), owner by owner (proprietaire) and
+// year by year (annee); a property (bien) is its key, a residence key "AB" or
+// a lot code "ABCD". Table names in ReturnInputTables.h.
+bool propertyReturn(Database& db, DbError* error)
+{
+    const QStringList ofYear = {QStringLiteral("proprietaire"), QStringLiteral("annee")};
+    return CreateTables(
+        db,
+        {
+            // A loan's figures for a year, in the order typed (rang).
+            {ReturnTable::Loans,
+             ownerYear() << text("bien", 4) << text("preteur", kLenderLength) << whole("interets")
+                         << whole("assurance") << small("rang") << key(),
+             {keyIndex(), index("iemprunts", ofYear)}},
+            // A property's provisions paid (line 229) and last year's
+            // regularisation (line 230).
+            {ReturnTable::Coownership,
+             ownerYear() << text("bien", 4) << whole("provisions") << whole("regularisation")
+                         << key(),
+             {keyIndex(),
+              index("icopropriete", ofYear + QStringList{QStringLiteral("bien")}, true)}},
+            // What remains on 1 January of `annee` of the deficit of `origine`.
+            {ReturnTable::CarryForwards,
+             ownerYear() << small("origine") << whole("montant") << key(),
+             {keyIndex(),
+              index("ideficits", ofYear + QStringList{QStringLiteral("origine")}, true)}},
+            // The years whose deficits are stored: typed ("saisie") or
+            // written by the return of the year before ("declaration").
+            {ReturnTable::CarryForwardYears,
+             ownerYear() << text("origine_saisie", 20) << text("datemaj", 20) << key(),
+             {keyIndex(), index("ideficitsannees", ofYear, true)}},
+        },
+        error);
+}
+
+// The yearly regularisation of charges: the distribution keys of each
+// residence and their shares per lot, the building charges shared by a key
+// into the lots' charges of CHARGES.MDB, and each tenant's regularisation
+// applied. Lot codes as the entries store them (four characters).
+bool chargeRegularisation(Database& db, DbError* error)
+{
+    return CreateTables(
+        db,
+        {
+            // A key: its residence (two characters) and its name, unique there.
+            {QStringLiteral("cles_repartition"),
+             {text("residence", 2), text("nom", 30), text("datemaj", 20), key()},
+             {keyIndex(),
+              index("icles", {QStringLiteral("residence"), QStringLiteral("nom")}, true)}},
+            // The shares of a lot in a key (`clecle`, the key's cleunik).
+            {QStringLiteral("tantiemes"),
+             {whole("clecle"), text("code", 4), whole("parts"), key()},
+             {keyIndex(),
+              index("itantiemes", {QStringLiteral("clecle"), QStringLiteral("code")}, true)}},
+            // A building's charge shared by a key: what was shared, by which key.
+            {QStringLiteral("repartitions"),
+             {text("residence", 2), small("annee"), small("mois"), text("libelle", 30),
+              whole("montant"), text("nomcle", 30), whole("totalparts"), text("date", 20), key()},
+             {keyIndex(),
+              index("irepartitions", {QStringLiteral("residence"), QStringLiteral("annee")})}},
+            // Each lot's charge it wrote (`clecharge`, the cleunik of `charges`).
+            {QStringLiteral("repartitions_lots"),
+             {whole("clerepartition"), whole("clecharge"), text("code", 4), whole("parts"),
+              whole("montant"), key()},
+             {keyIndex(), index("irepartlots", {QStringLiteral("clecharge")}),
+              index("irepartlotscode", {QStringLiteral("code")})}},
+            // A tenant's regularisation of a lot and year, applied on `date`; the
+            // account line written (`clejournal`, 0 for a balance of 0).
+            {QStringLiteral("regularisations"),
+             tenancy() << small("annee") << small("jours") << whole("charges")
+                       << whole("provisions") << whole("solde") << text("date", 10)
+                       << whole("clejournal") << text("datemaj", 20) << key(),
+             {keyIndex(),
+              index("iregularisations",
+                    {QStringLiteral("code"), QStringLiteral("annee"), QStringLiteral("nomlocat")},
+                    true)}},
+        },
+        error);
+}
+
 FieldDef flag(const char* name)
 {
     return {QLatin1String(name), FieldType::Boolean, 0};
@@ -92,7 +179,7 @@ bool rentRevision(Database& db, DbError* error)
         db,
         {
             // One row per tenancy whose terms were typed; no row: the defaults
-            // of its entry period. Quarters "2024T1"; class "A" to "G", "" not known.
+            // of its entry period. Quarters "2024T1"; class "A" to "G", null not known.
             {QStringLiteral("revision_baux"),
              tenancy() << small("mois_revision") << text("trimestre_reference", 6) << flag("clause")
                        << text("classe_energie", 1) << flag("outremer") << text("datemaj", 20)
@@ -134,6 +221,8 @@ const QList<ManagementStep>& ManagementSteps()
 {
     static const QList<ManagementStep> steps = {
         {QStringLiteral("comptes-locataires"), tenantAccounts},
+        {QStringLiteral("declaration-2044"), propertyReturn},
+        {QStringLiteral("regularisation-charges"), chargeRegularisation},
         {QStringLiteral("revision-loyers"), rentRevision},
     };
     return steps;

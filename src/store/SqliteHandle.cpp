@@ -158,35 +158,6 @@ bool ExecSqlite(sqlite3* db, const QString& sql, QString* reason)
     return true;
 }
 
-SqliteDb OpenSqlitePair(const QString& path, const QString& attachedPath, const QString& alias,
-                        QString* reason)
-{
-    SqliteDb db = OpenSqlite(path, SQLITE_OPEN_READWRITE, reason);
-    if (!db)
-        return nullptr;
-    {
-        const SqliteStmt attach = PrepareSqlite(
-            db.get(), QStringLiteral("ATTACH DATABASE ? AS %1").arg(QuoteSqliteName(alias)),
-            {attachedPath}, reason);
-        if (!attach)
-            return nullptr;
-        const int rc = sqlite3_step(attach.get());
-        if (rc != SQLITE_DONE) {
-            setReason(reason, SqliteReason(db.get(), rc));
-            return nullptr;
-        }
-    }
-    const QString a = QuoteSqliteName(alias);
-    if (!ExecSqlite(db.get(),
-                    QStringLiteral("PRAGMA main.journal_mode = DELETE; PRAGMA %1.journal_mode = "
-                                   "DELETE; PRAGMA main.synchronous = FULL; PRAGMA "
-                                   "%1.synchronous = FULL")
-                        .arg(a),
-                    reason))
-        return nullptr;
-    return db;
-}
-
 QString QuoteSqliteName(const QString& name)
 {
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';

@@ -1,8 +1,8 @@
 #pragma once
 
 // A connection of its own on a database file, for the two operations the
-// adapter does not offer: one transaction over two files (archiving, the
-// rent revision) and the online copy of a database (backup).
+// adapter does not offer: one transaction over two files (archiving) and the
+// online copy of a database (backup).
 
 #include <QString>
 #include <QVariantList>
@@ -48,29 +48,5 @@ QString SqliteReason(sqlite3* db, int rc);
 
 // A table or field name for SQL.
 QString QuoteSqliteName(const QString& name);
-
-// Undoes the transaction open on `db` when it goes, unless it was committed.
-class SqliteTransaction
-{
-public:
-    explicit SqliteTransaction(sqlite3* db) : m_db(db) {}
-    ~SqliteTransaction()
-    {
-        if (m_db && !sqlite3_get_autocommit(m_db))
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    SqliteTransaction(const SqliteTransaction&) = delete;
-    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
-
-private:
-    sqlite3* m_db;
-};
-
-// Opens `path` read-write with the file `attachedPath` attached as `alias`,
-// both in rollback-journal mode with full syncs: a transaction over the two
-// then commits into both or neither, a crash included (SQLite's super-journal).
-// Null on failure, `*reason` saying why in French.
-SqliteDb OpenSqlitePair(const QString& path, const QString& attachedPath, const QString& alias,
-                        QString* reason);
 
 } // namespace pv

@@ -75,6 +75,8 @@ struct EntryQuery
     QStringList columns;
     QString where;
     QVariantList params;
+    // What a file that cannot be read stops, said after its reason.
+    QString failure = QStringLiteral("la déclaration ne peut être éditée");
 };
 
 // Hands to `row` the values of the columns of every entry the query selects,
@@ -87,5 +89,15 @@ struct EntryQuery
 // *error, and no row at all.
 bool ForEachEntry(const EntryQuery& query, const DeclaredLots& lots,
                   const std::function<void(const QVariantList& values)>& row, QString* error);
+
+// Sorts an entry read into the part of a statement it counts for, by its lot
+// code (as stored) and `prop_num`: -1 leaves it out.
+using EntrySorter = std::function<int(const QString& code, const QVariant& owner)>;
+// The reading of ForEachEntry over the lot codes of `codes` (every code when
+// null), each entry handed with the part `sorter` gives it.
+bool ForEachSortedEntry(const EntryQuery& query, const LotCodeRange* codes,
+                        const EntrySorter& sorter,
+                        const std::function<void(int part, const QVariantList& values)>& row,
+                        QString* error);
 
 } // namespace pv

@@ -11,9 +11,11 @@
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptListReports.h"
 #include "receipts/RentCycleReports.h"
+#include "regularisation/RegularisationReport.h"
 #include "revision/RevisionLetterReport.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
+#include "tax/Form2044Report.h"
 #include "tax/TaxReports.h"
 
 #include <QProcess>
@@ -91,7 +93,7 @@ inline const ReportDefinition* definitionOf(const QString& file)
     for (const ReportDefinition* def :
          {&QuittanceReport(), &ReceiptsByMonthReport(), &ReceiptsByLotReport(),
           &ExpenseListReport(), &ChargeStatementReport(), &ForecastLetterReport(),
-          &AccountStatementReport(), &RevisionLetterReport()})
+          &AccountStatementReport(), &RegularisationStatementReport(), &RevisionLetterReport()})
         if (def->fileName == file)
             return def;
     return FindTaxReportDefinition(file);
@@ -125,8 +127,32 @@ inline QVariantMap journalLine(int key, const QString& tenant, const QString& ty
 }
 
 // One row of each table a delivered report reads, every amount non-zero.
-inline ReportRows sampleRows(const QString& table)
+// A return of two years' deficits, one property.
+inline ReportRows sampleReturnRows()
 {
+    pv::Form2044Return ret;
+    ret.year = 2025;
+    ret.header.ownerName = "MARTIN Anne";
+    ret.header.ownerAddress = "3 place Bellecour";
+    pv::PropertyColumn p;
+    p.property.key = "AB";
+    p.property.residence = true;
+    p.property.address = "12 rue des Lilas";
+    p.property.lots = {"AB01"};
+    p.lines.amounts = QList<pv::Money>(pv::Form2044Lines().size(), pv::Money::fromCents(12345));
+    ret.properties << p;
+    ret.total = p.lines;
+    const auto cents = &pv::Money::fromCents;
+    ret.result = pv::SplitResult(2025, cents(100000), cents(600000), cents(-1500000),
+                                 {{2015, cents(5000)}, {2019, cents(7000)}});
+    ret.micro = pv::CompareMicroFoncier(cents(1200000), cents(900000));
+    return pv::Form2044Rows(ret);
+}
+
+inline ReportRows sampleRows(const QString& table, const QString& file = QString())
+{
+    if (file == u"DECL2044.RPT")
+        return sampleReturnRows();
     if (table == u"recettes")
         return {receipt(1, "DURAND Paul", "MARTIN Anne", 1997, 5, 3000, 75, 200, 15),
                 receipt(2, "PETIT Luc", "MARTIN Anne", 1997, 5, 2000, 50, 100, -10)};
@@ -201,6 +227,21 @@ inline ReportRows sampleRows(const QString& table)
     if (table == u"journal")
         return {journalLine(1, "DURAND Paul", "A", "L", 3000, 10),
                 journalLine(2, "DURAND Paul", "A", "B", 75, 20)};
+    if (table == u"regularisations") { // made by the program: a tenant's statement a row
+        LotYearFacts facts;
+        facts.lotCode = "AB01";
+        facts.year = 1997;
+        facts.occupancies = {{"DURAND Paul", QDate(1997, 1, 1), QDate(1997, 6, 30)}};
+        facts.charges = {{1, "Eau froide", 21240}, {2, "Ascenseur", 9000}};
+        facts.provisions = {{"DURAND Paul", 15000}};
+        SharingNotes notes;
+        notes.insert(1, {"Tantièmes généraux", 100, 1000, 212400});
+        const LotRegularisation lot = RegulariseLot(facts, notes);
+        const JournalLot parties{
+            "12 rue des Lilas", "Bâtiment B",        "69003 LYON", "07",
+            "MARTIN Anne",      "3 place Bellecour", "Escalier C", "69002 LYON"};
+        return {StatementRow(lot, lot.occupants[0], parties, QDate(1999, 3, 15))};
+    }
     if (table.isEmpty()) { // a statement the program computes: its rows are its lines
         using Kind = StatementLine::Kind;
         const StatementLine title{Kind::Heading, {}, "Revenus fonciers 1997", {}, true};
@@ -254,6 +295,7 @@ inline void storeRows(const QString& file, const QString& table, const ReportRow
     DbError err;
     auto db = Database::open(file, &err);
     QVERIFY2(db, qPrintable(err.text));
+    Database::Transaction transaction(*db);
     auto rs = db->openTable(table, &err);
     QVERIFY2(rs, qPrintable(err.text));
     for (const QVariantMap& row : rows) {
@@ -264,6 +306,7 @@ inline void storeRows(const QString& file, const QString& table, const ReportRow
         }
         QVERIFY2(rs->update(&err), qPrintable(err.text));
     }
+    QVERIFY2(transaction.commit(&err), qPrintable(err.text));
 }
 
 inline void storeReceipts(const ReportRows& rows)

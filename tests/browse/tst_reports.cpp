@@ -74,7 +74,7 @@ private slots:
         for (const QString& file : files) {
             const ReportDefinition* def = definitionOf(file);
             QVERIFY2(def, qPrintable(file + " has no definition"));
-            const ReportRows rows = sampleRows(def->table);
+            const ReportRows rows = sampleRows(def->table, file);
             QVERIFY2(!rows.isEmpty(), qPrintable(file + ": no sample rows for " + def->table));
             QStringList tokens;
             const QVariantMap shaped = tokenize(def->shape(rows), &tokens).toMap();

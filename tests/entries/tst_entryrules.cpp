@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "base/Routines.h"
 #include "entries/ExpenseEntry.h"
 #include "entries/MiscEntry.h"
 
@@ -29,7 +30,7 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(double, rate);
         QFETCH(QString, tva);
-        QCOMPARE(ExpenseTvaText(amount, rate), tva);
+        QCOMPARE(FormatAmount(ExpenseTva(*Money::fromTyped(amount), rate)->toDouble()), tva);
     }
 
     // The rate is held as a single-precision number: 7.7 must still count as
@@ -37,13 +38,13 @@ private slots:
     void expenseTvaRateFromSettings()
     {
         Settings s;
-        s.depensesTvaAuto = QStringLiteral("YES");
+        s.depensesTvaAuto = true;
         s.depensesTaux = 7.7f;
         const ExpenseRules rules = ExpenseRules::from(s, QDate(1997, 5, 15));
         QVERIFY(rules.tvaAuto);
         QCOMPARE(rules.today, QStringLiteral("15/05/1997"));
-        QCOMPARE(ExpenseTvaText(QStringLiteral("5"), rules.tvaRate), QStringLiteral("0,39"));
-        QCOMPARE(ExpenseTvaText(QStringLiteral("1000"), rules.tvaRate), QStringLiteral("77,00"));
+        QCOMPARE(ExpenseTva(Money::fromCents(500), rules.tvaRate), Money::fromCents(39));
+        QCOMPARE(ExpenseTva(Money::fromCents(100000), rules.tvaRate), Money::fromCents(7700));
     }
 
     void commentOverTwoColumns_data()
@@ -117,23 +118,32 @@ private slots:
         QFETCH(bool, changed);
         QFETCH(QString, amount);
         QFETCH(QString, stored);
-        QCOMPARE(NegativeDeductionText(amount, receipt, changed, MiscRules{on}), stored);
+        QCOMPARE(
+            AmountText(NegativeDeduction(*Money::fromTyped(amount), receipt, changed, MiscRules{on})
+                           .toDouble()),
+            stored);
     }
 
+    // The switch as PV.INI holds it.
     void negativeDeductionsFromSettings_data()
     {
-        QTest::addColumn<QString>("deductNeg");
+        QTest::addColumn<QByteArray>("deductNeg");
         QTest::addColumn<bool>("on");
-        QTest::newRow("YES") << "YES" << true;
-        QTest::newRow("NO") << "NO" << false;
-        QTest::newRow("anything else") << "OUI" << false;
+        QTest::newRow("Yes") << QByteArray("Yes") << true;
+        QTest::newRow("YES") << QByteArray("YES") << true;
+        QTest::newRow("No") << QByteArray("No") << false;
+        QTest::newRow("anything else") << QByteArray("OUI") << false;
     }
     void negativeDeductionsFromSettings()
     {
-        QFETCH(QString, deductNeg);
+        QFETCH(QByteArray, deductNeg);
         QFETCH(bool, on);
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("PV.INI"), "[Divers]\r\nD\xe9"
+                                               "ductNeg=" +
+                                                   deductNeg + "\r\n");
         Settings s;
-        s.deductNeg = deductNeg;
+        LoadSettings(s);
         QCOMPARE(MiscRules::from(s).negativeDeductions, on);
     }
 };

@@ -68,7 +68,7 @@ ExpenseRules noTva()
 ExpenseRules autoTva(float rate)
 {
     Settings s;
-    s.depensesTvaAuto = QStringLiteral("YES");
+    s.depensesTvaAuto = true;
     s.depensesTaux = rate;
     return ExpenseRules::from(s, QDate(1997, 5, 15));
 }

@@ -109,9 +109,11 @@ struct Scenario
                  RowOutcome::Status::Saved);
         const ReferenceFileLookups lookups = ReferenceFileLookups::read();
         for (const QString& month : generated)
-            QCOMPARE(
-                GenerateForecasts(*db, month, "1997", lookups, kNow, [] { return true; }).status,
-                GenerationResult::Status::Done);
+            QCOMPARE(GenerateForecasts(
+                         *db, *GenerationMonth::check({.year = "1997", .month = month}, nullptr),
+                         lookups, kNow, [] { return true; })
+                         .status,
+                     GenerationResult::Status::Done);
 
         const ReceiptRules rules = ReceiptRules::from(data.ctx.settings); // AppelAnnulNeg off
         const auto save = [&](std::optional<qint64> key, const ReceiptTexts& t) {
@@ -149,7 +151,7 @@ struct Scenario
         n.receiptKey = may;
         n.tenancy = tenancy;
         n.note = {};
-        n.note.paysMonth = LedgerMonth{1997, 4};
+        n.note.paysMonth = *Period::of(1997, 4);
         QCOMPARE(SaveReceiptNote(*db, n, kNow).status, RowOutcome::Status::Saved);
     }
 };
@@ -185,7 +187,7 @@ private slots:
         QCOMPARE(allocations(l, s.may), "04/1997:565.00>0.00 03/1997:135.00>165.00");
         QCOMPARE(l.owed, 71500);
         QCOMPARE(l.credit, 0);
-        QCOMPARE(*l.oldestUnpaid, (LedgerMonth{1997, 3}));
+        QCOMPARE(*l.oldestUnpaid, *Period::of(1997, 3));
     }
 
     // With every month generated, the ledger's balance is the account view's.

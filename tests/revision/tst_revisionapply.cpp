@@ -13,12 +13,17 @@ using rvtest::S;
 namespace {
 
 const QDateTime kMay(QDate(2025, 5, 10), QTime(14, 0));
-const YearMonth kMayMonth{2025, 5};
+
+GenerationMonth May2025()
+{
+    return *GenerationMonth::check({.year = "2025", .month = "05"}, nullptr);
+}
+const Period kMayMonth = *Period::of(2025, 5);
 const TenancyKey kDurand{QStringLiteral("A101"), QStringLiteral("DURAND Paul")};
 const TenancyKey kMartin{QStringLiteral("A102"), QStringLiteral("MARTIN Anne")};
 const TenancyKey kPetit{QStringLiteral("A103"), QStringLiteral("PETIT Claire")};
 
-RevisionPlan planOf(const YearMonth& month, const QDate& today)
+RevisionPlan planOf(const Period& month, const QDate& today)
 {
     RevisionFacts facts;
     QString failure;
@@ -132,7 +137,7 @@ private slots:
         {
             auto db = pvtest::openDatabase("RECETTES.MDB");
             const GenerationResult g = GenerateForecasts(
-                *db, "05", "2025", ReferenceFileLookups::read(), kMay, [] { return true; });
+                *db, May2025(), ReferenceFileLookups::read(), kMay, [] { return true; });
             QCOMPARE(g.status, GenerationResult::Status::Done);
         }
         QStringList rents;
@@ -203,23 +208,23 @@ private slots:
     {
         rvtest::RevisionData data;
         const QDateTime august(QDate(2025, 8, 20), QTime(9, 0));
-        const RevisionPlan plan = planOf({2025, 8}, august.date());
+        const RevisionPlan plan = planOf(*Period::of(2025, 8), august.date());
         QCOMPARE(plan.lines.size(), 2); // the lease without a clause is listed in May only
-        QCOMPARE(plan.lines[0].result.effectiveMonth.text(), QStringLiteral("08/2025"));
+        QCOMPARE(ShownMonth(plan.lines[0].result.effectiveMonth), QStringLiteral("08/2025"));
         QVERIFY(plan.lines[0].result.late);
         const RevisionApplyOutcome outcome =
-            ApplyRevisions({kDurand}, {2025, 8}, noAutoDuty(), august);
+            ApplyRevisions({kDurand}, *Period::of(2025, 8), noAutoDuty(), august);
         QVERIFY2(outcome.ok, qPrintable(outcome.message));
         QCOMPARE(data.rentRows().mid(5), QStringList{"A101 DURAND Paul 08/2025 620.93 0 45 5"});
         QVERIFY(data.records().first().startsWith("A101 DURAND Paul 2025 2025/08 "));
 
         // Not made in time: lost.
-        const RevisionPlan lost = planOf({2026, 4}, QDate(2026, 5, 2));
+        const RevisionPlan lost = planOf(*Period::of(2026, 4), QDate(2026, 5, 2));
         QCOMPARE(shown(lost),
                  QStringList{S("A102 MARTIN Anne | 700,00 € > 700,00 € | | Révision perdue : "
                                "plus d'un an depuis la date de révision (1er mai 2025) | -")});
         // The next one, before its index is entered.
-        QCOMPARE(shown(planOf({2026, 5}, QDate(2026, 5, 2))).first(),
+        QCOMPARE(shown(planOf(*Period::of(2026, 5), QDate(2026, 5, 2))).first(),
                  S("A101 DURAND Paul | 620,93 € > 620,93 € | | Indice du T1 2026 non saisi : "
                    "ajoutez-le à la table des indices | -"));
     }
@@ -255,7 +260,7 @@ private slots:
     {
         QFETCH(QDate, today);
         rvtest::RevisionData data;
-        QTEST(RevisionReminderLines(planOf(YearMonth::of(today), today)), "lines");
+        QTEST(RevisionReminderLines(planOf(*Period::of(today), today)), "lines");
     }
 
     void revisionsMadeAreNotReminded()

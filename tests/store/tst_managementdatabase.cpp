@@ -133,6 +133,36 @@ private slots:
         QVERIFY(OpenManagementDatabase(nullptr));
     }
 
+    // A file made when the tenant accounts were the only step gets the
+    // steps released since, in order, its tables kept.
+    void laterStepsAddedToAnEarlierFile()
+    {
+        pvtest::TempDataDir dir;
+        createWithoutSteps();
+        {
+            DbError e;
+            auto db = Database::open(kManagementFile, &e);
+            QVERIFY2(db, qPrintable(e.text));
+            QVERIFY2(ManagementSteps().constFirst().apply(*db, &e), qPrintable(e.text));
+        }
+        QVERIFY(rawExec("INSERT INTO etapes (nom, date) VALUES ('comptes-locataires', "
+                        "'2024-01-02 09:00:00')"));
+        QVERIFY(rawExec("INSERT INTO relances (code, nomlocat, niveau) VALUES ('AB01', "
+                        "'DURAND', 1)"));
+        const ManagementCheck check = CheckManagementDatabase(kNow);
+        QVERIFY2(check.ok(), qPrintable(check.unusable));
+        QCOMPARE(check.stepsRun, ManagementStepNames().mid(1));
+        QVERIFY(check.stepsRun.contains("declaration-2044"));
+        QVERIFY(check.stepsRun.contains("regularisation-charges"));
+        QVERIFY(check.stepsRun.contains("revision-loyers"));
+        QCOMPARE(appliedSteps(), ManagementStepNames());
+        QCOMPARE(rawNumber("SELECT COUNT(*) FROM relances"), 1);
+        QCOMPARE(rawNumber("SELECT COUNT(*) FROM emprunts"), 0);
+        QCOMPARE(rawNumber("SELECT COUNT(*) FROM regularisations"), 0);
+        QCOMPARE(rawNumber("SELECT COUNT(*) FROM cles_repartition"), 0);
+        QVERIFY(OpenManagementDatabase(nullptr));
+    }
+
     // A step's fill goes into the step's transaction: what it writes is there
     // with the step, and a fill that fails leaves the step undone.
     void fillsGoWithTheirStep()

@@ -23,6 +23,7 @@ void WindowTestCase::resetShared()
     pv::ReportOutput::endRedirect();
     pv::ReportOutput::clearRuns();
     pv::ReportOutput::simulateNoPrinter(false);
+    pv::ReportOutput::simulatePrinter(false);
     bool hourglassLeft = false;
     while (QApplication::overrideCursor()) {
         hourglassLeft = true;

@@ -37,10 +37,11 @@ QToolBar* AddButtonBar(QDialog& dialog, AppContext& ctx, std::span<const Picture
         if (b.separatorBefore)
             bar->addSeparator();
         const QString key = QLatin1String(b.key);
-        // A picture drawn only in SVG is drawn at the size and ratio it is shown at.
+        // The drawing when there is one, sharp at any scale; else the 32-pixel picture.
         const QString picture = QLatin1String(b.picture);
-        const QString bitmap = QStringLiteral(":/pictures/buttons/%1.png").arg(picture);
-        const QIcon icon = QFile::exists(bitmap) ? QIcon(bitmap) : Pictures::buttonIcon(picture);
+        const QIcon icon = QFile::exists(QStringLiteral(":/pictures/buttons/%1.svg").arg(picture))
+                               ? Pictures::buttonIcon(picture)
+                               : QIcon(QStringLiteral(":/pictures/buttons/%1.png").arg(picture));
         QAction* action = bar->addAction(icon, QString::fromUtf8(b.tooltip));
         action->setObjectName(key);
         action->setToolTip(QString::fromUtf8(b.tooltip));

@@ -10,6 +10,7 @@
 #include "receipts/ReceiptEntry.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
+#include "regularisation/ui/RegularisationWindows.h"
 #include "revision/ui/RevisionWindows.h"
 #include "tax/ui/TaxWindows.h"
 #include "tools/ui/ToolWindows.h"
@@ -97,6 +98,8 @@ const Command kCommands[] = {
      &opens<&OpenLeaseDutyDeclaration>},
     {"MNu_ETAT", "MNU_ETAT_PARAM_FONC", "&Param. déclarat. foncière", kSeparator, kNoButton,
      &opens<&OpenRubricFileNotice>},
+    {"MNu_ETAT", "MNU_ETAT_REGUL", "&Régularisation des charges", kSeparator, kNoButton,
+     &opens<&OpenChargeRegularisation>},
 
     {"MNU_RESID", "MNU_EXPL", "E&xplorateur Pravelle", false,
      {9, "SSCommand4", "Label10", "Explorateur Pravelle", "explorer"},

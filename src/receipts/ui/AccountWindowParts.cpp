@@ -69,8 +69,7 @@ QWidget* NotePanel(QWidget* parent, const QList<QLabel*>& notes)
 
 GridEdit AmountEdit(int column)
 {
-    return {column, [](const QString& typed) { return StoredAmountText(RentAmountCell(typed)); },
-            &StoredAmountText};
+    return {column, &RentAmountCell, &StoredAmountText};
 }
 
 void SetColumnTwips(QTableView* view, int column, int twips)

@@ -46,10 +46,10 @@ QString detailOf(const RevisionLine& l)
     if (l.done)
         parts << QString::fromUtf8("Révision faite le %1 : nouveau loyer %2 à partir de %3.")
                      .arg(l.done->madeOn.toString(QStringLiteral("dd/MM/yyyy")),
-                          CentsText(l.done->newRentCents), l.done->effectiveMonth.text());
+                          CentsText(l.done->newRentCents), ShownMonth(l.done->effectiveMonth));
     else if (l.applicable())
         parts << QString::fromUtf8("Nouveau loyer à partir de %1.")
-                     .arg(l.result.effectiveMonth.text());
+                     .arg(ShownMonth(l.result.effectiveMonth));
     if (!l.refusal.isEmpty() || !l.applicable())
         parts << l.ruleText();
     for (const QString& note : l.result.notes)
@@ -61,7 +61,7 @@ QString detailOf(const RevisionLine& l)
     if (!l.termsTyped && l.state == DueState::Due)
         parts << QString::fromUtf8("Conditions du bail par défaut (entrée %1) : à vérifier "
                                    "dans l'historique des locataires.")
-                     .arg(l.periods.entry.text());
+                     .arg(l.periods ? l.periods->entry.text() : QString());
     for (QString& part : parts)
         if (!part.endsWith(u'.'))
             part += u'.';
@@ -75,7 +75,7 @@ RevisionDialog::RevisionDialog(AppContext& ctx, QWidget* parent) : QDialog(paren
     setObjectName(QStringLiteral("revision"));
     setWindowTitle(QString::fromUtf8("Révision des loyers"));
 
-    m_month = new QLineEdit(YearMonth::of(ctx.clock.today()).text(), this);
+    m_month = new QLineEdit(ShownMonth(Period::of(ctx.clock.today())), this);
     m_month->setObjectName(QStringLiteral("txtMois"));
     m_month->setMaxLength(7);
     m_month->setFixedWidth(m_month->fontMetrics().horizontalAdvance(QStringLiteral("00/00000")) +
@@ -174,7 +174,7 @@ RevisionDialog::RevisionDialog(AppContext& ctx, QWidget* parent) : QDialog(paren
 bool RevisionDialog::showMonth()
 {
     QString error;
-    const std::optional<YearMonth> month = ParseYearMonth(m_month->text(), &error);
+    const std::optional<Period> month = ParseRevisionPeriod(m_month->text(), &error);
     if (!month) {
         MessageService::exclamation(this, error);
         m_month->setFocus();

@@ -128,13 +128,13 @@ void RevisionTermsPanel::showRecord(const QString& line)
         showTerms(*typed);
         return;
     }
-    const std::optional<YearMonth> entry = ParseYearMonth(entryOf(line), nullptr);
+    const std::optional<Period> entry = ParseRevisionPeriod(entryOf(line), nullptr);
     showTerms(entry ? std::optional(DefaultRevisionTerms(m_index, *entry)) : std::nullopt);
 }
 
 std::optional<RevisionTerms> RevisionTermsPanel::typedTerms(const QString& entryText)
 {
-    const std::optional<YearMonth> entry = ParseYearMonth(entryText, nullptr);
+    const std::optional<Period> entry = ParseRevisionPeriod(entryText, nullptr);
     RevisionTerms terms = entry ? DefaultRevisionTerms(m_index, *entry) : RevisionTerms();
     const auto refuse = [this](QLineEdit* box, const QString& why) {
         MessageService::exclamation(this, why);

@@ -31,7 +31,8 @@ QStringList RevisionReminder(const AppContext& ctx)
     if (!ReadRevisionFacts(&facts, &failure))
         return {};
     const QDate today = ctx.clock.today();
-    return RevisionReminderLines(PlanRevisions(facts, YearMonth::of(today), today));
+    const std::optional<Period> month = Period::of(today);
+    return month ? RevisionReminderLines(PlanRevisions(facts, *month, today)) : QStringList();
 }
 
 } // namespace pv

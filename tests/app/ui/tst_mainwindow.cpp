@@ -371,7 +371,8 @@ private slots:
                               "MNU_QUITTER=&Quitter"),
             QString::fromUtf8("MNu_ETAT &Editions: MNU_ETAT_FONC=Déclaration &foncière "
                               "MNU_ETAT_DBTA=Déclaration &DB et TA - "
-                              "MNU_ETAT_PARAM_FONC=&Param. déclarat. foncière"),
+                              "MNU_ETAT_PARAM_FONC=&Param. déclarat. foncière - "
+                              "MNU_ETAT_REGUL=&Régularisation des charges"),
             QString::fromUtf8(
                 "MNU_RESID &Divers: MNU_EXPL=E&xplorateur Pravelle - "
                 "MNU_PROP=Mise à jour &propriétaires "
@@ -433,6 +434,8 @@ private slots:
                                                 << "" << true;
         QTest::newRow("declaration parameters") << "MNU_ETAT_PARAM_FONC"
                                                 << "" << true;
+        QTest::newRow("charge regularisation") << "MNU_ETAT_REGUL"
+                                               << "" << true;
     }
     void commandsOfWindowsNotBuiltAreDisabled()
     {
@@ -671,7 +674,7 @@ private slots:
         pvtest::TempDataDir dir;
         MainWindow w;
         w.StartUp();
-        w.context().settings.honoAuto = "YES";
+        w.context().settings.honoAuto = true;
         bool exited = false;
         connect(&w, &MainWindow::exitRequested, this, [&] { exited = true; });
         w.findChild<QAction*>("MNU_QUITTER")->trigger();

@@ -74,12 +74,12 @@ private slots:
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("; ")));
     }
 
-    // The screen opens on the settings held: boxes checked for "YES", numbers
+    // The screen opens on the settings held: boxes checked for the flags on, numbers
     // with a decimal comma, the current method in the panel.
     void opensOnTheSettings()
     {
-        ctx().settings.honoAuto = "YES";
-        ctx().settings.quitAuto = "NO";
+        ctx().settings.honoAuto = true;
+        ctx().settings.quitAuto = false;
         ctx().settings.honoTaux = 19.6f;
         ctx().settings.droitBailPlancher = 1000;
         ctx().settings.quitAutoGenJour = 5;
@@ -274,7 +274,7 @@ private slots:
                  qPrintable(MessageService::shown()[0].text));
         QCOMPARE(::pvtest::child<QTabWidget>(&dlg, "SSTab1")->currentIndex(), tab);
         QTRY_COMPARE(QApplication::focusWidget(), ::pvtest::child<QLineEdit>(&dlg, control));
-        QCOMPARE(ctx().settings.droitBailAuto, QString("NO"));
+        QVERIFY(!ctx().settings.droitBailAuto);
         QVERIFY(!QFile::exists(SettingsPath()));
     }
 
@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(asked.buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(asked.defaultButton, QMessageBox::Cancel);
         QCOMPARE(dlg.isVisible(), !closed);
-        QCOMPARE(ctx().settings.honoAuto, QString("NO"));
+        QVERIFY(!ctx().settings.honoAuto);
         QCOMPARE(ctx().settings.honoTaux, 0.0f);
         QVERIFY(!QFile::exists(SettingsPath()));
     }
@@ -411,7 +411,7 @@ private slots:
         pvtest::child<QCheckBox>(&dlg, "SSCheck3")->setChecked(true);
         dlg.close();
         QVERIFY(MessageService::shown().isEmpty());
-        QCOMPARE(ctx().settings.honoAuto, QString("NO"));
+        QVERIFY(!ctx().settings.honoAuto);
         QVERIFY(!QFile::exists(SettingsPath()));
     }
 
@@ -425,7 +425,7 @@ private slots:
         pvtest::child<QCheckBox>(&dlg, "SSCheck3")->setChecked(true);
         pvtest::clickButton(&dlg, "SSCommand2");
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(ctx().settings.honoAuto, QString("YES"));
+        QVERIFY(ctx().settings.honoAuto);
         QCOMPARE(MessageService::shown().size(), 1);
         QCOMPARE(MessageService::shown()[0].icon, MessageService::Icon::Exclamation);
         QVERIFY(MessageService::shown()[0].text.contains("PV.INI n'a pas pu être enregistré"));
@@ -436,7 +436,7 @@ private slots:
     {
         pvtest::TempDataDir dir;
         Settings& s = ctx().settings;
-        s.droitBailAuto = "YES";
+        s.droitBailAuto = true;
         s.droitBailTaux = 2.5f;
         s.honoTaux = 7.18f;
         s.quitCopies = 2;

@@ -6,6 +6,7 @@
 #include "app/ui/ParameterDialog.h"
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
+#include "browse/ui/ReportProgressWindow.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
 #include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/LabelListsDialog.h"
@@ -14,6 +15,7 @@
 #include "referential/ui/ResidencesDialog.h"
 #include "referential/ui/SpecialRateDialog.h"
 #include "referential/ui/TenancyDialog.h"
+#include "regularisation/ui/RegularisationWindow.h"
 #include "revision/RevisionStore.h"
 #include "revision/ui/IndexDialog.h"
 #include "revision/ui/RevisionDialog.h"
@@ -21,6 +23,8 @@
 #include "store/EntryDatabases.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
+#include "tax/ui/Form2044Dialog.h"
+#include "tax/ui/ReturnInputsDialog.h"
 #include "tools/ui/ArchivingDialog.h"
 #include "tools/ui/BackupDialog.h"
 #include "tools/ui/CalculatorDialog.h"
@@ -68,6 +72,15 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<ArchivingDialog>(ctx, ArchivingDialog::Review());
     if (form == "ftree")
         return std::make_unique<ExplorerDialog>(ctx);
+    if (form == "regulchg")
+        return std::make_unique<RegularisationWindow>(ctx);
+    if (form == "decl2044")
+        return std::make_unique<Form2044Dialog>(ctx, 2024, ReadLines(RefFile::Lots).value(0));
+    if (form == "donnees2044")
+        return std::make_unique<ReturnInputsDialog>(
+            ctx, ReadLines(RefFile::Owners).value(0).left(2), 2024, QList<ReturnProperty>());
+    if (form == "impression")
+        return std::make_unique<ReportProgressWindow>("COMPTE.RPT");
     if (form == "revision")
         return std::make_unique<RevisionDialog>(ctx);
     if (form == "indices")
@@ -131,6 +144,14 @@ private slots:
                                    << "archivage.html";
         QTest::newRow("explorer") << "ftree"
                                   << "explorateur.html";
+        QTest::newRow("charge regularisation") << "regulchg"
+                                               << "regularisation.html";
+        QTest::newRow("form 2044") << "decl2044"
+                                   << "formulaire2044.html";
+        QTest::newRow("form 2044 inputs") << "donnees2044"
+                                          << "formulaire2044.html";
+        QTest::newRow("report in progress") << "impression"
+                                            << "impressions.html";
         QTest::newRow("rent revision") << "revision"
                                        << "revisions.html";
         QTest::newRow("rent index") << "indices"

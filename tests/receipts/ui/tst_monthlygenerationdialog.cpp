@@ -71,7 +71,7 @@ private slots:
         QFETCH(QString, print);
         RentCycleData data;
         const bool forecasts = GenerationKind(kind) == GenerationKind::Forecasts;
-        (forecasts ? ctx().settings.appelAuto : ctx().settings.quitAuto) = "YES";
+        (forecasts ? ctx().settings.appelAuto : ctx().settings.quitAuto) = true;
         (forecasts ? ctx().settings.appelCopies : ctx().settings.quitCopies) = 2;
         MonthlyGenerationDialog form(ctx(), GenerationKind(kind));
         QCOMPARE(form.objectName(), name);
@@ -136,7 +136,7 @@ private slots:
         RentCycleData data;
         fillRentHistory(data);
         ReportOutput::redirectToPdf(data.file("pdf"));
-        ctx().settings.appelAuto = "YES";
+        ctx().settings.appelAuto = true;
         const auto ran = pvtest::whenModal("Appeledit", [](QWidget* w) {
             setText(*w, "tecopie", "3");
             pvtest::clickButton(w, "Command1");
@@ -180,7 +180,7 @@ private slots:
                                     {"occupant", Pad("PETIT Claire", 30)},
                                     {"loyer", 1800.0}});
         ReportOutput::redirectToPdf(data.file("pdf"));
-        ctx().settings.quitAuto = "YES";
+        ctx().settings.quitAuto = true;
         ctx().settings.quitCopies = 2;
         MonthlyGenerationDialog form(ctx(), GenerationKind::Receipts);
         form.show();
@@ -306,7 +306,7 @@ private slots:
         RentCycleData data;
         fillRentHistory(data);
         ReportOutput::redirectToPdf(data.file("pdf"));
-        ctx().settings.appelAuto = ctx().settings.quitAuto = "YES";
+        ctx().settings.appelAuto = ctx().settings.quitAuto = true;
         if (!table.isEmpty())
             QVERIFY(pvtest::refuseInserts(data.file("RECETTES.MDB"), table.toLatin1(),
                                           "NEW.code = 'A103'")); // the third tenant
@@ -340,7 +340,7 @@ private slots:
         RentCycleData data;
         fillRentHistory(data);
         pvtest::writeBytes(data.file("APPEL.RPT"), "{{#lettres}}{{inconnu}}{{/lettres}}");
-        ctx().settings.appelAuto = "YES";
+        ctx().settings.appelAuto = true;
         MonthlyGenerationDialog form(ctx(), GenerationKind::Forecasts);
         form.show();
         pvtest::clickButton(&form, "Command1");

@@ -56,10 +56,10 @@ private slots:
         QFETCH(QString, tvaAuto);
         QFETCH(QString, quitAuto);
         ReceiptData data(ctx());
-        data.ctx.settings.droitBailAuto = droitBailAuto;
-        data.ctx.settings.honoAuto = honoAuto;
-        data.ctx.settings.tvaAuto = tvaAuto;
-        data.ctx.settings.quitAuto = quitAuto;
+        data.ctx.settings.droitBailAuto = droitBailAuto == "YES";
+        data.ctx.settings.honoAuto = honoAuto == "YES";
+        data.ctx.settings.tvaAuto = tvaAuto == "YES";
+        data.ctx.settings.quitAuto = quitAuto == "YES";
         ReceiptEntryDialog form(data.ctx);
         QCOMPARE(form.objectName(), QStringLiteral("nouvrecette"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Saisie des recettes"));
@@ -255,7 +255,7 @@ private slots:
         QFETCH(float, tva);
         ReceiptData data(ctx());
         Settings& s = data.ctx.settings;
-        s.droitBailAuto = s.honoAuto = s.tvaAuto = s.honoLoyer = "YES";
+        s.droitBailAuto = s.honoAuto = s.tvaAuto = s.honoLoyer = true;
         s.droitBailTaux = 2.5f;
         s.honoTaux = 8;
         s.tvaTaux = 20.6f;
@@ -479,10 +479,10 @@ private slots:
         ReceiptData data(ctx());
         Settings& s = data.ctx.settings;
         if (switchOn == "droitBail") {
-            s.droitBailAuto = "YES";
+            s.droitBailAuto = true;
             s.droitBailTaux = 1000;
         } else {
-            s.honoAuto = s.honoLoyer = "YES";
+            s.honoAuto = s.honoLoyer = true;
             s.honoTaux = std::numeric_limits<float>::max();
         }
         ReceiptEntryDialog form(data.ctx);
@@ -548,8 +548,8 @@ private slots:
         QFETCH(QString, appelAnnulNeg);
         QFETCH(QStringList, cancellations);
         ReceiptData data(ctx());
-        data.ctx.settings.appelAnnulNeg = appelAnnulNeg;
-        data.ctx.settings.honoTvaNeg = "YES";
+        data.ctx.settings.appelAnnulNeg = appelAnnulNeg == "YES";
+        data.ctx.settings.honoTvaNeg = true;
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 12.5, 0, -20, 30, 6));
         data.ctx.editedEntryKey = key;
         ReceiptEntryDialog form(data.ctx);
@@ -582,7 +582,7 @@ private slots:
     void changedAmountRecomputesModification()
     {
         ReceiptData data(ctx());
-        data.ctx.settings.honoAuto = data.ctx.settings.honoLoyer = "YES";
+        data.ctx.settings.honoAuto = data.ctx.settings.honoLoyer = true;
         data.ctx.settings.honoTaux = 10;
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0, 30, 0));
         data.ctx.editedEntryKey = key;
@@ -818,7 +818,7 @@ private slots:
         QStringList tenancies = ReadLines(RefFile::Tenancies);
         tenancies << TenancyRecord{"B201", "BLANC Luc", "1990/01", "9999/99"}.toLine();
         QVERIFY(WriteLines(RefFile::Tenancies, tenancies));
-        data.ctx.settings.quitAuto = "YES";
+        data.ctx.settings.quitAuto = true;
         ReportOutput::redirectToPdf(data.file("out"));
         ReceiptEntryDialog form(data.ctx);
         form.show();
@@ -857,7 +857,7 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(QString, reason);
         ReceiptData data(ctx());
-        data.ctx.settings.quitAuto = "YES";
+        data.ctx.settings.quitAuto = true;
         if (fault == "template") {
             pvtest::writeBytes(data.file("QUITTANC.RPT"),
                                "<html><body>{{#quittances}}{{locataire}}</body></html>");

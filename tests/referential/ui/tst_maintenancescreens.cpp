@@ -211,7 +211,7 @@ private slots:
         QFETCH(bool, opens);
         TempDataDir dir;
         copyFixture("referential-owners", dir.path());
-        ctx().settings.honoAuto = honoAuto;
+        ctx().settings.honoAuto = honoAuto == "YES";
         ctx().rateOwnerLine.clear();
         OwnersDialog owners(ctx());
         owners.show();
@@ -533,7 +533,7 @@ private slots:
         QFETCH(QString, form);
         QFETCH(QStringList, chain);
         TempDataDir dir;
-        ctx().settings.honoAuto = "YES"; // the special rate button in the chain
+        ctx().settings.honoAuto = true; // the special rate button in the chain
         auto screen = openScreen(form, ctx(), dir);
         QVERIFY(activate(screen.get()));
         QCOMPARE(tabChain(screen->findChild<QWidget*>(chain.first())), chain);

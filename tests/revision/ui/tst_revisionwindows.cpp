@@ -25,6 +25,11 @@ namespace {
 
 const QDateTime kMay(QDate(2025, 5, 10), QTime(14, 0));
 
+GenerationMonth May2025()
+{
+    return *GenerationMonth::check({.year = "2025", .month = "05"}, nullptr);
+}
+
 QAbstractItemModel* model(QWidget* w, const char* grid = "grille")
 {
     auto* view = pvtest::child<QAbstractItemView>(w, QLatin1String(grid));
@@ -161,7 +166,7 @@ private slots:
                                      "faite le 10/05/2025"));
         {
             auto db = pvtest::openDatabase("RECETTES.MDB");
-            QCOMPARE(GenerateForecasts(*db, "05", "2025", ReferenceFileLookups::read(), kMay,
+            QCOMPARE(GenerateForecasts(*db, May2025(), ReferenceFileLookups::read(), kMay,
                                        [] { return true; })
                          .status,
                      GenerationResult::Status::Done);

@@ -243,7 +243,7 @@ private slots:
             "DEPENSES.MDB", "depenses",
             {expense("AB02", 1997, 4, 500, 100, true), expense("AB02", 1997, 5, -100, -20, true)});
         addRows("DIVERS.MDB", "divers", {miscItem("AB02", 1997, 6, "23 Assurance", -150)});
-        ctx().settings.deductNeg = "YES";
+        ctx().settings.deductNeg = true;
         PropertyIncomeDialog dlg(ctx());
         pvtest::clickButton(&dlg, "Impression");
         QVERIFY2(MessageService::shown().isEmpty(),

@@ -231,7 +231,7 @@ private slots:
         // Work goes on; then the backup is put back.
         pvtest::writeBytes(data.file("PROPRIET.DTA"), "02MARTIN Paul\r\n");
         pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nHonoAuto=No\r\n");
-        ctx().settings.honoAuto = "NO";
+        ctx().settings.honoAuto = false;
         MessageService::setNextAnswer(QMessageBox::Yes);
         BackupDialog dlg(ctx(), nullptr, {});
         const auto restoreTester = gridTester(&dlg, "Grid2");
@@ -257,7 +257,7 @@ private slots:
         const QString kept = data.file("AVANT-RESTAURATION-20240517-143005");
         QCOMPARE(pvtest::readBytes(QDir(kept).filePath("PROPRIET.DTA")),
                  QByteArray("02MARTIN Paul\r\n"));
-        QCOMPARE(ctx().settings.honoAuto, QString("YES"));
+        QVERIFY(ctx().settings.honoAuto);
         QVERIFY(QFile::exists(data.file("notes.doc")));
     }
 
@@ -508,7 +508,7 @@ private slots:
         pvtest::TempDataDir data;
         MainWindow w;
         w.StartUp();
-        w.context().settings.sauvAuto = sauvAuto;
+        w.context().settings.sauvAuto = sauvAuto == "YES";
         auto opened = pvtest::whenModal(
             "sauvegarde", [](QWidget* dlg) { dlg->close(); }, 1500);
         w.ShutDown();
