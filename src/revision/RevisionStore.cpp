@@ -375,7 +375,8 @@ RowOutcome AddIndexValue(Database& db, const QString& quarter, const QString& va
 }
 
 RowOutcome SaveLotRevisionTerms(Database& db, const QString& lotCode,
-                                const QHash<TenancyKey, RevisionTerms>& terms, const QDateTime& now)
+                                const QHash<TenancyKey, RevisionTerms>& terms, const QDateTime& now,
+                                const QList<TenancyRenamed>& renamed)
 {
     const TenancyKey lot = TenancyKey::of(lotCode, {});
     if (lot.code.isEmpty())
@@ -427,7 +428,35 @@ RowOutcome SaveLotRevisionTerms(Database& db, const QString& lotCode,
                              e);
         },
         &error);
-    if (!added || !transaction.commit(&error))
+    if (!added)
+        return RowOutcome::failed(error);
+    for (const TenancyRenamed& r : renamed) {
+        if (r.from.code != lot.code || r.to.code != lot.code)
+            return RowOutcome::refused(
+                QString::fromUtf8("Le locataire %1 n'est pas un locataire du lot %2")
+                    .arg(r.from.code != lot.code ? r.from.name : r.to.name, lot.code));
+        auto rs = db.openQuery(QStringLiteral("SELECT * FROM revisions WHERE code = ? AND "
+                                              "nomlocat = ?"),
+                               {r.from.code, r.from.name}, &error);
+        if (!rs)
+            return RowOutcome::failed(error);
+        // The engine compares without regard to case: the names are compared here.
+        for (; !rs->eof(); rs->moveNext()) {
+            const TenancyKey stored =
+                TenancyKey::of(rs->value(QLatin1String("code")).toString(),
+                               rs->value(QLatin1String("nomlocat")).toString());
+            if (!(stored == r.from))
+                continue;
+            if (!rs->edit(&error) || !rs->setValue(QLatin1String("nomlocat"), r.to.name, &error) ||
+                !rs->update(&error)) {
+                rs->cancelUpdate();
+                return RowOutcome::failed(error);
+            }
+        }
+        if (rs->readFailed(&error))
+            return RowOutcome::failed(error);
+    }
+    if (!transaction.commit(&error))
         return RowOutcome::failed(error);
     return RowOutcome::saved(0);
 }

@@ -53,12 +53,19 @@ bool ReadRevisionStore(Database& db, RevisionStore* store, DbError* error);
 RowOutcome AddIndexValue(Database& db, const QString& quarter, const QString& value,
                          const QString& publication, const QDateTime& now);
 
+// A tenancy of the tenancy screen whose tenant was renamed.
+struct TenancyRenamed
+{
+    TenancyKey from, to;
+};
+
 // The terms of one lot's tenancies as the tenancy screen leaves them: every
 // row of the lot is replaced by `terms` (a tenancy left out goes back to its
-// defaults). A key of another lot is refused.
+// defaults), and the revisions made of a tenancy renamed go with its new
+// name, in the same transaction. A key of another lot is refused.
 RowOutcome SaveLotRevisionTerms(Database& db, const QString& lotCode,
-                                const QHash<TenancyKey, RevisionTerms>& terms,
-                                const QDateTime& now);
+                                const QHash<TenancyKey, RevisionTerms>& terms, const QDateTime& now,
+                                const QList<TenancyRenamed>& renamed = {});
 
 // A revision record as the table `revisions` holds it: its fields, in the
 // order of RevisionRecordValues (for a writer of its own, as the apply's

@@ -1,7 +1,7 @@
 #include "referential/ui/TenancyDialog.h"
 
 #include "base/AppContext.h"
-#include "base/ui/EntryChecks.h"
+#include "base/ui/MessageService.h"
 #include "base/ui/RecordPanel.h"
 #include "referential/MaintenanceRecords.h"
 #include "store/ReferenceFiles.h"
@@ -62,7 +62,8 @@ TenancyDialog::TenancyDialog(AppContext& ctx, QWidget* parent)
     }
     finishButtons();
 
-    TenancySplit split = SplitTenancies(ReadLines(RefFile::Tenancies), ctx.currentLotLine);
+    m_readLines = ReadLines(RefFile::Tenancies);
+    TenancySplit split = SplitTenancies(m_readLines, ctx.currentLotLine);
     m_lotCode = split.lotCode;
     m_otherItems = std::move(split.otherItems);
     loadLines(std::move(split.lotItems));
@@ -114,13 +115,34 @@ void TenancyDialog::recordStored(const QString& line)
         m_panel->recordStored(line);
 }
 
-void TenancyDialog::done(int result)
+void TenancyDialog::recordChanged(const QString& before, const QString& after)
 {
-    QString error;
-    // The box's terms first: the screen stays open while they are not saved.
-    if (m_panel && !m_panel->save(records().lines(), &error) && !CloseWithoutSaving(this, error))
+    const TenantRename rename{m_lotCode, TenancyItems::key(before), TenancyItems::key(after)};
+    if (rename.oldName.trimmed() == rename.newName.trimmed())
         return;
-    MaintenanceDialog::done(result);
+    // Renamed once already with its rows: the rows follow this name too.
+    for (const TenantRename& earlier : m_renames)
+        if (earlier.lotCode == m_lotCode && earlier.newName.trimmed() == rename.oldName.trimmed()) {
+            AddTenantRename(m_renames, rename);
+            return;
+        }
+    TenantRows rows;
+    DbError error;
+    if (!CountTenantRows(m_lotCode, rename.oldName, &rows, &error) || rows.total() == 0)
+        return; // no receipts file yet, or nothing under the old name
+    if (MessageService::confirm(this, TenantRenameQuestion(rename, rows), QMessageBox::Yes))
+        AddTenantRename(m_renames, rename);
+}
+
+bool TenancyDialog::writeFile(QString* error)
+{
+    const QStringList lines = fileLines();
+    if (!SaveTenancies(lines, m_readLines, m_renames, error))
+        return false;
+    m_readLines = lines;
+    m_renames.clear();
+    // The box's terms with the file: the screen stays open while they are not saved.
+    return !m_panel || m_panel->save(records().lines(), error);
 }
 
 } // namespace pv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "referential/TenantRename.h"
 #include "referential/ui/MaintenanceDialog.h"
 
 namespace pv {
@@ -22,11 +23,17 @@ protected:
     void clearFields() override;
     bool acceptRecord(const QString& line, const QString& replaced) override;
     void recordStored(const QString& line) override;
-    void done(int result) override;
+    // A tenant renamed whose rows of RECETTES.MDB carry the old name: asks
+    // whether to carry the new one over when the screen writes its file.
+    void recordChanged(const QString& before, const QString& after) override;
+    // LOCATAIR.DTA and the renames carried over, together (SaveTenancies).
+    bool writeFile(QString* error) override;
 
 private:
     QString m_lotCode;
     QStringList m_otherItems;
+    QStringList m_readLines; // LOCATAIR.DTA as it was read, or last written
+    QList<TenantRename> m_renames;
     RecordPanel* m_panel = nullptr; // what a higher subsystem keeps of a tenancy
 };
 

@@ -192,9 +192,19 @@ void RevisionTermsPanel::recordStored(const QString& line)
         return;
     const Pending p = *m_pending;
     m_pending.reset();
-    // A renamed tenant keeps the terms typed for him.
-    if (p.replaced && !(*p.replaced == p.key) && m_terms.contains(*p.replaced))
-        m_terms.insert(p.key, m_terms.take(*p.replaced));
+    // A renamed tenant keeps the terms typed for him, and his revisions made.
+    if (p.replaced && !(*p.replaced == p.key)) {
+        if (m_terms.contains(*p.replaced))
+            m_terms.insert(p.key, m_terms.take(*p.replaced));
+        bool chained = false;
+        for (TenancyRenamed& r : m_renamed)
+            if (r.to == *p.replaced) {
+                r.to = p.key;
+                chained = true;
+            }
+        if (!chained)
+            m_renamed.append({*p.replaced, p.key});
+    }
     if (p.terms)
         m_terms.insert(p.key, *p.terms);
 }
@@ -210,7 +220,7 @@ bool RevisionTermsPanel::save(const QStringList& lines, QString* error)
         if (const auto it = m_terms.constFind(key); it != m_terms.constEnd())
             kept.insert(key, *it);
     }
-    if (kept == m_stored)
+    if (kept == m_stored && m_renamed.isEmpty())
         return true;
     DbError e;
     const auto db = OpenManagementDatabase(&e);
@@ -218,7 +228,8 @@ bool RevisionTermsPanel::save(const QStringList& lines, QString* error)
         *error = kManagementFile + QStringLiteral(" : ") + DbErrorReason(e);
         return false;
     }
-    const RowOutcome outcome = SaveLotRevisionTerms(*db, m_lotCode, kept, m_ctx.clock.now());
+    const RowOutcome outcome =
+        SaveLotRevisionTerms(*db, m_lotCode, kept, m_ctx.clock.now(), m_renamed);
     if (outcome.status != RowOutcome::Status::Saved) {
         *error = QString::fromUtf8("Les conditions de révision n'ont pas été enregistrées : %1")
                      .arg(outcome.status == RowOutcome::Status::Refused
@@ -227,6 +238,7 @@ bool RevisionTermsPanel::save(const QStringList& lines, QString* error)
         return false;
     }
     m_stored = kept;
+    m_renamed.clear();
     return true;
 }
 

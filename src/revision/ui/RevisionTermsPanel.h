@@ -56,6 +56,7 @@ private:
         std::optional<RevisionTerms> terms; // none: as they were
     };
     std::optional<Pending> m_pending;
+    QList<TenancyRenamed> m_renamed; // since the last save, the latest names
 
     QLineEdit* m_month = nullptr;
     QLineEdit* m_quarter = nullptr;

@@ -8,6 +8,7 @@
 #include "receipts/Generations.h"
 #include "receipts/RentLookups.h"
 #include "referential/ui/TenancyDialog.h"
+#include "revision/RevisionApply.h"
 #include "revision/ui/IndexDialog.h"
 #include "revision/ui/RevisionDialog.h"
 #include "revision/ui/RevisionWindows.h"
@@ -268,6 +269,8 @@ private slots:
     void termsInTheTenancyScreen()
     {
         rvtest::RevisionData data;
+        QVERIFY(ApplyRevisions({{"A101", "DURAND Paul"}}, *Period::of(2025, 5), FeeSettings(), kMay)
+                    .ok);
         ctx().tenancyPanel = &MakeRevisionTermsPanel;
         ctx().currentLotLine = QStringLiteral("A101 3 place Bellecour");
         {
@@ -311,6 +314,8 @@ private slots:
                                r["classe_energie"].toString());
         QCOMPARE(stored, QStringList({"A102 MARTIN Anne 5 2020T1 F", "A103 PETIT Claire 5 2021T1 ",
                                       "A101 DURAND Pierre 7 2019T1 D"}));
+        // The revision made goes with the new name: not to be made twice.
+        QVERIFY(data.records().first().startsWith("A101 DURAND Pierre 2025 "));
     }
 
     // At start-up the reminder lists the revisions due; OK opens the window.
