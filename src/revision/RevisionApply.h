@@ -5,11 +5,11 @@
 // effect, the other sums of the row acting then unchanged, and the record of
 // the revision (GESTION.MDB, table `revisions`).
 //
-// All or nothing: both files are written on one connection, GESTION.MDB
-// attached to RECETTES.MDB, both in rollback-journal mode, in one
-// transaction. SQLite then commits into both files at once through a
-// super-journal, so that an error, a refusal of the engine or a crash at
-// any point leaves both files as they were. The plan is made again from the
+// All or nothing: GESTION.MDB is joined to RECETTES.MDB (Database::attach)
+// and both are written in one transaction, the rent row through the rent
+// history's own save (SaveRentRow, a savepoint of it). Both files keep a
+// rollback journal, so SQLite commits into both at once: an error, a refusal
+// of the engine or a crash at any point leaves both files as they were. The plan is made again from the
 // files inside that action: a revision made meanwhile, or a tenancy gone, is
 // not written but named.
 
