@@ -86,10 +86,7 @@ RevisionApplyOutcome ApplyRevisions(const QList<TenancyKey>& ticked, const Perio
     QList<const RevisionLine*> lines;
     for (const TenancyKey& key : ticked) {
         const TenancyKey k = TenancyKey::of(key.code, key.name);
-        const RevisionLine* line = nullptr;
-        for (const RevisionLine& l : std::as_const(outcome.plan.lines))
-            if (l.tenancy == k)
-                line = &l;
+        const RevisionLine* line = outcome.plan.line(k);
         if (!line)
             outcome.skipped
                 << who(k) + QString::fromUtf8(" : n'est plus à réviser en %1").arg(month.text());

@@ -56,10 +56,10 @@ private:
     QHash<int, QHash<TenancyKey, RentRow>> m_months;
 };
 
-const RevisionRecord* recordOf(const QList<RevisionRecord>& done, const TenancyKey& key, int year)
+const RevisionRecord* recordOf(const QList<RevisionRecord>& done, int year)
 {
     for (const RevisionRecord& r : done)
-        if (r.year == year && TenancyKey::of(r.tenancy.code, r.tenancy.name) == key)
+        if (r.year == year)
             return &r;
     return nullptr;
 }
@@ -173,6 +173,12 @@ RevisionPlan PlanRevisions(const RevisionFacts& facts, const Period& month, cons
     for (const QString& line : facts.lotLines)
         lots.insert(TenancyKey::of(Columns(line, 1, 4), {}).code);
 
+    // The revisions made, by tenancy: each line looks at its own only.
+    QHash<TenancyKey, QList<RevisionRecord>> doneBy;
+    for (const RevisionRecord& r : store.done)
+        doneBy[TenancyKey::of(r.tenancy.code, r.tenancy.name)].append(r);
+    const QList<RevisionRecord> none;
+
     QSet<TenancyKey> present;
     for (const QString& line : facts.tenancyLines) {
         const TenancyRecord record = TenancyRecord::fromLine(line);
@@ -205,7 +211,9 @@ RevisionPlan PlanRevisions(const RevisionFacts& facts, const Period& month, cons
         const int month1to12 = l.terms.revisionMonth;
         l.revisionMonth =
             *Period::of(month1to12 <= month.month() ? month.year() : month.year() - 1, month1to12);
-        l.state = RevisionDueState(*periods, l.terms, l.revisionMonth, store.done);
+        const auto madeIt = doneBy.constFind(l.tenancy);
+        const QList<RevisionRecord>& made = madeIt == doneBy.constEnd() ? none : *madeIt;
+        l.state = RevisionDueState(*periods, l.terms, l.revisionMonth, made);
         const bool thisMonth = l.revisionMonth == month;
         if (thisMonth ? (l.state == DueState::FirstYear || l.state == DueState::Left ||
                          l.state == DueState::OtherMonth)
@@ -213,7 +221,7 @@ RevisionPlan PlanRevisions(const RevisionFacts& facts, const Period& month, cons
             continue;
         l.acting = acting.of(l.tenancy, l.revisionMonth);
         if (l.state == DueState::AlreadyRevised) {
-            if (const RevisionRecord* r = recordOf(store.done, l.tenancy, l.revisionMonth.year()))
+            if (const RevisionRecord* r = recordOf(made, l.revisionMonth.year()))
                 l.done = *r;
             l.refusal = QString::fromUtf8("Révision %1 faite le %2")
                             .arg(l.revisionMonth.year())
@@ -251,7 +259,15 @@ RevisionPlan PlanRevisions(const RevisionFacts& facts, const Period& month, cons
     std::sort(plan.lines.begin(), plan.lines.end(),
               [](const RevisionLine& a, const RevisionLine& b) { return a.tenancy < b.tenancy; });
     plan.skipped.sort();
+    for (qsizetype i = 0; i < plan.lines.size(); ++i)
+        plan.m_byTenancy.insert(plan.lines[i].tenancy, i);
     return plan;
+}
+
+const RevisionLine* RevisionPlan::line(const TenancyKey& tenancy) const
+{
+    const auto it = m_byTenancy.constFind(tenancy);
+    return it == m_byTenancy.constEnd() ? nullptr : &lines[*it];
 }
 
 QStringList RevisionReminderLines(const RevisionPlan& plan)

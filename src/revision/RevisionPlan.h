@@ -13,6 +13,7 @@
 #include "revision/RevisionStore.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,6 +72,13 @@ struct RevisionPlan
     Period month = kFirstRevisionMonth;
     QList<RevisionLine> lines; // by lot code, then tenant
     QStringList skipped;       // French, one line per tenancy left out and why
+
+    // The line of a tenancy; null when it has none.
+    const RevisionLine* line(const TenancyKey& tenancy) const;
+
+private:
+    friend RevisionPlan PlanRevisions(const RevisionFacts&, const Period&, const QDate&);
+    QHash<TenancyKey, qsizetype> m_byTenancy;
 };
 
 // The revisions to list for `month`, claimed on `today`: a revision due in

@@ -280,11 +280,10 @@ void RevisionDialog::apply()
     // The letters of what was made, as it was made.
     QList<RevisionLine> made;
     for (const RevisionRecord& record : std::as_const(outcome.made))
-        for (const RevisionLine& l : std::as_const(outcome.plan.lines))
-            if (l.tenancy == record.tenancy) {
-                made << l;
-                made.last().done = record;
-            }
+        if (const RevisionLine* l = outcome.plan.line(record.tenancy)) {
+            made << *l;
+            made.last().done = record;
+        }
     const ReportRows rows = RevisionLetterRows(made, m_facts, m_ctx.clock.today());
     QString message = RevisionApplyMessage(outcome);
     if (!rows.isEmpty() && !print(rows))
