@@ -249,22 +249,31 @@ QList<RevisionLine> RevisionDialog::ticked() const
 void RevisionDialog::apply()
 {
     QList<TenancyKey> keys;
+    QStringList falls; // said before writing: the tenant pays less from then on
     for (const RevisionLine& l : ticked())
-        if (l.applicable())
+        if (l.applicable()) {
             keys << l.tenancy;
+            if (l.proposedRentCents() < l.currentRentCents())
+                falls << QString::fromUtf8("%1 (lot %2) : %3 au lieu de %4")
+                             .arg(l.tenancy.name, l.tenancy.code, CentsText(l.proposedRentCents()),
+                                  CentsText(l.currentRentCents()));
+        }
     if (keys.isEmpty()) {
         MessageService::exclamation(
             this, QString::fromUtf8("Cochez les révisions à appliquer : aucune révision cochée "
                                     "n'est à faire."));
         return;
     }
-    const QString question =
+    QString question =
         QString::fromUtf8("Appliquer %1 de %2 ?\n\nLe nouveau loyer est écrit dans l'historique "
                           "des recettes prévisionnelles à partir du mois où il prend effet, "
                           "puis les lettres aux locataires sont imprimées.")
             .arg(keys.size() == 1 ? QString::fromUtf8("la révision cochée")
                                   : QString::fromUtf8("les %1 révisions cochées").arg(keys.size()),
                  m_plan.month.text());
+    if (!falls.isEmpty())
+        question += QString::fromUtf8("\n\nL'indice a baissé : le loyer diminue pour\n") +
+                    falls.join(u'\n');
     if (!MessageService::confirm(this, question, QMessageBox::No))
         return;
     RevisionApplyOutcome outcome;

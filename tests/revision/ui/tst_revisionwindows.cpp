@@ -199,6 +199,37 @@ private slots:
         ReportOutput::endRedirect();
     }
 
+    // A fall of the index is said before anything is written.
+    void fallOfTheIndexSaidBeforeWriting()
+    {
+        rvtest::RevisionData data;
+        const QDateTime may2026(QDate(2026, 5, 11), QTime(9, 0));
+        {
+            auto db = OpenManagementDatabase(nullptr);
+            QVERIFY(db);
+            QCOMPARE(AddIndexValue(*db, "2026T1", "140,00", "", may2026).status,
+                     RowOutcome::Status::Saved);
+        }
+        ctx().clock.setFixed(may2026);
+        RevisionDialog w(ctx());
+        QVERIFY(pvtest::activate(&w));
+        QCOMPARE(rows(&w).first(), S("x|DURAND Paul|A101|612,35 €|589,32 €|-3,76 %|Variation de "
+                                     "l'IRL (T1 2026 : 140,00, T1 2025 : 145,47)"));
+        const QByteArray receipts = pvtest::readBytes(data.file("RECETTES.MDB"));
+        const QByteArray management = pvtest::readBytes(data.file("GESTION.MDB"));
+        MessageService::setNextAnswer(QMessageBox::No);
+        pvtest::clickButton(&w, "cmdAppliquer");
+        QCOMPARE(MessageService::shown().size(), 1);
+        const QString question = pvtest::flat(MessageService::shown()[0].text);
+        // The rent of the lot rated F may fall too.
+        QVERIFY2(question.endsWith(S("L'indice a baissé : le loyer diminue pour DURAND Paul (lot "
+                                     "A101) : 589,32 € au lieu de 612,35 € MARTIN Anne (lot A102) "
+                                     ": 673,68 € au lieu de 700,00 €")),
+                 qPrintable(question));
+        QCOMPARE(pvtest::readBytes(data.file("RECETTES.MDB")), receipts);
+        QCOMPARE(pvtest::readBytes(data.file("GESTION.MDB")), management);
+    }
+
     void monthTypedIsChecked()
     {
         rvtest::RevisionData data;
