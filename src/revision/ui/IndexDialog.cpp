@@ -42,13 +42,19 @@ QTableView* gridOf(QWidget* parent, const char* name, TextTableModel* model, int
     return grid;
 }
 
-// A grid as wide as its columns ask, room for its scroll bar.
+// A grid as wide as its columns ask, room for its scroll bar. Measured from
+// what the cells and headings need, not from the widths they have: a last
+// column stretched once would otherwise widen the grid at each reload.
 void fitColumns(QTableView* grid)
 {
-    grid->resizeColumnsToContents();
+    const QAbstractItemView* view = grid;
     int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width() + 4;
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        width += grid->columnWidth(c);
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        const int column =
+            std::max(view->sizeHintForColumn(c), grid->horizontalHeader()->sectionSizeHint(c));
+        grid->setColumnWidth(c, column);
+        width += column;
+    }
     grid->setMinimumWidth(width);
 }
 
@@ -76,6 +82,8 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
                                   {QStringLiteral("Publication"), kRight}},
                                  this);
     m_indexGrid = gridOf(this, "grilleIndices", m_index, 10);
+    // Years of quarters: the bar is always there, so the columns never give it room.
+    m_indexGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* table = new QVBoxLayout;
     table->addWidget(labelFor(this, QString::fromUtf8("&Indices (IRL, INSEE) :"), m_indexGrid));
     table->addWidget(m_indexGrid, 1);

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 
 using namespace pv;
 using rvtest::S;
@@ -83,6 +84,16 @@ void pick(QWidget* w, int row, const char* grid = "grille")
     const QModelIndex index = view->model()->index(row, 1);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       view->visualRect(index).center());
+}
+
+// Whether every column of a grid shows whole, without scrolling sideways.
+bool columnsFit(QWidget* w, const char* grid)
+{
+    auto* view = pvtest::child<QTableView>(w, QLatin1String(grid));
+    int width = 0;
+    for (int c = 0; view && c < view->model()->columnCount(); ++c)
+        width += view->columnWidth(c);
+    return view && width <= view->viewport()->width();
 }
 
 QStringList letterPages(const QString& pdf)
@@ -267,6 +278,7 @@ private slots:
         IndexDialog w(ctx());
         QVERIFY(pvtest::activate(&w));
         QCOMPARE(model(&w, "grilleIndices")->rowCount(), 27);
+        QVERIFY(columnsFit(&w, "grilleIndices"));
         QCOMPARE(rows(&w, "grillePlafonds"),
                  QStringList{S("T3 2022 à T1 2024|3,5 %|2,5 %|16 août 2022")});
         QCOMPARE(rows(&w, "grilleGels").size(), 4);
@@ -283,6 +295,7 @@ private slots:
         QCOMPARE(model(&w, "grilleIndices")->rowCount(), 28);
         QCOMPARE(rows(&w, "grilleIndices").last(), QStringLiteral("T4 2025|146,10|15/01/2026"));
         QCOMPARE(boxText(&w, "txtTrimestre"), QString());
+        QVERIFY(columnsFit(&w, "grilleIndices")); // not widened by the reload
 
         MessageService::clearShown();
         typeInto(&w, "txtTrimestre", "2025T4");
