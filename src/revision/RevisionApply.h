@@ -9,9 +9,9 @@
 // and both are written in one transaction, the rent row through the rent
 // history's own save (SaveRentRow, a savepoint of it). Both files keep a
 // rollback journal, so SQLite commits into both at once: an error, a refusal
-// of the engine or a crash at any point leaves both files as they were. The plan is made again from the
-// files inside that action: a revision made meanwhile, or a tenancy gone, is
-// not written but named.
+// of the engine or a crash at any point leaves both files as they were.
+// The plan is made again from the files inside that action: a revision made
+// meanwhile, or a tenancy gone, is not written but named.
 
 #include "receipts/ReceiptComputations.h"
 #include "revision/RevisionPlan.h"
