@@ -449,6 +449,9 @@ private slots:
         std::unique_ptr<QWidget> window = windowNamed(form, ctx());
         QCOMPARE(window->objectName(), form);
         QVERIFY(pvtest::activate(window.get()));
+        // For a look at each window as a user sees it (not a check).
+        if (const QString shots = qEnvironmentVariable("PV_SCREEN_SHOTS"); !shots.isEmpty())
+            window->grab().save(QDir(shots).filePath(form + QStringLiteral(".png")));
 
         const QRect area = window->screen()->availableGeometry();
         if (form == "princ") {
