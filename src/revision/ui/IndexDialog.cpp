@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -63,6 +64,16 @@ QLabel* labelFor(QWidget* parent, const QString& text, QWidget* buddy)
     auto* label = new QLabel(text, parent);
     label->setBuddy(buddy);
     return label;
+}
+
+// A wrapped note asks for the lines it takes at the narrowest its box gets
+// (`boxWidth`): a layout counts one line, and a window brought down to its
+// least height would lay the rest of the text over what is above it.
+void keepLines(QLabel* note, int boxWidth, const QLayout* boxLayout)
+{
+    const QMargins m = boxLayout->contentsMargins();
+    const int frame = note->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    note->setMinimumHeight(note->heightForWidth(boxWidth - m.left() - m.right() - 2 * frame));
 }
 
 QString dateText(const QDate& date)
@@ -119,6 +130,7 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     entryLayout->addWidget(note);
     entryLayout->addWidget(add, 0, Qt::AlignRight);
     entry->setMaximumWidth(300);
+    keepLines(note, entry->maximumWidth(), entryLayout);
 
     auto* law = new QGroupBox(QString::fromUtf8("Limites fixées par la loi"), this);
     m_caps = new TextTableModel({{QString::fromUtf8("Nouvel indice")},
@@ -131,7 +143,8 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
                                  {QString::fromUtf8("Pas de hausse depuis le")}},
                                 this);
     m_capsGrid = gridOf(law, "grillePlafonds", m_caps, 1);
-    m_bansGrid = gridOf(law, "grilleGels", m_bans, 4);
+    // Two rows at the least: on a small screen the list shrinks, the rest scrolls.
+    m_bansGrid = gridOf(law, "grilleGels", m_bans, 2);
     auto* source = new QLabel(QString::fromUtf8("Ces limites sont livrées avec Pravelle "
                                                 "(fichiers plafonds.csv et gels.csv du dossier "
                                                 "revision) : elles changent avec la loi."),
@@ -141,9 +154,8 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     lawLayout->addWidget(labelFor(law, QStringLiteral("P&lafonds de la variation :"), m_capsGrid));
     lawLayout->addWidget(m_capsGrid);
     lawLayout->addWidget(labelFor(law, QString::fromUtf8("&Gels de loyer (DPE) :"), m_bansGrid));
-    lawLayout->addWidget(m_bansGrid);
+    lawLayout->addWidget(m_bansGrid, 1);
     lawLayout->addWidget(source);
-    lawLayout->addStretch(1);
 
     m_failure = new QLabel(this);
     m_failure->setObjectName(QStringLiteral("lblErreur"));
@@ -181,6 +193,7 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     connect(add, &QPushButton::clicked, this, &IndexDialog::add);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     load();
+    keepLines(source, law->minimumSizeHint().width(), lawLayout); // once its grids are fitted
     m_quarter->setFocus();
 }
 

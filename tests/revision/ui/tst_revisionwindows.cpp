@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -94,6 +95,31 @@ bool columnsFit(QWidget* w, const char* grid)
     for (int c = 0; view && c < view->model()->columnCount(); ++c)
         width += view->columnWidth(c);
     return view && width <= view->viewport()->width();
+}
+
+// Two widgets of one box that overlap, "label / grid", at the window's
+// least size; empty when none do.
+QStringList overlapsAtLeastSize(QWidget* w)
+{
+    w->resize(w->minimumSizeHint());
+    w->layout()->activate();
+    QCoreApplication::processEvents(); // the boxes' own layouts follow their resize
+    QList<QWidget*> boxes = w->findChildren<QWidget*>();
+    boxes << w;
+    QStringList out;
+    for (QWidget* box : std::as_const(boxes)) {
+        QList<QWidget*> kids;
+        for (QObject* o : box->children())
+            if (auto* k = qobject_cast<QWidget*>(o); k && k->isVisibleTo(w) && !k->isWindow())
+                kids << k;
+        for (int i = 0; i < kids.size(); ++i)
+            for (int j = i + 1; j < kids.size(); ++j)
+                if (kids[i]->geometry().intersects(kids[j]->geometry()))
+                    out << QStringLiteral("%1 / %2").arg(
+                        QString::fromLatin1(kids[i]->metaObject()->className()),
+                        QString::fromLatin1(kids[j]->metaObject()->className()));
+    }
+    return out;
 }
 
 QStringList letterPages(const QString& pdf)
@@ -279,6 +305,8 @@ private slots:
         QVERIFY(pvtest::activate(&w));
         QCOMPARE(model(&w, "grilleIndices")->rowCount(), 27);
         QVERIFY(columnsFit(&w, "grilleIndices"));
+        // As short as it may be, the wrapped notes keep their lines.
+        QCOMPARE(overlapsAtLeastSize(&w), QStringList());
         QCOMPARE(rows(&w, "grillePlafonds"),
                  QStringList{S("T3 2022 à T1 2024|3,5 %|2,5 %|16 août 2022")});
         QCOMPARE(rows(&w, "grilleGels").size(), 4);
