@@ -64,7 +64,7 @@ RevisionTermsPanel::RevisionTermsPanel(AppContext& ctx, QWidget* parent)
         return l;
     };
     auto* grid = new QGridLayout(this);
-    grid->addWidget(label(QString::fromUtf8("Mois de ré&vision :"), m_month), 0, 0);
+    grid->addWidget(label(QString::fromUtf8("Mois de révis&ion :"), m_month), 0, 0);
     grid->addWidget(m_month, 0, 1);
     grid->addWidget(label(QString::fromUtf8("Trimestre de &référence :"), m_quarter), 0, 2);
     grid->addWidget(m_quarter, 0, 3);
