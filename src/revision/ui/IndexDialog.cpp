@@ -3,6 +3,7 @@
 #include "base/AppContext.h"
 #include "base/ui/EntryChecks.h"
 #include "base/ui/MessageService.h"
+#include "base/ui/WrappedNote.h"
 #include "revision/ui/TextTableModel.h"
 #include "store/EntryDatabases.h"
 
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -66,16 +66,6 @@ QLabel* labelFor(QWidget* parent, const QString& text, QWidget* buddy)
     return label;
 }
 
-// A wrapped note asks for the lines it takes at the narrowest its box gets
-// (`boxWidth`): a layout counts one line, and a window brought down to its
-// least height would lay the rest of the text over what is above it.
-void keepLines(QLabel* note, int boxWidth, const QLayout* boxLayout)
-{
-    const QMargins m = boxLayout->contentsMargins();
-    const int frame = note->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    note->setMinimumHeight(note->heightForWidth(boxWidth - m.left() - m.right() - 2 * frame));
-}
-
 QString dateText(const QDate& date)
 {
     return date.toString(QStringLiteral("dd/MM/yyyy"));
@@ -120,17 +110,15 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     form->addRow(labelFor(entry, QStringLiteral("&Valeur :"), m_value), m_value);
     form->addRow(labelFor(entry, QStringLiteral("Date de &publication :"), m_published),
                  m_published);
-    auto* note = new QLabel(QString::fromUtf8("Une valeur à deux décimales, telle que l'INSEE "
-                                              "la publie. Sans date, le 15 du mois qui suit "
-                                              "le trimestre."),
-                            entry);
-    note->setWordWrap(true);
+    auto* note = new WrappedNote(entry);
+    note->setText(QString::fromUtf8("Une valeur à deux décimales, telle que l'INSEE "
+                                    "la publie. Sans date, le 15 du mois qui suit "
+                                    "le trimestre."));
     auto* entryLayout = new QVBoxLayout(entry);
     entryLayout->addLayout(form);
     entryLayout->addWidget(note);
     entryLayout->addWidget(add, 0, Qt::AlignRight);
     entry->setMaximumWidth(300);
-    keepLines(note, entry->maximumWidth(), entryLayout);
 
     auto* law = new QGroupBox(QString::fromUtf8("Limites fixées par la loi"), this);
     m_caps = new TextTableModel({{QString::fromUtf8("Nouvel indice")},
@@ -145,11 +133,10 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     m_capsGrid = gridOf(law, "grillePlafonds", m_caps, 1);
     // Two rows at the least: on a small screen the list shrinks, the rest scrolls.
     m_bansGrid = gridOf(law, "grilleGels", m_bans, 2);
-    auto* source = new QLabel(QString::fromUtf8("Ces limites sont livrées avec Pravelle "
-                                                "(fichiers plafonds.csv et gels.csv du dossier "
-                                                "revision) : elles changent avec la loi."),
-                              law);
-    source->setWordWrap(true);
+    auto* source = new WrappedNote(law);
+    source->setText(QString::fromUtf8("Ces limites sont livrées avec Pravelle "
+                                      "(fichiers plafonds.csv et gels.csv du dossier "
+                                      "revision) : elles changent avec la loi."));
     auto* lawLayout = new QVBoxLayout(law);
     lawLayout->addWidget(labelFor(law, QStringLiteral("P&lafonds de la variation :"), m_capsGrid));
     lawLayout->addWidget(m_capsGrid);
@@ -193,7 +180,6 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     connect(add, &QPushButton::clicked, this, &IndexDialog::add);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     load();
-    keepLines(source, law->minimumSizeHint().width(), lawLayout); // once its grids are fitted
     m_quarter->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
+#include "base/ui/WrappedNote.h"
 #include "browse/ui/OutputChooser.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/ReceiptSettings.h"
@@ -107,15 +108,11 @@ RevisionDialog::RevisionDialog(AppContext& ctx, QWidget* parent) : QDialog(paren
         new QLabel(QString::fromUtf8("&Révisions du mois et révisions en retard :"), this);
     listLabel->setBuddy(m_grid);
 
-    m_detail = new QLabel(this);
+    m_detail = new WrappedNote(this);
     m_detail->setObjectName(QStringLiteral("lblDetail"));
-    m_detail->setWordWrap(true);
-    m_detail->setTextFormat(Qt::PlainText);
-    m_detail->setMinimumHeight(m_detail->fontMetrics().lineSpacing() * 2);
-    m_skipped = new QLabel(this);
+    m_detail->setLeastLines(2);
+    m_skipped = new WrappedNote(this);
     m_skipped->setObjectName(QStringLiteral("lblIgnores"));
-    m_skipped->setWordWrap(true);
-    m_skipped->setTextFormat(Qt::PlainText);
     m_skipped->setStyleSheet(QStringLiteral("color: #a00000;"));
 
     m_output = new OutputChooser(ctx.settings, QStringLiteral("&Copies"), this);

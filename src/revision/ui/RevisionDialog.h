@@ -15,6 +15,7 @@ namespace pv {
 struct AppContext;
 class OutputChooser;
 class TextTableModel;
+class WrappedNote;
 
 // "Révision des loyers" (`revision`): the revisions of a month, each with
 // the tenant, the lot, the current rent, the rent the law allows, the change
@@ -52,8 +53,8 @@ private:
     QLineEdit* m_month = nullptr;
     TextTableModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
-    QLabel* m_detail = nullptr;
-    QLabel* m_skipped = nullptr;
+    WrappedNote* m_detail = nullptr;
+    WrappedNote* m_skipped = nullptr;
     OutputChooser* m_output = nullptr;
     QPushButton* m_apply = nullptr;
     QPushButton* m_print = nullptr;

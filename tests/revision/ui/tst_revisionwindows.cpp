@@ -173,6 +173,7 @@ private slots:
         QVERIFY(pvtest::child<QLabel>(&w, "lblDetail")
                     ->text()
                     .startsWith(S("Nouveau loyer à partir de 05/2025.")));
+        QCOMPARE(overlapsAtLeastSize(&w), QStringList());
 
         MessageService::setNextAnswer(QMessageBox::Yes);
         pvtest::clickButton(&w, "cmdAppliquer");
