@@ -15,6 +15,7 @@
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
 #include "browse/ui/ReportProgressWindow.h"
+#include "dashboard/ui/DashboardWindow.h"
 #include "entries/ui/ChargeEntryDialog.h"
 #include "entries/ui/ChargesPrintDialog.h"
 #include "entries/ui/ExpenseEntryDialog.h"
@@ -172,6 +173,8 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<HelpWindow>();
     if (form == "regulchg")
         return std::make_unique<RegularisationWindow>(ctx);
+    if (form == "tableaudebord")
+        return std::make_unique<DashboardWindow>(ctx);
     if (form == "importbanque")
         return std::make_unique<BankImportWindow>(ctx);
     if (form == "formatcsv")
@@ -434,6 +437,7 @@ private slots:
             {"report in progress", "impression", "impressions.html", false},
             {"arrears", "impayes", "impayes.html", true},
             {"reminder letters", "relance", "impayes.html", false},
+            {"dashboard", "tableaudebord", "tableaudebord.html", true},
             {"rent revision", "revision", "revisions.html", true},
             {"rent index", "indices", "revisions.html", true},
         };
@@ -692,6 +696,9 @@ private:
         if (!m_data) {
             m_data = std::make_unique<etest::EntryData>(ctx(), EntryKind::Receipts);
             fillYear(*m_data);
+            // The archives too, as the program's start makes them: the
+            // dashboard reads them.
+            m_data->createArchives();
             // GESTION.MDB as the start-up makes it, the revision's values in it.
             QVERIFY(CheckManagementDatabase(QDateTime(QDate(2025, 5, 2), QTime(9, 0)), false,
                                             RevisionStepFills())
