@@ -61,11 +61,13 @@ private slots:
         QCOMPARE(w.objectName(), QStringLiteral("menucpte"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des comptes locataires"));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
-        QCOMPARE(keys(w), QStringList({"sortie",       "|",       "histo",   "|",       "edition",
-                                       "grecauto",     "gestion", "rouge",   "impayes", "regul",
-                                       "tableau",      "banque",  "|",       "releve",  "courriels",
-                                       "reglcourriel", "|",       "calcul",  "|",       "proprio",
-                                       "resid",        "|",       "editquit"}));
+        QCOMPARE(keys(w),
+                 QStringList({"sortie",       "|",       "histo",    "|",       "edition",
+                              "grecauto",     "gestion", "rouge",    "impayes", "regul",
+                              "tableau",      "banque",  "|",        "releve",  "courriels",
+                              "reglcourriel", "|",       "calcul",   "|",       "proprio",
+                              "resid",        "|",       "editquit", "|",       "revision",
+                              "indices"}));
         const QStringList tooltips = {
             "Sortie de la gestion des comptes",
             "Gestion de l'historique des recettes ", // the trailing blank belongs to it
@@ -83,7 +85,9 @@ private slots:
             "Calculatrice",
             QString::fromUtf8("Gestion des propriétaires"),
             QString::fromUtf8("Gestion des résidences et des locataires"),
-            "Impression des quittances"};
+            "Impression des quittances",
+            QString::fromUtf8("Révision des loyers"),
+            QString::fromUtf8("Indices de référence des loyers")};
         QStringList shown;
         for (QAction* a : bar(w)->actions())
             if (!a->isSeparator()) {
@@ -132,6 +136,10 @@ private slots:
                                   << "editquit";
         QTest::newRow("calcul") << "calcul"
                                 << "Calculatrice";
+        QTest::newRow("revision") << "revision"
+                                  << "revision";
+        QTest::newRow("indices") << "indices"
+                                 << "indices";
     }
     void buttonsOpenTheirWindows()
     {
@@ -240,6 +248,12 @@ private slots:
         QTest::newRow("bank import") << "banque"
                                      << "importbanque"
                                      << "importbanque.html";
+        QTest::newRow("revision") << "revision"
+                                  << "revision"
+                                  << "revisions.html";
+        QTest::newRow("index") << "indices"
+                               << "indices"
+                               << "revisions.html";
         QTest::newRow("owner's statement") << "releve"
                                            << "relevegestion"
                                            << "relevegestion.html";

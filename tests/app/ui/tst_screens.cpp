@@ -42,6 +42,11 @@
 #include "referential/ui/SpecialRateDialog.h"
 #include "referential/ui/TenancyDialog.h"
 #include "regularisation/ui/RegularisationWindow.h"
+#include "revision/RevisionStore.h"
+#include "revision/ui/IndexDialog.h"
+#include "revision/ui/RevisionDialog.h"
+#include "revision/ui/RevisionWindows.h"
+#include "store/EntryDatabases.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 #include "tax/ui/Form2044Dialog.h"
@@ -201,6 +206,10 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         line.proposedLevel = kFormalNotice;
         return std::make_unique<ReminderDialog>(ctx, QList<ArrearsLine>{line, line});
     }
+    if (form == "revision")
+        return std::make_unique<RevisionDialog>(ctx);
+    if (form == "indices")
+        return std::make_unique<IndexDialog>(ctx);
     return std::make_unique<LabelListsDialog>(ctx);
 }
 
@@ -438,6 +447,8 @@ private slots:
             {"arrears", "impayes", "impayes.html", true},
             {"reminder letters", "relance", "impayes.html", false},
             {"dashboard", "tableaudebord", "tableaudebord.html", true},
+            {"rent revision", "revision", "revisions.html", true},
+            {"rent index", "indices", "revisions.html", true},
             {"owner's statement", "relevegestion", "relevegestion.html", true},
             {"mail settings", "reglagescourriel", "courriels.html", false},
             {"mail journal", "journalcourriels", "courriels.html", true},
@@ -456,6 +467,8 @@ private slots:
         ctx().rateOwnerLine = ReadLines(RefFile::Owners).value(0);
         // The account and history windows open on a tenant, their grids shown.
         ctx().explorerTenant = QStringLiteral("A101 ") + etest::padded("DURAND Paul");
+        // The tenancy screen with the revision terms, as the program shows it.
+        ctx().tenancyPanel = &MakeRevisionTermsPanel;
         InstallHelpKey();
         InstallWindowFit();
         std::unique_ptr<QWidget> window = windowNamed(form, ctx());
@@ -698,6 +711,10 @@ private:
             // The archives too, as the program's start makes them: the
             // dashboard reads them.
             m_data->createArchives();
+            // GESTION.MDB as the start-up makes it, the revision's values in it.
+            QVERIFY(CheckManagementDatabase(QDateTime(QDate(2025, 5, 2), QTime(9, 0)), false,
+                                            RevisionStepFills())
+                        .ok());
         }
         ctx().selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
         ctx().clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
