@@ -32,8 +32,8 @@ bool MonthReceiptMails(const Period& month, const QString& lotCode, const QDate&
 // Keeps only the documents of the receipts `keys`.
 void KeepReceiptMails(ReceiptMails* mails, const QList<qint64>& keys);
 // Notes in GESTION.MDB, as printed on `today`, the documents of `mails`
-// whose indexes are `sent` (a document sent is given); false with the
-// French reason when they could not be.
+// whose indexes are `sent` (made into a mail: given); false with the French
+// reason when they could not be.
 bool RecordMailedDocuments(const ReceiptMails& mails, const QList<int>& sent, const QDate& today,
                            QString* error);
 

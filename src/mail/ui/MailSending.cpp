@@ -262,6 +262,7 @@ MailRunTally SendDocumentsByMail(QWidget* parent, AppContext& ctx,
                                     DbErrorReason(e) + u')';
                 continue;
             }
+            tally.notedDocuments << index;
             jobs.push_back({line.key, name, MailOfJournal(sender.settings, line, pdf, now), index});
         }
     }

@@ -22,11 +22,14 @@ struct MailRunTally
 {
     int sent = 0;
     QList<int> sentDocuments; // of SendDocumentsByMail: the indexes of the documents sent
-    QStringList failed;       // "DURAND Paul (Quittance ...) : why"
-    QStringList unaddressed;  // "DURAND Paul (Quittance ...)": no valid address
-    QStringList unmade;       // "DURAND Paul (Quittance ...) : why": no PDF
-    bool stopped = false;     // the user stopped the run: the rest not sent
-    QString refused;          // nothing was tried: no settings, no password, no journal
+    // Of SendDocumentsByMail: those noted in the journal, sent or to be sent
+    // again from there as they were.
+    QList<int> notedDocuments;
+    QStringList failed;      // "DURAND Paul (Quittance ...) : why"
+    QStringList unaddressed; // "DURAND Paul (Quittance ...)": no valid address
+    QStringList unmade;      // "DURAND Paul (Quittance ...) : why": no PDF
+    bool stopped = false;    // the user stopped the run: the rest not sent
+    QString refused;         // nothing was tried: no settings, no password, no journal
 };
 
 // Whether the settings let mails go (a server and a sender set); false once

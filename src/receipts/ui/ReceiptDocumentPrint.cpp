@@ -78,8 +78,10 @@ void SendReceiptMails(QWidget* parent, AppContext& ctx, const QString& title, Re
     if (!AskMailAddresses(parent, title, &mails.documents))
         return;
     const MailRunTally tally = SendDocumentsByMail(parent, ctx, mails.documents);
+    // Given once made: a mail that did not go is sent again from the
+    // journal as it was, the same document of the same day.
     QString failure;
-    if (!RecordMailedDocuments(mails, tally.sentDocuments, ctx.clock.today(), &failure))
+    if (!RecordMailedDocuments(mails, tally.notedDocuments, ctx.clock.today(), &failure))
         MessageService::exclamation(parent, failure);
 }
 

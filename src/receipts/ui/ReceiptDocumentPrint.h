@@ -20,8 +20,9 @@ struct AppContext;
 ReportResult PrintReceiptDocuments(const ReportRequest& quittances, QWidget* parent);
 
 // The same documents sent by e-mail instead (`title` the address boxes'),
-// each to the address the user gives for its tenant; those sent are noted
-// in GESTION.MDB as given, as a print notes them.
+// each to the address the user gives for its tenant; those made into a mail
+// (sent, or kept in the journal to be sent again as they are) are noted in
+// GESTION.MDB as given, as a print notes them.
 void SendReceiptMails(QWidget* parent, AppContext& ctx, const QString& title, ReceiptMails mails);
 
 } // namespace pv

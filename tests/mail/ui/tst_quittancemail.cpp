@@ -214,7 +214,8 @@ private slots:
         QCOMPARE(lines[0].state, MailState::Failed);
         QVERIFY(lines[0].error.startsWith(reason));
         QVERIFY(lines[0].canResend());
-        QVERIFY(given(lines[0]).isEmpty()); // not given
+        // Given all the same: the journal sends this very document again.
+        QCOMPARE(given(lines[0]).size(), 1);
 
         // Sent again from the journal once a server takes it.
         pvtest::MailTestServer good("accept");
@@ -245,6 +246,9 @@ private slots:
                  qPrintable(lastMessage()));
         QCOMPARE(server.mails().size(), 0);
         QVERIFY(journal().isEmpty());
+        JournalMail none;
+        none.documentKey = "recettes:1";
+        QVERIFY(given(none).isEmpty()); // nothing given
     }
 
     // No server set: said before anything is asked or noted.
