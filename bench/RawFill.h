@@ -14,8 +14,14 @@ namespace pvbench {
 // `flags`; null when it cannot be.
 sqlite3* OpenRecettes(int flags);
 
-// Creates RECETTES.MDB in the data directory, then writes `rows` rows with
-// the prepared `insert`, `bind` giving the values of row i, in one transaction.
+// Creates RECETTES.MDB in the data directory, in the current layout.
+bool CreateRecettes();
+
+// Writes `rows` rows into RECETTES.MDB with the prepared `insert`, `bind`
+// giving the values of row i, in one transaction.
+bool InsertRows(const char* insert, int rows, const std::function<void(sqlite3_stmt*, int)>& bind);
+
+// CreateRecettes, then InsertRows.
 bool FillRecettes(const char* insert, int rows,
                   const std::function<void(sqlite3_stmt*, int)>& bind);
 
