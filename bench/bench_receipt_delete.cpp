@@ -52,7 +52,8 @@ double deleteBaseline(qint64 key)
     sqlite3* db = pvbench::OpenRecettes(SQLITE_OPEN_READWRITE);
     if (!db)
         return -1;
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // As durable as ours: the journal's deletion synced too.
+    sqlite3_exec(db, "PRAGMA synchronous = EXTRA; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_stmt* read = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT code, annee, mois, occupant, loyer, droit_bail, prov_charges, "
