@@ -78,6 +78,12 @@ public:
     bool hasTable(const QString& table) const; // without regard to case
     QList<FieldDef> fields(const QString& table) const;
     QList<IndexDef> indexes(const QString& table) const;
+    // An index of a text field as the selection formulas compare it (blanks
+    // at the end and letter case aside), which their comparisons with a text
+    // then seek on. Not among indexes(): no record set seeks on it. Creating
+    // one that exists does nothing.
+    bool createComparisonIndex(const QString& table, const QString& field, DbError* error);
+    QStringList comparedFields(const QString& table) const;
 
     // Record sets. The Database may be destroyed before its record sets: the
     // connection closes with the last of them.

@@ -5,9 +5,14 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace pv::detail {
 
 namespace {
+
+// Name of a comparison index after "<table>|", before its field.
+constexpr char kComparisonPrefix[] = "compare ";
 
 QString columnText(sqlite3_stmt* s, int column)
 {
@@ -190,6 +195,12 @@ bool ReadTableInfo(Connection& conn, const QString& name, TableInfo* info, DbErr
         if (!texts(conn, QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"),
                    stored, &idx.fields, error))
             return false;
+        // An index of an expression has no field name: no seek can use it.
+        if (idx.fields.contains(QString())) {
+            if (idx.name.startsWith(QLatin1String(kComparisonPrefix), Qt::CaseInsensitive))
+                info->comparedFields.append(idx.name.mid(qsizetype(sizeof kComparisonPrefix) - 1));
+            continue;
+        }
         if (idx.unique && idx.fields.size() == 1) {
             for (const FieldDef& f : std::as_const(info->fields))
                 if (f.autoIncrement && f.name.compare(idx.fields[0], Qt::CaseInsensitive) == 0)
@@ -350,6 +361,29 @@ bool CreateIndex(Connection& conn, const TableInfo& info, const IndexDef& index,
         }
     }
     return ok;
+}
+
+bool CreateComparisonIndex(Connection& conn, const TableInfo& info, const QString& field,
+                           DbError* error)
+{
+    const auto known =
+        std::find_if(info.fields.cbegin(), info.fields.cend(), [&](const FieldDef& f) {
+            return f.name.compare(field, Qt::CaseInsensitive) == 0;
+        });
+    if (known == info.fields.cend()) {
+        setError(error, dbError(DbErr::ItemNotFound));
+        return false;
+    }
+    if (info.comparedFields.contains(field, Qt::CaseInsensitive))
+        return true;
+    // The very expression the selection formulas compare (SelectionFormula):
+    // SQLite uses an index of an expression only for that expression.
+    const QString stored =
+        info.name + QLatin1Char('|') + QLatin1String(kComparisonPrefix) + known->name.toLower();
+    return conn.exec(
+        QStringLiteral("CREATE INDEX %1 ON %2 (rtrim(%3) COLLATE NOCASE)")
+            .arg(quoteIdentifier(stored), quoteIdentifier(info.name), quoteIdentifier(known->name)),
+        error);
 }
 
 } // namespace pv::detail

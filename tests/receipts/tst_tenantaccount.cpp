@@ -420,6 +420,13 @@ private slots:
             << "" << 41 << 42 << "Le lettrage 042 s'est effectué correctement";
         QTest::newRow("counter above the journal")
             << "41" << 12 << 42 << "Le lettrage 042 s'est effectué correctement";
+        // The matching number holds 32 bits: 32,767 is not the last one.
+        QTest::newRow("999 gives 1000")
+            << "999" << 0 << 1000 << "Le lettrage 1000 s'est effectué correctement";
+        QTest::newRow("past 16 bits")
+            << "32767" << 0 << 32768 << "Le lettrage 32768 s'est effectué correctement";
+        QTest::newRow("journal past 16 bits")
+            << "" << 40000 << 40001 << "Le lettrage 40001 s'est effectué correctement";
     }
     void matching()
     {
@@ -513,7 +520,7 @@ private slots:
     {
         RentCycleData data;
         data.addJournalLines(kLines);
-        pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=32767\r\n");
+        pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=2147483647\r\n");
         const QMap<QString, int> before = pointages(data);
         const MatchingResult r =
             RunMatching(*data.open(), keysOf(data, {"durand due June", "durand paid June"}), 3);
@@ -521,8 +528,8 @@ private slots:
         QVERIFY2(r.message.startsWith(QString::fromUtf8("Le lettrage n'a pas pu être enregistré")),
                  qPrintable(r.message));
         QCOMPARE(pointages(data), before);
-        QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString("32768"));
-        QVERIFY(ini(data).contains("NumLettr=32768"));
+        QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString("2147483648"));
+        QVERIFY(ini(data).contains("NumLettr=2147483648"));
     }
 };
 
