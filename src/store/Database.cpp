@@ -162,6 +162,13 @@ bool Database::createIndex(const QString& table, const IndexDef& index, DbError*
     });
 }
 
+bool Database::widenField(const QString& table, const QString& field, DbError* error)
+{
+    return changeSchema(table, error, [&](const detail::TableInfo& info) {
+        return detail::WidenField(*m_conn, info, field, error);
+    });
+}
+
 bool Database::createComparisonIndex(const QString& table, const QString& field, DbError* error)
 {
     return changeSchema(table, error, [&](const detail::TableInfo& info) {

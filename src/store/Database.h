@@ -74,6 +74,10 @@ public:
     // Rewrites the table with `fields` in this order, copying the values of
     // the fields that exist by name; indexes are kept.
     bool rebuildTable(const QString& table, const QList<FieldDef>& fields, DbError* error);
+    // An Integer field made a Long in place, its values untouched (SQLite
+    // holds both as integers). NotSupported when the table's text does not
+    // declare it as createTable does; the table can then be rebuilt.
+    bool widenField(const QString& table, const QString& field, DbError* error);
     QStringList tableNames() const;
     bool hasTable(const QString& table) const; // without regard to case
     QList<FieldDef> fields(const QString& table) const;

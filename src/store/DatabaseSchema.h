@@ -42,6 +42,11 @@ bool AppendField(Connection& conn, const TableInfo& info, const FieldDef& field,
 bool RebuildTable(Connection& conn, const TableInfo& info, const QList<FieldDef>& fields,
                   DbError* error);
 bool CreateIndex(Connection& conn, const TableInfo& info, const IndexDef& index, DbError* error);
+// A 16-bit Integer field made a Long in place: only the declared type in the
+// table's text changes, the stored values (integers to SQLite either way) stay
+// as they are. NotSupported when the text does not hold the field as
+// CreateTable writes it (the caller may rebuild the table instead).
+bool WidenField(Connection& conn, const TableInfo& info, const QString& field, DbError* error);
 // The index of a field's text as a selection compares it, `rtrim(field)
 // COLLATE NOCASE`, stored as "<table>|compare <field>".
 bool CreateComparisonIndex(Connection& conn, const TableInfo& info, const QString& field,

@@ -375,11 +375,25 @@ bool reconcileTable(Database& db, const LayoutTable& t, int step, DbError* error
         }
     }
     // Our own steps, taken whenever the file lacks them: the narrow fields
-    // widened (the table rebuilt, its rows, keys and indexes kept), the
-    // comparison indexes made.
-    if (const auto fields = widened(db.fields(name), wanted))
-        if (!db.rebuildTable(name, *fields, error))
+    // widened, the comparison indexes made. A field is widened in place; a
+    // table whose text is not as we write it is rebuilt instead (its rows,
+    // keys and indexes kept).
+    bool rebuild = false;
+    for (const FieldDef& held : db.fields(name)) {
+        const FieldDef* w = fieldNamed(wanted, held.name);
+        if (rebuild || !w || !widens(held, *w))
+            continue;
+        DbError refusal;
+        if (db.widenField(name, held.name, &refusal))
+            continue;
+        if (refusal.number != DbErr::NotSupported) {
+            detail::setError(error, refusal);
             return false;
+        }
+        rebuild = true;
+    }
+    if (rebuild && !db.rebuildTable(name, *widened(db.fields(name), wanted), error))
+        return false;
     const QList<IndexDef> present = db.indexes(name);
     for (const IndexDef& idx : indexesUpTo(t, step))
         if (!hasIndex(present, idx.name) && !db.createIndex(name, idx, error))

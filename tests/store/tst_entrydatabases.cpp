@@ -277,25 +277,65 @@ QList<QVariantList> rowsOf(Database& db, const QString& table)
     return rows;
 }
 
+// The text SQLite keeps of a table, and where its rows start.
+QString tableText(const QString& file, const QString& table, int* rootPage = nullptr)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open(QFile::encodeName(DataDir::file(file)).constData(), &raw);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT sql, rootpage FROM sqlite_master WHERE name = ?1", -1, &s,
+                       nullptr);
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(s, 1, name.constData(), -1, SQLITE_STATIC);
+    QString text;
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        if (rootPage)
+            *rootPage = sqlite3_column_int(s, 1);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(raw);
+    return text;
+}
+
 // RECETTES.MDB with its journal as the files of earlier versions hold it:
-// the matching number in 16 bits, no comparison index. Its lines carry the
-// matching numbers `pointages` (null: unset); the last line written was
+// the matching number in 16 bits, no comparison index; `byHand`: the table
+// made by another tool, its text in other words than ours. Its lines carry
+// the matching numbers `pointages` (null: unset); the last line written was
 // deleted, so that its key is given no more.
-void narrowJournal(const QList<QVariant>& pointages)
+void narrowJournal(const QList<QVariant>& pointages, bool byHand)
 {
     QVERIFY(CheckEntryDatabases().ok());
     runAllSteps();
+    QList<FieldDef> fields = CurrentTableFields(QStringLiteral("journal"));
+    fields[9].type = FieldType::Integer;
+    QStringList columns;
+    for (const FieldDef& f : fields) {
+        static const char* const kTypes[] = {"boolean", "integer16", "long", "single", "text"};
+        QString column = f.name + u' ' + QLatin1String(kTypes[int(f.type)]);
+        if (f.type == FieldType::Text)
+            column += QStringLiteral("(%1) collate nocase").arg(f.size);
+        if (f.autoIncrement)
+            column = f.name + QStringLiteral(" integer primary key autoincrement");
+        columns << column;
+    }
     sqlite3* raw = nullptr;
     QCOMPARE(
         sqlite3_open(QFile::encodeName(DataDir::file(QStringLiteral("RECETTES.MDB"))).constData(),
                      &raw),
         SQLITE_OK);
     QCOMPARE(sqlite3_exec(raw, "DROP TABLE journal", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (byHand)
+        QCOMPARE(
+            sqlite3_exec(raw,
+                         ("create table journal (" + columns.join(", ") + ")").toUtf8().constData(),
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
     sqlite3_close(raw);
     auto db = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
-    QList<FieldDef> fields = CurrentTableFields(QStringLiteral("journal"));
-    fields[9].type = FieldType::Integer;
-    QVERIFY(db->createTable(QStringLiteral("journal"), fields, nullptr));
+    if (!byHand)
+        QVERIFY(db->createTable(QStringLiteral("journal"), fields, nullptr));
+    QCOMPARE(db->fields(QStringLiteral("journal")), fields);
     for (const IndexDef& i : CurrentTableIndexes(QStringLiteral("journal")))
         QVERIFY(db->createIndex(QStringLiteral("journal"), i, nullptr));
     auto rs = db->openTable(QStringLiteral("journal"), nullptr);
@@ -821,12 +861,23 @@ private slots:
     }
 
     // The matching number of an older file is widened to 32 bits by the
-    // layout check, every line and key kept, the numbers read back the same.
+    // layout check, every line and key kept, the numbers read back the same:
+    // in place, or by rebuilding a table whose text is not as we write it.
+    void narrowMatchingNumberIsWidened_data()
+    {
+        QTest::addColumn<bool>("byHand");
+        QTest::newRow("made by the program") << false;
+        QTest::newRow("made by another tool") << true;
+    }
     void narrowMatchingNumberIsWidened()
     {
+        QFETCH(bool, byHand);
         pvtest::TempDataDir dir;
         const QList<QVariant> numbers = {0, 7, 999, 32767, -32768, QVariant()};
-        narrowJournal(numbers);
+        narrowJournal(numbers, byHand);
+        int rootBefore = 0;
+        const QString textBefore =
+            tableText(QStringLiteral("RECETTES.MDB"), QStringLiteral("journal"), &rootBefore);
         QList<QVariantList> before;
         {
             auto db = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
@@ -854,6 +905,17 @@ private slots:
         QCOMPARE(indexNames(QStringLiteral("RECETTES.MDB"), QStringLiteral("journal")),
                  indexesBefore);
         QCOMPARE(db->comparedFields(QStringLiteral("journal")), QStringList({"code"}));
+        int rootAfter = 0;
+        const QString textAfter =
+            tableText(QStringLiteral("RECETTES.MDB"), QStringLiteral("journal"), &rootAfter);
+        if (byHand) {
+            QVERIFY(rootAfter != rootBefore);
+        } else {
+            // Only the declaration changed: the rows were not copied.
+            QCOMPARE(rootAfter, rootBefore);
+            QCOMPARE(textAfter,
+                     QString(textBefore).replace("\"pointage\" INTEGER16", "\"pointage\" LONG"));
+        }
         const QList<QVariantList> after = rowsOf(*db, QStringLiteral("journal"));
         QCOMPARE(after, before);
         for (qsizetype i = 0; i < numbers.size(); ++i)
