@@ -7,6 +7,7 @@
 // up again from where it was.
 
 #include "store/DatabaseConnection.h"
+#include "store/RowValues.h"
 #include "store/SqlDialect.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -161,6 +163,8 @@ struct RecordCursor final : Reader
 
     // First (or last) row: a new pass.
     void toEnd(bool last);
+    // A pass from the first row to the last, no row made current (Recordset::readAll).
+    bool readPass(const std::function<bool(const RowValues&)>& row);
 
     void move(bool backward);
 
