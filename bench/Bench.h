@@ -30,6 +30,9 @@ void report(const char* name, double oursMs, double baselineMs);
 // The same line followed by `extra` ("mem_kb=...").
 void report(const char* name, double oursMs, double baselineMs, const QString& extra);
 
+// The middle of the times measured (the upper one of an even count); -1 when none.
+double median(std::vector<double> times);
+
 // Peak resident memory of the process, in KB, since the last resetPeakMemory().
 void resetPeakMemory();
 long peakMemoryKb();

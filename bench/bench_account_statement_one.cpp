@@ -1,5 +1,5 @@
 #include "Bench.h"
-#include "JournalFile.h"
+#include "JournalFill.h"
 #include "RawFill.h"
 
 #include "browse/ReportFetch.h"
@@ -11,7 +11,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -79,12 +78,6 @@ double baseline(const pv::ReportRequest& request, const QByteArray& code, const 
     return ms;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
 void accountStatementOne()
 {
     QTemporaryDir dir;
@@ -93,7 +86,7 @@ void accountStatementOne()
     std::vector<double> o, b;
     int oursRows = -1, baseRows = -2;
     bool same = true;
-    if (pvbench::CreateRecettes() && pvbench::AddJournalLines(kTenants, kLinesPerTenant)) {
+    if (pvbench::FillJournal(kTenants, kTenants * kLinesPerTenant, true)) {
         for (int i = 0; i < kRuns; ++i) {
             // A different never-matched tenant each time, so no run finds its pages warm.
             const int tenant = 2 * (i * 97 % (kTenants / 2));
@@ -106,8 +99,8 @@ void accountStatementOne()
         }
     }
     pv::DataDir::use(previous);
-    pvbench::report("account_statement_one lines=1000000", same ? median(o) : -1, median(b),
-                    QStringLiteral("rows=%1").arg(oursRows));
+    pvbench::report("account_statement_one lines=1000000", same ? pvbench::median(o) : -1,
+                    pvbench::median(b), QStringLiteral("rows=%1").arg(oursRows));
 }
 
 const pvbench::Register reg("account_statement_one", accountStatementOne);

@@ -1,5 +1,5 @@
 #include "Bench.h"
-#include "JournalFile.h"
+#include "JournalFill.h"
 #include "RawFill.h"
 
 #include "browse/GridModel.h"
@@ -24,11 +24,6 @@ constexpr int kRuns = 9;             // each side, alternating; the medians are 
 constexpr int kFirstScreen = 40;
 
 volatile double g_sink = 0;
-
-bool fillJournal()
-{
-    return pvbench::CreateRecettes() && pvbench::AddJournalLines(kTenants, kLinesPerTenant);
-}
 
 enum class View { Unmatched, All, Residence };
 
@@ -76,11 +71,11 @@ double baseline(const pv::AccountSelection& s, int* rows)
         return -1;
     const pv::GridSource source = pv::AccountViewSource(s);
     const QByteArray sql =
-        ("SELECT cleunik, code, annee, mois, libelle, appel, encaissement, pointage, type1, type2, "
-         "nomlocat, date, adr1, adr2, ville, prop_num, prop_adr1, prop_adr2, prop_ville, prop_nom "
-         "FROM journal WHERE " +
-         source.where + " ORDER BY " + source.orderBy)
-            .toUtf8();
+        QByteArrayLiteral(
+            "SELECT cleunik, code, annee, mois, libelle, appel, encaissement, pointage, type1, "
+            "type2, nomlocat, date, adr1, adr2, ville, prop_num, prop_adr1, prop_adr2, "
+            "prop_ville, prop_nom FROM journal WHERE ") +
+        source.where.toUtf8() + " ORDER BY " + source.orderBy.toUtf8();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     std::vector<QByteArray> params;
@@ -107,12 +102,6 @@ double baseline(const pv::AccountSelection& s, int* rows)
     return ms;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
 void accountView()
 {
     QTemporaryDir dir;
@@ -129,7 +118,8 @@ void accountView()
         // 100 lots, half of them never matched.
         {"account_view_residence lines=1000000", View::Residence, 50 * kLinesPerTenant},
     };
-    const bool filled = fillJournal();
+    // Odd tenants' lines are matched, even tenants' never are.
+    const bool filled = pvbench::FillJournal(kTenants, kTenants * kLinesPerTenant, true);
     for (const auto& c : cases) {
         std::vector<double> o, b;
         int oursRows = -1, baseRows = -2;
@@ -140,7 +130,7 @@ void accountView()
             o.push_back(ours(s, &oursRows));
         }
         const bool same = oursRows == baseRows && oursRows == c.rows;
-        pvbench::report(c.name, same ? median(o) : -1, median(b),
+        pvbench::report(c.name, same ? pvbench::median(o) : -1, pvbench::median(b),
                         QStringLiteral("rows=%1").arg(oursRows));
     }
     pv::DataDir::use(previous);

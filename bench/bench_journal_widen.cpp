@@ -1,5 +1,5 @@
 #include "Bench.h"
-#include "JournalFile.h"
+#include "JournalFill.h"
 #include "RawFill.h"
 
 #include "store/DataDir.h"
@@ -70,7 +70,7 @@ void journalWiden()
     const QString previous = pv::DataDir::path();
     pv::DataDir::use(dir.path());
     double oursMs = -1, baselineMs = -1;
-    if (pvbench::CreateRecettes() && pvbench::AddJournalLines(kTenants, kLinesPerTenant)) {
+    if (pvbench::FillJournal(kTenants, kTenants * kLinesPerTenant, true)) {
         baselineMs = baseline();
         if (narrowMatchingNumber()) {
             QElapsedTimer t;

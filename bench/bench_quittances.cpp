@@ -21,9 +21,10 @@ void benchReportPdf(const char* name, const pv::ReportDefinition& report, pv::Re
     timer.start();
     const pv::PreparedReport prepared = pv::PrepareReportFromRows(report, std::move(rows));
     QString error;
-    const int pages =
-        prepared.ok ? pv::WriteReportPdf(prepared.document, dir.filePath("report.pdf"), &error)
-                    : -1;
+    const int pages = prepared.ok
+                          ? pv::WriteReportPdf(prepared.document,
+                                               dir.filePath(QStringLiteral("report.pdf")), &error)
+                          : -1;
     const qint64 ms = timer.elapsed();
     const long peakKb = pvbench::peakMemoryKb();
     if (pages < 0) {
@@ -42,24 +43,24 @@ pv::ReportRows receiptRows(int count)
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
         rows << QVariantMap{
-            {"cleunik", i + 1},
-            {"code", QStringLiteral("A%1").arg(i % 1000, 3, 10, QLatin1Char('0'))},
-            {"annee", 1997},
-            {"mois", 1 + i * 12 / count},
-            {"occupant", QStringLiteral("LOCATAIRE %1").arg(i)},
-            {"loyer", 2500.0 + i},
-            {"droit_bail", i % 3 ? 62.5 : 0.0},
-            {"prov_charges", 150.0},
-            {"divers", i % 5 ? 0.0 : -12.3},
-            {"honoraires", 180.0},
-            {"tva", 36.0},
-            {"adr1", QStringLiteral("%1 rue des Lilas").arg(i)},
-            {"adr2", QStringLiteral("Bâtiment B")},
-            {"ville", QStringLiteral("69003 LYON")},
-            {"prop_nom", QStringLiteral("PROPRIETAIRE %1").arg(i % 40)},
-            {"prop_adr1", QStringLiteral("3 place Bellecour")},
-            {"prop_adr2", QStringLiteral(" ")},
-            {"prop_ville", QStringLiteral("69002 LYON")},
+            {QStringLiteral("cleunik"), i + 1},
+            {QStringLiteral("code"), QStringLiteral("A%1").arg(i % 1000, 3, 10, QLatin1Char('0'))},
+            {QStringLiteral("annee"), 1997},
+            {QStringLiteral("mois"), 1 + i * 12 / count},
+            {QStringLiteral("occupant"), QStringLiteral("LOCATAIRE %1").arg(i)},
+            {QStringLiteral("loyer"), 2500.0 + i},
+            {QStringLiteral("droit_bail"), i % 3 ? 62.5 : 0.0},
+            {QStringLiteral("prov_charges"), 150.0},
+            {QStringLiteral("divers"), i % 5 ? 0.0 : -12.3},
+            {QStringLiteral("honoraires"), 180.0},
+            {QStringLiteral("tva"), 36.0},
+            {QStringLiteral("adr1"), QStringLiteral("%1 rue des Lilas").arg(i)},
+            {QStringLiteral("adr2"), QStringLiteral("Bâtiment B")},
+            {QStringLiteral("ville"), QStringLiteral("69003 LYON")},
+            {QStringLiteral("prop_nom"), QStringLiteral("PROPRIETAIRE %1").arg(i % 40)},
+            {QStringLiteral("prop_adr1"), QStringLiteral("3 place Bellecour")},
+            {QStringLiteral("prop_adr2"), QStringLiteral(" ")},
+            {QStringLiteral("prop_ville"), QStringLiteral("69002 LYON")},
         };
     }
     return rows;

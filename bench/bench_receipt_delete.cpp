@@ -1,5 +1,5 @@
 #include "Bench.h"
-#include "JournalFile.h"
+#include "JournalFill.h"
 #include "RawFill.h"
 #include "ReceiptsFile.h"
 
@@ -91,12 +91,11 @@ double deleteBaseline(qint64 key)
     return ok ? double(t.nsecsElapsed()) / 1e6 : -1;
 }
 
-double median(std::vector<double> v)
+// The median, or -1 when a deletion failed.
+double median(const std::vector<double>& v)
 {
-    if (v.empty() || *std::min_element(v.begin(), v.end()) < 0)
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return std::any_of(v.cbegin(), v.cend(), [](double ms) { return ms < 0; }) ? -1
+                                                                               : pvbench::median(v);
 }
 
 // The first deletion of the run is reported apart (first=): what it costs
@@ -109,7 +108,8 @@ void receiptDelete()
     std::vector<double> ours, baseline;
     double first = -1;
     long memoryKb = -1;
-    if (pvbench::FillReceipts(kReceipts) && pvbench::AddJournalLines(kTenants, kLinesPerTenant)) {
+    if (pvbench::FillReceipts(kReceipts) &&
+        pvbench::AddJournalLines(kTenants, kTenants * kLinesPerTenant, true)) {
         deleteBaseline(kReceipts); // warms the file cache for both sides
         for (int i = 0; i < kDeletes; ++i) {
             // Keys spread over the table, none deleted twice.

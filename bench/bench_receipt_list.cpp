@@ -23,18 +23,18 @@ pv::ReportRows yearOfReceipts()
     for (int month = 1; month <= 12; ++month)
         for (int lot = 0; lot < kLots; ++lot)
             rows << QVariantMap{
-                {"code", QStringLiteral("%1%2")
-                             .arg(QChar(u'A' + lot / 20))
-                             .arg(lot % 20, 3, 10, QLatin1Char('0'))},
-                {"annee", 2020},
-                {"mois", month},
-                {"occupant", QStringLiteral("LOCATAIRE %1").arg(lot)},
-                {"loyer", 500.0 + lot},
-                {"droit_bail", lot % 3 ? 12.5 : 0.0},
-                {"prov_charges", 75.0},
-                {"divers", lot % 5 ? 0.0 : -12.25},
-                {"honoraires", 25.0},
-                {"tva", 5.0},
+                {QStringLiteral("code"), QStringLiteral("%1%2")
+                                             .arg(QChar(u'A' + lot / 20))
+                                             .arg(lot % 20, 3, 10, QLatin1Char('0'))},
+                {QStringLiteral("annee"), 2020},
+                {QStringLiteral("mois"), month},
+                {QStringLiteral("occupant"), QStringLiteral("LOCATAIRE %1").arg(lot)},
+                {QStringLiteral("loyer"), 500.0 + lot},
+                {QStringLiteral("droit_bail"), lot % 3 ? 12.5 : 0.0},
+                {QStringLiteral("prov_charges"), 75.0},
+                {QStringLiteral("divers"), lot % 5 ? 0.0 : -12.25},
+                {QStringLiteral("honoraires"), 25.0},
+                {QStringLiteral("tva"), 5.0},
             };
     return rows;
 }
@@ -66,9 +66,9 @@ void benchReceiptList()
                        R"(style="border-collapse: collapse; border-color: #aaaaaa;")"));
     int pages = 0, basePages = 0;
     const double ours = writePdf(pv::ReportDocument::fromHtml(report.fileName, html),
-                                 dir.filePath("a.pdf"), &pages);
+                                 dir.filePath(QStringLiteral("a.pdf")), &pages);
     const double baseline = writePdf(pv::ReportDocument::fromHtml(report.fileName, collapsed),
-                                     dir.filePath("b.pdf"), &basePages);
+                                     dir.filePath(QStringLiteral("b.pdf")), &basePages);
     pvbench::report("receipt_list_pdf receipts=3000", pages > 0 ? ours : -1, baseline,
                     QStringLiteral("pages=%1 baseline_pages=%2").arg(pages).arg(basePages));
 }

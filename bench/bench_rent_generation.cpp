@@ -24,8 +24,7 @@ namespace {
 constexpr int kLots = 10000;
 constexpr int kOwners = 2000;
 constexpr int kRowsPerTenant = 3;
-const QString kMonth = QStringLiteral("05");
-const QString kYear = QStringLiteral("2024");
+const pv::PeriodTexts kTyped{.year = QStringLiteral("2024"), .month = QStringLiteral("05")};
 const QDateTime kNow(QDate(2024, 5, 15), QTime(9, 0, 0));
 
 const char kCodeChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -251,9 +250,10 @@ double ours(pv::GenerationKind kind, pv::GenerationResult* result)
     fees.tvaAuto = true;
     fees.tvaRate = 20;
     const auto yes = [] { return true; };
+    const pv::GenerationMonth month = *pv::GenerationMonth::check(kTyped, nullptr);
     *result = kind == pv::GenerationKind::Forecasts
-                  ? pv::GenerateForecasts(*db, kMonth, kYear, lookups, kNow, yes)
-                  : pv::GenerateReceipts(*db, kMonth, kYear, lookups, fees, kNow, yes);
+                  ? pv::GenerateForecasts(*db, month, lookups, kNow, yes)
+                  : pv::GenerateReceipts(*db, month, lookups, fees, kNow, yes);
     db.reset();
     const double ms = double(t.nsecsElapsed()) / 1e6;
     if (result->status != pv::GenerationResult::Status::Done || result->written != kLots) {
@@ -277,10 +277,11 @@ QString readingTimes()
     pv::ReadRentRows(*db, &rows, nullptr);
     const double readMs = double(t.nsecsElapsed()) / 1e6;
     t.restart();
-    const QList<pv::RentRow> acting = pv::ActingRentRows(
-        rows, kYear, kMonth, [&lookups](const QString& lot, const QString& y, const QString& m) {
-            return lookups.occupant(lot, y, m);
-        });
+    const QList<pv::RentRow> acting =
+        pv::ActingRentRows(rows, *pv::Period::fromNumbers(kTyped),
+                           [&lookups](const QString& lot, const pv::Period& month) {
+                               return lookups.occupant(lot, month);
+                           });
     const double walkMs = double(t.nsecsElapsed()) / 1e6;
     return QStringLiteral("files_ms=%1 history_ms=%2 walk_ms=%3 acting=%4")
         .arg(filesMs, 0, 'f', 1)

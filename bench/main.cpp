@@ -1,7 +1,11 @@
 #include "Bench.h"
 
+#include "browse/ReportDocument.h"
+
 #include <QFile>
 #include <QGuiApplication>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -25,6 +29,12 @@ void report(const char* name, double oursMs, double baselineMs, const QString& e
                 baselineMs > 0 ? oursMs / baselineMs : 0.0, extra.isEmpty() ? "" : " ",
                 qPrintable(extra));
     std::fflush(stdout);
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.empty() ? -1 : times[times.size() / 2];
 }
 
 namespace {
@@ -70,6 +80,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // PV_LAYOUT_THREADS=0 lays reports out in the painter's thread alone.
+    if (qEnvironmentVariableIsSet("PV_LAYOUT_THREADS"))
+        pv::ReportDocument::setLayoutThreads(qEnvironmentVariableIntValue("PV_LAYOUT_THREADS"));
     for (const pvbench::Benchmark& b : pvbench::registry()) {
         bool wanted = argc < 2;
         for (int i = 1; i < argc; ++i)

@@ -3,7 +3,7 @@
 set -e
 PKGS="build-essential cmake ninja-build pkg-config \
  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6opengl6-dev \
- qt6-translations-l10n qt6-l10n-tools libkainjow-mustache-dev libsqlite3-dev \
+ qt6-translations-l10n qt6-l10n-tools libkainjow-mustache-dev libsqlite3-dev libcups2-dev \
  libofx-dev libcsv-dev libssl-dev libxxhash-dev \
  poppler-utils clang-format xvfb xauth fonts-dejavu-core python3 \
  libxlsxwriter-dev unzip dpkg-dev desktop-file-utils appstream"

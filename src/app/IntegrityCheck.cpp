@@ -32,7 +32,7 @@ const QStringList& CheckedTextFiles()
 
 int IntegrityItemCount()
 {
-    return CheckedTextFiles().size() + EntryDatabaseFiles().size() + UpgradeStepLabels().size();
+    return CheckedTextFiles().size() + EntryDatabaseFiles().size() + UpgradeStepLabels().size() + 1;
 }
 
 QString IntegrityReport::message() const
@@ -150,10 +150,6 @@ IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const D
     const DbCheckResult databases = hooks.check(report.pagesChecked, advance);
     report.unusable += databases.unusable;
     report.damaged = databases.damaged;
-    // Not remembered when a file is damaged: it is read again at every start.
-    if (report.pagesChecked && report.damaged.isEmpty())
-        WriteFileAtomically(DataDir::file(kPageCheckFile),
-                            Clock::today().toString(Qt::ISODate).toLatin1() + "\r\n");
     // With no database to bring up, `Version` must not move on.
     const bool anyUsable = !databases.usable.isEmpty();
 
@@ -177,6 +173,21 @@ IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const D
     }
     if (anyUsable)
         report.unusable += hooks.reconcile(databases.usable);
+
+    // Our own database, after the entry databases; its steps are its own.
+    if (hooks.management) {
+        const ManagementCheck management = hooks.management(report.pagesChecked);
+        report.managementStepsRun = management.stepsRun;
+        if (!management.ok())
+            report.unusable.append(management.unusable);
+        if (management.damaged)
+            report.damaged.append(kManagementFile);
+    }
+    advance();
+    // Not remembered when a file is damaged: it is read again at every start.
+    if (report.pagesChecked && report.damaged.isEmpty())
+        WriteFileAtomically(DataDir::file(kPageCheckFile),
+                            Clock::today().toString(Qt::ISODate).toLatin1() + "\r\n");
     return report;
 }
 
@@ -189,6 +200,9 @@ DatabaseHooks EntryDatabaseHooks()
     h.runStep = [](const QString& label) { RunUpgradeStep(label); };
     h.reconcile = [](const QStringList& usable) {
         return BringAllToCurrentLayout(usable).unusable;
+    };
+    h.management = [](bool checkPages) {
+        return CheckManagementDatabase(Clock::now(), checkPages);
     };
     return h;
 }

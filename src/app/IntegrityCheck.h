@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/EntryDatabases.h"
+#include "store/ManagementDatabase.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,10 +11,10 @@
 namespace pv {
 
 // The reference text files checked at start-up, in order (the databases and
-// the upgrade steps are those of the entry databases).
+// the upgrade steps are those of the entry databases, then GESTION.MDB).
 const QStringList& CheckedTextFiles();
 
-// Items of the check: 9 text files + 8 databases + 6 steps.
+// Items of the check: 9 text files + 8 databases + 6 steps + GESTION.MDB.
 int IntegrityItemCount();
 
 // What the check needs of the database layer.
@@ -29,6 +30,9 @@ struct DatabaseHooks
     // (a file re-created or kept while PV.INI was lost). Returns the files it
     // could not repair, "FILE : reason".
     std::function<QStringList(const QStringList& usable)> reconcile;
+    // Creates, checks (every page with `checkPages`) and brings up
+    // GESTION.MDB, with its own named steps; none: the file is not looked at.
+    std::function<ManagementCheck(bool checkPages)> management;
 };
 
 // The hooks over the entry databases.
@@ -50,8 +54,9 @@ bool PageCheckDue(PageCheck when);
 struct IntegrityReport
 {
     bool pagesChecked = false;
-    QStringList damaged; // the databases found damaged
+    QStringList damaged; // the databases found damaged, GESTION.MDB included
     QStringList stepsRun;
+    QStringList managementStepsRun; // the steps GESTION.MDB was given
     // "FILE : reason" of each file left untouched, or the sentence of a failed write.
     QStringList unusable;
     QString message() const; // the French message for the user; empty when all is well
@@ -60,7 +65,7 @@ struct IntegrityReport
 // Checks, creates and upgrades the data files in the data directory, after
 // removing the temporaries an interrupted run left. Files marked read-only or
 // damaged are reported by name; nothing more is written into a damaged one.
-// `advance` is called after each of the 23 items.
+// `advance` is called after each of the IntegrityItemCount() items.
 IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const DatabaseHooks& hooks,
                                    PageCheck pages = PageCheck::Always);
 

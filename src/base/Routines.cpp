@@ -1,5 +1,6 @@
 #include "base/Routines.h"
 
+#include "base/Money.h"
 #include "store/Cents.h"
 
 #include <QLocale>
@@ -150,12 +151,7 @@ double AbsoluteValue(double value)
 
 bool IsAmountText(const QString& text)
 {
-    // Thousands grouped the French way are accepted as they are read: one
-    // blank (or no-break space) before each group of three digits, "1 234,56".
-    static const QRegularExpression re(QStringLiteral(
-        R"(^[\s\x{A0}\x{202F}]*(-?((\d{1,3}([ \x{A0}\x{202F}]\d{3})+|\d+)([.,]\d*)?|[.,]\d+))?)"
-        R"([\s\x{A0}\x{202F}]*$)"));
-    return re.match(text).hasMatch() && std::fabs(RoundCents(ParseNumber(text))) <= kMaxAmount;
+    return Money::fromTyped(text).has_value();
 }
 
 bool IsWholeNumberText(const QString& text)
@@ -286,6 +282,11 @@ QString FormatCurrency(double value)
     // One kind of non-breaking space for groups and before the symbol.
     s.replace(QChar(0x202F), QChar(0x00A0));
     return s;
+}
+
+QString CentsText(qint64 cents)
+{
+    return FormatCurrency(static_cast<double>(cents) / 100);
 }
 
 } // namespace pv

@@ -25,6 +25,7 @@ double AbsoluteValue(double value);
 // A decimal number with a comma or a point and an optional minus, or empty (0),
 // that an amount field can hold: at most kMaxAmount once rounded to the cent.
 // Thousands may be grouped by one blank before each three digits: "1 234,56".
+// The rule of Money::fromTyped, which reads the amount too.
 bool IsAmountText(const QString& text);
 // Digits only (blanks around allowed).
 bool IsWholeNumberText(const QString& text);
@@ -54,5 +55,7 @@ QString FormatAmount(double value);
 QString FormatGroupedAmount(double value);
 // "Currency" in the French locale: "1 234,50 €".
 QString FormatCurrency(double value);
+// The same of an amount in whole cents.
+QString CentsText(qint64 cents);
 
 } // namespace pv

@@ -21,22 +21,22 @@ struct Entry
     const char* writtenKey; // as written back by WriteAllSettings
     const char* defaultValue;
     Kind kind;
+    bool Settings::*flag = nullptr;
     QString Settings::*text = nullptr;
     float Settings::*number = nullptr;
 };
 
-Entry flag(const char* s, const char* k, const char* d, QString Settings::*m,
-           const char* w = nullptr)
+Entry flag(const char* s, const char* k, const char* d, bool Settings::*m, const char* w = nullptr)
 {
-    return {s, k, w ? w : k, d, Kind::Flag, m, nullptr};
+    return {s, k, w ? w : k, d, Kind::Flag, m, nullptr, nullptr};
 }
 Entry text(const char* s, const char* k, const char* d, QString Settings::*m)
 {
-    return {s, k, k, d, Kind::Text, m, nullptr};
+    return {s, k, k, d, Kind::Text, nullptr, m, nullptr};
 }
 Entry number(const char* s, const char* k, const char* d, float Settings::*m)
 {
-    return {s, k, k, d, Kind::Number, nullptr, m};
+    return {s, k, k, d, Kind::Number, nullptr, nullptr, m};
 }
 
 // Read and write-back order.
@@ -108,7 +108,9 @@ void LoadSettings(Settings& s)
     for (const Entry& e : entries()) {
         const QString v = ini.value(QString::fromUtf8(e.section), QString::fromUtf8(e.key))
                               .value_or(QString::fromUtf8(e.defaultValue));
-        if (e.kind == Kind::Number)
+        if (e.kind == Kind::Flag)
+            s.*e.flag = v.toUpper() == QLatin1String("YES");
+        else if (e.kind == Kind::Number)
             s.*e.number = singleOf(ValueOf(v));
         else if (e.text == &Settings::commande)
             s.*e.text = v; // a command line keeps its case: file names are case-sensitive here
@@ -124,7 +126,7 @@ bool WriteAllSettings(const Settings& s, QString* error)
         QString v;
         switch (e.kind) {
         case Kind::Flag:
-            v = Settings::isOn(s.*e.text) ? QStringLiteral("Yes") : QStringLiteral("No");
+            v = s.*e.flag ? QStringLiteral("Yes") : QStringLiteral("No");
             break;
         case Kind::Number:
             v = ToPointText(SingleToText(s.*e.number));

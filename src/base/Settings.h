@@ -4,31 +4,33 @@
 
 namespace pv {
 
-// The in-memory copy of PV.INI, read once at start-up. Flags are held
-// upper-cased and count as on only when they equal "YES".
+// The in-memory copy of PV.INI, read once at start-up. A flag is on when
+// the file says "YES" in any letter case (LoadSettings, the one place that
+// reads them) and is written back "Yes" or "No"; numbers are held as the
+// single-precision values the computations take; the two texts as noted.
 struct Settings
 {
     // [Pravelle]
-    QString supportSortie = QStringLiteral("E");
-    QString quitAuto = QStringLiteral("NO");
+    QString supportSortie = QStringLiteral("E"); // upper-cased: "E" screen, "I" printer
+    bool quitAuto = false;
     float quitCopies = 1;
-    QString quitAutoGen = QStringLiteral("NO");
+    bool quitAutoGen = false;
     float quitAutoGenJour = 1;
-    QString appelAuto = QStringLiteral("NO");
+    bool appelAuto = false;
     float appelAutoGenJour = 1;
     float appelCopies = 1;
-    QString appelAutoGen = QStringLiteral("NO");
-    QString appelAnnulNeg = QStringLiteral("NO");
-    QString honoTvaNeg = QStringLiteral("YES");
-    QString honoAuto = QStringLiteral("NO");
-    QString tvaAuto = QStringLiteral("NO");
-    QString droitBailAuto = QStringLiteral("NO");
+    bool appelAutoGen = false;
+    bool appelAnnulNeg = false;
+    bool honoTvaNeg = true;
+    bool honoAuto = false;
+    bool tvaAuto = false;
+    bool droitBailAuto = false;
     // [Honoraires]
-    QString honoLoyer = QStringLiteral("NO");
-    QString honoDroitBail = QStringLiteral("NO");
-    QString honoProvCharges = QStringLiteral("NO");
-    QString honoDivers = QStringLiteral("NO");
-    QString honoDiversNeg = QStringLiteral("NO");
+    bool honoLoyer = false;
+    bool honoDroitBail = false;
+    bool honoProvCharges = false;
+    bool honoDivers = false;
+    bool honoDiversNeg = false;
     float honoTaux = 0;
     // [TVA]
     float tvaTaux = 0;
@@ -38,15 +40,13 @@ struct Settings
     // [TaxeAddit]
     float taxeAdditTaux = 0;
     // [Dépenses]
-    QString depensesTvaAuto = QStringLiteral("NO");
+    bool depensesTvaAuto = false;
     float depensesTaux = 0;
     // [Divers]
-    QString deductNeg = QStringLiteral("NO");
+    bool deductNeg = false;
     // [Sauvegarde] backup method, held as written: compare it upper-cased
     QString commande = QStringLiteral("STANDARD");
-    QString sauvAuto = QStringLiteral("NO");
-
-    static bool isOn(const QString& flag) { return flag == QLatin1String("YES"); }
+    bool sauvAuto = false;
 };
 
 // Full path of PV.INI in the data directory.

@@ -11,6 +11,8 @@ struct Timings
     int farewell = 5000;           // closing run
     int openingAnimationStep = 500;
     int closingAnimationStep = 1800;
+    int reportProgress = 2000;     // a report run: delay before its progress window shows,
+    int reportProgressEvents = 50; // then between two looks at the user's clicks
     int exportProgressDelay = 400; // an export still running shows its progress
 
     static Timings& current();

@@ -10,9 +10,32 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
+
 namespace pv {
 
 using ReportRows = QList<QVariantMap>;
+
+// Shapes the rows of a run as they come, in the report's order, for a report
+// whose template lays out each item of one list of its data on its own (a
+// receipt, a tenant's statement): a long run then holds one item at a time.
+class ReportShaper
+{
+public:
+    virtual ~ReportShaper() = default;
+    // One row; the items of the list it completes are appended to `items`.
+    virtual void add(const QVariantMap& row, QVariantList* items) = 0;
+    // After the last row: the items still open.
+    virtual void finish(QVariantList* items) = 0;
+    // The data beside the list, once finished.
+    virtual QVariantMap values() const = 0;
+    // Once finished, the rows left out and why; empty when none is.
+    virtual QString notice() const { return QString(); }
+};
+
+// The shaping of all the rows at once: the items in `list`, beside the values.
+QVariantMap ShapeAllRows(ReportShaper& shaper, const QString& list, const ReportRows& rows);
+QString NoticeOfAllRows(ReportShaper& shaper, const ReportRows& rows);
 
 // What the program knows of a report besides its template: the table it reads,
 // the order of its rows and the function that shapes the rows into the data
@@ -26,6 +49,11 @@ struct ReportDefinition
     QString orderBy; // field list, empty for the table's order
     QVariantMap (*shape)(const ReportRows& rows) = nullptr;
     QString (*notice)(const ReportRows& rows) = nullptr; // null: every row is laid out
+    // A report laid out item by item names the list of its items and the
+    // maker of its row-by-row shaper, whose items, values and notice are
+    // those of `shape` and `notice`.
+    QString itemList{};
+    std::unique_ptr<ReportShaper> (*shaper)() = nullptr;
 };
 
 enum class ReportDestination { Preview, Printer };
@@ -49,8 +77,9 @@ struct ReportResult
     bool ok = false;
     QString error; // French text when !ok
     int pages = 0;
-    QString outputFile; // PDF written instead of printing (no printer, tests)
-    QString notice;     // the rows left out and why, as told to the user
+    QString outputFile;     // PDF written instead of printing (no printer, tests)
+    QString notice;         // the rows left out and why, as told to the user
+    bool cancelled = false; // stopped by the user: nothing printed, no file left (!ok)
 };
 
 struct PreparedReport
@@ -61,12 +90,15 @@ struct PreparedReport
     QString notice; // the definition's notice on the rows; empty when none is left out
 };
 
-// Shaping and rendering of rows already fetched; the rows are let go once
-// shaped (move them in for a long run).
+// Shaping and rendering of rows already fetched (move them in for a long run).
 PreparedReport PrepareReportFromRows(const ReportDefinition& report, ReportRows rows,
-                                     const QVariantMap& chosen = {});
+                                     const QVariantMap& chosen = {},
+                                     ReportProgress* progress = nullptr);
 
-// Fetch, shape and render.
-PreparedReport PrepareReport(const ReportRequest& request);
+// Fetch, shape and render. A report laid out item by item reads its rows
+// once here, for its notice and the data beside its items, then again each
+// time its sections are laid out: memory stays that of one item however many
+// rows the run reads.
+PreparedReport PrepareReport(const ReportRequest& request, ReportProgress* progress = nullptr);
 
 } // namespace pv

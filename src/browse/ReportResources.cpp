@@ -53,6 +53,7 @@ QVariant ReportResources::load(int type, const QUrl& url)
     if (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource)
         return QVariant();
     const QString key = QString::number(type) + u' ' + url.toString();
+    const QMutexLocker lock(&m_mutex);
     auto it = m_loaded.constFind(key);
     if (it == m_loaded.cend())
         it = m_loaded.insert(key, read(type, url));
@@ -124,6 +125,12 @@ QVariant ReportResources::image(QByteArray bytes, const QString& shown)
         return refused(QTextDocument::ImageResource, unreadable);
     m_pixels += pixels;
     return result;
+}
+
+QString ReportResources::fault() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_fault;
 }
 
 bool ReportResources::inRoots(const QString& canonical) const

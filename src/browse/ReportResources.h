@@ -3,6 +3,7 @@
 #include "browse/ReportLimits.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QTextDocument>
@@ -12,7 +13,8 @@ class QUrl;
 
 namespace pv {
 
-// Images and style sheets of one report, read once for all its sections:
+// Images and style sheets of one report, read once for all its sections (laid
+// out by several threads at once):
 // from the data directory, the delivered report and picture folders and the
 // program's own resources only, within the size limits. A refused one is
 // noted as the report's fault; an image gets a blank stand-in, as the text
@@ -25,7 +27,7 @@ public:
     // What QTextDocument asks for: an image or a style sheet, nothing else.
     QVariant load(int type, const QUrl& url);
     // The first refusal, empty when there is none.
-    const QString& fault() const { return m_fault; }
+    QString fault() const;
 
 private:
     QVariant read(int type, const QUrl& url);
@@ -39,6 +41,7 @@ private:
     qint64 m_bytes = 0;
     qint64 m_pixels = 0;
     QString m_fault;
+    mutable QMutex m_mutex;
 };
 
 // A text document of a report: its resources come through ReportResources only.

@@ -58,6 +58,17 @@ namespace {
 // Longest body of the sections of each name, in template bytes.
 using SectionBodies = std::unordered_map<std::string, qint64>;
 
+// A tag as the parser will read it: where it starts and ends in the
+// template, its kind ('#', '^', '/', '=' for other delimiters, ' ' for a
+// value or a comment), its name and how many sections hold it.
+struct ScannedTag
+{
+    std::size_t at, end;
+    char kind;
+    std::string name;
+    int depth;
+};
+
 bool setDelimiters(const std::string& tag, std::string* begin, std::string* end)
 {
     if (tag.size() < 5 || tag.back() != '=')
@@ -85,7 +96,8 @@ bool setDelimiters(const std::string& tag, std::string* begin, std::string* end)
 // that tree is walked, rendered and freed recursively, so deep nesting
 // would overflow the stack, and a partial would take a data value for a
 // template. Syntax errors are left to the parser, which names them.
-bool scanTemplate(const std::string& in, int maxDepth, SectionBodies* bodies, QString* reason)
+bool scanTemplate(const std::string& in, int maxDepth, SectionBodies* bodies, QString* reason,
+                  std::vector<ScannedTag>* tags = nullptr)
 {
     std::string begin = "{{", end = "}}";
     bool braces = true;
@@ -111,11 +123,22 @@ bool scanTemplate(const std::string& in, int maxDepth, SectionBodies* bodies, QS
             break;
         const std::string tag = mus::trim(in.substr(contents, stop - contents));
         pos = stop + close.size();
+        const int depth = int(open.size());
         if (!tag.empty() && tag[0] == '=') {
+            if (tags)
+                tags->push_back({at, pos, '=', std::string(), depth});
             if (!setDelimiters(tag, &begin, &end))
                 break;
             braces = begin == "{{" && end == "}}";
             continue;
+        }
+        const bool section =
+            !triple && !tag.empty() && (tag[0] == '#' || tag[0] == '^' || tag[0] == '/');
+        if (tags) {
+            const bool named = section || (!triple && !tag.empty() && tag[0] == '&');
+            tags->push_back({at, pos, section ? tag[0] : ' ',
+                             named ? mus::trim(tag.substr(1)) : tag,
+                             section && tag[0] == '/' ? depth - 1 : depth});
         }
         if (triple || tag.empty())
             continue;
@@ -259,6 +282,36 @@ private:
     mutable std::set<std::string> m_missing;
 };
 
+// Renders `part` within `ctx`, then says what the render found at fault.
+bool renderPart(const QString& name, mus::mustache& part, ReportContext& ctx, std::string* out,
+                QString* error)
+{
+    *out = part.render(ctx);
+    if (!ctx.fault().isEmpty()) {
+        *error = ReportFault(name, ctx.fault());
+        return false;
+    }
+    if (!ctx.missing().empty()) {
+        QStringList names;
+        for (const std::string& n : ctx.missing())
+            names << QString::fromStdString(n);
+        *error = ReportFault(
+            name, QString::fromUtf8("Champs inconnus : %1.").arg(names.join(QStringLiteral(", "))));
+        return false;
+    }
+    return true;
+}
+
+bool renderPart(const QString& name, mus::mustache& part, ReportContext& ctx, QString* html,
+                QString* error)
+{
+    std::string out;
+    if (!renderPart(name, part, ctx, &out, error))
+        return false;
+    *html = QString::fromStdString(out);
+    return true;
+}
+
 } // namespace
 
 bool RenderReportHtml(const QString& name, const QString& templateText, QVariantMap data,
@@ -284,23 +337,141 @@ bool RenderReportHtml(const QString& name, const QString& templateText, QVariant
         const mus::data root = toMustache(data, &items);
         data = QVariantMap();
         ReportContext ctx(&root, bodies, qint64(text.size()), items);
-        out = tmpl.render(ctx);
-        if (!ctx.fault().isEmpty()) {
-            *error = ReportFault(name, ctx.fault());
+        if (!renderPart(name, tmpl, ctx, &out, error))
             return false;
-        }
-        if (!ctx.missing().empty()) {
-            QStringList names;
-            for (const std::string& n : ctx.missing())
-                names << QString::fromStdString(n);
-            *error = ReportFault(
-                name,
-                QString::fromUtf8("Champs inconnus : %1.").arg(names.join(QStringLiteral(", "))));
-            return false;
-        }
     }
     *html = QString::fromStdString(out);
     return true;
+}
+
+namespace {
+
+// Where the line that holds [at, end) begins and where the next one does,
+// when nothing but blanks stands beside the tag on it; false otherwise.
+bool aloneOnItsLine(const std::string& in, std::size_t at, std::size_t end, std::size_t* lineStart,
+                    std::size_t* nextLine)
+{
+    std::size_t start = at;
+    while (start > 0 && (in[start - 1] == ' ' || in[start - 1] == '\t'))
+        --start;
+    if (start > 0 && in[start - 1] != '\n' && in[start - 1] != '\r')
+        return false;
+    std::size_t after = end;
+    while (after < in.size() && (in[after] == ' ' || in[after] == '\t'))
+        ++after;
+    if (after < in.size()) {
+        if (in.compare(after, 2, "\r\n") == 0)
+            after += 2;
+        else if (in[after] == '\n' || in[after] == '\r')
+            ++after;
+        else
+            return false;
+    }
+    *lineStart = start;
+    *nextLine = after;
+    return true;
+}
+
+} // namespace
+
+struct ReportItemTemplate::Parts
+{
+    QString name;
+    SectionBodies bodies;
+    std::string beforeText, bodyText, afterText;
+    std::unique_ptr<mus::mustache> before, body, after;
+    mus::data root;
+    qint64 rootItems = 0;
+};
+
+ReportItemTemplate::ReportItemTemplate() = default;
+ReportItemTemplate::~ReportItemTemplate() = default;
+
+std::unique_ptr<ReportItemTemplate> ReportItemTemplate::cut(const QString& name,
+                                                            const QString& templateText,
+                                                            const QString& list, QString* error)
+{
+    auto parts = std::make_unique<Parts>();
+    parts->name = name;
+    const std::string text = templateText.toStdString();
+    QString reason;
+    std::vector<ScannedTag> tags;
+    if (!scanTemplate(text, ReportLimits::current().sectionDepth, &parts->bodies, &reason, &tags)) {
+        *error = ReportFault(name, reason);
+        return nullptr;
+    }
+    {
+        const mus::mustache whole{text};
+        if (!whole.is_valid()) {
+            *error = ReportFault(name, syntaxError(whole.error_message(), text));
+            return nullptr;
+        }
+    }
+    // The parts render as the whole does when the list's section stands
+    // alone on its lines at the top level, the list is read nowhere else but
+    // by inverted sections (which only ask whether it is empty), and the
+    // delimiters never change.
+    const std::string wanted = list.toStdString();
+    const ScannedTag* open = nullptr;
+    const ScannedTag* close = nullptr;
+    for (const ScannedTag& tag : tags) {
+        if (tag.kind == '=')
+            return nullptr;
+        if (tag.kind != '#' || tag.name != wanted)
+            continue;
+        if (open || tag.depth != 0)
+            return nullptr;
+        open = &tag;
+    }
+    if (!open)
+        return nullptr;
+    for (const ScannedTag& tag : tags) {
+        if (tag.at > open->at && tag.kind == '/' && tag.depth == 0) {
+            close = &tag;
+            break;
+        }
+    }
+    std::size_t openLine = 0, bodyStart = 0, bodyEnd = 0, afterStart = 0;
+    if (!close || close->name != wanted ||
+        !aloneOnItsLine(text, open->at, open->end, &openLine, &bodyStart) ||
+        !aloneOnItsLine(text, close->at, close->end, &bodyEnd, &afterStart))
+        return nullptr;
+    parts->beforeText = text.substr(0, openLine);
+    parts->bodyText = text.substr(bodyStart, bodyEnd - bodyStart);
+    parts->afterText = text.substr(afterStart);
+    parts->before = std::make_unique<mus::mustache>(parts->beforeText);
+    parts->body = std::make_unique<mus::mustache>(parts->bodyText);
+    parts->after = std::make_unique<mus::mustache>(parts->afterText);
+    if (!parts->before->is_valid() || !parts->body->is_valid() || !parts->after->is_valid())
+        return nullptr;
+    std::unique_ptr<ReportItemTemplate> out(new ReportItemTemplate);
+    out->d = std::move(parts);
+    return out;
+}
+
+bool ReportItemTemplate::bind(QVariantMap values, const QString& list, qsizetype items,
+                              QString* before, QString* after, QString* error)
+{
+    // An inverted section of the list only asks whether it is empty.
+    values.insert(list, items > 0 ? QVariantList{QVariantMap()} : QVariantList());
+    d->rootItems = 0;
+    d->root = toMustache(values, &d->rootItems);
+    {
+        ReportContext ctx(&d->root, d->bodies, qint64(d->beforeText.size()), d->rootItems);
+        if (!renderPart(d->name, *d->before, ctx, before, error))
+            return false;
+    }
+    ReportContext ctx(&d->root, d->bodies, qint64(d->afterText.size()), d->rootItems);
+    return renderPart(d->name, *d->after, ctx, after, error);
+}
+
+bool ReportItemTemplate::renderItem(const QVariantMap& item, QString* html, QString* error)
+{
+    qint64 items = d->rootItems;
+    const mus::data data = toMustache(item, &items);
+    ReportContext ctx(&d->root, d->bodies, qint64(d->bodyText.size()), items);
+    ctx.push(&data);
+    return renderPart(d->name, *d->body, ctx, html, error);
 }
 
 } // namespace pv

@@ -17,7 +17,7 @@ PreparedCharge PrepareCharge(const ChargeTexts& texts, const std::optional<Charg
     t.label = BlankWhenEmpty(t.label);
     p.lot = EntryLot::fromLotLine(t.lotLine);
     if (!loaded || loaded->lotCode != p.lot.code || loaded->month != t.month.toInt()) {
-        t.occupant = LookupOccupant(p.lot.code, t.year, t.month);
+        t.occupant = LookupTypedOccupant(p.lot.code, {.year = t.year, .month = t.month});
         p.occupantLookedUp = true;
     }
     t.occupant = BlankWhenEmpty(t.occupant);

@@ -80,7 +80,7 @@ bool RememberPaymentMode(const QString& mode)
 ExpenseRules ExpenseRules::from(const Settings& settings, const QDate& today)
 {
     ExpenseRules r;
-    r.tvaAuto = Settings::isOn(settings.depensesTvaAuto);
+    r.tvaAuto = settings.depensesTvaAuto;
     // The rate as PV.INI writes it, so that 20.6 is 20.6 and not its float.
     r.tvaRate = ValueOf(ToPointText(SingleToText(settings.depensesTaux)));
     r.today = today.toString(QStringLiteral("dd/MM/yyyy"));

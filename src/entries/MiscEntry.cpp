@@ -15,7 +15,7 @@ constexpr int kCommentLength = 30;
 
 MiscRules MiscRules::from(const Settings& settings)
 {
-    return {Settings::isOn(settings.deductNeg)};
+    return {settings.deductNeg};
 }
 
 QString NegativeDeductionText(const QString& amount, bool receipt, bool changed,

@@ -43,7 +43,7 @@ QString PeriodMonthText(const QString& month)
     return formatted(month, 2);
 }
 
-QString RentPeriodKey(const QString& year, const QString& month)
+QString RentRow::periodKey() const
 {
     return PeriodYearText(year) + PeriodMonthText(month);
 }
@@ -79,18 +79,18 @@ Tenant tenantOf(const RentRow& r)
     return {withoutTrailingBlanks(QStringView(r.code).left(4)), QStringView(r.nomlocat).trimmed()};
 }
 
-// The period of a row, ordered as its formatted text: a number while both
-// parts are whole numbers of four and two digits at most, else the text.
-struct Period
+// The application month of a row, ordered as its key: a number while both
+// parts are whole numbers of four and two digits at most, else the key's text.
+struct RowMonth
 {
     qint64 number = -1;
     QString text;
 
-    static Period of(const QString& year, const QString& month)
+    static RowMonth of(const RentRow& row)
     {
-        Period p;
+        RowMonth p;
         bool yearOk = false, monthOk = false;
-        const QStringView y = QStringView(year).trimmed(), m = QStringView(month).trimmed();
+        const QStringView y = QStringView(row.year).trimmed(), m = QStringView(row.month).trimmed();
         const int yv =
             y.size() <= 4 && !y.startsWith(u'+') && !y.startsWith(u'-') ? y.toInt(&yearOk) : 0;
         const int mv =
@@ -98,14 +98,18 @@ struct Period
         if (yearOk && monthOk)
             p.number = qint64(yv) * 100 + mv;
         else
-            p.text = RentPeriodKey(year, month);
+            p.text = row.periodKey();
         return p;
+    }
+    static RowMonth of(const Period& period)
+    {
+        return {qint64(period.year()) * 100 + period.month(), QString()};
     }
     QString asText() const
     {
         return number >= 0 ? QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0')) : text;
     }
-    int compare(const Period& o) const
+    int compare(const RowMonth& o) const
     {
         if (number >= 0 && o.number >= 0)
             return number < o.number ? -1 : number > o.number ? 1 : 0;
@@ -115,22 +119,22 @@ struct Period
 
 } // namespace
 
-QList<RentRow> ActingRentRows(const QList<RentRow>& rows, const QString& targetYear,
-                              const QString& targetMonth, const OccupantLookup& occupant)
+QList<RentRow> ActingRentRows(const QList<RentRow>& rows, const Period& target,
+                              const OccupantLookup& occupant)
 {
     // Per lot and tenant, the most recent row at or before the target month
     // (the last one stored among rows of the same month); later rows never act.
-    const Period target = Period::of(targetYear, targetMonth);
+    const RowMonth targetMonth = RowMonth::of(target);
     struct Best
     {
         int index;
-        Period period;
+        RowMonth period;
     };
     QHash<Tenant, Best> best;
     best.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
-        Period p = Period::of(rows[i].year, rows[i].month);
-        if (p.compare(target) > 0)
+        RowMonth p = RowMonth::of(rows[i]);
+        if (p.compare(targetMonth) > 0)
             continue;
         auto it = best.find(tenantOf(rows[i]));
         if (it == best.end()) {
@@ -147,7 +151,7 @@ QList<RentRow> ActingRentRows(const QList<RentRow>& rows, const QString& targetY
     chosen.reserve(best.size());
     for (auto it = best.cbegin(); it != best.cend(); ++it) {
         const RentRow& r = rows[it->index];
-        if (QStringView(occupant(r.code, targetYear, targetMonth)).trimmed() == it.key().name)
+        if (QStringView(occupant(r.code, target)).trimmed() == it.key().name)
             chosen.push_back({it.key(), it->index});
     }
     std::sort(chosen.begin(), chosen.end(),

@@ -52,10 +52,10 @@ const QString kRentLots = QStringLiteral(
     "code IN (SELECT code FROM appel UNION SELECT substr(code || '    ', 1, 4) FROM appel)");
 
 // Tenants that already have the month: a forecast line, or a receipt.
-bool readTenantsDone(Database& db, GenerationKind kind, const QString& month, const QString& year,
-                     QSet<QString>* done, DbError* error)
+bool readTenantsDone(Database& db, GenerationKind kind, const Period& month, QSet<QString>* done,
+                     DbError* error)
 {
-    const QVariantList period = {year.toInt(), month.toInt()};
+    const QVariantList period = {month.year(), month.month()};
     const QString sql = kind == GenerationKind::Forecasts
                             ? QStringLiteral("SELECT code, nomlocat FROM journal WHERE ") +
                                   kRentLots +
@@ -71,16 +71,16 @@ bool readTenantsDone(Database& db, GenerationKind kind, const QString& month, co
     return !rs->readFailed(error);
 }
 
-bool addMark(Database& db, GenerationKind kind, const QString& month, const QString& year,
-             const QString& date, DbError* error)
+bool addMark(Database& db, GenerationKind kind, const Period& month, const QString& date,
+             DbError* error)
 {
     const MarkTable t = markTable(kind);
     auto rs = db.openTable(t.table, error);
     if (!rs || !rs->addNew(error))
         return false;
-    if (!rs->setValue(t.year, PeriodYearText(year), error) ||
-        !rs->setValue(t.month, PeriodMonthText(month), error) ||
-        !rs->setValue(t.date, date, error) || !rs->update(error)) {
+    if (!rs->setValue(t.year, month.yearText(), error) ||
+        !rs->setValue(t.month, month.monthText(), error) || !rs->setValue(t.date, date, error) ||
+        !rs->update(error)) {
         rs->cancelUpdate();
         return false;
     }
@@ -114,19 +114,14 @@ public:
     virtual bool write(const RentRow& row, bool* wrote, DbError* error) = 0;
 };
 
-GenerationResult runGeneration(Database& db, GenerationKind kind, const QString& month,
-                               const QString& year, const RentLookups& lookups, const QString& date,
+GenerationResult runGeneration(Database& db, GenerationKind kind, const Period& month,
+                               const RentLookups& lookups, const QString& date,
                                const RelaunchConfirmation& confirmRelaunch, RowWriter& writer)
 {
     GenerationResult result;
-    if (const QString refusal = GenerationPeriodRefusal(month, year); !refusal.isEmpty()) {
-        result.status = GenerationResult::Status::Refused;
-        result.message = refusal;
-        return result;
-    }
     DbError error;
     bool marked = false;
-    if (!HasGenerationMark(db, kind, year, month, &marked, &error))
+    if (!HasGenerationMark(db, kind, month, &marked, &error))
         return failure(result, error);
     result.relaunched = marked;
     if (marked && !(confirmRelaunch && confirmRelaunch())) {
@@ -137,18 +132,18 @@ GenerationResult runGeneration(Database& db, GenerationKind kind, const QString&
     QList<RentRow> rows;
     if (!ReadRentRows(db, &rows, &error))
         return failure(result, error);
-    const QList<RentRow> acting = ActingRentRows(
-        rows, year, month, [&lookups](const QString& lot, const QString& y, const QString& m) {
-            return lookups.occupant(lot, y, m);
+    const QList<RentRow> acting =
+        ActingRentRows(rows, month, [&lookups](const QString& lot, const Period& period) {
+            return lookups.occupant(lot, period);
         });
     QSet<QString> done;
-    if (!readTenantsDone(db, kind, month, year, &done, &error))
+    if (!readTenantsDone(db, kind, month, &done, &error))
         return failure(result, error);
 
     Database::Transaction transaction(db);
     if (!transaction.isActive())
         return failure(result, transaction.beginError());
-    if (!marked && !addMark(db, kind, month, year, date, &error))
+    if (!marked && !addMark(db, kind, month, date, &error))
         return failure(result, error);
     if (!writer.open(db, &error))
         return failure(result, error);
@@ -169,17 +164,16 @@ GenerationResult runGeneration(Database& db, GenerationKind kind, const QString&
     return result;
 }
 
-JournalHeader headerOf(const RentRow& row, const QString& month, const QString& year)
+JournalHeader headerOf(const RentRow& row, const GenerationMonth& month)
 {
-    return {Pad(row.code, 4), year, month, row.nomlocat};
+    return {Pad(row.code, 4), month.period().yearText(), month.typedMonth(), row.nomlocat};
 }
 
 class ForecastWriter : public RowWriter
 {
 public:
-    ForecastWriter(const QString& month, const QString& year, const RentLookups& lookups,
-                   const QString& date)
-        : m_month(month), m_year(year), m_lookups(lookups), m_date(date)
+    ForecastWriter(const GenerationMonth& month, const RentLookups& lookups, const QString& date)
+        : m_month(month), m_lookups(lookups), m_date(date)
     {
     }
     bool open(Database& db, DbError* error) override
@@ -189,14 +183,14 @@ public:
     }
     bool write(const RentRow& row, bool* wrote, DbError* error) override
     {
-        const QList<JournalLine> lines = ForecastLines(
-            headerOf(row, m_month, m_year), row.amounts(), m_lookups.journalLot(row.code), m_date);
+        const QList<JournalLine> lines = ForecastLines(headerOf(row, m_month), row.amounts(),
+                                                       m_lookups.journalLot(row.code), m_date);
         *wrote = !lines.isEmpty();
         return WriteJournalLines(*m_journal, lines, error);
     }
 
 private:
-    QString m_month, m_year;
+    GenerationMonth m_month;
     const RentLookups& m_lookups;
     QString m_date;
     std::unique_ptr<Recordset> m_journal;
@@ -205,9 +199,9 @@ private:
 class ReceiptWriter : public RowWriter
 {
 public:
-    ReceiptWriter(const QString& month, const QString& year, const RentLookups& lookups,
-                  const FeeSettings& fees, const QString& date, QList<qint64>* keys)
-        : m_month(month), m_year(year), m_lookups(lookups), m_fees(fees), m_date(date), m_keys(keys)
+    ReceiptWriter(const GenerationMonth& month, const RentLookups& lookups, const FeeSettings& fees,
+                  const QString& date, QList<qint64>* keys)
+        : m_month(month), m_lookups(lookups), m_fees(fees), m_date(date), m_keys(keys)
     {
     }
     bool open(Database& db, DbError* error) override
@@ -229,12 +223,12 @@ public:
         const ReceiptAmounts r =
             RunReceiptComputation(typed, rate, m_fees, CentsRounding::FeesAndTva);
 
-        const JournalHeader header = headerOf(row, m_month, m_year);
+        const JournalHeader header = headerOf(row, m_month);
         if (!m_receipts->addNew(error))
             return false;
         const ReceiptRow receipt{header.lotCode,
-                                 m_year.toInt(),
-                                 m_month.toInt(),
+                                 m_month.period().year(),
+                                 m_month.period().month(),
                                  Pad(row.nomlocat, 30),
                                  r.rent,
                                  r.leaseDuty,
@@ -259,7 +253,7 @@ public:
     }
 
 private:
-    QString m_month, m_year;
+    GenerationMonth m_month;
     const RentLookups& m_lookups;
     FeeSettings m_fees;
     QString m_date;
@@ -269,14 +263,24 @@ private:
 
 } // namespace
 
-QString GenerationPeriodRefusal(const QString& month, const QString& year)
+std::optional<GenerationMonth> GenerationMonth::check(const PeriodTexts& typed, QString* refusal)
 {
-    if (!allDigits(month) || month > QLatin1String("12") || month < QLatin1String("01"))
-        return kBadGenerationMonth;
+    const QString& month = typed.month;
+    const QString& year = typed.year;
+    const auto refuse = [refusal](const QString& why) {
+        if (refusal)
+            *refusal = why;
+        return std::nullopt;
+    };
+    // Compared as text, so that "5" is refused and "1" taken; no more than two
+    // digits, so that "010" or "100", which sort between too, are no month 10 or 100.
+    if (!allDigits(month) || month.size() > 2 || month > QLatin1String("12") ||
+        month < QLatin1String("01"))
+        return refuse(kBadGenerationMonth);
     // Four digits: a shorter year would pass the text comparison with "1980".
     if (!allDigits(year) || year.size() != 4 || year < QLatin1String("1980"))
-        return kBadGenerationYear;
-    return QString();
+        return refuse(kBadGenerationYear);
+    return GenerationMonth(*Period::of(year.toInt(), month.toInt()), month);
 }
 
 QString RelaunchQuestion(GenerationKind kind)
@@ -288,13 +292,13 @@ QString RelaunchQuestion(GenerationKind kind)
                              "voulez-vous la relancer ?");
 }
 
-bool HasGenerationMark(Database& db, GenerationKind kind, const QString& year, const QString& month,
-                       bool* exists, DbError* error)
+bool HasGenerationMark(Database& db, GenerationKind kind, const Period& month, bool* exists,
+                       DbError* error)
 {
     const MarkTable t = markTable(kind);
     auto rs = db.openQuery(QStringLiteral("SELECT cleunik FROM %1 WHERE %2 = ? AND %3 = ?")
                                .arg(t.table, t.year, t.month),
-                           {PeriodYearText(year), PeriodMonthText(month)}, error);
+                           {month.yearText(), month.monthText()}, error);
     if (!rs)
         return false;
     *exists = !rs->eof();
@@ -320,44 +324,43 @@ QString GenerationEndMessage(const GenerationResult& result)
     return text;
 }
 
-GenerationResult GenerateForecasts(Database& db, const QString& month, const QString& year,
+GenerationResult GenerateForecasts(Database& db, const GenerationMonth& month,
                                    const RentLookups& lookups, const QDateTime& now,
                                    const RelaunchConfirmation& confirmRelaunch)
 {
     const QString date = JournalDateText(now);
-    ForecastWriter writer(month, year, lookups, date);
-    return runGeneration(db, GenerationKind::Forecasts, month, year, lookups, date, confirmRelaunch,
-                         writer);
+    ForecastWriter writer(month, lookups, date);
+    return runGeneration(db, GenerationKind::Forecasts, month.period(), lookups, date,
+                         confirmRelaunch, writer);
 }
 
-GenerationResult GenerateReceipts(Database& db, const QString& month, const QString& year,
+GenerationResult GenerateReceipts(Database& db, const GenerationMonth& month,
                                   const RentLookups& lookups, const FeeSettings& fees,
                                   const QDateTime& now, const RelaunchConfirmation& confirmRelaunch)
 {
     const QString date = JournalDateText(now);
     QList<qint64> keys;
-    ReceiptWriter writer(month, year, lookups, fees, date, &keys);
-    GenerationResult result = runGeneration(db, GenerationKind::Receipts, month, year, lookups,
+    ReceiptWriter writer(month, lookups, fees, date, &keys);
+    GenerationResult result = runGeneration(db, GenerationKind::Receipts, month.period(), lookups,
                                             date, confirmRelaunch, writer);
     if (result.status == GenerationResult::Status::Done)
         result.receiptKeys = keys;
     return result;
 }
 
-ReportRequest ForecastLettersRequest(const QString& month, const QString& year, int copies)
+ReportRequest ForecastLettersRequest(const Period& month, int copies)
 {
     return ReceiptsPrinterRequest(ForecastLetterReport(),
-                                  QStringLiteral("{journal.mois} = ") + month +
-                                      QStringLiteral(" and {journal.annee} = ") + year +
+                                  QStringLiteral("{journal.mois} = ") + month.monthText() +
+                                      QStringLiteral(" and {journal.annee} = ") + month.yearText() +
                                       QStringLiteral(" and {journal.type1} = 'A'"),
                                   copies);
 }
 
-ReportRequest GeneratedQuittancesRequest(const QString& month, const QString& year,
-                                         const QList<qint64>& receiptKeys, int copies)
+ReportRequest GeneratedQuittancesRequest(const Period& month, const QList<qint64>& receiptKeys,
+                                         int copies)
 {
-    ReportRequest request =
-        MonthQuittancesRequest(year.toInt(), month.toInt(), std::nullopt, copies);
+    ReportRequest request = MonthQuittancesRequest(month, std::nullopt, copies);
     if (receiptKeys.isEmpty())
         return request;
     const auto [first, last] = std::minmax_element(receiptKeys.cbegin(), receiptKeys.cend());

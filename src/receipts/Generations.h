@@ -10,12 +10,14 @@
 #include "receipts/ReceiptComputations.h"
 #include "receipts/RentLookups.h"
 #include "store/Database.h"
+#include "store/Period.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace pv {
 
@@ -24,25 +26,43 @@ enum class GenerationKind {
     Receipts,  // `histopaie`, receipts in `recettes` with their payment lines
 };
 
-// The checks of the typed month and year; empty when both are right. The
-// month is two digits from "01" to "12" (or "1"), the year four digits from
-// "1980" on.
-QString GenerationPeriodRefusal(const QString& month, const QString& year);
 inline const QString kBadGenerationMonth = QString::fromUtf8("Le mois selectionné est incorrect");
 inline const QString kBadGenerationYear = QString::fromUtf8("l'année introduite est incorrecte");
+
+// The month of a generation, made from the form's boxes once they passed the
+// check: the period, and the month as typed, which the labels of the lines
+// repeat ("Prévision loyer 1/1998", "Prévision loyer 05/1997").
+class GenerationMonth
+{
+public:
+    // The month is two digits from "01" to "12" (or "1"), checked first; the
+    // year four digits from "1980" on. Nothing when refused, and `refusal`
+    // says why.
+    static std::optional<GenerationMonth> check(const PeriodTexts& typed, QString* refusal);
+
+    const Period& period() const { return m_period; }
+    const QString& typedMonth() const { return m_typedMonth; }
+
+private:
+    GenerationMonth(const Period& period, const QString& typedMonth)
+        : m_period(period), m_typedMonth(typedMonth)
+    {
+    }
+    Period m_period;
+    QString m_typedMonth;
+};
 
 // The question asked when the month's mark exists.
 QString RelaunchQuestion(GenerationKind kind);
 
 // Whether the mark of the month (year on four digits, month on two) exists.
-bool HasGenerationMark(Database& db, GenerationKind kind, const QString& year, const QString& month,
-                       bool* exists, DbError* error);
+bool HasGenerationMark(Database& db, GenerationKind kind, const Period& month, bool* exists,
+                       DbError* error);
 
 struct GenerationResult
 {
     enum class Status {
         Done,
-        Refused,  // the month or year typed: `message`; nothing written
         Declined, // the relaunch question answered No; nothing written
         Failed,   // `message` says why; the databases are as they were
     };
@@ -64,25 +84,25 @@ using RelaunchConfirmation = std::function<bool()>;
 
 // Forecast lines of the month for every acting rent-history row of a tenant
 // who has no forecast line (type1 "A") of that month yet.
-GenerationResult GenerateForecasts(Database& db, const QString& month, const QString& year,
+GenerationResult GenerateForecasts(Database& db, const GenerationMonth& month,
                                    const RentLookups& lookups, const QDateTime& now,
                                    const RelaunchConfirmation& confirmRelaunch);
 
 // A receipt with its payment lines for every acting rent-history row of a
 // tenant who has no receipt of that month yet (keyed or generated); lease
 // duty, fees and TVA computed as for a keyed receipt.
-GenerationResult GenerateReceipts(Database& db, const QString& month, const QString& year,
+GenerationResult GenerateReceipts(Database& db, const GenerationMonth& month,
                                   const RentLookups& lookups, const FeeSettings& fees,
                                   const QDateTime& now,
                                   const RelaunchConfirmation& confirmRelaunch);
 
 // The letters of the month's forecasts ("APPEL.RPT").
-ReportRequest ForecastLettersRequest(const QString& month, const QString& year, int copies);
-// The rent receipts of the month (MonthQuittancesRequest, the month and year
-// as the form checked them) among the receipts a generation wrote (its keys
-// follow each other: one run writes them in one transaction).
-ReportRequest GeneratedQuittancesRequest(const QString& month, const QString& year,
-                                         const QList<qint64>& receiptKeys, int copies);
+ReportRequest ForecastLettersRequest(const Period& month, int copies);
+// The rent receipts of the month (MonthQuittancesRequest) among the receipts
+// a generation wrote (its keys follow each other: one run writes them in one
+// transaction).
+ReportRequest GeneratedQuittancesRequest(const Period& month, const QList<qint64>& receiptKeys,
+                                         int copies);
 // Copies typed in the form, by the rule of every print (CopiesOf); a negative
 // number gives the setting's copies, 0 one copy.
 int GenerationCopies(const QString& typed, float settingCopies);

@@ -89,7 +89,7 @@ QList<JournalLine> build(Kind kind, const JournalHeader& h, const JournalAmounts
                 line.encaissement = -amount;
             break;
         }
-        line.libelle = JournalLabel(QString::fromUtf8(prefix), h.monthText, h.yearText, h.tenant);
+        line.libelle = JournalLabel(QString::fromUtf8(prefix), h);
         lines.append(line);
     }
     return lines;
@@ -103,11 +103,10 @@ double storedAmount(const Recordset& rs, const char* field)
 
 } // namespace
 
-QString JournalLabel(const QString& prefix, const QString& monthText, const QString& yearText,
-                     const QString& tenant)
+QString JournalLabel(const QString& prefix, const JournalHeader& header)
 {
-    const QString label = prefix + monthText.trimmed() + QLatin1Char('/') + yearText.trimmed() +
-                          QLatin1Char(' ') + tenant.trimmed();
+    const QString label = prefix + header.monthText.trimmed() + QLatin1Char('/') +
+                          header.yearText.trimmed() + QLatin1Char(' ') + header.tenant.trimmed();
     return label.left(kJournalLabelLength);
 }
 
@@ -133,8 +132,7 @@ QList<JournalLine> PaymentLines(const JournalHeader& header, const JournalAmount
 
 CancellationForm CancellationFormFrom(const Settings& settings)
 {
-    return Settings::isOn(settings.appelAnnulNeg) ? CancellationForm::NegativePayment
-                                                  : CancellationForm::AmountDue;
+    return settings.appelAnnulNeg ? CancellationForm::NegativePayment : CancellationForm::AmountDue;
 }
 
 QList<JournalLine> CancellationLines(const JournalHeader& header, const JournalAmounts& amounts,

@@ -54,10 +54,9 @@ struct JournalLine
     std::optional<JournalLot> lot; // address and owner fields left null when unset
 };
 
-// "Paiement loyer " + "5/1997" + " " + name: month, year and name trimmed,
-// cut to the 60 characters of the field.
-QString JournalLabel(const QString& prefix, const QString& monthText, const QString& yearText,
-                     const QString& tenant);
+// "Paiement loyer " + "5/1997" + " " + name: the header's month, year and
+// name trimmed, cut to the 60 characters of the field.
+QString JournalLabel(const QString& prefix, const JournalHeader& header);
 
 // The date and time written into `date` (and the generation marks): "15/05/1997 14:30:00".
 QString JournalDateText(const QDateTime& when);

@@ -8,24 +8,24 @@ namespace pv {
 namespace {
 
 // True when the reminder of that generation is due today.
-bool due(GenerationKind kind, const QString& flag, float fromDay, const QDate& today,
+bool due(GenerationKind kind, bool on, float fromDay, const QDate& today,
          const GenerationMarks& marks)
 {
-    if (!Settings::isOn(flag) || today.day() < fromDay)
+    if (!on || today.day() < fromDay)
         return false;
-    return !marks(kind, QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0')),
-                  QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
+    const std::optional<Period> month = Period::of(today);
+    return month && !marks(kind, *month);
 }
 
 } // namespace
 
 GenerationMarks ReceiptDatabaseMarks()
 {
-    return [](GenerationKind kind, const QString& year, const QString& month) {
+    return [](GenerationKind kind, const Period& month) {
         DbError error;
         auto db = Database::open(ReceiptsDatabase(), &error);
         bool exists = true;
-        if (!db || !HasGenerationMark(*db, kind, year, month, &exists, &error))
+        if (!db || !HasGenerationMark(*db, kind, month, &exists, &error))
             return true;
         return exists;
     };

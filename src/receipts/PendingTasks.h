@@ -19,9 +19,8 @@ using PendingTaskSlots = std::array<QString, 16>;
 inline const QString kForecastsDueTask = QString::fromUtf8("Recettes prévisionnelles");
 inline const QString kReceiptsDueTask = QString::fromUtf8("Recettes réelles");
 
-// Whether the mark of a generation exists for a year (four digits) and month (two).
-using GenerationMarks =
-    std::function<bool(GenerationKind kind, const QString& year, const QString& month)>;
+// Whether the mark of a generation exists for a month.
+using GenerationMarks = std::function<bool(GenerationKind kind, const Period& month)>;
 // The marks of RECETTES.MDB in the data directory, opened at each question
 // (a file that cannot be read counts as marked: no reminder without it).
 GenerationMarks ReceiptDatabaseMarks();

@@ -73,54 +73,31 @@ QuittanceGap QuittanceFacts::gap() const
     return QuittanceGap::None;
 }
 
-QString QuittanceNotice(const ReportRows& rows)
+namespace {
+
+// Row after row: a quittance for each receipt that certifies something, the
+// others told in the notice.
+class QuittanceShaper : public ReportShaper
 {
-    QStringList lines;
-    int leftOut = 0;
-    for (const QVariantMap& row : rows) {
+public:
+    void add(const QVariantMap& row, QVariantList* items) override
+    {
+        ++m_rows;
         const QuittanceFacts facts = QuittanceFacts::of(row);
         const QuittanceGap gap = facts.gap();
-        if (gap == QuittanceGap::None)
-            continue;
-        if (++leftOut > kListedGaps)
-            continue;
-        if (rows.size() == 1)
-            return gapText(facts, gap, true) + kNotPrinted;
-        lines << QStringLiteral("- lot %1, %2 : %3")
-                     .arg(facts.lotCode, FrenchMonthText(facts.year, facts.month),
-                          gapText(facts, gap, false));
-    }
-    if (leftOut == 0)
-        return QString();
-    if (leftOut == 1)
-        return QString::fromUtf8("Une quittance n'est pas éditée :\n") + lines.first();
-    if (leftOut > kListedGaps)
-        lines << QStringLiteral("- et %1 autres").arg(leftOut - kListedGaps);
-    return QString::fromUtf8("%1 quittances ne sont pas éditées :\n").arg(leftOut) +
-           lines.join(u'\n');
-}
-
-const ReportDefinition& QuittanceReport()
-{
-    static const ReportDefinition report{QStringLiteral("QUITTANC.RPT"), QStringLiteral("recettes"),
-                                         QStringLiteral("code, annee, mois, cleunik"),
-                                         &ShapeQuittances, &QuittanceNotice};
-    return report;
-}
-
-QVariantMap ShapeQuittances(const ReportRows& rows)
-{
-    const QString issued = FrenchDateText(Clock::today());
-    QVariantList receipts;
-    receipts.reserve(rows.size());
-    for (const QVariantMap& row : rows) {
-        const QuittanceFacts facts = QuittanceFacts::of(row);
-        if (facts.gap() != QuittanceGap::None)
-            continue;
+        if (gap != QuittanceGap::None) {
+            if (++m_leftOut == 1)
+                m_firstGap = {facts, gap};
+            if (m_leftOut <= kListedGaps)
+                m_lines << QStringLiteral("- lot %1, %2 : %3")
+                               .arg(facts.lotCode, FrenchMonthText(facts.year, facts.month),
+                                    gapText(facts, gap, false));
+            return;
+        }
         const qint64 duty = RowCents(row, "droit_bail");
         const qint64 provisions = RowCents(row, "prov_charges");
         const qint64 misc = RowCents(row, "divers");
-        receipts << QVariantMap{
+        *items << QVariantMap{
             {QStringLiteral("numero"), row.value(QStringLiteral("cleunik")).toString()},
             {QStringLiteral("lot"), facts.lotCode},
             {QStringLiteral("bailleur"), facts.landlord},
@@ -140,10 +117,64 @@ QVariantMap ShapeQuittances(const ReportRows& rows)
             {QStringLiteral("divers"), EurosText(misc)},
             {QStringLiteral("total"), EurosText(facts.totalCents)},
             {QStringLiteral("total_lettres"), FrenchAmountWords(facts.totalCents)},
-            {QStringLiteral("date_emission"), issued},
+            {QStringLiteral("date_emission"), m_issued},
         };
     }
-    return QVariantMap{{QStringLiteral("quittances"), receipts}};
+
+    void finish(QVariantList*) override {}
+
+    QVariantMap values() const override { return {}; }
+
+    QString notice() const override
+    {
+        if (m_leftOut == 0)
+            return QString();
+        if (m_rows == 1)
+            return gapText(m_firstGap.first, m_firstGap.second, true) + kNotPrinted;
+        if (m_leftOut == 1)
+            return QString::fromUtf8("Une quittance n'est pas éditée :\n") + m_lines.first();
+        QStringList lines = m_lines;
+        if (m_leftOut > kListedGaps)
+            lines << QStringLiteral("- et %1 autres").arg(m_leftOut - kListedGaps);
+        return QString::fromUtf8("%1 quittances ne sont pas éditées :\n").arg(m_leftOut) +
+               lines.join(u'\n');
+    }
+
+private:
+    const QString m_issued = FrenchDateText(Clock::today());
+    qint64 m_rows = 0;
+    qint64 m_leftOut = 0;
+    std::pair<QuittanceFacts, QuittanceGap> m_firstGap;
+    QStringList m_lines; // the first receipts left out
+};
+
+const QString kQuittances = QStringLiteral("quittances");
+
+} // namespace
+
+QString QuittanceNotice(const ReportRows& rows)
+{
+    QuittanceShaper shaper;
+    return NoticeOfAllRows(shaper, rows);
+}
+
+const ReportDefinition& QuittanceReport()
+{
+    static const ReportDefinition report{
+        QStringLiteral("QUITTANC.RPT"),
+        QStringLiteral("recettes"),
+        QStringLiteral("code, annee, mois, cleunik"),
+        &ShapeQuittances,
+        &QuittanceNotice,
+        kQuittances,
+        [] { return std::unique_ptr<ReportShaper>(std::make_unique<QuittanceShaper>()); }};
+    return report;
+}
+
+QVariantMap ShapeQuittances(const ReportRows& rows)
+{
+    QuittanceShaper shaper;
+    return ShapeAllRows(shaper, kQuittances, rows);
 }
 
 ReportRequest ReceiptsPrinterRequest(const ReportDefinition& report, const QString& formula,
@@ -165,20 +196,21 @@ ReportRequest QuittanceRequest(qint64 receiptKey, int copies)
         copies);
 }
 
-QString MonthQuittancesFormula(int year, int month, const std::optional<QString>& lotCode)
+QString MonthQuittancesFormula(const Period& month, const std::optional<QString>& lotCode)
 {
-    const QString period =
-        QStringLiteral("{recettes.ANNEE} = %1 And {recettes.MOIS} = %2").arg(year).arg(month);
+    const QString period = QStringLiteral("{recettes.ANNEE} = %1 And {recettes.MOIS} = %2")
+                               .arg(month.year())
+                               .arg(month.month());
     if (!lotCode)
         return period;
     return LotRangeFormula(QStringLiteral("recettes"), SingleLot(*lotCode)) +
            QStringLiteral(" And ") + period;
 }
 
-ReportRequest MonthQuittancesRequest(int year, int month, const std::optional<QString>& lotCode,
+ReportRequest MonthQuittancesRequest(const Period& month, const std::optional<QString>& lotCode,
                                      int copies)
 {
-    return ReceiptsPrinterRequest(QuittanceReport(), MonthQuittancesFormula(year, month, lotCode),
+    return ReceiptsPrinterRequest(QuittanceReport(), MonthQuittancesFormula(month, lotCode),
                                   copies);
 }
 

@@ -11,6 +11,7 @@
 
 #include "browse/ReportEngine.h"
 #include "browse/SelectionFormula.h"
+#include "store/Period.h"
 
 #include <optional>
 
@@ -61,10 +62,10 @@ ReportRequest QuittanceRequest(qint64 receiptKey, int copies);
 
 // The receipts of a month: "{recettes.ANNEE} = Y And {recettes.MOIS} = M",
 // every lot; with a lot, "{recettes.CODE} in 'code' to 'code' And ..." first.
-QString MonthQuittancesFormula(int year, int month,
+QString MonthQuittancesFormula(const Period& month,
                                const std::optional<QString>& lotCode = std::nullopt);
 // Their rent receipts on RECETTES.MDB, to the printer.
-ReportRequest MonthQuittancesRequest(int year, int month, const std::optional<QString>& lotCode,
+ReportRequest MonthQuittancesRequest(const Period& month, const std::optional<QString>& lotCode,
                                      int copies);
 
 } // namespace pv

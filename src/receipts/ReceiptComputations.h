@@ -7,7 +7,7 @@
 namespace pv {
 
 // The PV.INI values the receipt computations read. The settings module fills
-// it from the in-memory settings; flags are already tested against "YES".
+// it from the in-memory settings.
 // Rates and amounts are the single-precision values held by the settings.
 struct FeeSettings
 {

@@ -10,34 +10,20 @@
 #include "receipts/ReceiptSettings.h"
 #include "store/ReferenceFiles.h"
 
+#include <tuple>
+
 namespace pv {
 
 namespace {
 
-// The row of the prepared texts: the amounts as typed, not to the cent.
+// The row of the prepared receipt.
 ReceiptRow rowOf(const PreparedReceipt& p)
 {
     const ReceiptTexts& t = p.texts;
-    return {p.lotCode,
-            t.year.trimmed().toInt(),
-            t.month.toInt(),
-            t.tenant,
-            ParseNumber(t.rent),
-            ParseNumber(t.leaseDuty),
-            ParseNumber(t.provisions),
-            ParseNumber(t.misc),
-            t.comment,
-            ParseNumber(t.tva),
-            ParseNumber(t.fees),
-            p.lot};
-}
-
-// A typed amount as it is stored: to the cent. The computations and the
-// journal lines take this value, so that an amount stored as 0 writes no
-// line and a rent stored at the floor pays the duty.
-double amountToTheCent(const QString& text)
-{
-    return RoundCents(ParseNumber(text));
+    const ReceiptMoney& a = p.amounts;
+    return {p.lotCode,         t.year.trimmed().toInt(), t.month.toInt(),         t.tenant,
+            a.rent.toDouble(), a.leaseDuty.toDouble(),   a.provisions.toDouble(), a.misc.toDouble(),
+            t.comment,         a.tva.toDouble(),         a.fees.toDouble(),       p.lot};
 }
 
 ReceiptSaveResult refused(const ReceiptCheck& check)
@@ -81,17 +67,21 @@ ReceiptCheck CheckReceiptTexts(const ReceiptTexts& t)
         return refuse(ReceiptRefusal::NotNumeric, ReceiptField::Year, kNotNumericMessage);
     if (!IsReceiptYear(t.year))
         return refuse(ReceiptRefusal::BadYear, ReceiptField::Year, kBadReceiptYear);
-    const std::pair<const QString*, ReceiptField> amounts[] = {
-        {&t.rent, ReceiptField::Rent},
-        {&t.leaseDuty, ReceiptField::LeaseDuty},
-        {&t.provisions, ReceiptField::Provisions},
-        {&t.misc, ReceiptField::Misc},
-        {&t.fees, ReceiptField::Fees},
-        {&t.tva, ReceiptField::Tva},
+    ReceiptMoney& read = check.amounts;
+    const std::tuple<const QString*, Money*, ReceiptField> amounts[] = {
+        {&t.rent, &read.rent, ReceiptField::Rent},
+        {&t.leaseDuty, &read.leaseDuty, ReceiptField::LeaseDuty},
+        {&t.provisions, &read.provisions, ReceiptField::Provisions},
+        {&t.misc, &read.misc, ReceiptField::Misc},
+        {&t.fees, &read.fees, ReceiptField::Fees},
+        {&t.tva, &read.tva, ReceiptField::Tva},
     };
-    for (const auto& [amount, field] : amounts)
-        if (!IsAmountText(*amount))
+    for (const auto& [text, amount, field] : amounts) {
+        const std::optional<Money> m = Money::fromTyped(*text);
+        if (!m)
             return refuse(ReceiptRefusal::NotNumeric, field, kNotNumericMessage);
+        *amount = *m;
+    }
     if (t.lotLine.left(4).trimmed().isEmpty())
         return refuse(ReceiptRefusal::NoLot, ReceiptField::Lot,
                       QString::fromUtf8("Choisissez d'abord un lot dans la liste"));
@@ -100,12 +90,13 @@ ReceiptCheck CheckReceiptTexts(const ReceiptTexts& t)
     return check;
 }
 
-PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const RememberedTexts& remembered,
-                               const FeeSettings& settings)
+PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const ReceiptMoney& typed,
+                               const RememberedTexts& remembered, const FeeSettings& settings)
 {
     PreparedReceipt p;
     ReceiptTexts& t = p.texts;
     t = texts;
+    p.amounts = typed;
     for (QString* amount : {&t.rent, &t.leaseDuty, &t.provisions, &t.misc, &t.fees, &t.tva})
         *amount = ToCommaText(*amount);
     t.month = QString::number(t.month.trimmed().toInt());
@@ -114,27 +105,39 @@ PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const RememberedTexts&
     p.lotCode = t.lotLine.left(4);
     p.lot = JournalLot::fromLotLine(t.lotLine);
     if (p.lotCode != remembered.lotCode || t.month != remembered.month)
-        t.tenant = LookupOccupant(p.lotCode, t.year, t.month);
+        t.tenant = LookupTypedOccupant(p.lotCode, {.year = t.year, .month = t.month});
     t.tenant = Pad(t.tenant, 30);
 
     if (t.rent != remembered.rent || t.leaseDuty != remembered.leaseDuty ||
         t.provisions != remembered.provisions || t.misc != remembered.misc) {
         p.computed = true;
-        ReceiptAmounts typed;
-        typed.rent = amountToTheCent(t.rent);
-        typed.leaseDuty = amountToTheCent(t.leaseDuty);
-        typed.provisions = amountToTheCent(t.provisions);
-        typed.misc = amountToTheCent(t.misc);
-        typed.fees = amountToTheCent(t.fees);
-        typed.tva = amountToTheCent(t.tva);
-        const ReceiptAmounts r = RunReceiptComputationForOwner(typed, p.lot.ownerCode, settings,
+        // The computation keeps its own rules (single precision) on the
+        // amounts to the cent: a rent stored at the floor pays the duty.
+        ReceiptAmounts in;
+        in.rent = typed.rent.toDouble();
+        in.leaseDuty = typed.leaseDuty.toDouble();
+        in.provisions = typed.provisions.toDouble();
+        in.misc = typed.misc.toDouble();
+        in.fees = typed.fees.toDouble();
+        in.tva = typed.tva.toDouble();
+        const ReceiptAmounts r = RunReceiptComputationForOwner(in, p.lot.ownerCode, settings,
                                                                CentsRounding::LeaseDutyFeesAndTva);
+        const auto take = [&p](double computed, Money* amount, QString* text, ReceiptField field) {
+            const std::optional<Money> m = Money::fromDouble(computed);
+            if (!m) {
+                if (p.outOfReach == ReceiptField::None)
+                    p.outOfReach = field;
+                return;
+            }
+            *amount = *m;
+            *text = FormatAmount(m->toDouble());
+        };
         if (settings.leaseDutyAuto)
-            t.leaseDuty = FormatAmount(r.leaseDuty);
-        if (settings.feesAuto || r.fees != typed.fees)
-            t.fees = FormatAmount(r.fees);
-        if (settings.tvaAuto || r.tva != typed.tva)
-            t.tva = FormatAmount(r.tva);
+            take(r.leaseDuty, &p.amounts.leaseDuty, &t.leaseDuty, ReceiptField::LeaseDuty);
+        if (settings.feesAuto || r.fees != in.fees)
+            take(r.fees, &p.amounts.fees, &t.fees, ReceiptField::Fees);
+        if (settings.tvaAuto || r.tva != in.tva)
+            take(r.tva, &p.amounts.tva, &t.tva, ReceiptField::Tva);
     }
     return p;
 }
@@ -165,7 +168,8 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
                               const ReceiptTexts& texts, const RememberedTexts& remembered,
                               const ReceiptRules& rules)
 {
-    if (const ReceiptCheck check = CheckReceiptTexts(texts); !check.ok())
+    const ReceiptCheck check = CheckReceiptTexts(texts);
+    if (!check.ok())
         return refused(check);
 
     // The one time of the save, on every line it writes.
@@ -182,11 +186,11 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
             storedHeader = StoredReceiptHeader(*stored);
             storedAmounts = StoredReceiptAmounts(*stored);
         }
-        result.prepared = PrepareReceipt(texts, remembered, rules.fees);
+        result.prepared = PrepareReceipt(texts, check.amounts, remembered, rules.fees);
         // A computed amount may be out of reach too (an extreme rate): refused like a typed one.
-        if (const ReceiptCheck computed = CheckReceiptTexts(p.texts); !computed.ok()) {
-            computedRefusal = computed;
-            return computed.message;
+        if (p.outOfReach != ReceiptField::None) {
+            computedRefusal = {ReceiptRefusal::NotNumeric, p.outOfReach, kNotNumericMessage, {}};
+            return computedRefusal->message;
         }
         return QString();
     };
@@ -205,9 +209,8 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
     };
     const auto payments = [&](qint64 key, DbError* error) {
         const JournalHeader header{p.lotCode, p.texts.year, p.texts.month, p.texts.tenant};
-        const JournalAmounts amounts{
-            amountToTheCent(p.texts.rent), amountToTheCent(p.texts.leaseDuty),
-            amountToTheCent(p.texts.provisions), amountToTheCent(p.texts.misc)};
+        const JournalAmounts amounts{p.amounts.rent.toDouble(), p.amounts.leaseDuty.toDouble(),
+                                     p.amounts.provisions.toDouble(), p.amounts.misc.toDouble()};
         return WriteJournalLines(*journal, PaymentLines(header, amounts, key, p.lot, date), error);
     };
 

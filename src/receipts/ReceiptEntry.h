@@ -4,6 +4,7 @@
 // the `recettes` row and its journal lines, all in one transaction; and the
 // deletion of a receipt from the grid.
 
+#include "base/Money.h"
 #include "base/SaveOutcome.h"
 #include "entries/EntryRows.h"
 #include "receipts/Journal.h"
@@ -59,11 +60,19 @@ enum class ReceiptRefusal {
 };
 // The box of the form a refusal points at, so that the form can take the user there.
 enum class ReceiptField { None, Lot, Year, Rent, LeaseDuty, Provisions, Misc, Fees, Tva, Comment };
+
+// The six amounts of a receipt, to the cent.
+struct ReceiptMoney
+{
+    Money rent, leaseDuty, provisions, misc, fees, tva;
+};
+
 struct ReceiptCheck
 {
     ReceiptRefusal refusal = ReceiptRefusal::None;
     ReceiptField field = ReceiptField::None; // the first box at fault
     QString message;
+    ReceiptMoney amounts; // each amount box read once; all of them when ok()
     bool ok() const { return refusal == ReceiptRefusal::None; }
 };
 inline const QString kBadReceiptYear = QString::fromUtf8("L'année est incorrecte");
@@ -74,16 +83,20 @@ ReceiptCheck CheckReceiptTexts(const ReceiptTexts& texts);
 // The form's texts as they are stored, with the lot and owner fields.
 struct PreparedReceipt
 {
-    ReceiptTexts texts;
+    ReceiptTexts texts;   // as the form shows them again
+    ReceiptMoney amounts; // what is stored and paid: as typed, or computed
     QString lotCode;
     JournalLot lot;
     bool computed = false; // the receipt computation ran
+    // The first computed amount that no amount field holds (an extreme rate).
+    ReceiptField outOfReach = ReceiptField::None;
 };
 // Amount texts in comma form, month without leading zero, blank comment made
 // one blank, tenant looked up again when the lot or month changed, and the
-// receipt computation when one of the four amounts changed.
-PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const RememberedTexts& remembered,
-                               const FeeSettings& settings);
+// receipt computation when one of the four amount texts changed. `typed` are
+// the amounts CheckReceiptTexts read from the same texts.
+PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const ReceiptMoney& typed,
+                               const RememberedTexts& remembered, const FeeSettings& settings);
 
 // A stored receipt as the modification form shows it.
 struct StoredReceipt

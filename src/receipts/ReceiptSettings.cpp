@@ -5,19 +5,19 @@ namespace pv {
 FeeSettings FeeSettingsFrom(const Settings& s)
 {
     FeeSettings f;
-    f.leaseDutyAuto = Settings::isOn(s.droitBailAuto);
+    f.leaseDutyAuto = s.droitBailAuto;
     f.leaseDutyRate = s.droitBailTaux;
     f.leaseDutyFloor = s.droitBailPlancher;
-    f.feesAuto = Settings::isOn(s.honoAuto);
+    f.feesAuto = s.honoAuto;
     f.feeRate = s.honoTaux;
-    f.feeOnRent = Settings::isOn(s.honoLoyer);
-    f.feeOnLeaseDuty = Settings::isOn(s.honoDroitBail);
-    f.feeOnProvisions = Settings::isOn(s.honoProvCharges);
-    f.feeOnMiscPositive = Settings::isOn(s.honoDivers);
-    f.feeOnMiscNegative = Settings::isOn(s.honoDiversNeg);
-    f.tvaAuto = Settings::isOn(s.tvaAuto);
+    f.feeOnRent = s.honoLoyer;
+    f.feeOnLeaseDuty = s.honoDroitBail;
+    f.feeOnProvisions = s.honoProvCharges;
+    f.feeOnMiscPositive = s.honoDivers;
+    f.feeOnMiscNegative = s.honoDiversNeg;
+    f.tvaAuto = s.tvaAuto;
     f.tvaRate = s.tvaTaux;
-    f.negativeFees = Settings::isOn(s.honoTvaNeg);
+    f.negativeFees = s.honoTvaNeg;
     return f;
 }
 

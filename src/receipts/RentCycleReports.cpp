@@ -5,27 +5,11 @@
 #include "browse/SelectionFormula.h"
 #include "receipts/QuittanceReport.h"
 
+#include <utility>
+
 namespace pv {
 
 namespace {
-
-// The rows of one tenant: consecutive rows of the same lot and name, as the
-// reports' order brings them.
-QList<ReportRows> byTenant(const ReportRows& rows)
-{
-    QList<ReportRows> tenants;
-    QString lot, name;
-    for (const QVariantMap& row : rows) {
-        const QString rowLot = RowText(row, "code"), rowName = RowText(row, "nomlocat");
-        if (tenants.isEmpty() || rowLot != lot || rowName != name) {
-            tenants.append(ReportRows());
-            lot = rowLot;
-            name = rowName;
-        }
-        tenants.last().append(row);
-    }
-    return tenants;
-}
 
 // Landlord, tenant and lot, from the first line of the tenant.
 QVariantMap parties(const QVariantMap& first)
@@ -55,98 +39,202 @@ QString dueName(const QString& letter)
 
 } // namespace
 
+namespace {
+
+// Items of consecutive rows with the same key, as the report's order brings
+// them: each ends where the next begins.
+class GroupShaper : public ReportShaper
+{
+public:
+    void add(const QVariantMap& row, QVariantList* items) override
+    {
+        QStringList key = keyOf(row);
+        if (m_open && key != m_key) {
+            *items << close();
+            m_open = false;
+        }
+        if (!m_open) {
+            m_key = std::move(key);
+            m_open = true;
+            begin(row);
+        }
+        line(row);
+    }
+
+    void finish(QVariantList* items) override
+    {
+        if (m_open)
+            *items << close();
+        m_open = false;
+    }
+
+protected:
+    virtual QStringList keyOf(const QVariantMap& row) const = 0;
+    virtual void begin(const QVariantMap& first) = 0;
+    virtual void line(const QVariantMap& row) = 0;
+    virtual QVariantMap close() = 0;
+
+    const QString m_issued = FrenchDateText(Clock::today());
+
+private:
+    QStringList m_key;
+    bool m_open = false;
+};
+
+// Lot and name.
+QStringList tenantKey(const QVariantMap& row)
+{
+    return {RowText(row, "code"), RowText(row, "nomlocat")};
+}
+
+// A letter per tenant and month: a tenant's lines of several months (a
+// selection wider than one month) each get their own letter.
+class ForecastLetterShaper : public GroupShaper
+{
+public:
+    QVariantMap values() const override { return {}; }
+
+protected:
+    QStringList keyOf(const QVariantMap& row) const override
+    {
+        return tenantKey(row) << QString::number(row.value(QStringLiteral("annee")).toInt() * 100 +
+                                                 row.value(QStringLiteral("mois")).toInt());
+    }
+
+    void begin(const QVariantMap& first) override
+    {
+        m_letter = parties(first);
+        m_year = first.value(QStringLiteral("annee")).toInt();
+        m_month = first.value(QStringLiteral("mois")).toInt();
+        m_total = 0;
+        m_dues.clear();
+    }
+
+    void line(const QVariantMap& row) override
+    {
+        const qint64 cents = RowCents(row, "appel");
+        m_total += cents;
+        m_dues << QVariantMap{{QStringLiteral("nature"), dueName(RowText(row, "type2"))},
+                              {QStringLiteral("libelle"), RowText(row, "libelle")},
+                              {QStringLiteral("montant"), EurosText(cents)}};
+    }
+
+    QVariantMap close() override
+    {
+        m_letter.insert(QStringLiteral("mois"), FrenchMonthText(m_year, m_month));
+        m_letter.insert(QStringLiteral("periode"), FrenchPeriodText(m_year, m_month));
+        m_letter.insert(QStringLiteral("sommes"), m_dues);
+        m_letter.insert(QStringLiteral("total"), EurosText(m_total));
+        m_letter.insert(QStringLiteral("date_emission"), m_issued);
+        m_dues.clear();
+        return std::exchange(m_letter, QVariantMap());
+    }
+
+private:
+    QVariantMap m_letter;
+    int m_year = 0, m_month = 0;
+    qint64 m_total = 0;
+    QVariantList m_dues;
+};
+
+// A statement per tenant: the lines, their totals and the balance.
+class AccountStatementShaper : public GroupShaper
+{
+public:
+    QVariantMap values() const override
+    {
+        return {{QStringLiteral("vide"), m_statements == 0},
+                {QStringLiteral("date_emission"), m_issued}};
+    }
+
+protected:
+    QStringList keyOf(const QVariantMap& row) const override { return tenantKey(row); }
+
+    void begin(const QVariantMap& first) override
+    {
+        m_statement = parties(first);
+        m_due = m_received = 0;
+        m_lines.clear();
+    }
+
+    void line(const QVariantMap& row) override
+    {
+        const qint64 d = RowCents(row, "appel"), r = RowCents(row, "encaissement");
+        m_due += d;
+        m_received += r;
+        const int year = row.value(QStringLiteral("annee")).toInt();
+        const int month = row.value(QStringLiteral("mois")).toInt();
+        m_lines << QVariantMap{
+            {QStringLiteral("periode"),
+             QStringLiteral("%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(year)},
+            {QStringLiteral("date"), RowText(row, "date").left(10)},
+            {QStringLiteral("libelle"), RowText(row, "libelle")},
+            {QStringLiteral("prevu"), d != 0 ? EurosText(d) : QString()},
+            {QStringLiteral("recu"), r != 0 ? EurosText(r) : QString()},
+        };
+    }
+
+    QVariantMap close() override
+    {
+        ++m_statements;
+        m_statement.insert(QStringLiteral("lignes"), m_lines);
+        m_statement.insert(QStringLiteral("total_prevu"), EurosText(m_due));
+        m_statement.insert(QStringLiteral("total_recu"), EurosText(m_received));
+        m_statement.insert(QStringLiteral("solde"), EurosText(m_received - m_due));
+        m_statement.insert(QStringLiteral("debiteur"), m_received < m_due);
+        m_statement.insert(QStringLiteral("date_emission"), m_issued);
+        m_lines.clear();
+        return std::exchange(m_statement, QVariantMap());
+    }
+
+private:
+    QVariantMap m_statement;
+    qint64 m_due = 0, m_received = 0;
+    QVariantList m_lines;
+    qint64 m_statements = 0;
+};
+
+const QString kLetters = QStringLiteral("lettres");
+const QString kStatements = QStringLiteral("releves");
+
+} // namespace
+
 const ReportDefinition& ForecastLetterReport()
 {
-    static const ReportDefinition report{QStringLiteral("APPEL.RPT"), QStringLiteral("journal"),
-                                         QStringLiteral("code, nomlocat, annee, mois, cleunik"),
-                                         &ShapeForecastLetters};
+    static const ReportDefinition report{
+        QStringLiteral("APPEL.RPT"),
+        QStringLiteral("journal"),
+        QStringLiteral("code, nomlocat, annee, mois, cleunik"),
+        &ShapeForecastLetters,
+        nullptr,
+        kLetters,
+        [] { return std::unique_ptr<ReportShaper>(std::make_unique<ForecastLetterShaper>()); }};
     return report;
 }
 
 QVariantMap ShapeForecastLetters(const ReportRows& rows)
 {
-    const QString issued = FrenchDateText(Clock::today());
-    QVariantList letters;
-    for (const ReportRows& tenant : byTenant(rows)) {
-        // A tenant's lines of several months (a selection wider than one
-        // month) each get their own letter.
-        QList<ReportRows> months;
-        for (const QVariantMap& row : tenant) {
-            const auto period = [](const QVariantMap& r) {
-                return r.value(QStringLiteral("annee")).toInt() * 100 +
-                       r.value(QStringLiteral("mois")).toInt();
-            };
-            if (months.isEmpty() || period(months.last().first()) != period(row))
-                months.append(ReportRows());
-            months.last().append(row);
-        }
-        for (const ReportRows& month : months) {
-            QVariantMap letter = parties(month.first());
-            const int year = month.first().value(QStringLiteral("annee")).toInt();
-            const int m = month.first().value(QStringLiteral("mois")).toInt();
-            qint64 total = 0;
-            QVariantList dues;
-            for (const QVariantMap& row : month) {
-                const qint64 cents = RowCents(row, "appel");
-                total += cents;
-                dues << QVariantMap{{QStringLiteral("nature"), dueName(RowText(row, "type2"))},
-                                    {QStringLiteral("libelle"), RowText(row, "libelle")},
-                                    {QStringLiteral("montant"), EurosText(cents)}};
-            }
-            letter.insert(QStringLiteral("mois"), FrenchMonthText(year, m));
-            letter.insert(QStringLiteral("periode"), FrenchPeriodText(year, m));
-            letter.insert(QStringLiteral("sommes"), dues);
-            letter.insert(QStringLiteral("total"), EurosText(total));
-            letter.insert(QStringLiteral("date_emission"), issued);
-            letters << letter;
-        }
-    }
-    return {{QStringLiteral("lettres"), letters}};
+    ForecastLetterShaper shaper;
+    return ShapeAllRows(shaper, kLetters, rows);
 }
 
 const ReportDefinition& AccountStatementReport()
 {
     static const ReportDefinition report{
-        QStringLiteral("COMPTE.RPT"), QStringLiteral("journal"),
+        QStringLiteral("COMPTE.RPT"),
+        QStringLiteral("journal"),
         QStringLiteral("code, nomlocat, annee, mois, type1, type2, cleunik"),
-        &ShapeAccountStatements};
+        &ShapeAccountStatements,
+        nullptr,
+        kStatements,
+        [] { return std::unique_ptr<ReportShaper>(std::make_unique<AccountStatementShaper>()); }};
     return report;
 }
 
 QVariantMap ShapeAccountStatements(const ReportRows& rows)
 {
-    const QString issued = FrenchDateText(Clock::today());
-    QVariantList statements;
-    for (const ReportRows& tenant : byTenant(rows)) {
-        QVariantMap statement = parties(tenant.first());
-        qint64 due = 0, received = 0;
-        QVariantList lines;
-        for (const QVariantMap& row : tenant) {
-            const qint64 d = RowCents(row, "appel"), r = RowCents(row, "encaissement");
-            due += d;
-            received += r;
-            const int year = row.value(QStringLiteral("annee")).toInt();
-            const int month = row.value(QStringLiteral("mois")).toInt();
-            lines << QVariantMap{
-                {QStringLiteral("periode"),
-                 QStringLiteral("%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(year)},
-                {QStringLiteral("date"), RowText(row, "date").left(10)},
-                {QStringLiteral("libelle"), RowText(row, "libelle")},
-                {QStringLiteral("prevu"), d != 0 ? EurosText(d) : QString()},
-                {QStringLiteral("recu"), r != 0 ? EurosText(r) : QString()},
-            };
-        }
-        statement.insert(QStringLiteral("lignes"), lines);
-        statement.insert(QStringLiteral("total_prevu"), EurosText(due));
-        statement.insert(QStringLiteral("total_recu"), EurosText(received));
-        statement.insert(QStringLiteral("solde"), EurosText(received - due));
-        statement.insert(QStringLiteral("debiteur"), received < due);
-        statement.insert(QStringLiteral("date_emission"), issued);
-        statements << statement;
-    }
-    return {{QStringLiteral("releves"), statements},
-            {QStringLiteral("vide"), statements.isEmpty()},
-            {QStringLiteral("date_emission"), issued}};
+    AccountStatementShaper shaper;
+    return ShapeAllRows(shaper, kStatements, rows);
 }
 
 ReportRequest AccountStatementRequest(const QString& lotCode, const QString& tenant30)

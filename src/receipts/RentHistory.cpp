@@ -34,13 +34,18 @@ bool IsYearText(const QString& year)
     return y && *y >= 1980;
 }
 
-QString RentRowRefusal(const QString& month, const QString& year)
+std::optional<Period> RentRowPeriod(const RentRowTexts& texts, QString* refusal)
 {
-    if (!IsMonthText(month))
-        return kRentMonthRefused;
-    if (!IsYearText(year))
-        return kRentYearRefused;
-    return QString();
+    const auto refuse = [refusal](const QString& why) {
+        if (refusal)
+            *refusal = why;
+        return std::nullopt;
+    };
+    if (!IsMonthText(texts.month))
+        return refuse(kRentMonthRefused);
+    if (!IsYearText(texts.year))
+        return refuse(kRentYearRefused);
+    return Period::of(*wholeNumber(texts.year, 4), *wholeNumber(texts.month, 2));
 }
 
 double RentAmountCell(const QString& text)
@@ -48,16 +53,16 @@ double RentAmountCell(const QString& text)
     return text.trimmed().isEmpty() ? 0.0 : ParseNumber(text);
 }
 
-CompletedRentRow CompleteRentRow(const RentRowTexts& texts, const QString& lotCode,
-                                 const QString& tenantLine, const FeeSettings& fees,
-                                 const QDateTime& now)
+CompletedRentRow CompleteRentRow(const RentRowTexts& texts, const Period& period,
+                                 const QString& lotCode, const QString& tenantLine,
+                                 const FeeSettings& fees, const QDateTime& now)
 {
     CompletedRentRow r;
     r.code = lotCode.left(4).trimmed();
     r.nomlocat = ChoiceLineTenant(tenantLine);
     r.month = texts.month.trimmed();
     r.year = texts.year.trimmed();
-    r.dateAppli = PeriodYearText(r.year) + PeriodMonthText(r.month);
+    r.dateAppli = period.key();
     r.datemaj = JournalDateText(now);
     r.rent = RentAmountCell(texts.rent);
     r.leaseDuty =
@@ -71,9 +76,11 @@ RowOutcome SaveRentRow(Database& db, std::optional<qint64> key, const QString& l
                        const QString& tenantLine, const RentRowTexts& texts,
                        const FeeSettings& fees, const QDateTime& now)
 {
-    if (const QString refusal = RentRowRefusal(texts.month, texts.year); !refusal.isEmpty())
+    QString refusal;
+    const std::optional<Period> period = RentRowPeriod(texts, &refusal);
+    if (!period)
         return RowOutcome::refused(refusal);
-    const CompletedRentRow row = CompleteRentRow(texts, lotCode, tenantLine, fees, now);
+    const CompletedRentRow row = CompleteRentRow(texts, *period, lotCode, tenantLine, fees, now);
     return WriteRow(db, QStringLiteral("appel"), key, {}, [&row](Recordset& rs, DbError* error) {
         return SetFields(rs,
                          {{"code", row.code},

@@ -7,6 +7,7 @@
 #include "entries/RowWrites.h"
 #include "receipts/ReceiptComputations.h"
 #include "store/Database.h"
+#include "store/Period.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,20 +26,21 @@ inline const QString kRentYearRefused = QString::fromUtf8("L'année est incorrec
 bool IsMonthText(const QString& month);
 bool IsYearText(const QString& year);
 
-// The check of a row before it is written: the month (whole number 1 to 12)
-// first, then the year (whole number from 1980, at most four digits). Empty
-// when the row may be written.
-QString RentRowRefusal(const QString& month, const QString& year);
-
 // An amount cell as stored: the typed number, comma or point; empty gives 0.
 double RentAmountCell(const QString& text);
 
-// What the user types in a row.
+// What the user types in a row, in the order of the grid.
 struct RentRowTexts
 {
     QString month, year;
     QString rent, leaseDuty, provisions, misc;
 };
+
+// The check of a row before it is written: the month (whole number 1 to 12)
+// first, then the year (whole number from 1980, at most four digits). The
+// application month, or nothing when the row may not be written and
+// `refusal` says why.
+std::optional<Period> RentRowPeriod(const RentRowTexts& texts, QString* refusal);
 
 // A row completed with the columns the program fills.
 struct CompletedRentRow
@@ -50,11 +52,11 @@ struct CompletedRentRow
     QString datemaj;     // now
     double rent = 0, leaseDuty = 0, provisions = 0, misc = 0;
 };
-// With the lease-duty switch on, the lease duty of the rent replaces the typed
-// one, unrounded.
-CompletedRentRow CompleteRentRow(const RentRowTexts& texts, const QString& lotCode,
-                                 const QString& tenantLine, const FeeSettings& fees,
-                                 const QDateTime& now);
+// `period` is the one RentRowPeriod made of the texts. With the lease-duty
+// switch on, the lease duty of the rent replaces the typed one, unrounded.
+CompletedRentRow CompleteRentRow(const RentRowTexts& texts, const Period& period,
+                                 const QString& lotCode, const QString& tenantLine,
+                                 const FeeSettings& fees, const QDateTime& now);
 
 // Stores a new row (no `key`) or changes the stored one, in one transaction.
 // A refused or failed row leaves the stored row as it was.

@@ -89,13 +89,12 @@ OwnerLookup ReferenceFileLookups::owner(const QString& ownerCode) const
     return r;
 }
 
-QString ReferenceFileLookups::occupant(const QString& lotCode, const QString& year,
-                                       const QString& month) const
+QString ReferenceFileLookups::occupant(const QString& lotCode, const Period& period) const
 {
-    const QString period = PeriodText(year, month);
+    const QString month = period.recordText();
     for (int i : m_tenanciesByLot.value(Pad(lotCode, 4))) {
         const QString& line = m_tenancyLines[i];
-        if (Columns(line, 37, 7) <= period && Columns(line, 45, 7) >= period &&
+        if (Columns(line, 37, 7) <= month && Columns(line, 45, 7) >= month &&
             !isBlank(Columns(line, 6, 30)))
             return Pad(Columns(line, 6, 30), 30);
     }

@@ -1,10 +1,11 @@
 #pragma once
 
 // The reference records a rent-cycle run needs: lot, owner, occupant at a
-// period and special fee rate. A run reads each reference file once into
+// month and special fee rate. A run reads each reference file once into
 // memory and answers every row from there.
 
 #include "receipts/Journal.h"
+#include "store/Period.h"
 #include "store/ReferenceFiles.h"
 
 #include <QHash>
@@ -23,8 +24,7 @@ public:
     // As LookupOwner: the first record of the code whose name is not blank.
     virtual OwnerLookup owner(const QString& ownerCode) const = 0;
     // As LookupOccupant: the 30-character name, or 30 blanks.
-    virtual QString occupant(const QString& lotCode, const QString& year,
-                             const QString& month) const = 0;
+    virtual QString occupant(const QString& lotCode, const Period& period) const = 0;
     // As LookupSpecialRate: the owner's record as read, or "" when none.
     virtual QString specialRate(const QString& ownerCode) const = 0;
 
@@ -45,8 +45,7 @@ public:
 
     LotLookup lot(const QString& lotCode) const override;
     OwnerLookup owner(const QString& ownerCode) const override;
-    QString occupant(const QString& lotCode, const QString& year,
-                     const QString& month) const override;
+    QString occupant(const QString& lotCode, const Period& period) const override;
     QString specialRate(const QString& ownerCode) const override;
 
     // LOCATAIR.DTA as read, in file order.

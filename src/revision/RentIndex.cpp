@@ -41,7 +41,8 @@ std::optional<QDate> ParsePublicationDate(const QString& typed, const Quarter& q
         return std::nullopt;
     }
     // An index is published once its quarter is over.
-    if (date <= quarter.lastMonth().plusMonths(1).firstDay().addDays(-1)) {
+    const std::optional<Period> last = quarter.lastMonth();
+    if (last && date <= last->plusMonths(1).firstDay().addDays(-1)) {
         SetError(error, QString::fromUtf8("La date de publication du %1 (%2) doit suivre la "
                                           "fin du trimestre")
                             .arg(quarter.text(), date.toString(QStringLiteral("dd/MM/yyyy"))));
@@ -108,8 +109,11 @@ QDate IndexTable::publicationDate(const Quarter& quarter) const
 Quarter IndexTable::lastPublishedOn(const QDate& date) const
 {
     // The quarter that ended last before `date`, then back while not published.
-    const YearMonth month = YearMonth::of(date).plusMonths(-3);
-    Quarter q{month.year, (month.month + 2) / 3};
+    const std::optional<Period> at = Period::of(date);
+    if (!at)
+        return {kRevisionFirstYear - 1, 4}; // before every index
+    const Period month = at->plusMonths(-3);
+    Quarter q{month.year(), (month.month() + 2) / 3};
     while (q.year >= kRevisionFirstYear && publicationDate(q) > date)
         q = q.number > 1 ? Quarter{q.year, q.number - 1} : Quarter{q.year - 1, 4};
     return q;

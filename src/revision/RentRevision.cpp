@@ -110,28 +110,22 @@ std::optional<EnergyClass> ParseEnergyClass(const QString& text, QString* error)
     return std::nullopt;
 }
 
-int DefaultRevisionMonth(const YearMonth& entry)
+int DefaultRevisionMonth(const Period& entry)
 {
-    return entry.month;
+    return entry.month();
 }
 
-Quarter DefaultReferenceQuarter(const IndexTable& table, const YearMonth& entry)
+Quarter DefaultReferenceQuarter(const IndexTable& table, const Period& entry)
 {
     return table.lastPublishedOn(entry.firstDay());
 }
 
-RevisionTerms DefaultRevisionTerms(const IndexTable& table, const YearMonth& entry)
+RevisionTerms DefaultRevisionTerms(const IndexTable& table, const Period& entry)
 {
     RevisionTerms terms;
     terms.revisionMonth = DefaultRevisionMonth(entry);
     terms.referenceQuarter = DefaultReferenceQuarter(table, entry);
     return terms;
-}
-
-bool TenancyKey::sameAs(const TenancyKey& other) const
-{
-    return lotCode.trimmed() == other.lotCode.trimmed() &&
-           tenantName.trimmed() == other.tenantName.trimmed();
 }
 
 std::optional<Tenancy> ReadTenancy(const TenancyKey& key, const QString& entry, const QString& exit,
@@ -140,10 +134,8 @@ std::optional<Tenancy> ReadTenancy(const TenancyKey& key, const QString& entry, 
     static const QRegularExpression period(QStringLiteral("^[0-9]{4}/[0-9]{2}$"));
     const QString entryText = entry.trimmed();
     const QString exitText = exit.trimmed();
-    Tenancy tenancy;
-    tenancy.key = key;
-    const std::optional<YearMonth> in =
-        period.match(entryText).hasMatch() ? ParseYearMonth(entryText, nullptr) : std::nullopt;
+    const std::optional<Period> in =
+        period.match(entryText).hasMatch() ? ParseRevisionPeriod(entryText, nullptr) : std::nullopt;
     if (!in) {
         if (error)
             *error = QString::fromUtf8("La date d'entrée « %1 » doit s'écrire AAAA/MM "
@@ -151,11 +143,11 @@ std::optional<Tenancy> ReadTenancy(const TenancyKey& key, const QString& entry, 
                          .arg(entryText);
         return std::nullopt;
     }
-    tenancy.entry = *in;
+    Tenancy tenancy{key, *in, std::nullopt};
     if (exitText == QStringLiteral("9999/99"))
         return tenancy;
     tenancy.exit =
-        period.match(exitText).hasMatch() ? ParseYearMonth(exitText, nullptr) : std::nullopt;
+        period.match(exitText).hasMatch() ? ParseRevisionPeriod(exitText, nullptr) : std::nullopt;
     if (!tenancy.exit) {
         if (error)
             *error = QString::fromUtf8("La date de sortie « %1 » doit s'écrire AAAA/MM, "
@@ -169,23 +161,23 @@ std::optional<Tenancy> ReadTenancy(const TenancyKey& key, const QString& entry, 
 bool RevisedFor(const QList<RevisionRecord>& done, const TenancyKey& tenancy, int year)
 {
     return std::any_of(done.begin(), done.end(), [&](const RevisionRecord& r) {
-        return r.year == year && r.tenancy.sameAs(tenancy);
+        return r.year == year && r.tenancy == tenancy;
     });
 }
 
-DueState RevisionDueState(const Tenancy& tenancy, const RevisionTerms& terms,
-                          const YearMonth& shown, const QList<RevisionRecord>& done)
+DueState RevisionDueState(const Tenancy& tenancy, const RevisionTerms& terms, const Period& shown,
+                          const QList<RevisionRecord>& done)
 {
     if (!terms.revisionClause)
         return DueState::NoClause;
-    if (shown.month != terms.revisionMonth)
+    if (shown.month() != terms.revisionMonth)
         return DueState::OtherMonth;
     if (tenancy.exit && *tenancy.exit < shown)
         return DueState::Left;
     // Once a year: the rent set at entry stands for a year at least.
     if (shown < tenancy.entry.plusMonths(12))
         return DueState::FirstYear;
-    if (RevisedFor(done, tenancy.key, shown.year))
+    if (RevisedFor(done, tenancy.key, shown.year()))
         return DueState::AlreadyRevised;
     return DueState::Due;
 }
@@ -211,7 +203,7 @@ std::optional<RevisionRecord> RevisionResult::record(const TenancyKey& tenancy,
         return std::nullopt;
     RevisionRecord r;
     r.tenancy = tenancy;
-    r.year = revisionMonth.year;
+    r.year = revisionMonth->year();
     r.effectiveMonth = effectiveMonth;
     r.oldRentCents = oldRentCents;
     r.newRentCents = newRentCents;
@@ -230,13 +222,13 @@ RevisionResult ComputeRevision(const RevisionRequest& request, const IndexTable&
 {
     const RevisionTerms& terms = request.terms;
     RevisionResult result;
-    result.revisionMonth = {request.year, terms.revisionMonth};
+    if (request.year >= kRevisionFirstYear && request.year <= kRevisionLastYear)
+        result.revisionMonth = Period::of(request.year, terms.revisionMonth);
     result.effectiveMonth = result.revisionMonth;
     result.oldRentCents = request.currentRentCents;
     result.newRentCents = request.currentRentCents;
-    const QDate revisionDate = result.revisionMonth.firstDay();
 
-    if (!result.revisionMonth.isValid()) {
+    if (!result.revisionMonth) {
         result.status = RevisionStatus::Incomplete;
         result.refusal =
             terms.revisionMonth < 1 || terms.revisionMonth > 12
@@ -249,6 +241,8 @@ RevisionResult ComputeRevision(const RevisionRequest& request, const IndexTable&
                       .arg(kRevisionLastYear);
         return result;
     }
+    const Period revisionMonth = *result.revisionMonth;
+    const QDate revisionDate = revisionMonth.firstDay();
     if (terms.referenceQuarter.number < 1 || terms.referenceQuarter.number > 4) {
         result.status = RevisionStatus::Incomplete;
         result.refusal = QString::fromUtf8("Le trimestre de référence du bail n'est pas renseigné");
@@ -267,13 +261,15 @@ RevisionResult ComputeRevision(const RevisionRequest& request, const IndexTable&
         return result;
     }
     // Claimed late, the new rent acts from the month of the claim, never before.
-    result.effectiveMonth = std::max(result.revisionMonth, YearMonth::of(request.claimDate));
-    result.late = result.effectiveMonth > result.revisionMonth;
-    if (request.tenancyExit && *request.tenancyExit < result.effectiveMonth) {
+    const Period effectiveMonth =
+        std::max(revisionMonth, Period::of(request.claimDate).value_or(revisionMonth));
+    result.effectiveMonth = effectiveMonth;
+    result.late = effectiveMonth > revisionMonth;
+    if (request.tenancyExit && *request.tenancyExit < effectiveMonth) {
         result.status = RevisionStatus::Ended;
         result.refusal = QString::fromUtf8("Le bail a pris fin en %1, avant la prise d'effet "
                                            "de la révision (%2)")
-                             .arg(request.tenancyExit->text(), result.effectiveMonth.text());
+                             .arg(request.tenancyExit->text(), effectiveMonth.text());
         return result;
     }
 
@@ -292,7 +288,7 @@ RevisionResult ComputeRevision(const RevisionRequest& request, const IndexTable&
 
     const qint64 current = request.currentRentCents;
     qint64 revised = DivideRounded(current * result.newIndex, result.oldIndex);
-    const QDate effect = result.effectiveMonth.firstDay();
+    const QDate effect = effectiveMonth.firstDay();
     if (revised > current) {
         if (const EnergyBan* ban = BanFor(law, terms.energyClass, terms.overseas, effect)) {
             result.status = RevisionStatus::Refused;
@@ -329,7 +325,7 @@ RevisionResult ComputeRevision(const RevisionRequest& request, const IndexTable&
         result.notes << QString::fromUtf8("Révision demandée après le mois de révision : le "
                                           "nouveau loyer s'applique à partir de %1, sans rappel "
                                           "des mois passés")
-                            .arg(result.effectiveMonth.text());
+                            .arg(effectiveMonth.text());
     if (result.decrease)
         result.notes << QString::fromUtf8("L'indice a baissé : le loyer diminue de %1 à %2")
                             .arg(CentsText(current), CentsText(revised));
@@ -339,11 +335,6 @@ RevisionResult ComputeRevision(const RevisionRequest& request, const IndexTable&
 qint64 RentCents(float stored)
 {
     return qRound64(RoundSingleCents(stored) * 100);
-}
-
-QString CentsText(qint64 cents)
-{
-    return FormatCurrency(static_cast<double>(cents) / 100);
 }
 
 } // namespace pv

@@ -10,6 +10,7 @@
 
 #include "revision/RentIndex.h"
 #include "revision/RevisionPeriods.h"
+#include "store/TenancyKey.h"
 
 #include <QDate>
 #include <QList>
@@ -45,24 +46,15 @@ struct RevisionTerms
 // month, on the last quarter published on the first day of that month (a
 // lease is signed by the time the tenant enters), with a revision clause,
 // energy class unknown, in metropolitan France.
-int DefaultRevisionMonth(const YearMonth& entry);
-Quarter DefaultReferenceQuarter(const IndexTable& table, const YearMonth& entry);
-RevisionTerms DefaultRevisionTerms(const IndexTable& table, const YearMonth& entry);
-
-// A tenant of a lot, as the program names one: the lot code and the
-// 30-character name (compared without surrounding blanks).
-struct TenancyKey
-{
-    QString lotCode;
-    QString tenantName;
-    bool sameAs(const TenancyKey& other) const;
-};
+int DefaultRevisionMonth(const Period& entry);
+Quarter DefaultReferenceQuarter(const IndexTable& table, const Period& entry);
+RevisionTerms DefaultRevisionTerms(const IndexTable& table, const Period& entry);
 
 struct Tenancy
 {
     TenancyKey key;
-    YearMonth entry;
-    std::optional<YearMonth> exit; // none while the departure is not known
+    Period entry;
+    std::optional<Period> exit; // none while the departure is not known
 };
 
 // A tenancy from its record's periods, "AAAA/MM" ("9999/99": exit not
@@ -81,8 +73,8 @@ enum class RevisionLimit {
 struct RevisionRecord
 {
     TenancyKey tenancy;
-    int year = 0;             // the year whose revision it is
-    YearMonth effectiveMonth; // the first month of the new rent
+    int year = 0;                         // the year whose revision it is
+    std::optional<Period> effectiveMonth; // the first month of the new rent
     qint64 oldRentCents = 0;
     qint64 newRentCents = 0;
     Quarter oldQuarter, newQuarter;
@@ -107,8 +99,8 @@ enum class DueState {
 // Whether the tenancy's revision is due in the month `shown`: revision month,
 // clause, tenant present in that month and entered at least a year before,
 // not revised yet for that year.
-DueState RevisionDueState(const Tenancy& tenancy, const RevisionTerms& terms,
-                          const YearMonth& shown, const QList<RevisionRecord>& done);
+DueState RevisionDueState(const Tenancy& tenancy, const RevisionTerms& terms, const Period& shown,
+                          const QList<RevisionRecord>& done);
 
 // The limits the law puts on revisions. Passed to the computation, so that a
 // new law is a new row.
@@ -143,7 +135,7 @@ struct RevisionRequest
     RevisionTerms terms;
     int year = 0;    // the year whose revision is made
     QDate claimDate; // the day the landlord claims it: the day it is made
-    std::optional<YearMonth> tenancyExit;
+    std::optional<Period> tenancyExit;
 };
 
 enum class RevisionStatus {
@@ -159,11 +151,13 @@ enum class RevisionStatus {
 struct RevisionResult
 {
     RevisionStatus status = RevisionStatus::NoClause;
-    QString refusal;          // French, for every status but Revised
-    YearMonth revisionMonth;  // the revision date's month
-    YearMonth effectiveMonth; // the first month of the new rent
-    bool late = false;        // claimed after the revision month
-    bool decrease = false;    // the index fell: the rent goes down
+    QString refusal; // French, for every status but Revised
+    // The revision date's month and the first month of the new rent; none
+    // when the revision month or year is not valid (Incomplete).
+    std::optional<Period> revisionMonth;
+    std::optional<Period> effectiveMonth;
+    bool late = false;     // claimed after the revision month
+    bool decrease = false; // the index fell: the rent goes down
     qint64 oldRentCents = 0;
     qint64 newRentCents = 0; // the old rent unless Revised
     Quarter oldQuarter, newQuarter;
@@ -182,7 +176,5 @@ RevisionResult ComputeRevision(const RevisionRequest& request, const IndexTable&
 
 // A rent as stored in single precision, in cents: 612.35f gives 61235.
 qint64 RentCents(float stored);
-// "1 234,56 €".
-QString CentsText(qint64 cents);
 
 } // namespace pv

@@ -43,26 +43,6 @@ std::optional<std::pair<int, int>> YearAndNumber(const QString& typed,
 
 } // namespace
 
-bool YearMonth::isValid() const
-{
-    return YearInRange(year) && month >= 1 && month <= 12;
-}
-
-YearMonth YearMonth::plusMonths(int count) const
-{
-    const int index = year * 12 + (month - 1) + count;
-    // Floor division, so that months before year 0 would still come out right.
-    const int y = index >= 0 ? index / 12 : (index - 11) / 12;
-    return {y, index - y * 12 + 1};
-}
-
-QString YearMonth::text() const
-{
-    return QStringLiteral("%1/%2")
-        .arg(month, 2, 10, QLatin1Char('0'))
-        .arg(year, 4, 10, QLatin1Char('0'));
-}
-
 bool Quarter::isValid() const
 {
     return YearInRange(year) && number >= 1 && number <= 4;
@@ -80,7 +60,8 @@ QString Quarter::text() const
 
 QDate Quarter::usualPublicationDate() const
 {
-    return lastMonth().plusMonths(1).firstDay().addDays(14);
+    const std::optional<Period> last = lastMonth();
+    return last ? last->plusMonths(1).firstDay().addDays(14) : QDate();
 }
 
 std::optional<Quarter> ParseQuarter(const QString& text, QString* error)
@@ -109,7 +90,7 @@ std::optional<Quarter> ParseQuarter(const QString& text, QString* error)
     return q;
 }
 
-std::optional<YearMonth> ParseYearMonth(const QString& text, QString* error)
+std::optional<Period> ParseRevisionPeriod(const QString& text, QString* error)
 {
     static const QRegularExpression monthFirst(QStringLiteral("^([0-9]{1,2})/([0-9]{4})$"));
     static const QRegularExpression yearFirst(QStringLiteral("^([0-9]{4})/([0-9]{1,2})$"));
@@ -121,16 +102,16 @@ std::optional<YearMonth> ParseYearMonth(const QString& text, QString* error)
                             .arg(typed));
         return std::nullopt;
     }
-    const YearMonth ym{parts->first, parts->second};
-    if (ym.month < 1 || ym.month > 12) {
+    const auto [year, month] = *parts;
+    if (month < 1 || month > 12) {
         SetError(error, QString::fromUtf8("Le mois doit être compris entre 01 et 12"));
         return std::nullopt;
     }
-    if (!YearInRange(ym.year)) {
-        SetError(error, YearRefusal(ym.year));
+    if (!YearInRange(year)) {
+        SetError(error, YearRefusal(year));
         return std::nullopt;
     }
-    return ym;
+    return Period::of(year, month);
 }
 
 std::optional<int> ParseRevisionMonth(const QString& text, QString* error)

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <sys/stat.h>
 
@@ -11,11 +13,18 @@ namespace pv {
 namespace {
 
 // A file by its path, and the file that bore it when it was found damaged:
-// a file renamed over it later is another one.
+// a file renamed over it later is another one. Readers on threads of their
+// own (the ledger of every tenant) may find a damaged page too: one at a time.
 QHash<QString, ino_t>& damaged()
 {
     static QHash<QString, ino_t> files;
     return files;
+}
+
+QMutex& damagedLock()
+{
+    static QMutex lock;
+    return lock;
 }
 
 // The same path however it is spelt (SQLite gives it with links resolved).
@@ -36,8 +45,11 @@ bool inodeOf(const QString& path, ino_t* inode)
 
 int refuseDamaged(void* handle)
 {
-    if (damaged().isEmpty())
-        return 0;
+    {
+        const QMutexLocker locked(&damagedLock());
+        if (damaged().isEmpty())
+            return 0;
+    }
     auto* db = static_cast<sqlite3*>(handle);
     for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i) {
         const char* file = sqlite3_db_filename(db, schema);
@@ -52,22 +64,34 @@ int refuseDamaged(void* handle)
 void NoteDamagedFile(const QString& path)
 {
     ino_t inode;
-    if (inodeOf(path, &inode))
-        damaged().insert(keyOf(path), inode);
+    if (!inodeOf(path, &inode))
+        return;
+    const QString key = keyOf(path);
+    const QMutexLocker locked(&damagedLock());
+    damaged().insert(key, inode);
 }
 
 void NoteSoundFile(const QString& path)
 {
-    damaged().remove(keyOf(path));
+    const QString key = keyOf(path);
+    const QMutexLocker locked(&damagedLock());
+    damaged().remove(key);
 }
 
 bool IsKnownDamaged(const QString& path)
 {
-    if (damaged().isEmpty())
-        return false;
-    const auto it = damaged().constFind(keyOf(path));
+    ino_t found = 0;
+    {
+        const QMutexLocker locked(&damagedLock());
+        if (damaged().isEmpty())
+            return false;
+        const auto it = damaged().constFind(keyOf(path));
+        if (it == damaged().constEnd())
+            return false;
+        found = *it;
+    }
     ino_t inode;
-    return it != damaged().constEnd() && inodeOf(path, &inode) && inode == *it;
+    return inodeOf(path, &inode) && inode == found;
 }
 
 void RefuseCommitsIntoDamagedFiles(sqlite3* db)

@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
+#include "store/ManagementDatabase.h"
 #include "store/ReferenceFiles.h"
 #include "store/SqliteHandle.h"
 
@@ -37,6 +38,8 @@ const QList<DataFileKind>& kinds()
         QList<DataFileKind> k;
         for (const QString& file : EntryDatabaseFiles())
             k.append({file, Layout::Database, 0, EntryDatabaseTables(file).value(0)});
+        // Its steps must be known too (managementStepsRefusal below).
+        k.append({kManagementFile, Layout::Database, 0, QStringLiteral("etapes")});
         k.append({RefFile::Owners, Layout::Records, OwnerRecord::kLength, {}});
         k.append({RefFile::Lots, Layout::Records, LotRecord::kLength, {}});
         k.append({RefFile::Tenancies, Layout::Records, TenancyRecord::kLength, {}});
@@ -161,20 +164,28 @@ QString TextLayoutCheck::verdict() const
 
 namespace {
 
+// The first column of every row of `sql`; false with the reason in `why`.
+bool firstColumn(sqlite3* db, const QString& sql, const QVariantList& params, QStringList* out,
+                 QString* why)
+{
+    const SqliteStmt s = PrepareSqlite(db, sql, params, why);
+    if (!s)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
+        *out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+    if (rc != SQLITE_DONE)
+        *why = SqliteReason(db, rc);
+    return rc == SQLITE_DONE;
+}
+
 QString tableRefusal(sqlite3* db, const DataFileKind& kind)
 {
     QString why;
-    const SqliteStmt s = PrepareSqlite(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"),
-                                       {kind.table}, &why);
-    if (!s)
-        return why;
     QStringList present;
-    int rc;
-    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
-        present << QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
-    if (rc != SQLITE_DONE)
-        return SqliteReason(db, rc);
+    if (!firstColumn(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {kind.table},
+                     &present, &why))
+        return why;
     if (present.isEmpty())
         return QStringLiteral("la table %1 manque : ce n'est pas une base %2 de Pravelle")
             .arg(kind.table, kind.name);
@@ -184,6 +195,17 @@ QString tableRefusal(sqlite3* db, const DataFileKind& kind)
                                   "de Pravelle")
                 .arg(f.name, kind.table, kind.name);
     return {};
+}
+
+// GESTION.MDB made by a newer version holds a step this one does not know:
+// the start-up would refuse it.
+QString managementStepsRefusal(sqlite3* db)
+{
+    QString why;
+    QStringList applied;
+    if (!firstColumn(db, QStringLiteral("SELECT nom FROM etapes"), {}, &applied, &why))
+        return why;
+    return UnknownStepRefusal(applied);
 }
 
 // The first value of a one-column statement.
@@ -216,6 +238,8 @@ QString DatabaseRefusal(sqlite3* db, const DataFileKind* kind, bool integrity)
         if (value.toInt() != Database::kApplicationId)
             return QStringLiteral("base de données d'un autre programme");
         why = tableRefusal(db, *kind);
+        if (why.isEmpty() && kind->name == kManagementFile)
+            why = managementStepsRefusal(db);
         if (!why.isEmpty())
             return why;
     }

@@ -6,6 +6,7 @@
 
 #include "store/DatabaseTypes.h"
 #include "store/Recordset.h"
+#include "store/RowScan.h"
 
 #include <QHash>
 #include <QList>
@@ -100,6 +101,12 @@ public:
     // read whole at opening.
     std::unique_ptr<Recordset> openQuery(const QString& select, const QVariantList& params,
                                          DbError* error);
+    // The same SELECT read in one pass, `visit` called on each row until it
+    // returns false: for a reader that goes once through many rows. The file
+    // stays read-locked until the call returns; `visit` writes nothing to it.
+    using RowVisitor = std::function<bool(const ScanRow& row)>;
+    bool scan(const QString& select, const QVariantList& params, const RowVisitor& visit,
+              DbError* error);
 
     // One transaction per user action: all or nothing. Nested objects on the
     // same connection become savepoints of the outer one.

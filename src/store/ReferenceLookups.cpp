@@ -93,10 +93,10 @@ bool canAnswer(File f, QByteArrayView line)
     return false;
 }
 
-bool covers(QByteArrayView tenancy, const QString& period)
+bool covers(QByteArrayView tenancy, const QString& month)
 {
-    return compareDecoded(columns(tenancy, 37, 7), period) <= 0 &&
-           compareDecoded(columns(tenancy, 45, 7), period) >= 0;
+    return compareDecoded(columns(tenancy, 37, 7), month) <= 0 &&
+           compareDecoded(columns(tenancy, 45, 7), month) >= 0;
 }
 
 // The first line of the file that `match` accepts, decoded.
@@ -157,18 +157,6 @@ LotLookup g_lastLot = lotResult(QString(), std::nullopt);
 
 } // namespace
 
-QString PeriodText(const QString& year, const QString& month)
-{
-    QString y = year.rightJustified(4, u'0');
-    QString m = month.size() < 2 ? u'0' + month : month;
-    return y + u'/' + m;
-}
-
-QString PeriodText(int year, int month)
-{
-    return PeriodText(QString::number(year), QString::number(month));
-}
-
 const OwnerLookup& LastOwnerLookup()
 {
     return g_lastOwner;
@@ -191,20 +179,21 @@ LotLookup LookupLot(const QString& lotCode)
     return g_lastLot;
 }
 
-QString LookupOccupant(const QString& lotCode, const QString& year, const QString& month)
+QString LookupOccupant(const QString& lotCode, const Period& period)
 {
     const std::optional<QByteArray> key = keyBytes(lotCode, Tenancies);
     if (!key)
         return kBlank30;
-    const QString period = PeriodText(year, month);
+    const QString month = period.recordText();
     return occupantResult(firstLine(Tenancies, [&](QByteArrayView line) {
-        return startsWithKey(line, *key) && covers(line, period) && canAnswer(Tenancies, line);
+        return startsWithKey(line, *key) && covers(line, month) && canAnswer(Tenancies, line);
     }));
 }
 
-QString LookupOccupant(const QString& lotCode, int year, int month)
+QString LookupTypedOccupant(const QString& lotCode, const PeriodTexts& typed)
 {
-    return LookupOccupant(lotCode, QString::number(year), QString::number(month));
+    const std::optional<Period> period = Period::fromNumbers(typed);
+    return period ? LookupOccupant(lotCode, *period) : kBlank30;
 }
 
 QString LookupSpecialRate(const QString& ownerCode)
@@ -254,24 +243,18 @@ LotLookup ReferenceSnapshot::lot(const QString& lotCode) const
     return lotResult(lotCode, answer(Lots, lotCode));
 }
 
-QString ReferenceSnapshot::occupant(const QString& lotCode, const QString& year,
-                                    const QString& month) const
+QString ReferenceSnapshot::occupant(const QString& lotCode, const Period& period) const
 {
     const std::optional<QByteArray> key = keyBytes(lotCode, Tenancies);
     if (!key)
         return kBlank30;
-    const QString period = PeriodText(year, month);
+    const QString month = period.recordText();
     const auto it = index(Tenancies).constFind(*key);
     if (it != index(Tenancies).constEnd())
         for (const QByteArray& line : *it)
-            if (covers(line, period))
+            if (covers(line, month))
                 return occupantResult(Cp1252::decode(line));
     return kBlank30;
-}
-
-QString ReferenceSnapshot::occupant(const QString& lotCode, int year, int month) const
-{
-    return occupant(lotCode, QString::number(year), QString::number(month));
 }
 
 QString ReferenceSnapshot::specialRate(const QString& ownerCode) const

@@ -3,6 +3,8 @@
 // The four lookups of one record in the reference files, and a snapshot of
 // the files for an action that looks up many keys.
 
+#include "store/Period.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -38,14 +40,14 @@ LotLookup LookupLot(const QString& lotCode);
 // The result of the last lot lookup, kept until the next one.
 const LotLookup& LastLotLookup();
 
-// "AAAA/MM" of a year and month as the occupant lookup builds it.
-QString PeriodText(const QString& year, const QString& month);
-QString PeriodText(int year, int month);
-
-// Occupant of a lot at a period: the 30-character name of the first tenancy
-// in file order that covers it and has a name ("VACANT" included), or 30 spaces.
-QString LookupOccupant(const QString& lotCode, const QString& year, const QString& month);
-QString LookupOccupant(const QString& lotCode, int year, int month);
+// Occupant of a lot in a month: the 30-character name of the first tenancy
+// in file order that covers it and has a name ("VACANT" included), or 30
+// spaces. A tenancy covers the months from its entry to its exit, compared
+// as "AAAA/MM" texts.
+QString LookupOccupant(const QString& lotCode, const Period& period);
+// The same for the year and month a form's boxes hold as they are typed:
+// 30 spaces while they make no month (Period::fromNumbers).
+QString LookupTypedOccupant(const QString& lotCode, const PeriodTexts& typed);
 
 // The whole 12-character special-rate record of an owner, or "" when none.
 QString LookupSpecialRate(const QString& ownerCode);
@@ -60,8 +62,7 @@ class ReferenceSnapshot
 public:
     OwnerLookup owner(const QString& ownerCode) const;
     LotLookup lot(const QString& lotCode) const;
-    QString occupant(const QString& lotCode, const QString& year, const QString& month) const;
-    QString occupant(const QString& lotCode, int year, int month) const;
+    QString occupant(const QString& lotCode, const Period& period) const;
     QString specialRate(const QString& ownerCode) const;
 
 private:

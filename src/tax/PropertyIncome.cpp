@@ -7,6 +7,7 @@
 #include "store/ReferenceFiles.h"
 #include "tax/TaxEntries.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pv {
@@ -86,6 +87,18 @@ QString RubricReferenceFault(const RubricTable& table)
     return QString();
 }
 
+QString RubricValueFault(const RubricTable& table)
+{
+    for (int i = 0; i < table.size(); ++i) {
+        if (!std::isfinite(table.at(i).value))
+            return QStringLiteral("FONCIER.TXT, ligne %1 : le calcul « %2 » ne donne pas un "
+                                  "montant. La déclaration ne peut être éditée.")
+                .arg(i + 1)
+                .arg(table.at(i).element.trimmed());
+    }
+    return QString();
+}
+
 QString StoredAmountKey(int year, const DeclaredLots& lots)
 {
     // The settings file trims the keys it holds: the blank of a one-character
@@ -103,71 +116,111 @@ QString StoredAmountKey(int year, const DeclaredLots& lots)
 bool GatherIncomeAmounts(int year, const DeclaredLots& lots, const AmountSigns& signs,
                          IncomeAmounts* amounts, QString* error, const PanelText& panel)
 {
-    IncomeAmounts a;
+    const LotCodeRange codes = lots.codes();
+    const IncomeParts parts{
+        &codes,
+        [&lots](const QString& code, const QVariant& owner) {
+            return lots.counts(code, owner) ? 0 : -1;
+        },
+        [&lots, year](int) { return StoredAmountKey(year, lots); },
+    };
+    QList<IncomeAmounts> read;
+    if (!GatherIncomeAmounts(year, parts, signs, &read, error, panel))
+        return false;
+    *amounts = read.value(0);
+    return true;
+}
+
+bool GatherIncomeAmounts(int year, const IncomeParts& parts, const AmountSigns& signs,
+                         QList<IncomeAmounts>* amounts, QString* error, const PanelText& panel)
+{
+    // Sums in cents, part by part, as the entries come.
+    struct Sums
     {
-        const IniFile ini(SettingsPath());
-        const QString key = StoredAmountKey(year, lots);
-        panelSays(panel, IncomePanel::AdditionalTax);
-        a.taxeAdditionnelle =
-            ValueOf(ini.value(QStringLiteral("TaxeAddit"), key).value_or(QStringLiteral("0")));
-        panelSays(panel, IncomePanel::LeaseDuty);
-        a.droitBail =
-            ValueOf(ini.value(QStringLiteral("DroitBail"), key).value_or(QStringLiteral("0")));
-    }
+        qint64 rents = 0, fees = 0, feesTtc = 0, expenses = 0, expensesTtc = 0;
+        QList<IncomeAmounts::Item> divers;
+    };
+    QList<Sums> sums;
+    const auto of = [&sums](int part) -> Sums& {
+        if (part >= sums.size())
+            sums.resize(part + 1);
+        return sums[part];
+    };
+    const IniFile ini(SettingsPath());
+    panelSays(panel, IncomePanel::AdditionalTax);
+    panelSays(panel, IncomePanel::LeaseDuty);
     const QString ofYear = QStringLiteral("annee = ?");
 
     panelSays(panel, IncomePanel::Receipts);
-    qint64 rents = 0, fees = 0, feesTtc = 0;
-    if (!ForEachEntry(
+    if (!ForEachSortedEntry(
             {EntryKind::Receipts,
              {QStringLiteral("loyer"), QStringLiteral("honoraires"), QStringLiteral("tva")},
              ofYear,
              {year}},
-            lots,
-            [&](const QVariantList& r) {
-                rents += EntryCents(r[0]);
+            parts.codes, parts.sorter,
+            [&](int part, const QVariantList& r) {
+                Sums& s = of(part);
+                s.rents += EntryCents(r[0]);
                 const qint64 fee = signs.fee(EntryCents(r[1]));
-                fees += fee;
-                feesTtc += fee + signs.fee(EntryCents(r[2]));
+                s.fees += fee;
+                s.feesTtc += fee + signs.fee(EntryCents(r[2]));
             },
             error))
         return false;
-    a.loyers = cents(rents);
-    a.honoraires = cents(fees);
-    a.honorairesTtc = cents(feesTtc);
 
     panelSays(panel, IncomePanel::Expenses);
-    qint64 expenses = 0, expensesTtc = 0;
-    if (!ForEachEntry(
+    if (!ForEachSortedEntry(
             {EntryKind::Expenses,
              {QStringLiteral("montant"), QStringLiteral("tva")},
              ofYear + QStringLiteral(" AND deductible <> 0"),
              {year}},
-            lots,
-            [&](const QVariantList& r) {
-                expenses += EntryCents(r[0]);
-                expensesTtc += EntryCents(r[0]) + EntryCents(r[1]);
+            parts.codes, parts.sorter,
+            [&](int part, const QVariantList& r) {
+                Sums& s = of(part);
+                s.expenses += EntryCents(r[0]);
+                s.expensesTtc += EntryCents(r[0]) + EntryCents(r[1]);
             },
             error))
         return false;
-    a.depenses = cents(expenses);
-    a.depensesTtc = cents(expensesTtc);
 
     panelSays(panel, IncomePanel::Misc);
-    if (!ForEachEntry(
+    if (!ForEachSortedEntry(
             {EntryKind::Miscellaneous,
              {QStringLiteral("libelle"), QStringLiteral("montant"), QStringLiteral("recette")},
              ofYear,
              {year}},
-            lots,
-            [&](const QVariantList& r) {
+            parts.codes, parts.sorter,
+            [&](int part, const QVariantList& r) {
                 const qint64 stored = EntryCents(r[1]);
-                a.divers.append(
+                of(part).divers.append(
                     {r[0].toString(), cents(r[2].toBool() ? stored : signs.deduction(stored))});
             },
             error))
         return false;
-    *amounts = a;
+
+    // A part that no entry names still has its lease duty.
+    of(std::max(parts.count, 1) - 1);
+    QList<IncomeAmounts> read;
+    read.reserve(sums.size());
+    for (int part = 0; part < sums.size(); ++part) {
+        const Sums& s = of(part);
+        IncomeAmounts a;
+        a.loyers = cents(s.rents);
+        a.honoraires = cents(s.fees);
+        a.honorairesTtc = cents(s.feesTtc);
+        a.depenses = cents(s.expenses);
+        a.depensesTtc = cents(s.expensesTtc);
+        a.divers = s.divers;
+        const QString key = parts.storedAmountKey ? parts.storedAmountKey(part) : QString();
+        if (!key.isEmpty()) {
+            a.taxeAdditionnelle =
+                ValueOf(ini.value(QStringLiteral("TaxeAddit"), key).value_or(QStringLiteral("0")));
+            a.droitBail =
+                ValueOf(ini.value(QStringLiteral("DroitBail"), key).value_or(QStringLiteral("0")));
+        }
+        read << a;
+    }
+    *amounts = read;
     return true;
 }
 
@@ -200,15 +253,9 @@ PropertyIncomeDeclaration MakePropertyIncomeDeclaration(int year, const QString&
         return d;
 
     ComputeRubrics(table, amounts, panel);
-    for (int i = 0; i < table.size(); ++i) {
-        if (!std::isfinite(table.at(i).value)) {
-            d.error = QStringLiteral("FONCIER.TXT, ligne %1 : le calcul « %2 » ne donne pas un "
-                                     "montant. La déclaration ne peut être éditée.")
-                          .arg(i + 1)
-                          .arg(table.at(i).element.trimmed());
-            return d;
-        }
-    }
+    d.error = RubricValueFault(table);
+    if (!d.error.isEmpty())
+        return d;
     d.rubrics = table.rubrics();
     d.ok = true;
     return d;

@@ -48,6 +48,9 @@ void ComputeRubrics(RubricTable& table, const IncomeAmounts& amounts, const Pane
 // element names a rubric the file does not hold, named with its line and the
 // reference. Empty when every reference names a line.
 QString RubricReferenceFault(const RubricTable& table);
+// Why the computed rubrics make no declaration: the first line whose value
+// is no amount (infinite, not a number). Empty when every line has one.
+QString RubricValueFault(const RubricTable& table);
 
 // Key of PV.INI under which the lease-duty statement stores a year's amounts
 // of the declared lots, in sections "DroitBail" and "TaxeAddit":
@@ -81,6 +84,23 @@ inline const QString Printing = QStringLiteral("Impression de la déclaration ..
 // without them would be wrong.
 bool GatherIncomeAmounts(int year, const DeclaredLots& lots, const AmountSigns& signs,
                          IncomeAmounts* amounts, QString* error, const PanelText& panel = {});
+
+// The parts of a statement read in one pass over each database: the lot
+// codes read (every code when null), the part each entry counts for, and
+// the PV.INI key of each part's lease duty and additional tax (empty: none).
+struct IncomeParts
+{
+    const LotCodeRange* codes = nullptr;
+    EntrySorter sorter;
+    std::function<QString(int part)> storedAmountKey;
+    int count = 1; // the parts known before reading, that have their amounts whatever is read
+};
+// The same reading, part by part: (*amounts)[part] for every part known
+// before and every part the sorter gave; the sorter may name a new part as
+// the entries come.
+bool GatherIncomeAmounts(int year, const IncomeParts& parts, const AmountSigns& signs,
+                         QList<IncomeAmounts>* amounts, QString* error,
+                         const PanelText& panel = {});
 
 struct PropertyIncomeDeclaration
 {

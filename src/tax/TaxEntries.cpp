@@ -29,7 +29,7 @@ qint64 EntryCents(const QVariant& value)
 
 AmountSigns AmountSigns::of(const Settings& settings)
 {
-    return {Settings::isOn(settings.honoTvaNeg), Settings::isOn(settings.deductNeg)};
+    return {settings.honoTvaNeg, settings.deductNeg};
 }
 
 LotCodeRange ResidenceCodes(const QString& residenceKey)
@@ -78,6 +78,7 @@ struct ReadEntry
     int year = 0, month = 0;
     QString code;
     qint64 key = 0;
+    int part = 0;
     QVariantList values;
     bool operator<(const ReadEntry& o) const
     {
@@ -86,7 +87,7 @@ struct ReadEntry
 };
 
 bool readFile(const QString& database, const QString& select, const QVariantList& params,
-              const DeclaredLots& lots, int columns, std::vector<ReadEntry>* entries,
+              const EntrySorter& sorter, int columns, std::vector<ReadEntry>* entries,
               QString* error)
 {
     const auto failed = [&](const DbError& e) {
@@ -106,10 +107,11 @@ bool readFile(const QString& database, const QString& select, const QVariantList
         return failed(e);
     for (; !rs->eof(); rs->moveNext()) {
         const QString code = rs->value(1).toString();
-        if (!lots.counts(code, rs->value(4)))
+        const int part = sorter(code, rs->value(4));
+        if (part < 0)
             continue;
         ReadEntry entry{
-            rs->value(2).toInt(), rs->value(3).toInt(), code, rs->value(0).toLongLong(), {}};
+            rs->value(2).toInt(), rs->value(3).toInt(), code, rs->value(0).toLongLong(), part, {}};
         entry.values.reserve(columns);
         for (int i = 0; i < columns; ++i)
             entry.values.append(rs->value(5 + i));
@@ -126,19 +128,39 @@ bool ForEachEntry(const EntryQuery& query, const DeclaredLots& lots,
                   const std::function<void(const QVariantList& values)>& row, QString* error)
 {
     const LotCodeRange codes = lots.codes();
+    return ForEachSortedEntry(
+        query, &codes,
+        [&lots](const QString& code, const QVariant& owner) {
+            return lots.counts(code, owner) ? 0 : -1;
+        },
+        [&row](int, const QVariantList& values) { row(values); }, error);
+}
+
+bool ForEachSortedEntry(const EntryQuery& query, const LotCodeRange* codes,
+                        const EntrySorter& sorter,
+                        const std::function<void(int part, const QVariantList& values)>& row,
+                        QString* error)
+{
     const int columns = int(query.columns.size());
     QString select = QStringLiteral("SELECT cleunik, code, annee, mois, prop_num");
     for (const QString& c : query.columns)
         select += QStringLiteral(", ") + c;
-    select += QStringLiteral(" FROM ") + EntryTableName(query.kind).toLower() +
-              QStringLiteral(" WHERE code >= ? AND code <= ?");
+    select += QStringLiteral(" FROM ") + EntryTableName(query.kind).toLower();
+    QStringList conditions;
+    QVariantList params;
+    if (codes) {
+        conditions << QStringLiteral("code >= ? AND code <= ?");
+        params << codes->from << codes->to;
+    }
     if (!query.where.isEmpty())
-        select += QStringLiteral(" AND (") + query.where + u')';
-    const QVariantList params = QVariantList{codes.from, codes.to} + query.params;
+        conditions << u'(' + query.where + u')';
+    if (!conditions.isEmpty())
+        select += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    params += query.params;
 
     std::vector<ReadEntry> live, archived;
-    if (!readFile(LiveDatabaseOf(query.kind), select, params, lots, columns, &live, error) ||
-        !readFile(ArchiveDatabaseOf(query.kind), select, params, lots, columns, &archived, error))
+    if (!readFile(LiveDatabaseOf(query.kind), select, params, sorter, columns, &live, error) ||
+        !readFile(ArchiveDatabaseOf(query.kind), select, params, sorter, columns, &archived, error))
         return false;
     // The archive move keeps the keys and never leaves an entry in both
     // files; an entry found in both alike was put back with an old copy of
@@ -158,7 +180,7 @@ bool ForEachEntry(const EntryQuery& query, const DeclaredLots& lots,
     std::move(kept.begin(), kept.end(), std::back_inserter(all));
     std::stable_sort(all.begin(), all.end());
     for (const ReadEntry& e : all)
-        row(e.values);
+        row(e.part, e.values);
     return true;
 }
 

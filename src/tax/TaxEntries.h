@@ -88,4 +88,14 @@ struct EntryQuery
 bool ForEachEntry(const EntryQuery& query, const DeclaredLots& lots,
                   const std::function<void(const QVariantList& values)>& row, QString* error);
 
+// Sorts an entry read into the part of a statement it counts for, by its lot
+// code (as stored) and `prop_num`: -1 leaves it out.
+using EntrySorter = std::function<int(const QString& code, const QVariant& owner)>;
+// The reading of ForEachEntry over the lot codes of `codes` (every code when
+// null), each entry handed with the part `sorter` gives it.
+bool ForEachSortedEntry(const EntryQuery& query, const LotCodeRange* codes,
+                        const EntrySorter& sorter,
+                        const std::function<void(int part, const QVariantList& values)>& row,
+                        QString* error);
+
 } // namespace pv

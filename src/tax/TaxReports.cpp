@@ -1,6 +1,7 @@
 #include "tax/TaxReports.h"
 
 #include "base/Routines.h"
+#include "tax/Form2044Report.h"
 #include "tax/TaxEntries.h"
 
 namespace pv {
@@ -178,6 +179,7 @@ const QList<ReportDefinition>& TaxReportDefinitions()
     static const QList<ReportDefinition> definitions{
         {QStringLiteral("DECLFONC.RPT"), QString(), QString(), &ShapeStatement},
         {QStringLiteral("DECLDBTA.RPT"), QString(), QString(), &ShapeStatement},
+        {QStringLiteral("DECL2044.RPT"), QString(), QString(), &ShapeForm2044},
         {QStringLiteral("DBTA.RPT"), QStringLiteral("recettes"),
          QStringLiteral("annee, mois, code, cleunik"), &ShapeLeaseDutyDetail},
     };

@@ -2,8 +2,8 @@
 
 // What the yearly statements print, as lines, and the report definitions that
 // lay them out: DECLFONC.RPT (property-income declaration), DECLDBTA.RPT
-// (lease duty and additional tax) and DBTA.RPT (the receipts behind the
-// latter).
+// (lease duty and additional tax), DBTA.RPT (the receipts behind the
+// latter) and DECL2044.RPT (the return of form 2044, Form2044Report.h).
 
 #include "browse/ReportEngine.h"
 #include "tax/LeaseDuty.h"
@@ -45,8 +45,8 @@ QVariantMap ShapeStatement(const ReportRows& rows);
 // and the duty received as the statement counts them (absolute values).
 QVariantMap ShapeLeaseDutyDetail(const ReportRows& rows);
 
-// The three definitions. The statements have no table: their rows are the
-// lines above, made by the program.
+// The four definitions. The statements have no table: their rows are made
+// by the program.
 const QList<ReportDefinition>& TaxReportDefinitions();
 // Null when `bareName` is none of them (letter case ignored).
 const ReportDefinition* FindTaxReportDefinition(const QString& bareName);

@@ -57,11 +57,11 @@ struct ParameterForm
 // single-precision value, decimal comma (19.6 gives "19,6").
 QString SettingNumberText(float value);
 
-// The controls as the screen opens: boxes checked for "YES", numbers as text,
+// The controls as the screen opens: boxes checked for the flags on, numbers as text,
 // the pending method the current one.
 ParameterForm ParameterFormFromSettings(const Settings& settings);
 
-// "Valider": flags "YES" or "NO", numbers read as typed with a comma or a
+// "Valider": flags as the boxes are checked, numbers read as typed with a comma or a
 // point and held in single precision (a text that is not a number, or a
 // number too large for it, gives 0); copies below 1 become 1, days outside 1
 // to 28 become 1; an empty method is stored as "AUCUNE METHODE". What the

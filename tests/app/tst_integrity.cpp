@@ -7,6 +7,9 @@
 #include "base/Settings.h"
 #include "base/Timings.h"
 #include "store/EntryDatabases.h"
+#include "store/ManagementDatabase.h"
+
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +30,7 @@ private slots:
         FakeDatabases db;
         int advanced = 0;
         const IntegrityReport r = CheckFileIntegrity([&] { ++advanced; }, db.hooks());
-        QCOMPARE(advanced, 23);
+        QCOMPARE(advanced, IntegrityItemCount());
         for (const QString& f : CheckedTextFiles()) {
             QVERIFY2(QFile::exists(dir.file(f)), qPrintable(f));
             QCOMPARE(QFileInfo(dir.file(f)).size(), 0);
@@ -62,7 +65,7 @@ private slots:
         int advanced = 0;
         CheckFileIntegrity([&] { ++advanced; }, db.hooks());
         QCOMPARE(db.steps, expected);
-        QCOMPARE(advanced, 23);
+        QCOMPARE(advanced, IntegrityItemCount());
         if (expected.isEmpty()) // nothing written when no step runs
             QCOMPARE(pvtest::readBytes(dir.file("PV.INI")), before);
         else
@@ -115,7 +118,7 @@ private slots:
         int advanced = 0;
         const IntegrityReport r = CheckFileIntegrity([&] { ++advanced; }, EntryDatabaseHooks());
         QCOMPARE(r.stepsRun, QStringList({"Version 2.63", "Version 2.64"}));
-        QCOMPARE(advanced, 23);
+        QCOMPARE(advanced, IntegrityItemCount());
         for (const QString& db : EntryDatabaseFiles())
             QVERIFY2(HasCurrentLayout(db), qPrintable(db));
         QVERIFY(r.message().isEmpty());
@@ -147,6 +150,78 @@ private slots:
         QCOMPARE(ReadSetting("Pravelle", "Version", ""), QString("Version 2.64"));
     }
 
+    // GESTION.MDB comes after the entry databases: made at the first start
+    // with its steps, found current at the next.
+    void managementFileMadeAtFirstStart()
+    {
+        pvtest::TempDataDir dir;
+        int advanced = 0;
+        const IntegrityReport first = CheckFileIntegrity([&] { ++advanced; }, EntryDatabaseHooks());
+        QVERIFY2(first.message().isEmpty(), qPrintable(first.message()));
+        QCOMPARE(IntegrityItemCount(), 24);
+        QCOMPARE(advanced, 24);
+        QCOMPARE(first.managementStepsRun, ManagementStepNames());
+        QVERIFY(OpenManagementDatabase(nullptr));
+        const QByteArray made = pvtest::readBytes(dir.file("GESTION.MDB"));
+        const IntegrityReport next = CheckFileIntegrity([] {}, EntryDatabaseHooks());
+        QVERIFY(next.message().isEmpty());
+        QVERIFY(next.managementStepsRun.isEmpty());
+        QCOMPARE(pvtest::readBytes(dir.file("GESTION.MDB")), made);
+    }
+
+    // Refused by name, left as it is; the entry databases are brought up all the same.
+    void managementFileRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another program's database") << "foreign"
+                                                    << "d'un autre programme";
+        QTest::newRow("a newer version's") << "newer"
+                                           << "version plus récente de Pravelle";
+        QTest::newRow("damaged") << "damaged"
+                                 << "endommagé";
+    }
+    void managementFileRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        pvtest::TempDataDir dir;
+        const QByteArray path = QFile::encodeName(dir.file("GESTION.MDB"));
+        if (kind == "foreign") {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(path.constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE TABLE etapes (nom, date)", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        } else {
+            QVERIFY(CheckManagementDatabase(QDateTime(QDate(2024, 1, 2), QTime())).ok());
+            if (kind == "damaged") {
+                QVERIFY(pvtest::DamageLastLeaf(dir.file("GESTION.MDB"), "relances"));
+            } else {
+                sqlite3* db = nullptr;
+                QCOMPARE(sqlite3_open(path.constData(), &db), SQLITE_OK);
+                QCOMPARE(sqlite3_exec(db, "INSERT INTO etapes VALUES ('banque-2030', '')", nullptr,
+                                      nullptr, nullptr),
+                         SQLITE_OK);
+                sqlite3_close(db);
+            }
+        }
+        const QByteArray before = pvtest::readBytes(dir.file("GESTION.MDB"));
+        const IntegrityReport r = CheckFileIntegrity([] {}, EntryDatabaseHooks());
+        QCOMPARE(pvtest::readBytes(dir.file("GESTION.MDB")), before);
+        QCOMPARE(r.unusable.size(), 1);
+        QVERIFY2(r.unusable[0].startsWith("GESTION.MDB : ") && r.unusable[0].contains(reason),
+                 qPrintable(r.unusable[0]));
+        QVERIFY(r.message().contains("GESTION.MDB"));
+        QVERIFY(r.managementStepsRun.isEmpty());
+        for (const QString& db : EntryDatabaseFiles())
+            QVERIFY2(HasCurrentLayout(db), qPrintable(db));
+        // A damaged one is named among the damaged files, and its pages are
+        // read again at the next start.
+        QCOMPARE(r.damaged, kind == "damaged" ? QStringList{"GESTION.MDB"} : QStringList{});
+        QCOMPARE(QFile::exists(dir.file(kPageCheckFile)), kind != "damaged");
+    }
+
     // What a rewrite or a creation cut short left is removed at the next
     // start; files of the user's that only look alike stay.
     void leftoverTemporariesRemoved()
@@ -174,6 +249,7 @@ private slots:
         QTest::newRow("reference file") << "PROPRIET.DTA" << true;
         QTest::newRow("label list") << "CHARGES.TXT" << true;
         QTest::newRow("database") << "RECETTES.MDB" << true;
+        QTest::newRow("our own database") << "GESTION.MDB" << true;
         QTest::newRow("settings") << "PV.INI" << true;
         QTest::newRow("declaration parameters, only read") << "FONCIER.TXT" << false;
     }

@@ -9,6 +9,38 @@
 
 using namespace pv;
 
+namespace {
+
+struct FlagKey
+{
+    const char* section; // UTF-8
+    const char* key;
+    bool Settings::*flag;
+};
+
+// Every flag of PV.INI.
+const FlagKey kFlagKeys[] = {
+    {"Pravelle", "QuitAuto", &Settings::quitAuto},
+    {"Pravelle", "QuitAutoGen", &Settings::quitAutoGen},
+    {"Pravelle", "AppelAuto", &Settings::appelAuto},
+    {"Pravelle", "AppelAutoGen", &Settings::appelAutoGen},
+    {"Pravelle", "AppelAnnulNeg", &Settings::appelAnnulNeg},
+    {"Pravelle", "HonoTVANeg", &Settings::honoTvaNeg},
+    {"Pravelle", "HonoAuto", &Settings::honoAuto},
+    {"Pravelle", "TVAAuto", &Settings::tvaAuto},
+    {"Pravelle", "DroitBailAuto", &Settings::droitBailAuto},
+    {"Honoraires", "Loyer", &Settings::honoLoyer},
+    {"Honoraires", "Droit_de_Bail", &Settings::honoDroitBail},
+    {"Honoraires", "Prov_Charges", &Settings::honoProvCharges},
+    {"Honoraires", "Divers", &Settings::honoDivers},
+    {"Honoraires", "Divers_Neg", &Settings::honoDiversNeg},
+    {"Dépenses", "TVAAuto", &Settings::depensesTvaAuto},
+    {"Divers", "DéductNeg", &Settings::deductNeg},
+    {"Sauvegarde", "SauvAuto", &Settings::sauvAuto},
+};
+
+} // namespace
+
 class TestSettings : public QObject
 {
     Q_OBJECT
@@ -116,7 +148,7 @@ private slots:
         Settings s;
         LoadSettings(s);
         if (key == "HonoTVANeg")
-            QVERIFY(!Settings::isOn(s.honoTvaNeg));
+            QVERIFY(!s.honoTvaNeg);
         else if (key == "Plancher")
             QCOMPARE(s.droitBailPlancher, 0.0f);
         else
@@ -217,7 +249,7 @@ private slots:
         pvtest::writeBytes(dir.file("PV.INI"), text);
         Settings s;
         LoadSettings(s);
-        QVERIFY(Settings::isOn(s.honoAuto));
+        QVERIFY(s.honoAuto);
         QCOMPARE(s.depensesTaux, 5.5f);
         QVERIFY(WriteAllSettings(s));
         const QByteArray written = pvtest::readBytes(dir.file("PV.INI"));
@@ -268,14 +300,74 @@ private slots:
         pvtest::TempDataDir dir;
         Settings s;
         LoadSettings(s);
-        QCOMPARE(s.honoTvaNeg, QString("YES"));
-        QCOMPARE(s.quitAuto, QString("NO"));
+        QVERIFY(s.honoTvaNeg);
+        QVERIFY(!s.quitAuto);
         QCOMPARE(s.droitBailPlancher, 1000.0f);
         QCOMPARE(s.quitCopies, 1.0f);
         QCOMPARE(s.appelAutoGenJour, 1.0f);
         QCOMPARE(s.honoTaux, 0.0f);
         QCOMPARE(s.commande, QString("STANDARD"));
         QCOMPARE(s.supportSortie, QString("E"));
+    }
+
+    // A flag is on when the file says YES in any letter case, and only
+    // then; it goes back to the file as "Yes" or "No", the other flags as
+    // they were.
+    void flagsReadInOnePlace_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("Yes") << "Yes" << true;
+        QTest::newRow("YES") << "YES" << true;
+        QTest::newRow("yes") << "yes" << true;
+        QTest::newRow("No") << "No" << false;
+        QTest::newRow("oui") << "oui" << false;
+        QTest::newRow("1") << "1" << false;
+        QTest::newRow("Y") << "Y" << false;
+    }
+    void flagsReadInOnePlace()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, on);
+        const Settings defaults;
+        for (const FlagKey& k : kFlagKeys) {
+            pvtest::TempDataDir dir;
+            const QString section = QString::fromUtf8(k.section), key = QString::fromUtf8(k.key);
+            QVERIFY(WriteSetting(section, key, value));
+            Settings s;
+            LoadSettings(s);
+            for (const FlagKey& other : kFlagKeys)
+                QVERIFY2(s.*other.flag == (&other == &k ? on : defaults.*other.flag), k.key);
+            QVERIFY(WriteAllSettings(s));
+            const QString written = ReadSetting(
+                section,
+                key == QLatin1String("Prov_Charges") ? QStringLiteral("Prov_charges") : key,
+                "absent");
+            QCOMPARE(written, on ? QStringLiteral("Yes") : QStringLiteral("No"));
+        }
+    }
+
+    // A file as the program writes it reads and writes back byte for byte.
+    void writtenFileRoundTrip()
+    {
+        pvtest::TempDataDir dir;
+        Settings s;
+        s.quitAuto = s.honoLoyer = s.deductNeg = true;
+        s.honoTvaNeg = false;
+        s.honoTaux = 8.5f;
+        s.quitCopies = 2;
+        s.commande = "cp -r . /tmp/x";
+        QVERIFY(WriteSetting("Pravelle", "NumLettr", "12"));
+        QVERIFY(WriteAllSettings(s));
+        const QByteArray first = pvtest::readBytes(dir.file("PV.INI"));
+        Settings read;
+        LoadSettings(read);
+        QVERIFY(read.quitAuto && read.honoLoyer && read.deductNeg && !read.honoTvaNeg);
+        QVERIFY(!read.honoAuto);
+        QVERIFY(WriteAllSettings(read));
+        QCOMPARE(pvtest::readBytes(dir.file("PV.INI")), first);
+        QVERIFY2(first.contains("QuitAuto=Yes\r\n") && first.contains("HonoTVANeg=No\r\n"),
+                 first.constData());
     }
 
     void loadAndWriteBack()
@@ -289,17 +381,16 @@ private slots:
                            "ductNeg=Yes\r\n");
         Settings s;
         LoadSettings(s);
-        QCOMPARE(s.quitAuto, QString("OUI"));
-        QVERIFY(!Settings::isOn(s.quitAuto));
-        QVERIFY(Settings::isOn(s.honoAuto));
+        QVERIFY(!s.quitAuto); // "oui" is no "YES"
+        QVERIFY(s.honoAuto);
         QCOMPARE(s.honoTaux, 19.0f);
         QCOMPARE(s.tvaTaux, 20.6f);
-        QVERIFY(Settings::isOn(s.honoProvCharges));
-        QVERIFY(Settings::isOn(s.deductNeg));
+        QVERIFY(s.honoProvCharges);
+        QVERIFY(s.deductNeg);
         // The command line keeps its case so that it still runs.
         QCOMPARE(s.commande, QString("cp -r . /tmp/x"));
 
-        s.honoAuto = "NO";
+        s.honoAuto = false;
         QVERIFY(WriteAllSettings(s));
         const QString ini = QString::fromLatin1(pvtest::readBytes(dir.file("PV.INI")));
         QVERIFY(ini.contains("Taux=19\r\n"));

@@ -13,6 +13,7 @@
 #include "receipts/RentCycleReports.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
+#include "tax/Form2044Report.h"
 #include "tax/TaxReports.h"
 
 #include <QProcess>
@@ -49,12 +50,7 @@ inline QVariantMap receipt(int key, const QString& tenant, const QString& owner,
 }
 
 // pdftotext keeps no-break spaces and wraps long sentences.
-inline QString flat(const QString& text)
-{
-    QString t = text;
-    t.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
-    return t.simplified();
-}
+using pvtest::flat;
 
 inline QStringList pdfPages(const QString& path)
 {
@@ -129,8 +125,32 @@ inline QVariantMap journalLine(int key, const QString& tenant, const QString& ty
 }
 
 // One row of each table a delivered report reads, every amount non-zero.
-inline ReportRows sampleRows(const QString& table)
+// A return of two years' deficits, one property.
+inline ReportRows sampleReturnRows()
 {
+    pv::Form2044Return ret;
+    ret.year = 2025;
+    ret.header.ownerName = "MARTIN Anne";
+    ret.header.ownerAddress = "3 place Bellecour";
+    pv::PropertyColumn p;
+    p.property.key = "AB";
+    p.property.residence = true;
+    p.property.address = "12 rue des Lilas";
+    p.property.lots = {"AB01"};
+    p.lines.amounts = QList<pv::Money>(pv::Form2044Lines().size(), pv::Money::fromCents(12345));
+    ret.properties << p;
+    ret.total = p.lines;
+    const auto cents = &pv::Money::fromCents;
+    ret.result = pv::SplitResult(2025, cents(100000), cents(600000), cents(-1500000),
+                                 {{2015, cents(5000)}, {2019, cents(7000)}});
+    ret.micro = pv::CompareMicroFoncier(cents(1200000), cents(900000));
+    return pv::Form2044Rows(ret);
+}
+
+inline ReportRows sampleRows(const QString& table, const QString& file = QString())
+{
+    if (file == u"DECL2044.RPT")
+        return sampleReturnRows();
     if (table == u"recettes")
         return {receipt(1, "DURAND Paul", "MARTIN Anne", 1997, 5, 3000, 75, 200, 15),
                 receipt(2, "PETIT Luc", "MARTIN Anne", 1997, 5, 2000, 50, 100, -10)};
@@ -227,6 +247,7 @@ inline void storeRows(const QString& file, const QString& table, const ReportRow
     DbError err;
     auto db = Database::open(file, &err);
     QVERIFY2(db, qPrintable(err.text));
+    Database::Transaction transaction(*db);
     auto rs = db->openTable(table, &err);
     QVERIFY2(rs, qPrintable(err.text));
     for (const QVariantMap& row : rows) {
@@ -237,6 +258,7 @@ inline void storeRows(const QString& file, const QString& table, const ReportRow
         }
         QVERIFY2(rs->update(&err), qPrintable(err.text));
     }
+    QVERIFY2(transaction.commit(&err), qPrintable(err.text));
 }
 
 inline void storeReceipts(const ReportRows& rows)

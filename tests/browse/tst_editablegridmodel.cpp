@@ -4,8 +4,6 @@
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 
-#include <QAbstractItemModelTester>
-
 using namespace pv;
 
 namespace {
@@ -85,7 +83,7 @@ struct Grid
 
     Database& db;
     EditableGridModel model;
-    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
+    const std::unique_ptr<QAbstractItemModelTester> tester = pvtest::modelTester(&model);
     int writes = 0;
     std::optional<qint64> lastKey;
     QStringList lastTexts;

@@ -294,11 +294,11 @@ private slots:
                 rs->setValue("annee", 1997);
                 rs->setValue("mois", 1 + i % 12);
                 const double amount = (i * 7919 % 100000) / 100.0 - 300;
-                for (const char* f : {"loyer", "droit_bail", "prov_charges", "divers", "honoraires",
-                                      "tva", "montant"})
+                for (const QString& f : QStringList{"loyer", "droit_bail", "prov_charges", "divers",
+                                                    "honoraires", "tva", "montant"})
                     if (rs->fieldPosition(f) >= 0)
                         rs->setValue(f, amount / (1 + rs->fieldPosition(f) % 3));
-                for (const char* f : {"deductible", "recette"})
+                for (const QString& f : QStringList{"deductible", "recette"})
                     if (rs->fieldPosition(f) >= 0)
                         rs->setValue(f, i % 4 == 0);
                 QVERIFY(rs->update());

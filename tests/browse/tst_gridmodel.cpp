@@ -5,8 +5,6 @@
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 
-#include <QAbstractItemModelTester>
-
 #include <sqlite3.h>
 
 using namespace pv;
@@ -150,8 +148,7 @@ private slots:
             QVERIFY(t.commit());
         }
         GridModel model(expenseColumns(), expenseTotals());
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto tester = pvtest::modelTester(&model);
         DbError e;
         QVERIFY(model.load(*db, kAllExpenses, &e));
         QCOMPARE(model.rowCount(), GridModel::kFetchBatch);
@@ -173,6 +170,7 @@ private slots:
         const qint64 march = expense(*db, "AB01", 3, 100, 20.6, true, "Peinture ", "cuisine");
         const qint64 january = expense(*db, "A1  ", 1, 1500, 0, false, "Toiture");
         GridModel model(expenseColumns());
+        const auto tester = pvtest::modelTester(&model);
         DbError e;
         QVERIFY2(model.load(*db, kAllExpenses, &e), qPrintable(e.text));
         QCOMPARE(model.rowCount(), 2);
@@ -231,6 +229,7 @@ private slots:
         expense(*db, "AB01", 2, 10, 0, true, "D'ARC");
         expense(*db, "A1  ", 3, 10, 0, true, "Porte");
         GridModel model(expenseColumns());
+        const auto tester = pvtest::modelTester(&model);
         DbError e;
         QVERIFY2(model.load(*db, {"depenses", where, params, "[mois]"}, &e), qPrintable(e.text));
         QCOMPARE(column(model, 4), libelles);
@@ -314,6 +313,7 @@ private slots:
             {2, [](const GridRow& row, double* sums) {
                  sums[row.text(1) == QLatin1String("Recettes") ? 0 : 1] += row.number(0);
              }});
+        const auto tester = pvtest::modelTester(&model);
         DbError e;
         QVERIFY(model.load(*db, {"divers", {}, {}, {}}, &e));
         QCOMPARE(model.totals(), QList<double>({200.0, 37.5}));
@@ -358,8 +358,7 @@ private slots:
         QVERIFY(db);
         expense(*db, "A1  ", 1, 10, 1, true);
         GridModel model(expenseColumns(), expenseTotals());
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto tester = pvtest::modelTester(&model);
         DbError e;
         QVERIFY(model.load(*db, {"depenses", "[annee] = ?", {2001}, {}}, &e));
         QVERIFY(!e.isSet());
@@ -413,8 +412,7 @@ private slots:
         if (!extraField.isEmpty())
             columns << GridColumn::field(extraField, extraField);
         GridModel model(columns, expenseTotals());
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto tester = pvtest::modelTester(&model);
         DbError e;
         if (extraField.isEmpty()) {
             QVERIFY(model.load("DEPENSES.MDB", kAllExpenses, &e));
@@ -498,6 +496,7 @@ private slots:
             QVERIFY(t.commit());
         }
         GridModel model(expenseColumns(), expenseTotals());
+        const auto tester = pvtest::modelTester(&model);
         DbError e;
         QVERIFY(model.load("DEPENSES.MDB", kAllExpenses, &e));
         QCOMPARE(model.queryRowCount(), 2000);

@@ -78,9 +78,10 @@ private slots:
             << "{depenses.CODE} in 'AB03' to 'AB03' And {depenses.ANNEE} = 1997 And "
                "{depenses.DEDUCTIBLE} = True";
         QTest::newRow("quittances of every lot")
-            << MonthQuittancesFormula(1997, 3) << "{recettes.ANNEE} = 1997 And {recettes.MOIS} = 3";
+            << MonthQuittancesFormula(*Period::of(1997, 3))
+            << "{recettes.ANNEE} = 1997 And {recettes.MOIS} = 3";
         QTest::newRow("quittances of a lot")
-            << MonthQuittancesFormula(1997, 3, lot)
+            << MonthQuittancesFormula(*Period::of(1997, 3), lot)
             << "{recettes.CODE} in 'AB03' to 'AB03' And {recettes.ANNEE} = 1997 And "
                "{recettes.MOIS} = 3";
         QTest::newRow("every account") << UnmatchedLinesFormula() << "{journal.POINTAGE} = 0";

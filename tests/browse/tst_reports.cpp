@@ -74,7 +74,7 @@ private slots:
         for (const QString& file : files) {
             const ReportDefinition* def = definitionOf(file);
             QVERIFY2(def, qPrintable(file + " has no definition"));
-            const ReportRows rows = sampleRows(def->table);
+            const ReportRows rows = sampleRows(def->table, file);
             QVERIFY2(!rows.isEmpty(), qPrintable(file + ": no sample rows for " + def->table));
             QStringList tokens;
             const QVariantMap shaped = tokenize(def->shape(rows), &tokens).toMap();
@@ -177,7 +177,7 @@ private slots:
             << "{{=<% %>=}}" + nested("<%#a%>", "<%/a%>", 33) << "Les sections sont imbriquées";
         QTest::newRow("braces are text under other delimiters")
             << "{{=<% %>=}}" + nested("{{#a}}", "{{/a}}", 40, "<%t%>")
-            << QString(nested("{{#a}}", "{{/a}}", 40, "{{&gt;t}}"));
+            << QString::fromUtf8(nested("{{#a}}", "{{/a}}", 40, "{{&gt;t}}"));
         QTest::newRow("a value that includes itself")
             << QByteArray("{{>t}}") << "L'inclusion d'un autre modèle";
         QTest::newRow("unescaped value") << QByteArray("{{{t}}}{{&t}}") << "{{>t}}{{>t}}";

@@ -14,9 +14,9 @@ using namespace pv;
 
 namespace {
 
-QString padded(const QString& name)
+QString padded(const char* name)
 {
-    return name.leftJustified(30);
+    return QString::fromUtf8(name).leftJustified(30);
 }
 
 // Receipts, journal lines and expenses, each row named by a text field so

@@ -60,11 +60,7 @@ public:
 
     std::unique_ptr<pv::Database> open(const QString& database) const
     {
-        pv::DbError error;
-        auto db = pv::Database::open(database, &error);
-        if (!db)
-            qWarning("cannot open %s: %s", qPrintable(database), qPrintable(error.text));
-        return db;
+        return pvtest::openDatabase(database);
     }
 
     QList<QVariantMap> rows(const QString& database, const QString& table) const
@@ -90,10 +86,7 @@ private:
     pvtest::TempDataDir m_dir;
 };
 
-inline QString padded(const char* text, int width = 30)
-{
-    return pv::Pad(QString::fromUtf8(text), width);
-}
+using pvtest::padded;
 
 // The line of the lot list of `code`, as the forms hold it.
 inline QString lotLine(const QString& code)

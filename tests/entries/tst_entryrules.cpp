@@ -37,7 +37,7 @@ private slots:
     void expenseTvaRateFromSettings()
     {
         Settings s;
-        s.depensesTvaAuto = QStringLiteral("YES");
+        s.depensesTvaAuto = true;
         s.depensesTaux = 7.7f;
         const ExpenseRules rules = ExpenseRules::from(s, QDate(1997, 5, 15));
         QVERIFY(rules.tvaAuto);
@@ -120,20 +120,26 @@ private slots:
         QCOMPARE(NegativeDeductionText(amount, receipt, changed, MiscRules{on}), stored);
     }
 
+    // The switch as PV.INI holds it.
     void negativeDeductionsFromSettings_data()
     {
-        QTest::addColumn<QString>("deductNeg");
+        QTest::addColumn<QByteArray>("deductNeg");
         QTest::addColumn<bool>("on");
-        QTest::newRow("YES") << "YES" << true;
-        QTest::newRow("NO") << "NO" << false;
-        QTest::newRow("anything else") << "OUI" << false;
+        QTest::newRow("Yes") << QByteArray("Yes") << true;
+        QTest::newRow("YES") << QByteArray("YES") << true;
+        QTest::newRow("No") << QByteArray("No") << false;
+        QTest::newRow("anything else") << QByteArray("OUI") << false;
     }
     void negativeDeductionsFromSettings()
     {
-        QFETCH(QString, deductNeg);
+        QFETCH(QByteArray, deductNeg);
         QFETCH(bool, on);
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("PV.INI"), "[Divers]\r\nD\xe9"
+                                               "ductNeg=" +
+                                                   deductNeg + "\r\n");
         Settings s;
-        s.deductNeg = deductNeg;
+        LoadSettings(s);
         QCOMPARE(MiscRules::from(s).negativeDeductions, on);
     }
 };

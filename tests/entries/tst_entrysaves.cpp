@@ -68,7 +68,7 @@ ExpenseRules noTva()
 ExpenseRules autoTva(float rate)
 {
     Settings s;
-    s.depensesTvaAuto = QStringLiteral("YES");
+    s.depensesTvaAuto = true;
     s.depensesTaux = rate;
     return ExpenseRules::from(s, QDate(1997, 5, 15));
 }
@@ -173,8 +173,8 @@ private slots:
         auto db = data.open(kExpenses);
         QVERIFY(SaveExpense(*db, "Depenses", {}, t, {}, noTva()).outcome.ok());
         const QVariantMap e = data.rows(kExpenses, "depenses").at(0);
-        for (const char* field :
-             {"pnom", "padr1", "padr2", "pville", "paiement", "reference", "factnum"})
+        for (const QString& field :
+             QStringList{"pnom", "padr1", "padr2", "pville", "paiement", "reference", "factnum"})
             QCOMPARE(e[field].toString(), QStringLiteral(" "));
         QCOMPARE(e["comment"].toString(), QString(30, u' '));
         QCOMPARE(e["comment2"].toString(), QString(30, u' '));

@@ -61,11 +61,7 @@ public:
 
     std::unique_ptr<pv::Database> open() const
     {
-        pv::DbError error;
-        auto db = pv::Database::open(QStringLiteral("RECETTES.MDB"), &error);
-        if (!db)
-            qWarning("cannot open RECETTES.MDB: %s", qPrintable(error.text));
-        return db;
+        return pvtest::openDatabase(QStringLiteral("RECETTES.MDB"));
     }
 
     QList<QVariantMap> rows(const QString& table) const

@@ -52,6 +52,17 @@ FeeSettings computedFees()
 
 const auto kYes = [] { return true; };
 
+// The month the form hands on once its boxes passed the check.
+GenerationMonth typedMonth(const QString& month, const QString& year)
+{
+    QString refusal;
+    const std::optional<GenerationMonth> m =
+        GenerationMonth::check({.year = year, .month = month}, &refusal);
+    if (!m)
+        qFatal("%s/%s refused: %s", qPrintable(month), qPrintable(year), qPrintable(refusal));
+    return *m;
+}
+
 GenerationResult generate(RentCycleData& data, GenerationKind kind, const QString& month,
                           const QString& year, const RelaunchConfirmation& confirm = kYes,
                           const FeeSettings& fees = FeeSettings())
@@ -59,8 +70,8 @@ GenerationResult generate(RentCycleData& data, GenerationKind kind, const QStrin
     auto db = data.open();
     const ReferenceFileLookups lookups = ReferenceFileLookups::read();
     if (kind == GenerationKind::Forecasts)
-        return GenerateForecasts(*db, month, year, lookups, rctest::kNow, confirm);
-    return GenerateReceipts(*db, month, year, lookups, fees, rctest::kNow, confirm);
+        return GenerateForecasts(*db, typedMonth(month, year), lookups, rctest::kNow, confirm);
+    return GenerateReceipts(*db, typedMonth(month, year), lookups, fees, rctest::kNow, confirm);
 }
 
 // "A101 1997 5 |DURAND Paul| L3000 B75 P200 D0 H-240 T-49.44 01 |Martin, Jean|"
@@ -91,7 +102,8 @@ void generateWithoutPetit(RentCycleData& data, GenerationKind kind)
 
 QString markTable(GenerationKind kind)
 {
-    return kind == GenerationKind::Forecasts ? "histoappel" : "histopaie";
+    return kind == GenerationKind::Forecasts ? QStringLiteral("histoappel")
+                                             : QStringLiteral("histopaie");
 }
 
 } // namespace
@@ -108,22 +120,25 @@ private slots:
     {
         RentCycleData data;
         const ReferenceFileLookups lookups = ReferenceFileLookups::read();
-        for (const QString code : {"A101", "A102", "B201", "C301", "Z999", "A1", "C301 "}) {
+        for (const QString& code :
+             QStringList{"A101", "A102", "B201", "C301", "Z999", "A1", "C301 "}) {
             const LotLookup a = lookups.lot(code), b = LookupLot(code);
             QCOMPARE(QStringList({a.code, a.address, a.complement, a.town, a.ownerCode}),
                      QStringList({b.code, b.address, b.complement, b.town, b.ownerCode}));
             QCOMPARE(a.found, b.found);
         }
-        for (const QString code : {"01", "02", "  ", "7", "ZZ"}) {
+        for (const QString& code : QStringList{"01", "02", "  ", "7", "ZZ"}) {
             const OwnerLookup a = lookups.owner(code), b = LookupOwner(code);
             QCOMPARE(QStringList({a.code, a.name, a.address, a.complement, a.town}),
                      QStringList({b.code, b.name, b.address, b.complement, b.town}));
             QCOMPARE(lookups.specialRate(code), LookupSpecialRate(code));
         }
-        for (const QString lot : {"A101", "A102", "C301", "Z999"})
-            for (const QString period : {"1996/12", "1997/06", "1997/07", "97/07", "2030/1"}) {
-                const QString y = period.section(u'/', 0, 0), m = period.section(u'/', 1, 1);
-                QCOMPARE(lookups.occupant(lot, y, m), LookupOccupant(lot, y, m));
+        for (const QString& lot : QStringList{"A101", "A102", "C301", "Z999"})
+            for (const QString& period :
+                 QStringList{"1996/12", "1997/06", "1997/07", "97/07", "2030/1"}) {
+                const Period p = *Period::of(period.section(u'/', 0, 0).toInt(),
+                                             period.section(u'/', 1, 1).toInt());
+                QCOMPARE(lookups.occupant(lot, p), LookupOccupant(lot, p));
             }
         QCOMPARE(lookups.journalLot("A102").ownerName, Pad(QString::fromUtf8("Bernard, Léa"), 30));
         QCOMPARE(lookups.journalLot("C301").address, Pad("1 quai Saint-Vincent", 30));
@@ -133,16 +148,20 @@ private slots:
     {
         QTest::addColumn<QString>("month");
         QTest::addColumn<QString>("year");
-        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("refusal"); // or the month made, with the month as typed
         QTest::newRow("two digits") << "05"
                                     << "1997"
-                                    << "";
+                                    << "05/1997 05";
         QTest::newRow("December") << "12"
                                   << "1980"
-                                  << "";
+                                  << "12/1980 12";
         QTest::newRow("1 sorts between 01 and 12") << "1"
                                                    << "1997"
-                                                   << "";
+                                                   << "01/1997 1";
+        QTest::newRow("three digits sorting between") << "010"
+                                                      << "1997" << kBadGenerationMonth;
+        QTest::newRow("hundred sorts between") << "100"
+                                               << "1997" << kBadGenerationMonth;
         QTest::newRow("one-digit 5") << "5"
                                      << "1997" << kBadGenerationMonth;
         QTest::newRow("13") << "13"
@@ -172,24 +191,10 @@ private slots:
     {
         QFETCH(QString, month);
         QFETCH(QString, year);
-        QFETCH(QString, refusal);
-        QCOMPARE(GenerationPeriodRefusal(month, year), refusal);
-    }
-
-    void refusedPeriodWritesNothing()
-    {
-        RentCycleData data;
-        data.addRentRows(kHistory);
-        bool asked = false;
-        const GenerationResult r = generate(data, GenerationKind::Forecasts, "5", "1997", [&] {
-            asked = true;
-            return true;
-        });
-        QCOMPARE(r.status, GenerationResult::Status::Refused);
-        QCOMPARE(r.message, kBadGenerationMonth);
-        QVERIFY(!asked);
-        QCOMPARE(data.count("histoappel"), 0);
-        QCOMPARE(data.count("journal"), 0);
+        QString refusal;
+        const std::optional<GenerationMonth> m =
+            GenerationMonth::check({.year = year, .month = month}, &refusal);
+        QTEST(m ? m->period().text() + u' ' + m->typedMonth() : refusal, "refusal");
     }
 
     void forecastsEndToEnd()
@@ -203,10 +208,11 @@ private slots:
             QVERIFY(QFile::remove(data.file(f)));
         bool asked = false;
         auto db = data.open();
-        const GenerationResult r = GenerateForecasts(*db, "05", "1997", lookups, rctest::kNow, [&] {
-            asked = true;
-            return true;
-        });
+        const GenerationResult r =
+            GenerateForecasts(*db, typedMonth("05", "1997"), lookups, rctest::kNow, [&] {
+                asked = true;
+                return true;
+            });
         db.reset();
         QCOMPARE(r.status, GenerationResult::Status::Done);
         QVERIFY(!asked);
@@ -247,7 +253,8 @@ private slots:
                  QString("AL 3100 0 A101 1998 1 |Prévision loyer 1/1998 DURAND Paul|"));
         auto db = data.open();
         bool exists = false;
-        QVERIFY(HasGenerationMark(*db, GenerationKind::Forecasts, "1998", "01", &exists, nullptr));
+        QVERIFY(HasGenerationMark(*db, GenerationKind::Forecasts, *Period::of(1998, 1), &exists,
+                                  nullptr));
         QVERIFY(exists);
     }
 
@@ -486,20 +493,21 @@ private slots:
 
     void printing()
     {
-        const ReportRequest lettersRun = ForecastLettersRequest("05", "1997", 2);
+        const ReportRequest lettersRun = ForecastLettersRequest(*Period::of(1997, 5), 2);
         QCOMPARE(
             lettersRun.selectionFormula,
             QString("{journal.mois} = 05 and {journal.annee} = 1997 and {journal.type1} = 'A'"));
         QCOMPARE(lettersRun.report.fileName, QString("APPEL.RPT"));
         QCOMPARE(lettersRun.copies, 2);
         // The month's quittances as every form asks them, among the receipts written.
-        const ReportRequest quittances = GeneratedQuittancesRequest("05", "1997", {7, 5, 6}, 1);
+        const ReportRequest quittances =
+            GeneratedQuittancesRequest(*Period::of(1997, 5), {7, 5, 6}, 1);
         QCOMPARE(quittances.selectionFormula,
                  QString("{recettes.ANNEE} = 1997 And {recettes.MOIS} = 5 And "
                          "{recettes.CLEUNIK} in 5 to 7"));
         QCOMPARE(quittances.report.fileName, QuittanceReport().fileName);
-        QCOMPARE(GeneratedQuittancesRequest("05", "1997", {}, 1).selectionFormula,
-                 MonthQuittancesFormula(1997, 5));
+        QCOMPARE(GeneratedQuittancesRequest(*Period::of(1997, 5), {}, 1).selectionFormula,
+                 MonthQuittancesFormula(*Period::of(1997, 5)));
         QCOMPARE(GenerationCopies("3", 1), 3);
         QCOMPARE(GenerationCopies("-2", 4), 4);
         QCOMPARE(GenerationCopies("1e12", 2), 2);

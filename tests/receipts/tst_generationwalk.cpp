@@ -76,7 +76,10 @@ private slots:
         QFETCH(QString, year);
         QFETCH(QString, month);
         QFETCH(QString, key);
-        QCOMPARE(RentPeriodKey(year, month), key);
+        RentRow row;
+        row.year = year;
+        row.month = month;
+        QCOMPARE(row.periodKey(), key);
     }
 
     void walk_data()
@@ -161,13 +164,13 @@ private slots:
         QFETCH(QStringList, acting);
         const ReferenceFileLookups lookups({}, {}, tenancyLines(tenancies), {});
         int lookupsDone = 0;
-        const OccupantLookup occupant = [&](const QString& lot, const QString& y,
-                                            const QString& m) {
+        const OccupantLookup occupant = [&](const QString& lot, const Period& period) {
             ++lookupsDone;
-            return lookups.occupant(lot, y, m);
+            return lookups.occupant(lot, period);
         };
+        const Period target = *Period::of(year.toInt(), month.toInt());
         QStringList got;
-        for (const RentRow& r : ActingRentRows(rentRows(rows), year, month, occupant))
+        for (const RentRow& r : ActingRentRows(rentRows(rows), target, occupant))
             got.append(
                 QStringLiteral("%1 %2 %3").arg(r.code, r.nomlocat.trimmed(), DoubleToText(r.rent)));
         QCOMPARE(got, acting);

@@ -88,7 +88,7 @@ private slots:
         QFETCH(QString, year);
         QFETCH(QString, tenant);
         QFETCH(QString, expected);
-        const QString label = JournalLabel(prefix, month, year, tenant);
+        const QString label = JournalLabel(prefix, {"A101", year, month, tenant});
         QCOMPARE(label, expected);
         QVERIFY(label.size() <= kJournalLabelLength);
     }
@@ -161,7 +161,7 @@ private slots:
     {
         Settings s;
         QCOMPARE(CancellationFormFrom(s), CancellationForm::AmountDue);
-        s.appelAnnulNeg = "YES";
+        s.appelAnnulNeg = true;
         QCOMPARE(CancellationFormFrom(s), CancellationForm::NegativePayment);
     }
 
@@ -230,13 +230,13 @@ private slots:
     {
         QFETCH(QString, key);
         Settings s;
-        s.honoTvaNeg = "NO";
-        QString* flags[] = {&s.droitBailAuto,   &s.honoAuto,   &s.tvaAuto,
-                            &s.honoTvaNeg,      &s.honoLoyer,  &s.honoDroitBail,
-                            &s.honoProvCharges, &s.honoDivers, &s.honoDiversNeg};
+        s.honoTvaNeg = false;
+        bool* flags[] = {&s.droitBailAuto,   &s.honoAuto,   &s.tvaAuto,
+                         &s.honoTvaNeg,      &s.honoLoyer,  &s.honoDroitBail,
+                         &s.honoProvCharges, &s.honoDivers, &s.honoDiversNeg};
         const QStringList keys = {"DroitBailAuto", "HonoAuto",     "TVAAuto", "HonoTVANeg", "Loyer",
                                   "Droit_de_Bail", "Prov_Charges", "Divers",  "Divers_Neg"};
-        *flags[keys.indexOf(key)] = "YES";
+        *flags[keys.indexOf(key)] = true;
         s.droitBailTaux = 2.5f;
         s.droitBailPlancher = 900;
         s.honoTaux = 8;
@@ -361,7 +361,7 @@ private slots:
         RememberedTexts r;
         if (!remembered.isEmpty())
             r = {remembered, "0", "0", "0", "A101", "5"};
-        const PreparedReceipt p = PrepareReceipt(t, r, s);
+        const PreparedReceipt p = PrepareReceipt(t, CheckReceiptTexts(t).amounts, r, s);
         QCOMPARE(p.computed, computed);
         QCOMPARE(p.texts.rent, ToCommaText(rent));
         QCOMPARE(p.texts.month, QStringLiteral("5"));
@@ -496,7 +496,7 @@ private slots:
         QCOMPARE(stored.remembered.month, QStringLiteral("5"));
         ReceiptTexts t = stored.texts;
         t.lotLine = lotLine("A101");
-        data.ctx.settings.appelAnnulNeg = "YES";
+        data.ctx.settings.appelAnnulNeg = true;
         const ReceiptSaveResult result = SaveReceipt(*db, "Recettes", key, t, stored.remembered,
                                                      ReceiptRules::from(data.ctx.settings));
         QCOMPARE(result.outcome.kind, SaveOutcome::Kind::Saved);

@@ -15,16 +15,15 @@ struct Marks
     int asked = 0;
     GenerationMarks lookup()
     {
-        return [this](GenerationKind kind, const QString& year, const QString& month) {
+        return [this](GenerationKind kind, const Period& month) {
             ++asked;
-            return present.contains((kind == GenerationKind::Forecasts ? "A " : "P ") + year + '/' +
-                                    month);
+            return present.contains((kind == GenerationKind::Forecasts ? "A " : "P ") +
+                                    month.recordText());
         };
     }
 };
 
-Settings reminders(const QString& forecasts, float forecastDay, const QString& receipts,
-                   float receiptDay)
+Settings reminders(bool forecasts, float forecastDay, bool receipts, float receiptDay)
 {
     Settings s;
     s.appelAutoGen = forecasts;
@@ -50,31 +49,28 @@ private slots:
         QTest::addColumn<QString>("slot1");
         QTest::addColumn<int>("asked");
         const QDate sept15(2000, 9, 15);
-        QTest::newRow("both due") << reminders("YES", 1, "YES", 1) << sept15 << QStringList()
+        QTest::newRow("both due") << reminders(true, 1, true, 1) << sept15 << QStringList()
                                   << kForecastsDueTask << kReceiptsDueTask << 2;
-        QTest::newRow("only the receipts") << reminders("NO", 1, "YES", 1) << sept15
+        QTest::newRow("only the receipts") << reminders(false, 1, true, 1) << sept15
                                            << QStringList() << kReceiptsDueTask << "" << 1;
-        QTest::newRow("only the forecasts") << reminders("YES", 1, "NO", 1) << sept15
+        QTest::newRow("only the forecasts") << reminders(true, 1, false, 1) << sept15
                                             << QStringList() << kForecastsDueTask << "" << 1;
         QTest::newRow("before the day")
-            << reminders("YES", 10, "YES", 16) << QDate(2000, 9, 9) << QStringList() << ""
+            << reminders(true, 10, true, 16) << QDate(2000, 9, 9) << QStringList() << ""
             << "" << 0;
-        QTest::newRow("on the day") << reminders("YES", 10, "YES", 16) << QDate(2000, 9, 10)
+        QTest::newRow("on the day") << reminders(true, 10, true, 16) << QDate(2000, 9, 10)
                                     << QStringList() << kForecastsDueTask << "" << 1;
         QTest::newRow("forecast mark of the month")
-            << reminders("YES", 1, "YES", 1) << sept15 << QStringList{"A 2000/09"}
-            << kReceiptsDueTask << "" << 2;
-        QTest::newRow("both marks") << reminders("YES", 1, "YES", 1) << sept15
-                                    << QStringList{"A 2000/09", "P 2000/09"} << ""
-                                    << "" << 2;
+            << reminders(true, 1, true, 1) << sept15 << QStringList{"A 2000/09"} << kReceiptsDueTask
+            << "" << 2;
+        QTest::newRow("both marks")
+            << reminders(true, 1, true, 1) << sept15 << QStringList{"A 2000/09", "P 2000/09"} << ""
+            << "" << 2;
         QTest::newRow("last month's marks do not count")
-            << reminders("YES", 1, "YES", 1) << QDate(2000, 10, 1)
+            << reminders(true, 1, true, 1) << QDate(2000, 10, 1)
             << QStringList{"A 2000/09", "P 2000/09"} << kForecastsDueTask << kReceiptsDueTask << 2;
         QTest::newRow("both flags off: nothing looked up")
-            << reminders("NO", 1, "NO", 1) << sept15 << QStringList() << ""
-            << "" << 0;
-        QTest::newRow("a flag not YES is off")
-            << reminders("OUI", 1, "Y", 1) << sept15 << QStringList() << ""
+            << reminders(false, 1, false, 1) << sept15 << QStringList() << ""
             << "" << 0;
     }
     void checks()
@@ -107,12 +103,12 @@ private slots:
         data.rawInsert("histoappel", {{"ha_an", "2000"}, {"ha_mois", "09"}, {"ha_date", "x"}});
         data.rawInsert("histopaie", {{"hp_an", "2000"}, {"hp_mois", "08"}, {"hp_date", "x"}});
         const GenerationMarks marks = ReceiptDatabaseMarks();
-        QVERIFY(marks(GenerationKind::Forecasts, "2000", "09"));
-        QVERIFY(!marks(GenerationKind::Receipts, "2000", "09"));
-        QVERIFY(marks(GenerationKind::Receipts, "2000", "08"));
+        QVERIFY(marks(GenerationKind::Forecasts, *Period::of(2000, 9)));
+        QVERIFY(!marks(GenerationKind::Receipts, *Period::of(2000, 9)));
+        QVERIFY(marks(GenerationKind::Receipts, *Period::of(2000, 8)));
         PendingTaskSlots tasks;
-        CheckForecastsDue(tasks, reminders("YES", 1, "YES", 1), QDate(2000, 9, 30), marks);
-        CheckReceiptsDue(tasks, reminders("YES", 1, "YES", 1), QDate(2000, 9, 30), marks);
+        CheckForecastsDue(tasks, reminders(true, 1, true, 1), QDate(2000, 9, 30), marks);
+        CheckReceiptsDue(tasks, reminders(true, 1, true, 1), QDate(2000, 9, 30), marks);
         QCOMPARE(tasks[0], kReceiptsDueTask);
         QVERIFY(tasks[1].isEmpty());
     }

@@ -35,7 +35,7 @@ private slots:
         QFETCH(double, misc);
         QFETCH(QStringList, lines);
         EntryData data(ctx(), EntryKind::Receipts);
-        data.ctx.settings.appelAnnulNeg = QStringLiteral("NO"); // deletion ignores it
+        data.ctx.settings.appelAnnulNeg = false; // deletion ignores it
         const qint64 kept = data.store(kReceipts, "recettes", {{"code", "A102"}, {"loyer", 1}});
         const qint64 key = data.store(kReceipts, "recettes",
                                       {{"code", "A101"},

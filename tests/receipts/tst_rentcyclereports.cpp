@@ -178,8 +178,8 @@ private slots:
         const QString text = pvtest::pdfText(pdf).simplified();
         QVERIFY(text.contains("due"));
         QVERIFY(text.contains("june"));
-        for (const char* absent : {"paid", "other tenant", "other lot"})
-            QVERIFY2(!text.contains(absent), absent);
+        for (const QString& absent : QStringList{"paid", "other tenant", "other lot"})
+            QVERIFY2(!text.contains(absent), qPrintable(absent));
         QVERIFY(text.contains(QString::fromUtf8("6 000,00 €")));
     }
 };

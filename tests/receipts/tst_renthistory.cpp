@@ -73,16 +73,16 @@ private slots:
     {
         QTest::addColumn<QString>("month");
         QTest::addColumn<QString>("year");
-        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("refusal"); // or the application month
         QTest::newRow("May 1997") << "05"
                                   << "1997"
-                                  << "";
+                                  << "05/1997";
         QTest::newRow("one digit, blanks") << " 5 "
                                            << "1980"
-                                           << "";
+                                           << "05/1980";
         QTest::newRow("December") << "12"
                                   << "2024"
-                                  << "";
+                                  << "12/2024";
         QTest::newRow("month 0") << "0"
                                  << "1997" << kRentMonthRefused;
         QTest::newRow("month 13") << "13"
@@ -108,8 +108,9 @@ private slots:
     {
         QFETCH(QString, month);
         QFETCH(QString, year);
-        QFETCH(QString, refusal);
-        QCOMPARE(RentRowRefusal(month, year), refusal);
+        QString refusal;
+        const std::optional<Period> period = RentRowPeriod(typed(month, year, "0"), &refusal);
+        QTEST(period ? period->text() : refusal, "refusal");
     }
 
     void amountCell_data()
@@ -157,8 +158,9 @@ private slots:
         QFETCH(QString, rent);
         QFETCH(QString, duty);
         QFETCH(double, expected);
+        const RentRowTexts texts = typed(" 5", "1997 ", rent, duty, "", "-20");
         const CompletedRentRow r =
-            CompleteRentRow(typed(" 5", "1997 ", rent, duty, "", "-20"), "A1  " + QString(96, u' '),
+            CompleteRentRow(texts, *RentRowPeriod(texts, nullptr), "A1  " + QString(96, u' '),
                             kDurandLine, leaseDutyAuto(computed), rctest::kNow);
         QCOMPARE(r.leaseDuty, expected);
         QCOMPARE(r.code, QString("A1"));
@@ -262,7 +264,8 @@ private slots:
                  RowOutcome::Status::Saved);
         auto db = data.open();
         const GenerationResult r = GenerateForecasts(
-            *db, "12", "1997", ReferenceFileLookups::read(), rctest::kNow, [] { return true; });
+            *db, *GenerationMonth::check({.year = "1997", .month = "12"}, nullptr),
+            ReferenceFileLookups::read(), rctest::kNow, [] { return true; });
         QCOMPARE(r.status, GenerationResult::Status::Done);
         QCOMPARE(data.journal().value(0),
                  QString("AL 3100 0 A101 1997 12 |Prévision loyer 12/1997 DURAND Paul|"));

@@ -353,7 +353,8 @@ private slots:
         else
             o = SaveManualLine(
                 *db, key, "A101", choice("DURAND Paul"), lot,
-                typedLine(action == "year" ? "1979" : "1997", action == "month" ? "13" : "5"),
+                typedLine(action == "year" ? QStringLiteral("1979") : QStringLiteral("1997"),
+                          action == "month" ? QStringLiteral("13") : QStringLiteral("5")),
                 rctest::kNow);
         QCOMPARE(o.status, RowOutcome::Status::Refused);
         QCOMPARE(o.message, message);

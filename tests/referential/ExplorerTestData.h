@@ -83,10 +83,10 @@ inline void writeEstateReceipts()
     QVERIFY(rs);
     const struct
     {
-        const char* code;
+        QString code;
         int year;
-        const char* occupant;
-        const char* owner;
+        QString occupant;
+        QString owner;
     } rows[] = {{"AB01", 2024, "BERNARD Lucie", "01"},
                 {"AB01", 2023, "MARTIN Paul", "01"},
                 {"AB02", 2024, "Martinet Luc", "02"},
@@ -95,11 +95,11 @@ inline void writeEstateReceipts()
                 {"AC01", 2024, "", "01"}};
     for (const auto& r : rows) {
         QVERIFY(rs->addNew());
-        rs->setValue("code", QString(r.code));
+        rs->setValue("code", r.code);
         rs->setValue("annee", r.year);
         rs->setValue("mois", 3);
         rs->setValue("occupant", pv::Pad(r.occupant, 30));
-        rs->setValue("prop_num", QString(r.owner));
+        rs->setValue("prop_num", r.owner);
         rs->setValue("comment", QStringLiteral("%1 %2").arg(r.code).arg(r.year));
         QVERIFY(rs->update());
     }

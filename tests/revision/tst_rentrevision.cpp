@@ -35,9 +35,15 @@ EnergyClass ClassOf(const QString& letter)
     return *c;
 }
 
-std::optional<YearMonth> ExitOf(const QString& text)
+std::optional<Period> ExitOf(const QString& text)
 {
-    return text.isEmpty() ? std::nullopt : ParseYearMonth(text, nullptr);
+    return text.isEmpty() ? std::nullopt : ParseRevisionPeriod(text, nullptr);
+}
+
+// "05/2024", or empty for none.
+QString MonthText(const std::optional<Period>& month)
+{
+    return month ? month->text() : QString();
 }
 
 const TenancyKey kDurand{QStringLiteral("A101"), QStringLiteral("DURAND Paul")};
@@ -264,7 +270,7 @@ private slots:
 
         QTest::newRow("revision month 13")
             << "published" << 65000LL << 13 << 1 << "D" << false << true << 2024
-            << QDate(2024, 5, 2) << "" << int(RevisionStatus::Incomplete) << 65000LL << "13/2024"
+            << QDate(2024, 5, 2) << "" << int(RevisionStatus::Incomplete) << 65000LL << ""
             << "" << none << "Le mois de révision du bail (13) doit être compris entre 1 et 12"
             << false;
         QTest::newRow("no reference quarter")
@@ -317,7 +323,7 @@ private slots:
         QTEST(int(r.status), "status");
         QTEST(qlonglong(r.newRentCents), "newRent");
         QCOMPARE(r.oldRentCents, rent);
-        QTEST(r.effectiveMonth.text(), "effective");
+        QTEST(MonthText(r.effectiveMonth), "effective");
         QTEST(r.newQuarter.isValid() ? r.newQuarter.code() + u'/' + r.oldQuarter.code() : QString(),
               "quarters");
         QTEST(int(r.limit), "limit");
@@ -346,9 +352,9 @@ private slots:
         const std::optional<RevisionRecord> kept =
             ComputeRevision(request, table).record(kDurand, madeOn);
         QVERIFY(kept);
-        QVERIFY(kept->tenancy.sameAs(kDurand));
+        QVERIFY(kept->tenancy == kDurand);
         QCOMPARE(kept->year, 2024);
-        QCOMPARE(kept->effectiveMonth.text(), QStringLiteral("09/2024"));
+        QCOMPARE(MonthText(kept->effectiveMonth), QStringLiteral("09/2024"));
         QCOMPARE(kept->oldRentCents, 65000LL);
         QCOMPARE(kept->newRentCents, 67274LL);
         QCOMPARE(kept->newQuarter.code() + kept->oldQuarter.code(), QStringLiteral("2024T12023T1"));
@@ -434,8 +440,8 @@ private slots:
         QFETCH(int, doneYear);
         QFETCH(QString, doneName);
         QString error;
-        const TenancyKey key{QStringLiteral("A101"),
-                             QStringLiteral("DURAND Paul                   ")};
+        const TenancyKey key = TenancyKey::of(QStringLiteral("A101"),
+                                              QStringLiteral("DURAND Paul                   "));
         const std::optional<Tenancy> tenancy = ReadTenancy(key, entry, exit, &error);
         QVERIFY2(tenancy, qPrintable(error));
         RevisionTerms terms;
@@ -444,11 +450,11 @@ private slots:
         QList<RevisionRecord> done;
         if (doneYear) {
             RevisionRecord r;
-            r.tenancy = {QStringLiteral("A101 "), doneName};
+            r.tenancy = TenancyKey::of(QStringLiteral("A101 "), doneName);
             r.year = doneYear;
             done << r;
         }
-        QTEST(int(RevisionDueState(*tenancy, terms, *ParseYearMonth(shown, nullptr), done)),
+        QTEST(int(RevisionDueState(*tenancy, terms, *ParseRevisionPeriod(shown, nullptr), done)),
               "state");
     }
 
@@ -503,7 +509,7 @@ private slots:
     {
         QFETCH(QString, entry);
         const RevisionTerms terms =
-            DefaultRevisionTerms(rvtest::PublishedTable(), *ParseYearMonth(entry, nullptr));
+            DefaultRevisionTerms(rvtest::PublishedTable(), *ParseRevisionPeriod(entry, nullptr));
         QTEST(terms.revisionMonth, "month");
         QTEST(terms.referenceQuarter.code(), "quarter");
         QVERIFY(terms.revisionClause);

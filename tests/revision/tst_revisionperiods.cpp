@@ -83,7 +83,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, month);
         QString error;
-        const std::optional<YearMonth> ym = ParseYearMonth(typed, &error);
+        const std::optional<Period> ym = ParseRevisionPeriod(typed, &error);
         QCOMPARE(ym ? ym->text() : error, month);
     }
 
@@ -109,27 +109,6 @@ private slots:
         QCOMPARE(error, m ? QString()
                           : QString::fromUtf8("Le mois de révision doit être un nombre entier de "
                                               "1 à 12"));
-    }
-
-    void monthArithmetic_data()
-    {
-        QTest::addColumn<int>("year");
-        QTest::addColumn<int>("month");
-        QTest::addColumn<int>("count");
-        QTest::addColumn<QString>("result");
-        QTest::newRow("a year on") << 2023 << 5 << 12 << "05/2024";
-        QTest::newRow("over the new year") << 2023 << 11 << 3 << "02/2024";
-        QTest::newRow("back over it") << 2024 << 2 << -3 << "11/2023";
-        QTest::newRow("back to December") << 2024 << 1 << -1 << "12/2023";
-        QTest::newRow("back two years") << 2024 << 3 << -25 << "02/2022";
-    }
-    void monthArithmetic()
-    {
-        QFETCH(int, year);
-        QFETCH(int, month);
-        QFETCH(int, count);
-        QFETCH(QString, result);
-        QCOMPARE((YearMonth{year, month}.plusMonths(count).text()), result);
     }
 
     void usualPublicationDay_data()

@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/DiskFiles.h"
 #include "store/EntryDatabases.h"
+#include "store/ManagementDatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -1103,6 +1104,63 @@ private slots:
         QCOMPARE(report.copied, 1);
         QCOMPARE(filesIn(data.path()), QStringList{restored});
         QCOMPARE(pvtest::readBytes(DataDir::file(restored)), QByteArray("copie\r\n"));
+    }
+
+    // GESTION.MDB is put back when this version can bring it up at the next
+    // start: ours, with its table of steps, and no step it does not know.
+    void restoreOfTheManagementFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // empty: restored
+        QTest::newRow("made by this version") << "current"
+                                              << "";
+        QTest::newRow("made by a newer version")
+            << "newer"
+            << QString::fromUtf8("version plus récente de Pravelle (étape « revision-2031 »");
+        QTest::newRow("an entry database under its name")
+            << "entry" << QString::fromUtf8("la table etapes manque");
+    }
+    void restoreOfTheManagementFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir drive, made;
+        QByteArray bytes;
+        {
+            pvtest::TempDataDir source;
+            if (kind == "entry") {
+                QVERIFY(CreateEntryDatabase(QStringLiteral("DIVERS.MDB")));
+                bytes = pvtest::readBytes(DataDir::file(QStringLiteral("DIVERS.MDB")));
+            } else {
+                QVERIFY(CheckManagementDatabase(kNow).ok());
+                if (kind == "newer") {
+                    sqlite3* db = nullptr;
+                    const QByteArray path = QFile::encodeName(DataDir::file(kManagementFile));
+                    QCOMPARE(sqlite3_open(path.constData(), &db), SQLITE_OK);
+                    QCOMPARE(sqlite3_exec(db, "INSERT INTO etapes VALUES ('revision-2031', '')",
+                                          nullptr, nullptr, nullptr),
+                             SQLITE_OK);
+                    sqlite3_close(db);
+                }
+                bytes = pvtest::readBytes(DataDir::file(kManagementFile));
+            }
+        }
+        pvtest::TempDataDir data;
+        const QString folder = QDir(drive.path()).filePath(QStringLiteral("SAUVEPV"));
+        makeSet(folder, {{kManagementFile, bytes}});
+        const CopyReport report = RestoreDataFiles(folder, data.path(), kNow);
+        if (reason.isEmpty()) {
+            QVERIFY2(report.ok(), qPrintable(report.failures.join(u'\n')));
+            QCOMPARE(pvtest::readBytes(DataDir::file(kManagementFile)), bytes);
+            QVERIFY(OpenManagementDatabase(nullptr));
+            return;
+        }
+        QCOMPARE(report.failures.size(), 1);
+        QVERIFY2(report.failures[0].startsWith(QStringLiteral("GESTION.MDB : ")) &&
+                     report.failures[0].contains(reason),
+                 qPrintable(report.failures[0]));
+        QCOMPARE(report.copied, 0);
+        QVERIFY(!QFile::exists(DataDir::file(kManagementFile)));
     }
 
     // A working file of ours that is damaged fails the backup before it can

@@ -187,7 +187,8 @@ struct DocumentedLayouts
                 if (rest[0].toInt() != fields) // positions in order
                     return fail(), d;
                 d.tables[table].lines.append(
-                    {"field " + rest.join(u' ') + (autoKey ? " auto" : ""), step});
+                    {"field " + rest.join(u' ') + (autoKey ? QStringLiteral(" auto") : QString()),
+                     step});
             } else if (w[0] == "index" && w.size() >= 4 && !table.isEmpty()) {
                 // NAME FIELDS STEP [flags]
                 step = w[3];
@@ -238,8 +239,9 @@ QStringList actualLayout(const QString& file)
         int pos = 0;
         for (const FieldDef& f : db->fields(table)) {
             static const char* const kTypes[] = {"Boolean", "Integer", "Long", "Single", "Text"};
-            QString line =
-                QStringLiteral("field %1 %2 %3").arg(pos++).arg(f.name, kTypes[int(f.type)]);
+            QString line = QStringLiteral("field %1 %2 %3")
+                               .arg(pos++)
+                               .arg(f.name, QLatin1String(kTypes[int(f.type)]));
             if (f.type == FieldType::Text)
                 line += " " + QString::number(f.size);
             if (f.autoIncrement)

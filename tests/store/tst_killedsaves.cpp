@@ -13,8 +13,10 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -326,6 +328,14 @@ private slots:
         const QHash<QString, QByteArray> setA = setFiles(a.path(), names);
         const QHash<QString, QByteArray> setB = setFiles(b.path(), names);
         const QList<DataFile> sources[] = {ListDataFiles(a.path()), ListDataFiles(b.path())};
+        // Kills up to three backups' time after the start, however slowly this
+        // machine or this build (the sanitizers') backs up, so that some sets
+        // are whole.
+        QTemporaryDir timing;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(BackUpDataFiles(sources[0], timing.path(), QDateTime::currentDateTime()).ok());
+        const int latest = int(std::max<qint64>(40000, 3 * clock.nsecsElapsed() / 1000));
 
         const quint32 seed = QRandomGenerator::global()->generate();
         qInfo("seed %u", seed);
@@ -349,7 +359,7 @@ private slots:
                 }
             }
             ::close(ready[1]);
-            killAtRandom(child, ready[0], random, 500, 40000);
+            killAtRandom(child, ready[0], random, 500, latest);
 
             const DriveSets sets = LookAtDrive(drive.path());
             for (const BackupSetState* set : {&sets.current, &sets.previous}) {

@@ -301,7 +301,7 @@ private slots:
                     TenancyRecord{"C3", "", "1999/01", "9999/99"}.toLine(),
                     TenancyRecord{"C3", "Premier", "1999/01", "9999/99"}.toLine(),
                     TenancyRecord{"C3", "Second", "1998/01", "9999/99"}.toLine()});
-        QCOMPARE(LookupOccupant(lot, year, month), Pad(expected, 30));
+        QCOMPARE(LookupOccupant(lot, *Period::of(year.toInt(), month.toInt())), Pad(expected, 30));
     }
 
     void specialRate()
@@ -449,8 +449,9 @@ private slots:
             single = a.address;
             fromSnapshot = b.address;
         } else if (kind == "occupant") {
-            single = LookupOccupant(code, year, month);
-            fromSnapshot = refs.occupant(code, year, month);
+            const Period p = *Period::of(year.toInt(), month.toInt());
+            single = LookupOccupant(code, p);
+            fromSnapshot = refs.occupant(code, p);
             QCOMPARE(single.size(), 30);
         } else {
             single = LookupSpecialRate(code);

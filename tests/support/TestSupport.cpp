@@ -91,6 +91,21 @@ QList<QVariantMap> tableRows(const QString& bareName, const QString& table)
     return result;
 }
 
+std::unique_ptr<pv::Database> openDatabase(const QString& bareName)
+{
+    pv::DbError error;
+    auto db = pv::Database::open(bareName, &error);
+    if (!db)
+        qWarning("cannot open %s: %s", qPrintable(bareName), qPrintable(error.text));
+    return db;
+}
+
+std::unique_ptr<QAbstractItemModelTester> modelTester(QAbstractItemModel* model)
+{
+    return std::make_unique<QAbstractItemModelTester>(
+        model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
 bool refuseInserts(const QString& dbPath, const QByteArray& table, const QByteArray& condition)
 {
     const QByteArray sql = "CREATE TRIGGER refuse_" + table + " BEFORE INSERT ON " + table +

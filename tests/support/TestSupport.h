@@ -4,7 +4,10 @@
 // also have WindowTestSupport.h; the others link the core library only.
 
 #include "base/AppContext.h"
+#include "store/Database.h"
+#include "store/ReferenceFiles.h"
 
+#include <QAbstractItemModelTester>
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -12,6 +15,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 #ifdef PV_WINDOW_TEST
 #include <QApplication>
@@ -47,12 +51,34 @@ QString fixturePath(const QString& name);
 // key order, each as field name to value. Empty (with a warning) when the
 // table cannot be read.
 QList<QVariantMap> tableRows(const QString& bareName, const QString& table);
+// The database `bareName` of the data directory; null, with a warning, when
+// it cannot be opened.
+std::unique_ptr<pv::Database> openDatabase(const QString& bareName);
 // Makes the engine refuse every insert into `table` whose `condition` holds
 // (on NEW), as a full disk would; false when the trigger could not be made.
 bool refuseInserts(const QString& dbPath, const QByteArray& table, const QByteArray& condition);
 
+// A name as the files store it: padded with spaces to its field's width.
+inline QString padded(const char* text, int width = 30)
+{
+    return pv::Pad(QString::fromUtf8(text), width);
+}
+
+// Qt's checks of a model's contract, now and again after each change the
+// model signals, for the life of the result: a broken rule fails the test
+// function that is running.
+std::unique_ptr<QAbstractItemModelTester> modelTester(QAbstractItemModel* model);
+
 // French catalogue and locale as in the program; fails the run when missing.
 void initTestApplication(QCoreApplication& app);
+
+// A printed text with its no-break spaces made plain and its runs of white
+// space made one, for comparing what a page says.
+inline QString flat(QString text)
+{
+    text.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
+    return text.simplified();
+}
 
 // Text of a PDF file through pdftotext -layout.
 QString pdfText(const QString& pdfPath);

@@ -23,6 +23,7 @@ void WindowTestCase::resetShared()
     pv::ReportOutput::endRedirect();
     pv::ReportOutput::clearRuns();
     pv::ReportOutput::simulateNoPrinter(false);
+    pv::ReportOutput::simulatePrinter(false);
     bool hourglassLeft = false;
     while (QApplication::overrideCursor()) {
         hourglassLeft = true;
@@ -70,6 +71,14 @@ void clickButton(QWidget* window, const QString& objectName)
         return;
     }
     b->click();
+}
+
+QStringList shownTexts()
+{
+    QStringList out;
+    for (const pv::MessageService::Shown& s : pv::MessageService::shown())
+        out << s.text;
+    return out;
 }
 
 bool activate(QWidget* window)

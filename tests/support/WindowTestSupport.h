@@ -31,8 +31,20 @@ protected:
 std::shared_ptr<bool> whenModal(const QString& objectName, std::function<void(QWidget*)> action,
                                 int timeoutMs = 5000);
 
+// The child of `window` with that object name; null, with a warning, when none.
+template <class T = QWidget> T* child(QWidget* window, const QString& name)
+{
+    T* w = window->findChild<T*>(name);
+    if (!w)
+        qWarning("no child %s in %s", qPrintable(name), qPrintable(window->objectName()));
+    return w;
+}
+
 // Clicks the named button of `window`.
 void clickButton(QWidget* window, const QString& objectName);
+
+// The texts of the message boxes shown so far, in order.
+QStringList shownTexts();
 
 // --- the keyboard and the screen, as a user meets them ---
 

@@ -269,7 +269,7 @@ private slots:
         QTest::addColumn<QString>("element");
         QTest::addColumn<double>("expected");
         const QString some = "10=100;11=23.5;12=2;20=0;5=7;0=9";
-        const auto padded = [](const char* e) { return QString(e).leftJustified(23); };
+        const auto padded = [](const char* e) { return QString::fromUtf8(e).leftJustified(23); };
         QTest::newRow("sum") << some << padded("10+11") << 123.5;
         QTest::newRow("difference") << some << padded("10-11") << 76.5;
         QTest::newRow("no precedence: (10+11)*12") << some << padded("10+11*12") << 247.0;

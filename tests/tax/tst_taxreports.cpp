@@ -1,9 +1,11 @@
 #include "TaxTestData.h"
 
 #include "browse/ReportEngine.h"
+#include "tax/Form2044Report.h"
 #include "tax/TaxReports.h"
 
 using namespace pv;
+using taxtest::operator""_c;
 
 namespace {
 
@@ -27,10 +29,12 @@ Rubric rubric(double number, const QString& label, double value)
     return r;
 }
 
-// pdftotext keeps no-break spaces; the tests compare with plain blanks.
+// pdftotext keeps no-break spaces and the "fi" ligature; the tests compare
+// with plain blanks and letters.
 QString plain(QString text)
 {
     text.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
+    text.replace(QChar(0xFB01), QStringLiteral("fi"));
     return text;
 }
 
@@ -298,6 +302,154 @@ private slots:
         QCOMPARE(lineWith(p, "Totaux"),
                  QString::fromUtf8("Totaux retenus par la déclaration 2 500,00 € 0,00 €"));
         QCOMPARE(s.totals.loyers, 2500.0);
+    }
+    // The worked year of the return, printed and read back: each property's
+    // lines, the totals, the boxes in whole euros, the deficits carried
+    // forward, the comparison.
+    void form2044Printed()
+    {
+        pvtest::TempDataDir data;
+        taxtest::writeWorkedYear2025();
+        ReturnInputs inputs = taxtest::workedInputs2025();
+        inputs.carryForwards = {{2015, 50000_c}, {2019, 120000_c}};
+        inputs.carryForwardsStored = true;
+        const Form2044Return ret = MakeForm2044Return(2025, taxtest::lotLine("AB01", "", "", "07"),
+                                                      AmountSigns{true, false}, inputs);
+        QVERIFY2(ret.ok, qPrintable(ret.error));
+        const QString pdf = data.file("decl2044.pdf");
+        const int count = render("DECL2044.RPT", Form2044Rows(ret), pdf);
+        QVERIFY(count >= 2);
+        const QStringList pages = pdfPages(pdf);
+        const QString first = pages[0];
+        for (const char* expected :
+             {"Revenus fonciers 2025 : formulaire 2044", "MARTIN Anne",
+              "3 place Bellecour, 69002 LYON", "Résidence AB",
+              "12 rue des Lilas, 69003 LYON - lots : AB01, AB02 - locaux loués dans l'année : 2",
+              "Lot MAIS", "lots : MAIS - locaux loués dans l'année : 1"})
+            QVERIFY2(first.contains(QString::fromUtf8(expected)), expected);
+        const QStringList lines = first.split(u'\n');
+        // The amounts of a line of the form, property by property.
+        const auto amounts = [&](const QString& line) {
+            static const QRegularExpression amount(QStringLiteral("(-?[0-9][0-9 ]*,[0-9]{2} €)$"));
+            QStringList found;
+            for (const QString& l : lines) {
+                const QString t = l.simplified();
+                if (t.startsWith(line + u' '))
+                    found << amount.match(t).captured(1);
+            }
+            return found;
+        };
+        QCOMPARE(amounts("211"), (QStringList{"10 800,00 €", "4 400,00 €"}));
+        QCOMPARE(amounts("221"), (QStringList{"1 036,80 €", "0,00 €"}));
+        QCOMPARE(amounts("222"), (QStringList{"40,00 €", "20,00 €"}));
+        QCOMPARE(amounts("224"), (QStringList{"2 750,00 €", "19 800,00 €"}));
+        QCOMPARE(amounts("229"), (QStringList{"1 600,00 €", "0,00 €"}));
+        QCOMPARE(amounts("230"), (QStringList{"320,00 €", "0,00 €"}));
+        QCOMPARE(amounts("250"), (QStringList{"2 050,25 €", "3 100,50 €"}));
+        QCOMPARE(amounts("261"), (QStringList{"2 227,55 €", "-19 812,50 €"}));
+        const QString rest = pages.mid(1).join(u'\n');
+        for (const char* expected :
+             {"Ensemble des biens", "240 Total des frais et charges (221 à 229 - 230) 27 634,20 €",
+              "261 Revenu foncier net (215 - 240 - 250) -17 584,95 €",
+              "Résultat de l'ensemble des biens (ligne 420) -17 584,95 €",
+              "Déficit de l'année 17 584,95 €", "4BA Revenus fonciers imposables 0",
+              "4BB Déficit imputable sur les revenus fonciers 6 885",
+              "4BC Déficit imputable sur le revenu global 10 700",
+              "4BD Déficits antérieurs non encore imputés 1 700",
+              "2015 2025 500,00 € 0,00 € 0,00 € 500,00 €",
+              "2019 2029 1 200,00 € 0,00 € 1 200,00 € 0,00 €", "2025 2035 6 884,95 €",
+              "Total des déficits reportés sur 2026 : 8 084,95 €",
+              "Recettes brutes de l'ensemble des biens (lignes 215) 15 200,00 €",
+              "le micro-foncier n'est pas possible"})
+            QVERIFY2(rest.simplified().contains(QString::fromUtf8(expected)), expected);
+        QVERIFY(!rest.contains(QString::fromUtf8("Aucun déficit antérieur n'a été enregistré")));
+    }
+
+    // What the statement concludes of the two regimes.
+    void microConclusion_data()
+    {
+        QTest::addColumn<double>("gross");
+        QTest::addColumn<double>("real");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("micro cheaper")
+            << 12000.0 << 9000.0
+            << "Le micro-foncier donnerait un revenu imposable inférieur de 600,00 € : sauf si "
+               "vous êtes engagé au régime réel, déclarez vos recettes brutes en case 4BE sans "
+               "formulaire 2044. Le régime réel se choisit en déposant le formulaire 2044 ; ce "
+               "choix vaut pour 3 ans.";
+        QTest::newRow("real cheaper")
+            << 12000.0 << 6000.0
+            << "Le régime réel donne un résultat inférieur de 2 400,00 € à celui du "
+               "micro-foncier. Le régime réel se choisit en déposant le formulaire 2044 ; ce "
+               "choix vaut pour 3 ans.";
+        QTest::newRow("the same") << 10000.0 << 7000.0
+                                  << "Les deux régimes donnent le même revenu imposable. Le "
+                                     "régime réel se choisit en déposant le formulaire 2044 ; "
+                                     "ce choix vaut pour 3 ans.";
+        QTest::newRow("beyond the ceiling")
+            << 15000.01 << 9000.0
+            << "Les recettes brutes dépassent 15 000 € : le micro-foncier n'est pas possible, le "
+               "régime réel s'applique.";
+    }
+    void microConclusion()
+    {
+        QFETCH(double, gross);
+        QFETCH(double, real);
+        QFETCH(QString, expected);
+        const QString said =
+            MicroConclusion(CompareMicroFoncier(Money::fromCents(std::llround(gross * 100)),
+                                                Money::fromCents(std::llround(real * 100))));
+        QCOMPARE(plain(said), expected);
+    }
+
+    void wholeEuros_data()
+    {
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QString>("euros");
+        QTest::newRow("a half up") << qint64(688495) << "6 885";
+        QTest::newRow("below a half") << qint64(1070049) << "10 700";
+        QTest::newRow("zero") << qint64(0) << "0";
+        QTest::newRow("negative") << qint64(-150) << "-2";
+    }
+    void wholeEuros()
+    {
+        QFETCH(qint64, cents);
+        QFETCH(QString, euros);
+        QCOMPARE(plain(WholeEuros(Money::fromCents(cents))), euros);
+    }
+
+    // The table for a spreadsheet: the lines by property and in total, then
+    // the boxes, as a French spreadsheet reads it.
+    void form2044Csv()
+    {
+        pvtest::TempDataDir data;
+        taxtest::writeWorkedYear2025();
+        const Form2044Return ret =
+            MakeForm2044Return(2025, taxtest::lotLine("AB01", "", "", "07"),
+                               AmountSigns{true, false}, taxtest::workedInputs2025());
+        QVERIFY2(ret.ok, qPrintable(ret.error));
+        const QString path = data.file("2044.csv");
+        const ExportOutcome written =
+            ExportTableToFile(Form2044ExportTable(ret), path, ExportFormat::Csv);
+        QVERIFY2(written.written, qPrintable(written.message));
+        const QByteArray bytes = pvtest::readBytes(path);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList rows = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+        QCOMPARE(rows.size(), 1 + 16 + 1 + 4 + 1);
+        QCOMPARE(rows[0], QString::fromUtf8("Ligne;Libellé;Résidence AB;Lot MAIS;Total"));
+        QCOMPARE(rows[1],
+                 QString::fromUtf8("211;Loyers bruts encaissés;10800,00;4400,00;15200,00"));
+        QCOMPARE(rows[5], QString::fromUtf8(
+                              "221;Frais d'administration et de gestion;1036,80;0,00;1036,80"));
+        QCOMPARE(rows[16],
+                 QString::fromUtf8(
+                     "261;Revenu foncier net (215 - 240 - 250);2227,55;-19812,50;-17584,95"));
+        QCOMPARE(rows[17], QString());
+        QCOMPARE(rows[18], QString::fromUtf8("4BA;Revenus fonciers imposables;;;0"));
+        QCOMPARE(rows[19],
+                 QString::fromUtf8("4BB;Déficit imputable sur les revenus fonciers;;;6885"));
+        QCOMPARE(rows[20], QString::fromUtf8("4BC;Déficit imputable sur le revenu global;;;10700"));
+        QCOMPARE(rows.last(), QString());
     }
 };
 

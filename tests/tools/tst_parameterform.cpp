@@ -11,7 +11,7 @@ struct FlagControl
 {
     const char* control;
     bool ParameterForm::*box;
-    QString Settings::*setting;
+    bool Settings::*setting;
 };
 
 // The check boxes of the screen and the settings they edit.
@@ -63,7 +63,8 @@ QStringList settingTexts(const Settings& s)
 {
     QStringList out;
     for (const FlagControl& f : kFlags)
-        out << QStringLiteral("%1=%2").arg(QLatin1String(f.control), s.*f.setting);
+        out << QStringLiteral("%1=%2").arg(
+            QLatin1String(f.control), s.*f.setting ? QStringLiteral("on") : QStringLiteral("off"));
     for (const NumberControl& n : kNumbers)
         out << QStringLiteral("%1=%2").arg(QLatin1String(n.control), SingleToText(s.*n.setting));
     out << QStringLiteral("Commande=") + s.commande
@@ -101,28 +102,28 @@ private slots:
         form.*kFlags[index].box = true;
         const Settings s = SettingsFromParameterForm(form);
         for (int i = 0; i < int(std::size(kFlags)); ++i)
-            QCOMPARE(s.*kFlags[i].setting,
-                     i == index ? QStringLiteral("YES") : QStringLiteral("NO"));
+            QCOMPARE(s.*kFlags[i].setting, i == index);
 
         Settings loaded;
         for (const FlagControl& f : kFlags)
-            loaded.*f.setting = QStringLiteral("NO");
-        loaded.*kFlags[index].setting = QStringLiteral("YES");
+            loaded.*f.setting = false;
+        loaded.*kFlags[index].setting = true;
         const ParameterForm shown = ParameterFormFromSettings(loaded);
         for (int i = 0; i < int(std::size(kFlags)); ++i)
             QCOMPARE(shown.*kFlags[i].box, i == index);
     }
 
-    // Only "YES" checks a box: a flag read from the file as OUI is off.
+    // Only "YES" checks a box: a flag the file holds as OUI is off.
     void onlyYesChecks()
     {
+        pvtest::TempDataDir dir;
+        pvtest::writeBytes(dir.file("PV.INI"), "[Pravelle]\r\nQuitAuto=OUI\r\nHonoTVANeg=yes\r\n");
         Settings s;
-        s.quitAuto = QStringLiteral("OUI");
-        s.honoTvaNeg = QStringLiteral("YES");
+        LoadSettings(s);
         const ParameterForm f = ParameterFormFromSettings(s);
         QVERIFY(!f.quitAuto);
         QVERIFY(f.honoTvaNeg);
-        QCOMPARE(SettingsFromParameterForm(f).quitAuto, QStringLiteral("NO"));
+        QVERIFY(!SettingsFromParameterForm(f).quitAuto);
     }
 
     // Each text box goes to its own number.
@@ -288,7 +289,7 @@ private slots:
         Settings s;
         if (everythingOn) {
             for (const FlagControl& f : kFlags)
-                s.*f.setting = QStringLiteral("YES");
+                s.*f.setting = true;
             float v = 2.25f;
             for (const NumberControl& n : kNumbers)
                 s.*n.setting = (v += 1.5f);

@@ -301,7 +301,7 @@ void MainWindow::ShutDown()
                       QString::fromUtf8("\r\n\r\nPV.INI garde ses valeurs précédentes : vérifiez "
                                         "que le fichier n'est pas en lecture seule et qu'il reste "
                                         "de la place sur le disque."));
-    if (Settings::isOn(m_ctx.settings.sauvAuto))
+    if (m_ctx.settings.sauvAuto)
         if (const BackupOpener backup = BackupWindow())
             backup(this, m_ctx);
     ShowWelcome(WelcomeWindow::Mode::Closing, m_hooks, PageCheck::Daily, nullptr);

@@ -11,7 +11,9 @@ namespace pv {
 
 // The one place where reports leave the program: preview window, printer, or
 // a PDF file of the data directory's "Impressions" folder when no printer is
-// installed. Tests redirect every run to numbered PDF files.
+// installed. A printer gets its job once the whole report is written: a run
+// that fails or is stopped sends it nothing. Tests redirect every run to
+// numbered PDF files.
 class ReportOutput
 {
 public:
@@ -40,6 +42,17 @@ public:
     static void clearRuns();
     // Behave as if no printer were installed (the "Impressions" fallback).
     static void simulateNoPrinter(bool on);
+    // Behave as if a printer were installed: the jobs it would be sent are
+    // noted instead.
+    struct Job
+    {
+        QString printer;
+        QString title;
+        int copies = 1;
+        int pages = 0;
+    };
+    static void simulatePrinter(bool on);
+    static const QList<Job>& jobs();
 };
 
 // Runs a report for a printing form: fetch, shape, render and output.

@@ -50,7 +50,7 @@ ChargeEntryDialog::ChargeEntryDialog(AppContext& ctx, QWidget* parent)
 
 void ChargeEntryDialog::periodChanged()
 {
-    m_occupant->setText(LookupOccupant(lotLine().left(4), yearBox()->text(), monthBox()->text()));
+    m_occupant->setText(LookupTypedOccupant(lotLine().left(4), typedPeriod()));
 }
 
 void ChargeEntryDialog::lotListLeft()

@@ -187,6 +187,11 @@ QString EntryDialog::lotLine() const
     return m_code->currentText();
 }
 
+PeriodTexts EntryDialog::typedPeriod() const
+{
+    return {.year = m_year->text(), .month = m_month->text()};
+}
+
 void EntryDialog::showStoredPeriod(const QString& lotCode, const QString& year,
                                    const QString& month, int scrollMonth)
 {

@@ -2,6 +2,7 @@
 
 #include "base/OperationSelection.h"
 #include "entries/EntryRows.h"
+#include "store/Period.h"
 
 #include <QDialog>
 
@@ -57,6 +58,8 @@ protected:
     QLineEdit* yearBox() const { return m_year; }
     QLineEdit* monthBox() const { return m_month; }
     QScrollBar* monthScroll() const { return m_monthScroll; }
+    // The year and month boxes as typed.
+    PeriodTexts typedPeriod() const;
     // The line of the lot list chosen (the lot code in its first four characters).
     QString lotLine() const;
     // The row of the year and the month: a form may add its boxes after them.

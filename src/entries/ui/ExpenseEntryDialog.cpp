@@ -72,7 +72,7 @@ ExpenseEntryDialog::ExpenseEntryDialog(AppContext& ctx, QWidget* parent)
     m_reference = textBox(payment, "reference", 10);
     m_amount = amountBox(payment, "montant");
     m_tva = amountBox(payment, "tva");
-    m_tva->setEnabled(!Settings::isOn(ctx.settings.depensesTvaAuto));
+    m_tva->setEnabled(!ctx.settings.depensesTvaAuto);
     auto* paymentGrid = new QGridLayout(payment);
     paymentGrid->addWidget(m_payment, 0, 0, 1, 2);
     paymentGrid->addWidget(label(payment, QStringLiteral("&Référence"), m_reference), 1, 0);

@@ -121,7 +121,7 @@ MonthlyGenerationDialog::MonthlyGenerationDialog(AppContext& ctx, GenerationKind
     m_year->setText(QString::number(today.year()));
     const Settings& s = m_ctx.settings;
     const bool forecasts = kind == GenerationKind::Forecasts;
-    m_print->setChecked(Settings::isOn(forecasts ? s.appelAuto : s.quitAuto));
+    m_print->setChecked((forecasts ? s.appelAuto : s.quitAuto));
     m_copies->setText(ToCommaText(SingleToText(forecasts ? s.appelCopies : s.quitCopies)));
 
     connect(m_validate, &QPushButton::clicked, this, &MonthlyGenerationDialog::validate);
@@ -141,8 +141,10 @@ bool MonthlyGenerationDialog::askRelaunch()
 
 void MonthlyGenerationDialog::validate()
 {
-    const QString month = m_month->text(), year = m_year->text();
-    if (const QString refusal = GenerationPeriodRefusal(month, year); !refusal.isEmpty()) {
+    QString refusal;
+    const std::optional<GenerationMonth> month =
+        GenerationMonth::check({.year = m_year->text(), .month = m_month->text()}, &refusal);
+    if (!month) {
         MessageService::critical(this, refusal);
         return;
     }
@@ -171,14 +173,13 @@ void MonthlyGenerationDialog::validate()
         }
         const auto confirm = [this] { return askRelaunch(); };
         result = m_kind == GenerationKind::Forecasts
-                     ? GenerateForecasts(*db, month, year, lookups, m_ctx.clock.now(), confirm)
-                     : GenerateReceipts(*db, month, year, lookups, FeeSettingsFrom(m_ctx.settings),
+                     ? GenerateForecasts(*db, *month, lookups, m_ctx.clock.now(), confirm)
+                     : GenerateReceipts(*db, *month, lookups, FeeSettingsFrom(m_ctx.settings),
                                         m_ctx.clock.now(), confirm);
     }
     switch (result.status) {
     case GenerationResult::Status::Declined:
         return;
-    case GenerationResult::Status::Refused:
     case GenerationResult::Status::Failed:
         MessageService::critical(this, result.message);
         return;
@@ -186,14 +187,13 @@ void MonthlyGenerationDialog::validate()
         break;
     }
     if (m_print->isChecked())
-        print(result);
+        print(month->period(), result);
     MessageService::information(this, GenerationEndMessage(result));
     accept();
 }
 
-void MonthlyGenerationDialog::print(const GenerationResult& result)
+void MonthlyGenerationDialog::print(const Period& month, const GenerationResult& result)
 {
-    const QString month = m_month->text(), year = m_year->text();
     const bool forecasts = m_kind == GenerationKind::Forecasts;
     const int copies = GenerationCopies(m_copies->text(), forecasts ? m_ctx.settings.appelCopies
                                                                     : m_ctx.settings.quitCopies);
@@ -202,10 +202,10 @@ void MonthlyGenerationDialog::print(const GenerationResult& result)
     ReportResult printed;
     {
         PointerGuard pointer;
-        printed = RunReport(
-            forecasts ? ForecastLettersRequest(month, year, copies)
-                      : GeneratedQuittancesRequest(month, year, result.receiptKeys, copies),
-            this);
+        printed =
+            RunReport(forecasts ? ForecastLettersRequest(month, copies)
+                                : GeneratedQuittancesRequest(month, result.receiptKeys, copies),
+                      this);
     }
     if (!printed.ok) {
         const FormTexts& t = forecasts ? kForecasts : kReceipts;

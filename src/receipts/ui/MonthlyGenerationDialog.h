@@ -28,7 +28,7 @@ public:
 private:
     void validate();
     bool askRelaunch();
-    void print(const GenerationResult& result);
+    void print(const Period& month, const GenerationResult& result);
 
     AppContext& m_ctx;
     GenerationKind m_kind;

@@ -1,8 +1,10 @@
 #include "receipts/ui/QuittancesPrintDialog.h"
 
 #include "base/AppContext.h"
+#include "base/ui/MessageService.h"
 #include "browse/PrintForms.h"
 #include "receipts/QuittanceReport.h"
+#include "receipts/ReceiptEntry.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -75,7 +77,13 @@ void QuittancesPrintDialog::print()
     // Below 1, the copies of the settings.
     const int copies = PrintCopies(m_copies->text(), CopiesOf(m_ctx.settings.quitCopies));
     m_copies->setText(QString::number(copies));
-    run(MonthQuittancesRequest(year, m_monthScroll->value(), chosenLotWhen(m_oneLot), copies));
+    // A year below 1 (a minus typed) is no month to print.
+    const std::optional<Period> month = Period::of(year, m_monthScroll->value());
+    if (!month) {
+        MessageService::critical(this, kBadReceiptYear);
+        return;
+    }
+    run(MonthQuittancesRequest(*month, chosenLotWhen(m_oneLot), copies));
 }
 
 } // namespace pv

@@ -75,10 +75,10 @@ ReceiptEntryDialog::ReceiptEntryDialog(AppContext& ctx, QWidget* parent)
     setBody(frames, {m_rent, m_leaseDuty, m_provisions, m_misc, m_comment, m_fees, m_tva}, m_print);
 
     const Settings& settings = ctx.settings;
-    m_leaseDuty->setEnabled(!Settings::isOn(settings.droitBailAuto));
-    m_fees->setEnabled(!Settings::isOn(settings.honoAuto));
-    m_tva->setEnabled(!Settings::isOn(settings.tvaAuto));
-    m_print->setChecked(Settings::isOn(settings.quitAuto));
+    m_leaseDuty->setEnabled(!settings.droitBailAuto);
+    m_fees->setEnabled(!settings.honoAuto);
+    m_tva->setEnabled(!settings.tvaAuto);
+    m_print->setChecked(settings.quitAuto);
     start();
 }
 
@@ -105,7 +105,7 @@ bool ReceiptEntryDialog::loadStored(Database& db, qint64 key)
 
 void ReceiptEntryDialog::periodChanged()
 {
-    m_tenant->setText(LookupOccupant(lotLine().left(4), yearBox()->text(), monthBox()->text()));
+    m_tenant->setText(LookupTypedOccupant(lotLine().left(4), typedPeriod()));
 }
 
 ReceiptTexts ReceiptEntryDialog::formTexts() const

@@ -38,9 +38,12 @@ RentHistoryDialog::RentHistoryDialog(AppContext& ctx, QWidget* parent)
                        AmountEdit(kRentMiscColumn)});
     m_model->setEditable(true);
     m_model->setWriter([this](const EditedRow& row) {
-        const RentRowTexts texts{row.text(kRentMonthColumn),      row.text(kRentYearColumn),
-                                 row.text(kRentRentColumn),       row.text(kRentLeaseDutyColumn),
-                                 row.text(kRentProvisionsColumn), row.text(kRentMiscColumn)};
+        const RentRowTexts texts{.month = row.text(kRentMonthColumn),
+                                 .year = row.text(kRentYearColumn),
+                                 .rent = row.text(kRentRentColumn),
+                                 .leaseDuty = row.text(kRentLeaseDutyColumn),
+                                 .provisions = row.text(kRentProvisionsColumn),
+                                 .misc = row.text(kRentMiscColumn)};
         return ToGridWrite(SaveRentRow(*m_db, row.key(), m_lotLine, m_tenantLine, texts,
                                        FeeSettingsFrom(m_ctx.settings), m_ctx.clock.now()),
                            QString::fromUtf8("La ligne n'a pas pu être enregistrée"));
@@ -136,7 +139,7 @@ void RentHistoryDialog::chooseTenant()
             this, QString::fromUtf8("L'historique n'a pas pu être lu\u00a0: ") + error.text);
         return;
     }
-    const bool leaseDutyComputed = Settings::isOn(m_ctx.settings.droitBailAuto);
+    const bool leaseDutyComputed = m_ctx.settings.droitBailAuto;
     m_model->setLocked(kRentLeaseDutyColumn, leaseDutyComputed);
     m_detail->show();
     m_export->setEnabled(true);

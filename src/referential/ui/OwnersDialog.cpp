@@ -45,7 +45,7 @@ OwnersDialog::OwnersDialog(AppContext& ctx, QWidget* parent)
     addField(QStringLiteral("&Ville :"), QStringLiteral("txtVille"), 30, 4);
 
     m_rateButton = addButton(QStringLiteral("cmdTauxSpecial"), QStringLiteral("&Taux spécial"));
-    m_rateButton->setEnabled(Settings::isOn(ctx.settings.honoAuto));
+    m_rateButton->setEnabled(ctx.settings.honoAuto);
     connect(m_rateButton, &QPushButton::clicked, this, &OwnersDialog::onSpecialRate);
     connect(addButton(QStringLiteral("cmdMajResidences"), QStringLiteral("MAJ &résidences")),
             &QPushButton::clicked, this, &OwnersDialog::onResidences);

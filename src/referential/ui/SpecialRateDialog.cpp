@@ -92,11 +92,11 @@ SpecialRateDialog::SpecialRateDialog(AppContext& ctx, QWidget* parent) : QDialog
         m_rate->setText(Columns(m_file.own, 3, 5));
     } else {
         const Settings& s = ctx.settings;
-        m_rents->setChecked(Settings::isOn(s.honoLoyer));
-        m_provisions->setChecked(Settings::isOn(s.honoProvCharges));
-        m_positiveMisc->setChecked(Settings::isOn(s.honoDivers));
-        m_negativeMisc->setChecked(Settings::isOn(s.honoDiversNeg));
-        m_leaseDuty->setChecked(Settings::isOn(s.honoDroitBail));
+        m_rents->setChecked(s.honoLoyer);
+        m_provisions->setChecked(s.honoProvCharges);
+        m_positiveMisc->setChecked(s.honoDivers);
+        m_negativeMisc->setChecked(s.honoDiversNeg);
+        m_leaseDuty->setChecked(s.honoDroitBail);
         m_rate->setText(ToCommaText(SingleToText(s.honoTaux)));
     }
 }

@@ -4,10 +4,12 @@
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "tax/PropertyIncome.h"
+#include "tax/ui/TaxWindows.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace pv {
 
@@ -24,6 +26,12 @@ PropertyIncomeDialog::PropertyIncomeDialog(AppContext& ctx, QWidget* parent)
     periodRows()->addWidget(label, 0, 0);
     periodRows()->addWidget(m_year, 0, 1, Qt::AlignLeft);
     periodRows()->setColumnStretch(2, 1);
+    auto* form2044 = addButton(QStringLiteral("Formulaire &2044..."), "form2044");
+    connect(form2044, &QPushButton::clicked, this, [this] {
+        const int year = DeclarationYear(m_year->text(), m_ctx.clock.today());
+        m_year->setText(QString::number(year));
+        OpenForm2044(this, m_ctx, year, chosenLot());
+    });
     finish();
 }
 

@@ -25,6 +25,15 @@ StatementFormDialog::StatementFormDialog(AppContext& ctx, const char* formName,
     m_period = new QGridLayout;
 }
 
+QPushButton* StatementFormDialog::addButton(const QString& caption, const char* name)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    m_buttons << button;
+    return button;
+}
+
 void StatementFormDialog::finish()
 {
     m_lots = MakeLotList(this);
@@ -46,6 +55,8 @@ void StatementFormDialog::finish()
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    for (QPushButton* own : m_buttons)
+        buttons->addWidget(own);
     buttons->addWidget(printButton);
     buttons->addWidget(cancel);
 
@@ -61,6 +72,18 @@ void StatementFormDialog::finish()
     layout->addLayout(buttons);
     layout->addWidget(m_panel);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The form's own buttons come after the output, before "Imprimer".
+    QWidget* before = m_output;
+    for (QWidget* child : m_output->findChildren<QWidget*>()) {
+        if (child->focusPolicy() & Qt::TabFocus)
+            before = child;
+    }
+    for (QPushButton* own : m_buttons) {
+        setTabOrder(before, own);
+        before = own;
+    }
+    if (!m_buttons.isEmpty())
+        setTabOrder(before, printButton);
 }
 
 QString StatementFormDialog::chosenLot() const

@@ -8,6 +8,7 @@
 class QComboBox;
 class QGridLayout;
 class QLabel;
+class QPushButton;
 
 namespace pv {
 
@@ -27,6 +28,9 @@ protected:
 
     // The period's boxes go here, a label and its box a row.
     QGridLayout* periodRows() const { return m_period; }
+    // A button of the form's own, left of "Imprimer", reached after the
+    // output chooser; added before finish().
+    QPushButton* addButton(const QString& caption, const char* name);
     // Called by the subclass once its boxes are in.
     void finish();
 
@@ -51,6 +55,7 @@ private:
     QComboBox* m_lots = nullptr;
     OutputChooser* m_output = nullptr;
     QLabel* m_panel = nullptr;
+    QList<QPushButton*> m_buttons;
     ReportDestination m_destination = ReportDestination::Preview;
     int m_copies = 1;
 };

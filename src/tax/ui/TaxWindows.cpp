@@ -1,8 +1,10 @@
 #include "tax/ui/TaxWindows.h"
 
 #include "base/ui/OpenForm.h"
+#include "tax/ui/Form2044Dialog.h"
 #include "tax/ui/LeaseDutyDialog.h"
 #include "tax/ui/PropertyIncomeDialog.h"
+#include "tax/ui/ReturnInputsDialog.h"
 #include "tax/ui/RubricFileNoticeDialog.h"
 
 namespace pv {
@@ -20,6 +22,18 @@ void OpenPropertyIncomeDeclaration(QWidget* parent, AppContext& ctx)
 void OpenRubricFileNotice(QWidget* parent, AppContext& ctx)
 {
     OpenForm<RubricFileNoticeDialog>(parent, ctx);
+}
+
+void OpenForm2044(QWidget* parent, AppContext& ctx, int year, const QString& lotLine)
+{
+    OpenForm<Form2044Dialog>(parent, ctx, year, lotLine);
+}
+
+bool OpenReturnInputs(QWidget* parent, AppContext& ctx, const QString& owner, int year,
+                      const QList<ReturnProperty>& properties)
+{
+    return OpenFormFor<ReturnInputsDialog>(&ReturnInputsDialog::saved, parent, ctx, owner, year,
+                                           properties);
 }
 
 } // namespace pv

@@ -36,7 +36,8 @@ private slots:
             }
             QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
             shown << QString("%1=%2%3").arg(a->objectName(), a->toolTip(),
-                                            a->isEnabled() ? "" : " (disabled)");
+                                            a->isEnabled() ? QString()
+                                                           : QStringLiteral(" (disabled)"));
         }
         QCOMPARE(shown,
                  (QStringList{"sortie=Sortie des états fiscaux", "|",

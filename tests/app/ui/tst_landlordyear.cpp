@@ -1,4 +1,4 @@
-#include "../../receipts/ui/GridDriver.h"
+#include "GridDriver.h"
 #include "WindowTestSupport.h"
 
 #include "app/ui/MainWindow.h"
@@ -38,23 +38,23 @@ namespace {
 
 void fill(QWidget* w, const char* field, const QString& text)
 {
-    auto* edit = w->findChild<QLineEdit*>(field);
+    auto* edit = w->findChild<QLineEdit*>(QLatin1String(field));
     QVERIFY2(edit, field);
     edit->setText(text);
 }
 
 void check(QWidget* w, const char* box, bool on)
 {
-    auto* b = w->findChild<QCheckBox*>(box);
+    auto* b = w->findChild<QCheckBox*>(QLatin1String(box));
     QVERIFY2(b, box);
     b->setChecked(on);
 }
 
 QString text(QWidget* w, const char* name)
 {
-    if (auto* edit = w->findChild<QLineEdit*>(name))
+    if (auto* edit = w->findChild<QLineEdit*>(QLatin1String(name)))
         return edit->text();
-    if (auto* label = w->findChild<QLabel*>(name))
+    if (auto* label = w->findChild<QLabel*>(QLatin1String(name)))
         return label->text();
     qWarning("no text %s", name);
     return QString();
@@ -89,7 +89,7 @@ void chooseLot(QWidget* w, const char* list, const char* code)
 
 void typeInList(QWidget* w, const char* list, const QString& text)
 {
-    auto* combo = w->findChild<QComboBox*>(list);
+    auto* combo = w->findChild<QComboBox*>(QLatin1String(list));
     QVERIFY2(combo, list);
     combo->setEditText(text);
 }
@@ -109,31 +109,17 @@ void backupOrRestore(QWidget* window, int tab, const char* list, const QString& 
     QVERIFY(backup);
     window->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(tab);
     backup->setFolderChooser([folder](QWidget*) { return folder; });
-    auto* drives = window->findChild<QComboBox*>(list);
+    auto* drives = window->findChild<QComboBox*>(QLatin1String(list));
     const int other = drives->findText(BackupDialog::otherFolderText());
     drives->setCurrentIndex(other);
     emit drives->activated(other);
     pvtest::clickButton(window, "SSCommand1");
 }
 
-QStringList shownTexts()
-{
-    QStringList out;
-    for (const MessageService::Shown& s : MessageService::shown())
-        out << s.text;
-    return out;
-}
-
-QString flat(QString s)
-{
-    s.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
-    return s.simplified();
-}
-
 QString lastPdf()
 {
     const auto& runs = ReportOutput::runs();
-    return runs.isEmpty() ? QString() : flat(pvtest::pdfText(runs.last().filePath));
+    return runs.isEmpty() ? QString() : pvtest::flat(pvtest::pdfText(runs.last().filePath));
 }
 
 // The texts of one column of a grid, data rows only.
@@ -199,7 +185,10 @@ class TestLandlordYear : public pvtest::WindowTestCase
     std::unique_ptr<pvtest::TempDataDir> m_dir;
     std::unique_ptr<MainWindow> m_main;
 
-    QToolButton* button(const char* name) { return m_main->findChild<QToolButton*>(name); }
+    QToolButton* button(const char* name)
+    {
+        return m_main->findChild<QToolButton*>(QLatin1String(name));
+    }
 
     // Opens the accounts bar and runs `onBar` in it, then closes it.
     void inAccountsBar(const std::function<void(QWidget*)>& onBar)
@@ -216,7 +205,7 @@ class TestLandlordYear : public pvtest::WindowTestCase
     void select(const char* kind, bool archive = false)
     {
         const auto ran = pvtest::whenModal("selec", [&](QWidget* dlg) {
-            dlg->findChild<QRadioButton*>(kind)->click();
+            dlg->findChild<QRadioButton*>(QLatin1String(kind))->click();
             check(dlg, "Check1", archive);
             pvtest::clickButton(dlg, "s1");
         });
@@ -237,10 +226,11 @@ class TestLandlordYear : public pvtest::WindowTestCase
     void inGrid(const char* form, const std::function<void(QWidget*)>& onGrid)
     {
         const auto ran = pvtest::whenModal("Affselect", [&](QWidget* period) {
-            pvtest::whenModal(form, [&](QWidget* grid) {
+            pvtest::whenModal(QLatin1String(form), [&](QWidget* grid) {
                 onGrid(grid);
-                pvtest::clickButton(grid, QString::fromLatin1(form) == "snaprecette" ? "Command3D2"
-                                                                                     : "sortie");
+                pvtest::clickButton(grid, QLatin1String(form) == QLatin1String("snaprecette")
+                                              ? QStringLiteral("Command3D2")
+                                              : QStringLiteral("sortie"));
             });
             wholeYear(period);
         });
@@ -266,7 +256,7 @@ class TestLandlordYear : public pvtest::WindowTestCase
     // Keys one entry after another in the entry form of the kind selected.
     void keyEntries(const char* form, const QList<std::function<void(QWidget*)>>& entries)
     {
-        const auto ran = pvtest::whenModal(form, [&](QWidget* dlg) {
+        const auto ran = pvtest::whenModal(QLatin1String(form), [&](QWidget* dlg) {
             for (const auto& entry : entries) {
                 entry(dlg);
                 pvtest::clickButton(dlg, "OK");
@@ -476,7 +466,7 @@ void TestLandlordYear::rentHistory()
             QVERIFY(*done);
         }
     });
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(pvtest::shownTexts(), QStringList());
     shown.sort();
     QCOMPARE(shown, QStringList(
                         {"AB01 01|2025|1 200,00|30,00|100,00", "AB01 09|2025|1 300,00|32,50|120,00",
@@ -490,8 +480,10 @@ void TestLandlordYear::forecastsAndReceipts()
     QStringList pdfs;
     inAccountsBar([&](QWidget* bar) {
         for (const char* key : {"edition", "grecauto"}) {
-            const char* form = QLatin1String(key) == "edition" ? "Appeledit" : "genrecet";
-            for (const char* month : {"06", "07"}) {
+            const QString form = QLatin1String(key) == QLatin1String("edition")
+                                     ? QStringLiteral("Appeledit")
+                                     : QStringLiteral("genrecet");
+            for (const QString& month : QStringList{"06", "07"}) {
                 const auto done = pvtest::whenModal(form, [&](QWidget* dlg) {
                     fill(dlg, "Text1", month);
                     fill(dlg, "Text2", "2025");
@@ -504,7 +496,7 @@ void TestLandlordYear::forecastsAndReceipts()
             }
         }
     });
-    QCOMPARE(shownTexts(), QStringList(4, QString::fromUtf8("La génération est terminée")));
+    QCOMPARE(pvtest::shownTexts(), QStringList(4, QString::fromUtf8("La génération est terminée")));
     QCOMPARE(ReportOutput::runs().size(), 4);
     // June: both tenants. July: AB01 is empty, so only Petit, at his new rent.
     QVERIFY2(pdfs[0].contains(QString::fromUtf8("Martin Léa")), qPrintable(pdfs[0]));
@@ -528,7 +520,7 @@ void TestLandlordYear::keyedReceipt()
                    fill(dlg, "text6", "40");
                    check(dlg, "SSCheck1", false);
                }});
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(pvtest::shownTexts(), QStringList());
 }
 
 TestLandlordYear::Account
@@ -581,7 +573,7 @@ void TestLandlordYear::accountAndMatching()
         QCOMPARE(text(form, "Text1").trimmed(), QString()); // emptied by the matching
     });
     QCOMPARE(
-        shownTexts(),
+        pvtest::shownTexts(),
         QStringList({QString::fromUtf8("Confirmez-vous le lettrage des écritures sélectionnées"),
                      QString::fromUtf8("Le lettrage 001 s'est effectué correctement")}));
     QCOMPARE(after.labels.size(), 8);
@@ -662,7 +654,7 @@ void TestLandlordYear::receiptChangedThenDeleted()
         QCOMPARE(g->model()->rowCount(), 3);
         totalsAfterDelete = totals(dlg);
     });
-    QCOMPARE(shownTexts(),
+    QCOMPARE(pvtest::shownTexts(),
              QStringList({QString::fromUtf8("Confirmez-vous la suppression de l'écriture ?")}));
     QCOMPARE(totalsAfterDelete,
              QStringList({"2 650,00", "30,00", "180,00", "0,00", "-232,80", "2 627,20"}));
@@ -680,8 +672,8 @@ void TestLandlordYear::expenses()
     {
         const char* lot;
         int month;
-        const char* provider;
-        const char* amount;
+        QString provider;
+        QString amount;
         bool deductible;
     };
     const QList<Expense> works = {{"AB01", 3, "Plomberie Dubois", "500", true},
@@ -699,7 +691,7 @@ void TestLandlordYear::expenses()
             check(dlg, "deductible", e.deductible);
         };
     keyEntries("nouvdepense", entries);
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(pvtest::shownTexts(), QStringList());
     QStringList shown, tva;
     inGrid("snapdepense", [&](QWidget* dlg) {
         for (const char* t : {"total1", "total2", "total3", "total4", "total5", "total6"})
@@ -719,8 +711,8 @@ void TestLandlordYear::chargesAndItems()
     {
         const char* lot;
         int month;
-        const char* label;
-        const char* amount;
+        QString label;
+        QString amount;
     };
     const QList<Charge> charges = {
         {"AB01", 6, "Eau", "180"}, {"AB01", 7, "Eau", "90"}, {"AB02", 6, "Ordures", "120"}};
@@ -765,7 +757,7 @@ void TestLandlordYear::chargesAndItems()
         itemTotals = {text(dlg, "total1").trimmed(), text(dlg, "total2").trimmed()};
     });
     QCOMPARE(itemTotals, QStringList({"400,00", "250,00"}));
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(pvtest::shownTexts(), QStringList());
 }
 
 // AB01's charges of the year against the provisions its receipts brought.
@@ -780,7 +772,7 @@ void TestLandlordYear::chargeStatement()
     });
     button("impr")->click();
     QVERIFY(*ran);
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(pvtest::shownTexts(), QStringList());
     // 100 of provisions from Martin; 180 of water in his month, 90 in a month
     // the lot stood empty, which are the owner's, not a tenant's.
     const QString pdf = lastPdf();
@@ -802,9 +794,9 @@ void TestLandlordYear::leaseDutyAndDeclaration()
     struct Statement
     {
         const char* key;
-        const char* form;
-        const char* from;
-        const char* to; // the year alone when empty
+        QString form;
+        QString from;
+        QString to; // the year alone when empty
         const char* lot;
     };
     const Statement statements[] = {{"editdbta", "dbta", "01/2025", "12/2025", "AB01"},
@@ -814,12 +806,12 @@ void TestLandlordYear::leaseDutyAndDeclaration()
         for (const Statement& st : statements) {
             const auto done = pvtest::whenModal(st.form, [&](QWidget* dlg) {
                 fill(dlg, "Text1", st.from);
-                if (*st.to)
+                if (!st.to.isEmpty())
                     fill(dlg, "Text2", st.to);
                 chooseLot(dlg, "Combo1", st.lot);
                 pvtest::clickButton(dlg, "Impression");
                 for (const auto& run : ReportOutput::runs())
-                    printed << run.report + ": " + flat(pvtest::pdfText(run.filePath));
+                    printed << run.report + ": " + pvtest::flat(pvtest::pdfText(run.filePath));
                 ReportOutput::clearRuns();
                 pvtest::clickButton(dlg, "Command3D1");
             });
@@ -830,7 +822,7 @@ void TestLandlordYear::leaseDutyAndDeclaration()
     });
     button("quittance")->click();
     QVERIFY(*ran);
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(pvtest::shownTexts(), QStringList());
     QCOMPARE(printed.size(), 5);
     // The rents left after August's receipt went: Martin's 1200 on AB01 of
     // owner 01, the duty and the tax on it, above the floor; 700 and 750 on
@@ -934,10 +926,11 @@ void TestLandlordYear::archiveTheYear()
         MessageService::setNextAnswer(QMessageBox::Ok);
         const auto ran = pvtest::whenModal("Archiv", [&](QWidget* archiv) {
             pvtest::whenModal("Affselect", [&](QWidget* period) {
-                pvtest::whenModal(k.grid, [&](QWidget* grid) {
+                pvtest::whenModal(QLatin1String(k.grid), [&](QWidget* grid) {
                     live = shownGrid(grid);
-                    pvtest::clickButton(grid, QLatin1String(k.grid) == "snaprecette" ? "Command3D2"
-                                                                                     : "sortie");
+                    pvtest::clickButton(grid, QLatin1String(k.grid) == QLatin1String("snaprecette")
+                                                  ? QStringLiteral("Command3D2")
+                                                  : QStringLiteral("sortie"));
                 });
                 wholeYear(period);
             });
@@ -945,8 +938,9 @@ void TestLandlordYear::archiveTheYear()
         });
         button("archive")->click();
         QVERIFY(*ran);
-        QCOMPARE(shownTexts(), QStringList({QString::fromUtf8("Confirmation de l'archivage"),
-                                            QString::fromUtf8("L'archivage est terminé")}));
+        QCOMPARE(pvtest::shownTexts(),
+                 QStringList({QString::fromUtf8("Confirmation de l'archivage"),
+                              QString::fromUtf8("L'archivage est terminé")}));
         QVERIFY2(live.size() > 2, k.option);
 
         select(k.option, true);
@@ -966,7 +960,7 @@ void TestLandlordYear::archiveTheYear()
             // The list printed from the archive, the whole residence: the
             // totals of the grid.
             ReportOutput::clearRuns();
-            const auto printed = pvtest::whenModal(k.printForm, [&](QWidget* dlg) {
+            const auto printed = pvtest::whenModal(QLatin1String(k.printForm), [&](QWidget* dlg) {
                 fill(dlg, "Text1", "2025");
                 if (dlg->findChild<QCheckBox*>("Check1"))
                     check(dlg, "Check1", true);
@@ -982,7 +976,7 @@ void TestLandlordYear::archiveTheYear()
         MessageService::clearShown();
         select(k.option);
         inGrid(k.grid, [](QWidget*) {});
-        QCOMPARE(shownTexts(),
+        QCOMPARE(pvtest::shownTexts(),
                  QStringList({QString::fromUtf8("Aucune écriture n'a été sélectionnée")}));
     }
 }
@@ -996,7 +990,7 @@ void TestLandlordYear::backupThenRestore()
         "sauvegarde", [&](QWidget* dlg) { backupOrRestore(dlg, 0, "Drive1", medium.path()); });
     button("Command3D9")->click();
     QVERIFY(*saved);
-    QCOMPARE(shownTexts(),
+    QCOMPARE(pvtest::shownTexts(),
              QStringList({QString::fromUtf8("Les sauvegardes se sont effectuées correctement")}));
     const QMap<QString, QByteArray> atBackup = dataFiles(m_dir->path());
     QVERIFY(atBackup.contains("RECETTES.MDB") && atBackup.contains("ARCRECET.MDB"));
@@ -1017,9 +1011,9 @@ void TestLandlordYear::backupThenRestore()
     MessageService::setNextAnswer(QMessageBox::Yes);
     button("Command3D9")->click();
     QVERIFY(*restored);
-    QCOMPARE(shownTexts().size(), 2);
-    QVERIFY(shownTexts()[0].endsWith("Confirmez-vous la restauration ?"));
-    QVERIFY(shownTexts()[1].startsWith(
+    QCOMPARE(pvtest::shownTexts().size(), 2);
+    QVERIFY(pvtest::shownTexts()[0].endsWith("Confirmez-vous la restauration ?"));
+    QVERIFY(pvtest::shownTexts()[1].startsWith(
         QString::fromUtf8("La restauration s'est effectuée correctement")));
     QCOMPARE(differing(dataFiles(fresh->path()), atBackup), QStringList());
     QVERIFY(m_main->findChild<QLabel*>("Label12")->isHidden());

@@ -36,14 +36,14 @@ void shortTimers()
 
 bool visible(MainWindow& w, const char* name)
 {
-    if (auto* b = w.findChild<QToolButton*>(name))
+    if (auto* b = w.findChild<QToolButton*>(QLatin1String(name)))
         return !b->isHidden();
-    return !w.findChild<QLabel*>(name)->isHidden();
+    return !w.findChild<QLabel*>(QLatin1String(name))->isHidden();
 }
 
 bool enabled(MainWindow& w, const char* name)
 {
-    return w.findChild<QAction*>(name)->isEnabled();
+    return w.findChild<QAction*>(QLatin1String(name))->isEnabled();
 }
 
 // Chooses in `selec`: option name ("" to cancel) and the archive box.
@@ -260,7 +260,8 @@ private slots:
         for (const auto& c : commands) {
             QVERIFY2(visible(w, c.button) == c.shown, c.button);
             QVERIFY2(enabled(w, c.item) == (c.shown && c.built), c.item);
-            QVERIFY2(w.findChild<QToolButton*>(c.button)->isEnabled() == (c.shown && c.built),
+            QVERIFY2(w.findChild<QToolButton*>(QLatin1String(c.button))->isEnabled() ==
+                         (c.shown && c.built),
                      c.button);
         }
         // The receipt form is built: the live receipts' entry command is usable.
@@ -357,7 +358,8 @@ private slots:
                     else if (a->isVisible())
                         line += " " + a->objectName() + "=" + a->text();
                     else
-                        line += QString(" (%1%2)").arg(a->objectName(), a->isEnabled() ? "!" : "");
+                        line += QString(" (%1%2)").arg(
+                            a->objectName(), a->isEnabled() ? QStringLiteral("!") : QString());
                 }
             }
             bar << line;
@@ -663,7 +665,7 @@ private slots:
         pvtest::TempDataDir dir;
         MainWindow w;
         w.StartUp();
-        w.context().settings.honoAuto = "YES";
+        w.context().settings.honoAuto = true;
         bool exited = false;
         connect(&w, &MainWindow::exitRequested, this, [&] { exited = true; });
         w.findChild<QAction*>("MNU_QUITTER")->trigger();

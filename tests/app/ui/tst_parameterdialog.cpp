@@ -40,17 +40,9 @@ QString file(const char* section, const char* key)
     return ReadSetting(QString::fromUtf8(section), QString::fromUtf8(key), QStringLiteral("?"));
 }
 
-template <class T> T* control(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qWarning("no control %s", qPrintable(name));
-    return c;
-}
-
 void setText(QWidget* w, const QString& name, const QString& text)
 {
-    control<QLineEdit>(w, name)->setText(text);
+    pvtest::child<QLineEdit>(w, name)->setText(text);
 }
 
 } // namespace
@@ -65,7 +57,7 @@ private slots:
         ParameterDialog dlg(ctx());
         QCOMPARE(dlg.objectName(), QString("Param"));
         QCOMPARE(dlg.windowTitle(), QString("Paramètrage de la Pravelle"));
-        auto* tabs = control<QTabWidget>(&dlg, "SSTab1");
+        auto* tabs = pvtest::child<QTabWidget>(&dlg, "SSTab1");
         QStringList titles;
         for (int i = 0; i < tabs->count(); ++i)
             titles << tabs->tabText(i);
@@ -73,37 +65,38 @@ private slots:
                  QStringList({"Droit de bail et taxe additionnelle", "Dépenses", "Honoraires",
                               "Divers", "Sauvegardes", "Prévisions de recettes",
                               "Automatisation des recettes", "Préférences d'impression"}));
-        QCOMPARE(control<QLabel>(&dlg, "Label9")->text(),
+        QCOMPARE(pvtest::child<QLabel>(&dlg, "Label9")->text(),
                  QString("Le paramètrage de l'impression automatique des quittances se trouve "
                          "sur l'onglet \"divers\"."));
-        QCOMPARE(control<QCheckBox>(&dlg, "SSCheck1")->text().remove('&'),
+        QCOMPARE(pvtest::child<QCheckBox>(&dlg, "SSCheck1")->text().remove('&'),
                  QString("Calcul  du droit de bail et de la taxe additionnelle"));
         const QStringList clashes = pvtest::accessKeyClashes(&dlg);
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("; ")));
     }
 
-    // The screen opens on the settings held: boxes checked for "YES", numbers
+    // The screen opens on the settings held: boxes checked for the flags on, numbers
     // with a decimal comma, the current method in the panel.
     void opensOnTheSettings()
     {
-        ctx().settings.honoAuto = "YES";
-        ctx().settings.quitAuto = "NO";
+        ctx().settings.honoAuto = true;
+        ctx().settings.quitAuto = false;
         ctx().settings.honoTaux = 19.6f;
         ctx().settings.droitBailPlancher = 1000;
         ctx().settings.quitAutoGenJour = 5;
         ctx().settings.commande = "RSYNC -A . /MEDIA/CLE";
         ctx().settings.supportSortie = "I";
         ParameterDialog dlg(ctx());
-        QVERIFY(control<QCheckBox>(&dlg, "SSCheck3")->isChecked());
-        QVERIFY(!control<QCheckBox>(&dlg, "SSCheck12")->isChecked());
-        QVERIFY(control<QCheckBox>(&dlg, "SSCheck9")->isChecked()); // HonoTVANeg is on by default
-        QCOMPARE(control<QLineEdit>(&dlg, "Text4")->text(), QString("19,6"));
-        QCOMPARE(control<QLineEdit>(&dlg, "Text10")->text(), QString("1000"));
-        QCOMPARE(control<QLineEdit>(&dlg, "Text8")->text(), QString("5"));
-        QCOMPARE(control<QLabel>(&dlg, "SSPanel1")->text(),
+        QVERIFY(pvtest::child<QCheckBox>(&dlg, "SSCheck3")->isChecked());
+        QVERIFY(!pvtest::child<QCheckBox>(&dlg, "SSCheck12")->isChecked());
+        QVERIFY(
+            pvtest::child<QCheckBox>(&dlg, "SSCheck9")->isChecked()); // HonoTVANeg is on by default
+        QCOMPARE(pvtest::child<QLineEdit>(&dlg, "Text4")->text(), QString("19,6"));
+        QCOMPARE(pvtest::child<QLineEdit>(&dlg, "Text10")->text(), QString("1000"));
+        QCOMPARE(pvtest::child<QLineEdit>(&dlg, "Text8")->text(), QString("5"));
+        QCOMPARE(pvtest::child<QLabel>(&dlg, "SSPanel1")->text(),
                  QString("Méthode actuelle : RSYNC -A . /MEDIA/CLE"));
-        QVERIFY(control<QRadioButton>(&dlg, "SSOption5")->isChecked());
-        QVERIFY(!control<QRadioButton>(&dlg, "SSOption4")->isChecked());
+        QVERIFY(pvtest::child<QRadioButton>(&dlg, "SSOption5")->isChecked());
+        QVERIFY(!pvtest::child<QRadioButton>(&dlg, "SSOption4")->isChecked());
     }
 
     // Each box turns its own key to "Yes" and no other.
@@ -119,13 +112,13 @@ private slots:
         pvtest::TempDataDir dir;
         ParameterDialog dlg(ctx());
         for (const Key& k : kFlagKeys)
-            control<QCheckBox>(&dlg, k.control)->setChecked(false);
-        control<QCheckBox>(&dlg, kFlagKeys[index].control)->setChecked(true);
+            pvtest::child<QCheckBox>(&dlg, QLatin1String(k.control))->setChecked(false);
+        pvtest::child<QCheckBox>(&dlg, QLatin1String(kFlagKeys[index].control))->setChecked(true);
         pvtest::clickButton(&dlg, "SSCommand2");
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         for (int i = 0; i < int(std::size(kFlagKeys)); ++i)
             QCOMPARE(file(kFlagKeys[i].section, kFlagKeys[i].key),
-                     QString(i == index ? "Yes" : "No"));
+                     i == index ? QStringLiteral("Yes") : QStringLiteral("No"));
     }
 
     // What is typed reaches its key, within the limits of copies and days.
@@ -269,8 +262,8 @@ private slots:
         pvtest::TempDataDir dir;
         ParameterDialog dlg(ctx());
         dlg.show();
-        ::control<QTabWidget>(&dlg, "SSTab1")->setCurrentIndex(5);
-        ::control<QCheckBox>(&dlg, "SSCheck1")->setChecked(true);
+        ::pvtest::child<QTabWidget>(&dlg, "SSTab1")->setCurrentIndex(5);
+        ::pvtest::child<QCheckBox>(&dlg, "SSCheck1")->setChecked(true);
         setText(&dlg, control, typed);
         pvtest::clickButton(&dlg, "SSCommand2");
         QVERIFY(dlg.isVisible());
@@ -279,9 +272,9 @@ private slots:
         QVERIFY2(MessageService::shown()[0].text.contains(named) &&
                      MessageService::shown()[0].text.contains(typed),
                  qPrintable(MessageService::shown()[0].text));
-        QCOMPARE(::control<QTabWidget>(&dlg, "SSTab1")->currentIndex(), tab);
-        QTRY_COMPARE(QApplication::focusWidget(), ::control<QLineEdit>(&dlg, control));
-        QCOMPARE(ctx().settings.droitBailAuto, QString("NO"));
+        QCOMPARE(::pvtest::child<QTabWidget>(&dlg, "SSTab1")->currentIndex(), tab);
+        QTRY_COMPARE(QApplication::focusWidget(), ::pvtest::child<QLineEdit>(&dlg, control));
+        QVERIFY(!ctx().settings.droitBailAuto);
         QVERIFY(!QFile::exists(SettingsPath()));
     }
 
@@ -336,8 +329,8 @@ private slots:
         }
         ParameterDialog dlg(ctx());
         for (const QString& option : clicks)
-            control<QRadioButton>(&dlg, option)->click();
-        QVERIFY(control<QRadioButton>(&dlg, checked)->isChecked());
+            pvtest::child<QRadioButton>(&dlg, option)->click();
+        QVERIFY(pvtest::child<QRadioButton>(&dlg, checked)->isChecked());
         pvtest::clickButton(&dlg, "SSCommand2");
         QCOMPARE(ctx().settings.commande, stored);
         QCOMPARE(file("Sauvegarde", "Commande"), stored);
@@ -374,7 +367,7 @@ private slots:
         ctx().settings.supportSortie = loaded;
         ParameterDialog dlg(ctx());
         if (!option.isEmpty())
-            control<QRadioButton>(&dlg, option)->click();
+            pvtest::child<QRadioButton>(&dlg, option)->click();
         pvtest::clickButton(&dlg, "SSCommand2");
         QCOMPARE(file("Pravelle", "SupportSortie"), stored);
     }
@@ -394,7 +387,7 @@ private slots:
         pvtest::TempDataDir dir;
         ParameterDialog dlg(ctx());
         dlg.show();
-        control<QCheckBox>(&dlg, "SSCheck3")->setChecked(true);
+        pvtest::child<QCheckBox>(&dlg, "SSCheck3")->setChecked(true);
         setText(&dlg, "Text4", "12");
         MessageService::setNextAnswer(QMessageBox::StandardButton(answer));
         pvtest::clickButton(&dlg, "SSCommand1");
@@ -405,7 +398,7 @@ private slots:
         QCOMPARE(asked.buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(asked.defaultButton, QMessageBox::Cancel);
         QCOMPARE(dlg.isVisible(), !closed);
-        QCOMPARE(ctx().settings.honoAuto, QString("NO"));
+        QVERIFY(!ctx().settings.honoAuto);
         QCOMPARE(ctx().settings.honoTaux, 0.0f);
         QVERIFY(!QFile::exists(SettingsPath()));
     }
@@ -415,10 +408,10 @@ private slots:
         pvtest::TempDataDir dir;
         ParameterDialog dlg(ctx());
         dlg.show();
-        control<QCheckBox>(&dlg, "SSCheck3")->setChecked(true);
+        pvtest::child<QCheckBox>(&dlg, "SSCheck3")->setChecked(true);
         dlg.close();
         QVERIFY(MessageService::shown().isEmpty());
-        QCOMPARE(ctx().settings.honoAuto, QString("NO"));
+        QVERIFY(!ctx().settings.honoAuto);
         QVERIFY(!QFile::exists(SettingsPath()));
     }
 
@@ -429,10 +422,10 @@ private slots:
         pvtest::TempDataDir dir;
         QVERIFY(QDir().mkdir(dir.file("PV.INI")));
         ParameterDialog dlg(ctx());
-        control<QCheckBox>(&dlg, "SSCheck3")->setChecked(true);
+        pvtest::child<QCheckBox>(&dlg, "SSCheck3")->setChecked(true);
         pvtest::clickButton(&dlg, "SSCommand2");
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(ctx().settings.honoAuto, QString("YES"));
+        QVERIFY(ctx().settings.honoAuto);
         QCOMPARE(MessageService::shown().size(), 1);
         QCOMPARE(MessageService::shown()[0].icon, MessageService::Icon::Exclamation);
         QVERIFY(MessageService::shown()[0].text.contains("PV.INI n'a pas pu être enregistré"));
@@ -443,7 +436,7 @@ private slots:
     {
         pvtest::TempDataDir dir;
         Settings& s = ctx().settings;
-        s.droitBailAuto = "YES";
+        s.droitBailAuto = true;
         s.droitBailTaux = 2.5f;
         s.honoTaux = 7.18f;
         s.quitCopies = 2;

@@ -6,6 +6,7 @@
 #include "app/ui/ParameterDialog.h"
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
+#include "browse/ui/ReportProgressWindow.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
 #include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/LabelListsDialog.h"
@@ -16,6 +17,8 @@
 #include "referential/ui/TenancyDialog.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
+#include "tax/ui/Form2044Dialog.h"
+#include "tax/ui/ReturnInputsDialog.h"
 #include "tools/ui/ArchivingDialog.h"
 #include "tools/ui/BackupDialog.h"
 #include "tools/ui/CalculatorDialog.h"
@@ -63,6 +66,13 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<ArchivingDialog>(ctx, ArchivingDialog::Review());
     if (form == "ftree")
         return std::make_unique<ExplorerDialog>(ctx);
+    if (form == "decl2044")
+        return std::make_unique<Form2044Dialog>(ctx, 2024, ReadLines(RefFile::Lots).value(0));
+    if (form == "donnees2044")
+        return std::make_unique<ReturnInputsDialog>(
+            ctx, ReadLines(RefFile::Owners).value(0).left(2), 2024, QList<ReturnProperty>());
+    if (form == "impression")
+        return std::make_unique<ReportProgressWindow>("COMPTE.RPT");
     return std::make_unique<LabelListsDialog>(ctx);
 }
 
@@ -122,6 +132,12 @@ private slots:
                                    << "archivage.html";
         QTest::newRow("explorer") << "ftree"
                                   << "explorateur.html";
+        QTest::newRow("form 2044") << "decl2044"
+                                   << "formulaire2044.html";
+        QTest::newRow("form 2044 inputs") << "donnees2044"
+                                          << "formulaire2044.html";
+        QTest::newRow("report in progress") << "impression"
+                                            << "impressions.html";
     }
     void windowSuitsScreenAndKeyboard()
     {

@@ -24,7 +24,7 @@ namespace {
 
 void fill(QWidget* w, const char* field, const QString& text)
 {
-    auto* edit = w->findChild<QLineEdit*>(field);
+    auto* edit = w->findChild<QLineEdit*>(QLatin1String(field));
     QVERIFY2(edit, field);
     edit->setText(text);
 }

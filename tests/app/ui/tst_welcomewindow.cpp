@@ -42,8 +42,8 @@ private slots:
         QVERIFY(sawOpening);
         QCOMPARE(barBeforeCheck, 0);
         auto* bar = window.findChild<QProgressBar*>("ProgressBar1");
-        QCOMPARE(bar->maximum(), 23);
-        QCOMPARE(bar->value(), 23);
+        QCOMPARE(bar->maximum(), IntegrityItemCount());
+        QCOMPARE(bar->value(), IntegrityItemCount());
         QCOMPARE(window.mode(), WelcomeWindow::Mode::Closing);
         QCOMPARE(window.findChild<QLabel*>("Label1")->text(), QString("Version 2.64"));
         QVERIFY(!QApplication::overrideCursor());
@@ -124,7 +124,8 @@ private slots:
         QVERIFY(t.elapsed() >= 75);
         QCOMPARE(db.created.size(), opening ? 8 : 0);
         if (opening)
-            QCOMPARE(window.findChild<QProgressBar*>("ProgressBar1")->value(), 23);
+            QCOMPARE(window.findChild<QProgressBar*>("ProgressBar1")->value(),
+                     IntegrityItemCount());
         QVERIFY(!QApplication::overrideCursor());
     }
 };

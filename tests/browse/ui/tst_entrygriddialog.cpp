@@ -1,5 +1,5 @@
 #include "../../entries/EntryTestData.h"
-#include "../../entries/ui/FormDriver.h"
+#include "FormDriver.h"
 #include "WindowTestSupport.h"
 
 #include "app/ui/Commands.h"
@@ -308,6 +308,7 @@ private slots:
                                       {{"montant", 100}, {"tva", 20.6}, {"deductible", true}});
         EntryGridDialog window(data.ctx, EntryKind::Expenses,
                                ProgramGridWindows(EntryKind::Expenses));
+        const auto tester = pvtest::modelTester(grid(window)->model());
         window.show();
         click(window, "editmode");
         QTableView* view = grid(window);
@@ -342,6 +343,7 @@ private slots:
         storeEntry(data, EntryKind::Receipts, {{"code", "A102"}, {"loyer", 400}});
         EntryGridDialog window(data.ctx, EntryKind::Receipts,
                                ProgramGridWindows(EntryKind::Receipts));
+        const auto tester = pvtest::modelTester(grid(window)->model());
         window.show();
         click(window, "suprmode");
         MessageService::setNextAnswer(QMessageBox::Ok);
@@ -408,6 +410,7 @@ private slots:
         storeEntry(data, EntryKind::Charges, {{"montant", 20}});
         EntryGridDialog window(data.ctx, EntryKind::Charges,
                                ProgramGridWindows(EntryKind::Charges));
+        const auto tester = pvtest::modelTester(grid(window)->model());
         window.show();
         {
             auto db = data.open("CHARGES.MDB");
@@ -433,6 +436,7 @@ private slots:
         data.ctx.editedEntryKey = 5; // left by someone else: a new entry all the same
         EntryGridDialog window(data.ctx, EntryKind::Charges,
                                ProgramGridWindows(EntryKind::Charges));
+        const auto tester = pvtest::modelTester(grid(window)->model());
         QCOMPARE(lastMessage(), QStringLiteral("Aucune écriture n'a été sélectionnée"));
         window.show();
         bool newEntry = false;

@@ -50,14 +50,6 @@ struct Window
     }
 };
 
-QStringList shownTexts()
-{
-    QStringList texts;
-    for (const MessageService::Shown& s : MessageService::shown())
-        texts << s.text;
-    return texts;
-}
-
 } // namespace
 
 class TestExportButton : public pvtest::WindowTestCase
@@ -104,7 +96,7 @@ private slots:
         const QString path = dir.filePath(u("absent/essai.csv"));
         Window w(3, path);
         w.button->click();
-        QCOMPARE(shownTexts(),
+        QCOMPARE(pvtest::shownTexts(),
                  QStringList{u("L'export vers le fichier %1 a échoué (dossier introuvable) ; le "
                                "fichier n'a pas été enregistré.")
                                  .arg(path)});

@@ -1,6 +1,7 @@
 #include "ReportTestData.h"
 #include "WindowTestSupport.h"
 
+#include "base/Timings.h"
 #include "base/ui/MessageService.h"
 #include "browse/ReportTemplate.h"
 #include "browse/ui/ReportOutput.h"
@@ -9,12 +10,86 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTimer>
 #include <QToolBar>
 
 using namespace pv;
 using namespace rtest;
+
+namespace {
+
+// Every tenant's statement over the journal of `tenants` tenants, a few
+// lines each.
+void storeJournal(int tenants)
+{
+    ReportRows rows;
+    for (int t = 0; t < tenants; ++t)
+        for (int m = 1; m <= 6; ++m) {
+            QVariantMap line =
+                journalLine(0, QStringLiteral("LOCATAIRE %1").arg(t), "A", "L", 500 + t, 0);
+            line["code"] = QStringLiteral("AB%1").arg(t, 2, 10, QLatin1Char('0'));
+            line["mois"] = m;
+            rows << line;
+        }
+    storeRows("RECETTES.MDB", "journal", rows);
+}
+
+// The folder of temporary files for the life of the object, so that what a
+// print leaves in it can be seen.
+class SpoolFolder
+{
+public:
+    explicit SpoolFolder(const QString& path) : m_path(path), m_before(qgetenv("TMPDIR"))
+    {
+        QDir().mkpath(path);
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~SpoolFolder() { qputenv("TMPDIR", m_before); }
+    bool isEmpty() const
+    {
+        return QDir(m_path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
+    }
+
+private:
+    QString m_path;
+    QByteArray m_before;
+};
+
+ReportRequest everyStatement(ReportDestination destination)
+{
+    return {AccountStatementReport(), "RECETTES.MDB", "{journal.POINTAGE} = 0", destination, 1, {}};
+}
+
+// Watches for the window of a running report at each turn of the event
+// loop (the run lets the loop turn at each of its steps once the window is
+// shown); `cancel` stops the run at once.
+struct RunWindowWatch
+{
+    explicit RunWindowWatch(bool cancel)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, cancel] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != "impression" || !w->isVisible() || seen)
+                    continue;
+                seen = true;
+                modal = w->isModal();
+                text = w->findChild<QLabel*>("Label1")->text();
+                if (cancel)
+                    pvtest::clickButton(w, "Command1");
+            }
+        });
+        timer.start(0);
+    }
+    QTimer timer;
+    bool seen = false;
+    bool modal = false;
+    QString text;
+};
+
+} // namespace
 
 // Reports leaving the program: PDF in tests, preview, printer or its fallback,
 // and whole runs from a database.
@@ -163,12 +238,16 @@ private slots:
             PrepareReportFromRows(QuittanceReport(), sampleRows("recettes"));
         QVERIFY2(prepared.ok, qPrintable(prepared.error));
         bool closedByTest = false;
-        QTimer::singleShot(3000, this, [&]() {
+        // Gone with the test: it must not fire in a later one.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, this, [&]() {
             if (QWidget* dialog = QApplication::activeModalWidget()) {
                 closedByTest = true;
                 dialog->close();
             }
         });
+        guard.start(3000);
         const ReportResult result =
             ReportOutput::send(prepared.document, ReportDestination::Preview, 1, nullptr);
         QVERIFY(!closedByTest);
@@ -310,6 +389,155 @@ private slots:
         }
         if (pages > 0)
             QVERIFY(flat(pdfPages(result.outputFile).first()).contains("D'ARC Jeanne"));
+    }
+
+    // A run longer than the delay shows what it is doing, above the form
+    // that asked for it; a shorter one shows nothing.
+    void progressWindowAfterItsDelay_data()
+    {
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("run longer than the delay") << 0 << true;
+        QTest::newRow("run shorter than the delay") << std::numeric_limits<int>::max() << false;
+    }
+    void progressWindowAfterItsDelay()
+    {
+        QFETCH(int, delay);
+        QFETCH(bool, shown);
+        pvtest::TempDataDir data;
+        createReceiptsDatabase();
+        storeJournal(30);
+        Timings::current().reportProgress = delay;
+        Timings::current().reportProgressEvents = 0;
+        ReportOutput::redirectToPdf(data.file("out"));
+        RunWindowWatch watch(false);
+        const ReportResult result = RunReport(everyStatement(ReportDestination::Printer));
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.pages, 30);
+        QCOMPARE(watch.seen, shown);
+        if (shown) {
+            QVERIFY(watch.modal);
+            QVERIFY2(watch.text.startsWith("Lecture des données") ||
+                         watch.text.startsWith("Mise en page") ||
+                         watch.text.startsWith("Impression : page"),
+                     qPrintable(watch.text));
+        }
+        // Closed with the run, the normal pointer back.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(w->objectName() != "impression" || !w->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // "Annuler" stops the run: nothing printed, no file left, and the result
+    // says so for the caller to show.
+    void cancelledRunLeavesNothing_data()
+    {
+        QTest::addColumn<int>("output"); // 0 redirected PDF, 1 no printer, 2 preview, 3 printer
+        QTest::addColumn<QString>("error");
+        const QString printing =
+            QString::fromUtf8("L'impression a été annulée : rien n'a été imprimé ni enregistré.");
+        QTest::newRow("to a PDF file") << 0 << printing;
+        QTest::newRow("to Impressions, no printer") << 1 << printing;
+        QTest::newRow("preview") << 2 << QString::fromUtf8("L'aperçu a été annulé.");
+        QTest::newRow("printer") << 3 << printing;
+    }
+    void cancelledRunLeavesNothing()
+    {
+        QFETCH(int, output);
+        QFETCH(QString, error);
+        pvtest::TempDataDir data;
+        createReceiptsDatabase();
+        storeJournal(30);
+        Timings::current().reportProgress = 0;
+        Timings::current().reportProgressEvents = 0;
+        if (output == 0)
+            ReportOutput::redirectToPdf(data.file("out"));
+        ReportOutput::simulateNoPrinter(output == 1);
+        ReportOutput::simulatePrinter(output == 3);
+        const SpoolFolder spool(data.file("tmp"));
+        RunWindowWatch watch(true);
+        const ReportResult result = RunReport(
+            everyStatement(output == 2 ? ReportDestination::Preview : ReportDestination::Printer));
+        QVERIFY(watch.seen);
+        QVERIFY(!result.ok);
+        QVERIFY(result.cancelled);
+        QCOMPARE(result.error, error);
+        QVERIFY(ReportOutput::runs().isEmpty());
+        QVERIFY(MessageService::shown().isEmpty());
+        QVERIFY(QDir(data.file("out")).entryList(QDir::Files).isEmpty());
+        QVERIFY(QDir(data.file("Impressions")).entryList(QDir::Files).isEmpty());
+        QVERIFY(ReportOutput::jobs().isEmpty());
+        QVERIFY(spool.isEmpty());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The printer gets one job, once the whole report is written, with its
+    // copies; the spool file is gone after.
+    void printerGetsTheWholeReport()
+    {
+        pvtest::TempDataDir data;
+        createReceiptsDatabase();
+        storeJournal(12);
+        ReportOutput::simulatePrinter(true);
+        const SpoolFolder spool(data.file("tmp"));
+        ReportRequest request = everyStatement(ReportDestination::Printer);
+        request.copies = 3;
+        const ReportResult result = RunReport(request);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.pages, 12);
+        QVERIFY(result.outputFile.isEmpty());
+        QCOMPARE(ReportOutput::jobs().size(), 1);
+        const ReportOutput::Job job = ReportOutput::jobs().first();
+        QCOMPARE(job.title, QString("COMPTE.RPT"));
+        QCOMPARE(job.copies, 3);
+        QCOMPARE(job.pages, 12);
+        QVERIFY(spool.isEmpty());
+        QVERIFY(MessageService::shown().isEmpty());
+    }
+
+    // The preview holds its pages in memory: a long report shows its first
+    // pages and says so; printing and saving from it give the whole report.
+    void previewOfALongReport_data()
+    {
+        QTest::addColumn<int>("receipts");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("200 quittances, all shown") << 200 << 200;
+        QTest::newRow("201 quittances, the first 200") << 201 << 200;
+    }
+    void previewOfALongReport()
+    {
+        QFETCH(int, receipts);
+        QFETCH(int, shown);
+        pvtest::TempDataDir data;
+        ReportRows rows;
+        for (int i = 0; i < receipts; ++i)
+            rows << receipt(i + 1, QStringLiteral("LOCATAIRE %1").arg(i), "MARTIN Anne", 1997, 5,
+                            1000 + i, 0, 0, 0);
+        const PreparedReport prepared = PrepareReportFromRows(QuittanceReport(), rows);
+        QVERIFY2(prepared.ok, qPrintable(prepared.error));
+        QString note;
+        bool noteShown = false;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&]() {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->findChild<QPrintPreviewWidget*>()->pageCount() == 0)
+                return;
+            poll.stop();
+            auto* label = dialog->findChild<QLabel*>("apercupartiel");
+            note = label->text();
+            noteShown = label->isVisibleTo(dialog);
+            dialog->reject();
+        });
+        poll.start();
+        const ReportResult result =
+            ReportOutput::send(prepared.document, ReportDestination::Preview, 1, nullptr);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.pages, shown);
+        QVERIFY2(noteShown == (receipts > shown), qPrintable(note));
+        if (receipts > shown)
+            QCOMPARE(note, QString::fromUtf8("Aperçu des 200 premières pages : l'impression et "
+                                             "l'enregistrement en PDF donnent l'état entier."));
     }
 
     void missingDatabaseIsAnError()

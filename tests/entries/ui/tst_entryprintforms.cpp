@@ -56,9 +56,9 @@ private slots:
         QCOMPARE(ReportOutput::runs()[0].report, QString("DEPENSE1.RPT"));
         QCOMPARE(ReportOutput::runs()[0].formula, formula);
         const QString text = flat(pvtest::pdfText(ReportOutput::runs()[0].filePath));
-        for (const char* provider : {"DEDUIT", "NON DEDUIT", "VOISIN", "AUTRE"})
+        for (const QString& provider : QStringList{"DEDUIT", "NON DEDUIT", "VOISIN", "AUTRE"})
             QVERIFY2(text.contains(QString(" %1 ").arg(provider)) == providers.contains(provider),
-                     provider);
+                     qPrintable(provider));
     }
 
     // The statement is made from the live files of the chosen lot and year.

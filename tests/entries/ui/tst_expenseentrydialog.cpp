@@ -64,7 +64,7 @@ private slots:
     void tvaComputedIsNotTyped()
     {
         EntryData data(ctx(), EntryKind::Expenses);
-        data.ctx.settings.depensesTvaAuto = QStringLiteral("YES");
+        data.ctx.settings.depensesTvaAuto = true;
         ExpenseEntryDialog form(data.ctx);
         QVERIFY(!control<QLineEdit>(form, "tva")->isEnabled());
     }
@@ -147,7 +147,7 @@ private slots:
     void newExpenseSaved()
     {
         EntryData data(ctx(), EntryKind::Expenses);
-        data.ctx.settings.depensesTvaAuto = QStringLiteral("YES");
+        data.ctx.settings.depensesTvaAuto = true;
         data.ctx.settings.depensesTaux = 20.6f;
         ExpenseEntryDialog form(data.ctx);
         form.show();
@@ -262,7 +262,7 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(double, storedTva);
         EntryData data(ctx(), EntryKind::Expenses);
-        data.ctx.settings.depensesTvaAuto = QStringLiteral("YES");
+        data.ctx.settings.depensesTvaAuto = true;
         data.ctx.settings.depensesTaux = 20.6f;
         const QString c45 = QStringLiteral("Remplacement du chauffe-eau et pose d'un bac.");
         const qint64 key = data.store(kExpenses, "depenses",

@@ -86,7 +86,7 @@ private slots:
         QFETCH(double, stored);
         QFETCH(QString, label);
         EntryData data(ctx(), EntryKind::Miscellaneous);
-        data.ctx.settings.deductNeg = deductNeg ? QStringLiteral("YES") : QStringLiteral("NO");
+        data.ctx.settings.deductNeg = deductNeg;
         MiscEntryDialog form(data.ctx);
         form.show();
         if (deduction)
@@ -120,7 +120,7 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(double, stored);
         EntryData data(ctx(), EntryKind::Miscellaneous);
-        data.ctx.settings.deductNeg = QStringLiteral("YES");
+        data.ctx.settings.deductNeg = true;
         // Stored positive before the rule was turned on.
         const qint64 key = data.store(kMisc, "divers",
                                       {{"code", "C301"},

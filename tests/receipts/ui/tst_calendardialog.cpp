@@ -100,9 +100,9 @@ private slots:
         QFETCH(QStringList, tasks);
         RentCycleData data;
         ctx().clock.setFixed(rctest::kNow); // 15 May 1997
-        ctx().settings.appelAutoGen = forecasts.section(u' ', 0, 0);
+        ctx().settings.appelAutoGen = forecasts.section(u' ', 0, 0) == "YES";
         ctx().settings.appelAutoGenJour = forecasts.section(u' ', 1).toFloat();
-        ctx().settings.quitAutoGen = receipts.section(u' ', 0, 0);
+        ctx().settings.quitAutoGen = receipts.section(u' ', 0, 0) == "YES";
         ctx().settings.quitAutoGenJour = receipts.section(u' ', 1).toFloat();
         if (marks.contains(u'A'))
             data.rawInsert("histoappel", {{"ha_an", "1997"}, {"ha_mois", "05"}});
@@ -155,7 +155,7 @@ private slots:
         RentCycleData data;
         data.addRentRows({"A101|DURAND Paul|01|1997|3000|0|0|0"});
         ctx().clock.setFixed(rctest::kNow);
-        ctx().settings.appelAutoGen = ctx().settings.quitAutoGen = "YES";
+        ctx().settings.appelAutoGen = ctx().settings.quitAutoGen = true;
         QStringList opened;
         ModalDriver driver;
         noteGenerations(driver, &opened);
@@ -176,7 +176,7 @@ private slots:
         RentCycleData data;
         data.addRentRows({"A101|DURAND Paul|01|1997|3000|0|0|0"});
         ctx().clock.setFixed(rctest::kNow);
-        ctx().settings.appelAutoGen = ctx().settings.quitAutoGen = "YES";
+        ctx().settings.appelAutoGen = ctx().settings.quitAutoGen = true;
         QStringList order;
         ModalDriver driver;
         for (const char* name : {"Appeledit", "genrecet"})

@@ -5,7 +5,6 @@
 #include "browse/ui/ReportOutput.h"
 #include "receipts/ui/MonthlyGenerationDialog.h"
 #include "receipts/ui/ReceiptWindows.h"
-#include "store/DataDir.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -13,22 +12,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <sqlite3.h>
-
 using namespace pv;
 using rctest::RentCycleData;
 
 namespace {
 
 const QString kDone = QString::fromUtf8("La génération est terminée");
-
-QStringList shownMessages()
-{
-    QStringList texts;
-    for (const MessageService::Shown& s : MessageService::shown())
-        texts << s.text;
-    return texts;
-}
 
 void setText(QWidget& w, const char* name, const QString& text)
 {
@@ -47,20 +36,8 @@ void fillRentHistory(const RentCycleData& data)
 
 int marks(const RentCycleData& data, GenerationKind kind)
 {
-    return data.count(kind == GenerationKind::Forecasts ? "histoappel" : "histopaie");
-}
-
-// Makes every insert into `table` for lot `code` fail inside SQLite.
-void failInsert(const char* table, const char* code)
-{
-    sqlite3* db = nullptr;
-    const QByteArray path = QFile::encodeName(DataDir::file("RECETTES.MDB"));
-    QCOMPARE(sqlite3_open(path.constData(), &db), SQLITE_OK);
-    const QByteArray sql = QByteArray("CREATE TRIGGER fail BEFORE INSERT ON ") + table +
-                           " WHEN NEW.code = '" + code +
-                           "' BEGIN SELECT RAISE(ABORT, 'disk refused the row'); END";
-    QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    return data.count(kind == GenerationKind::Forecasts ? QStringLiteral("histoappel")
+                                                        : QStringLiteral("histopaie"));
 }
 
 } // namespace
@@ -94,7 +71,7 @@ private slots:
         QFETCH(QString, print);
         RentCycleData data;
         const bool forecasts = GenerationKind(kind) == GenerationKind::Forecasts;
-        (forecasts ? ctx().settings.appelAuto : ctx().settings.quitAuto) = "YES";
+        (forecasts ? ctx().settings.appelAuto : ctx().settings.quitAuto) = true;
         (forecasts ? ctx().settings.appelCopies : ctx().settings.quitCopies) = 2;
         MonthlyGenerationDialog form(ctx(), GenerationKind(kind));
         QCOMPARE(form.objectName(), name);
@@ -146,7 +123,7 @@ private slots:
             setText(form, "Text1", month);
             setText(form, "Text2", year);
             pvtest::clickButton(&form, "Command1");
-            QCOMPARE(shownMessages(), QStringList({message}));
+            QCOMPARE(pvtest::shownTexts(), QStringList({message}));
             QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Critical);
             QVERIFY(form.isVisible());
             QCOMPARE(marks(data, kind), 0);
@@ -159,14 +136,14 @@ private slots:
         RentCycleData data;
         fillRentHistory(data);
         ReportOutput::redirectToPdf(data.file("pdf"));
-        ctx().settings.appelAuto = "YES";
+        ctx().settings.appelAuto = true;
         const auto ran = pvtest::whenModal("Appeledit", [](QWidget* w) {
             setText(*w, "tecopie", "3");
             pvtest::clickButton(w, "Command1");
         });
         OpenForecastGeneration(nullptr, ctx());
         QVERIFY(*ran);
-        QCOMPARE(shownMessages(), QStringList({kDone}));
+        QCOMPARE(pvtest::shownTexts(), QStringList({kDone}));
         QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Information);
         QCOMPARE(data.journal(),
                  QStringList({"AL 3000 0 A101 1997 5 |Prévision loyer 05/1997 DURAND Paul|",
@@ -203,14 +180,14 @@ private slots:
                                     {"occupant", Pad("PETIT Claire", 30)},
                                     {"loyer", 1800.0}});
         ReportOutput::redirectToPdf(data.file("pdf"));
-        ctx().settings.quitAuto = "YES";
+        ctx().settings.quitAuto = true;
         ctx().settings.quitCopies = 2;
         MonthlyGenerationDialog form(ctx(), GenerationKind::Receipts);
         form.show();
         pvtest::clickButton(&form, "Command1");
         QVERIFY(!form.isVisible());
         // B201's lot has no owner: its receipt is stored, its quittance is not printed.
-        QCOMPARE(shownMessages(),
+        QCOMPARE(pvtest::shownTexts(),
                  QStringList({QString::fromUtf8("Une quittance n'est pas éditée :\n- lot B201, mai "
                                                 "1997 : aucun propriétaire n'est enregistré pour "
                                                 "ce lot"),
@@ -280,7 +257,7 @@ private slots:
         if (yes)
             expected << kDone + QString::fromUtf8("\n1 locataire traité, 1 locataire avait "
                                                   "déjà ce mois.");
-        QCOMPARE(shownMessages(), expected);
+        QCOMPARE(pvtest::shownTexts(), expected);
         QCOMPARE(form.isVisible(), !yes);
         QCOMPARE(data.count("journal"), linesBefore + (yes ? 1 : 0));
         QCOMPARE(data.count("recettes"), forecasts ? 0 : (yes ? 2 : 1));
@@ -329,9 +306,10 @@ private slots:
         RentCycleData data;
         fillRentHistory(data);
         ReportOutput::redirectToPdf(data.file("pdf"));
-        ctx().settings.appelAuto = ctx().settings.quitAuto = "YES";
+        ctx().settings.appelAuto = ctx().settings.quitAuto = true;
         if (!table.isEmpty())
-            failInsert(qPrintable(table), "A103"); // the third tenant
+            QVERIFY(pvtest::refuseInserts(data.file("RECETTES.MDB"), table.toLatin1(),
+                                          "NEW.code = 'A103'")); // the third tenant
         if (unreadable == "RECETTES.MDB") {
             QVERIFY(QFile::setPermissions(data.file(unreadable), QFile::ReadOwner));
         } else if (!unreadable.isEmpty()) {
@@ -362,11 +340,11 @@ private slots:
         RentCycleData data;
         fillRentHistory(data);
         pvtest::writeBytes(data.file("APPEL.RPT"), "{{#lettres}}{{inconnu}}{{/lettres}}");
-        ctx().settings.appelAuto = "YES";
+        ctx().settings.appelAuto = true;
         MonthlyGenerationDialog form(ctx(), GenerationKind::Forecasts);
         form.show();
         pvtest::clickButton(&form, "Command1");
-        const QStringList texts = shownMessages();
+        const QStringList texts = pvtest::shownTexts();
         QCOMPARE(texts.size(), 2);
         QVERIFY2(texts[0].startsWith(QString::fromUtf8(
                      "Les prévisions de recettes sont enregistrées, mais les lettres")),

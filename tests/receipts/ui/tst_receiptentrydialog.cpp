@@ -1,3 +1,4 @@
+#include "FormDriver.h"
 #include "ReceiptTestData.h"
 #include "WindowTestSupport.h"
 
@@ -17,93 +18,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include <sqlite3.h>
-
 #include <limits>
 
 using namespace pv;
 using rtest::ReceiptData;
-
-namespace {
-
-QLineEdit* box(QWidget& form, const char* name)
-{
-    auto* e = form.findChild<QLineEdit*>(QLatin1String(name));
-    if (!e)
-        qFatal("no box %s", name);
-    return e;
-}
-
-QString text(QWidget& form, const char* name)
-{
-    return box(form, name)->text();
-}
-
-// Types into a box as the user would, replacing what it held.
-void type(QWidget& form, const char* name, const QString& value)
-{
-    QLineEdit* e = box(form, name);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    bool ascii = true;
-    for (QChar c : value)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii)
-        QTest::keyClicks(e, value);
-    else
-        e->insert(value); // the test keyboard knows ASCII keys only
-}
-
-void chooseLot(QWidget& form, const QString& code)
-{
-    auto* list = form.findChild<QComboBox*>(QStringLiteral("code"));
-    for (int i = 0; i < list->count(); ++i)
-        if (list->itemText(i).startsWith(code)) {
-            list->setCurrentIndex(i);
-            return;
-        }
-    qFatal("no lot %s", qPrintable(code));
-}
-
-void scrollTo(QWidget& form, int month)
-{
-    form.findChild<QScrollBar*>(QStringLiteral("moisscroll"))->setValue(month);
-}
-
-void clickOk(QWidget& form)
-{
-    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
-}
-
-QString lastMessage()
-{
-    const auto& shown = MessageService::shown();
-    return shown.isEmpty() ? QString() : shown.last().text;
-}
-
-QString padded(const char* text)
-{
-    return Pad(QString::fromUtf8(text), 30);
-}
-
-// Makes every journal insert whose type2 is `letter` fail inside SQLite.
-void failJournalInsert(const QString& dbPath, const char* letter)
-{
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
-    const QByteArray sql =
-        QByteArray("CREATE TRIGGER fail_journal BEFORE INSERT ON journal WHEN NEW.type2 = '") +
-        letter + "' BEGIN SELECT RAISE(ABORT, 'disk refused the line'); END";
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message);
-    const QByteArray why = message ? QByteArray(message) : QByteArray();
-    sqlite3_free(message);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, why.constData());
-}
-
-} // namespace
+using namespace etest;
+using pvtest::padded;
 
 class TestReceiptEntryDialog : public pvtest::WindowTestCase
 {
@@ -136,19 +56,19 @@ private slots:
         QFETCH(QString, tvaAuto);
         QFETCH(QString, quitAuto);
         ReceiptData data(ctx());
-        data.ctx.settings.droitBailAuto = droitBailAuto;
-        data.ctx.settings.honoAuto = honoAuto;
-        data.ctx.settings.tvaAuto = tvaAuto;
-        data.ctx.settings.quitAuto = quitAuto;
+        data.ctx.settings.droitBailAuto = droitBailAuto == "YES";
+        data.ctx.settings.honoAuto = honoAuto == "YES";
+        data.ctx.settings.tvaAuto = tvaAuto == "YES";
+        data.ctx.settings.quitAuto = quitAuto == "YES";
         ReceiptEntryDialog form(data.ctx);
         QCOMPARE(form.objectName(), QStringLiteral("nouvrecette"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Saisie des recettes"));
         for (const char* name : {"text4", "text5", "text6", "text7", "text8", "text9"})
             QCOMPARE(text(form, name), QStringLiteral("0"));
         QCOMPARE(text(form, "Text10"), QString());
-        QCOMPARE(box(form, "text5")->isEnabled(), droitBailAuto != "YES");
-        QCOMPARE(box(form, "text8")->isEnabled(), honoAuto != "YES");
-        QCOMPARE(box(form, "text9")->isEnabled(), tvaAuto != "YES");
+        QCOMPARE(control<QLineEdit>(form, "text5")->isEnabled(), droitBailAuto != "YES");
+        QCOMPARE(control<QLineEdit>(form, "text8")->isEnabled(), honoAuto != "YES");
+        QCOMPARE(control<QLineEdit>(form, "text9")->isEnabled(), tvaAuto != "YES");
         QCOMPARE(form.findChild<QCheckBox*>("SSCheck1")->isChecked(), quitAuto == "YES");
         auto* list = form.findChild<QComboBox*>("code");
         QCOMPARE(list->count(), 4);
@@ -158,7 +78,7 @@ private slots:
         QVERIFY(list->itemText(2).endsWith("  ")); // written without an owner
         QCOMPARE(text(form, "Text2"), QStringLiteral("1997"));
         QCOMPARE(text(form, "mois"), QStringLiteral("5"));
-        QVERIFY(box(form, "mois")->isReadOnly());
+        QVERIFY(control<QLineEdit>(form, "mois")->isReadOnly());
         QCOMPARE(form.findChild<QScrollBar*>("moisscroll")->value(), 5);
         QCOMPARE(text(form, "Text1"), padded("DURAND Paul"));
     }
@@ -181,7 +101,7 @@ private slots:
         // Leaving the list looks up too: the tenancy file may have changed meanwhile.
         chooseLot(form, "A101");
         type(form, "Text2", "1997");
-        box(form, "Text1")->setText(QString());
+        control<QLineEdit>(form, "Text1")->setText(QString());
         QFocusEvent leave(QEvent::FocusOut);
         QApplication::sendEvent(form.findChild<QComboBox*>("code"), &leave);
         QCOMPARE(text(form, "Text1"), padded("DURAND Paul"));
@@ -198,7 +118,7 @@ private slots:
         type(form, "text8", "30");
         type(form, "text9", "6");
         type(form, "Text10", QString::fromUtf8("Chèque n° 12"));
-        clickOk(form);
+        click(form, "OK");
         QCOMPARE(MessageService::shown().size(), 0);
 
         const auto receipts = data.rows("recettes");
@@ -247,7 +167,7 @@ private slots:
         QVERIFY(form.isVisible());
         // The next save looks the tenant up again.
         type(form, "text4", "100");
-        clickOk(form);
+        click(form, "OK");
         QCOMPARE(data.rows("recettes").at(1)["occupant"].toString(), padded("DURAND Paul"));
     }
 
@@ -286,7 +206,7 @@ private slots:
         form.show();
         type(form, "text4", rent);
         type(form, "text7", misc);
-        clickOk(form);
+        click(form, "OK");
         QCOMPARE(lastMessage(), QString());
         QCOMPARE(data.rows("recettes").size(), 1);
         QCOMPARE(data.journal(), lines);
@@ -299,7 +219,7 @@ private slots:
         form.show();
         chooseLot(form, "B201");
         type(form, "text4", "300");
-        clickOk(form);
+        click(form, "OK");
         QCOMPARE(data.journal(), QStringList{"P L 0 300 B201 1997 5 |Paiement loyer 5/1997 |"});
         const QVariantMap line = data.rows("journal").at(0);
         QCOMPARE(line["nomlocat"].toString(), Pad(QString(), 30));
@@ -335,7 +255,7 @@ private slots:
         QFETCH(float, tva);
         ReceiptData data(ctx());
         Settings& s = data.ctx.settings;
-        s.droitBailAuto = s.honoAuto = s.tvaAuto = s.honoLoyer = "YES";
+        s.droitBailAuto = s.honoAuto = s.tvaAuto = s.honoLoyer = true;
         s.droitBailTaux = 2.5f;
         s.honoTaux = 8;
         s.tvaTaux = 20.6f;
@@ -343,7 +263,7 @@ private slots:
         form.show();
         chooseLot(form, lot);
         type(form, "text4", rent);
-        clickOk(form);
+        click(form, "OK");
         const QVariantMap r = data.rows("recettes").at(0);
         QCOMPARE(r["droit_bail"].toFloat(), duty);
         QCOMPARE(r["honoraires"].toFloat(), fees);
@@ -394,7 +314,7 @@ private slots:
         type(form, "text4", "500");
         type(form, "text7", "-20");
         type(form, field.toLatin1().constData(), value);
-        clickOk(form);
+        click(form, "OK");
         QCOMPARE(MessageService::shown().size(), 1);
         QCOMPARE(lastMessage(), QString::fromUtf8("Une des valeurs n'est pas numérique"));
         QCOMPARE(MessageService::shown().last().icon, MessageService::Icon::Exclamation);
@@ -421,7 +341,7 @@ private slots:
             QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(" / ")));
         QCOMPARE(pvtest::altKey(&form, 'm'), QString("mois"));
         QCOMPARE(text(form, "mois"), QString("5"));
-        auto* month = box(form, "mois");
+        auto* month = control<QLineEdit>(form, "mois");
         QTest::keyClick(month, Qt::Key_Up);
         QTest::keyClick(month, Qt::Key_Up);
         QTest::keyClick(month, Qt::Key_Down);
@@ -441,10 +361,10 @@ private slots:
         QCOMPARE(text(form, "Text1"), padded("DURAND Paul"));
 
         QCOMPARE(pvtest::altKey(&form, 'l'), QString("text4"));
-        QTest::keyClicks(box(form, "text4"), "1 250");
+        QTest::keyClicks(control<QLineEdit>(form, "text4"), "1 250");
         QCOMPARE(pvtest::altKey(&form, 'c'), QString("Text10"));
-        QTest::keyClicks(box(form, "Text10"), "janvier");
-        QTest::keyClick(box(form, "Text10"), Qt::Key_Return);
+        QTest::keyClicks(control<QLineEdit>(form, "Text10"), "janvier");
+        QTest::keyClick(control<QLineEdit>(form, "Text10"), Qt::Key_Return);
         QCOMPARE(lastMessage(), QString());
         const auto receipts = data.rows("recettes");
         QCOMPARE(receipts.size(), 1);
@@ -489,14 +409,14 @@ private slots:
         QVERIFY(pvtest::activate(&form));
         type(form, "text4", "500");
         type(form, field.toLatin1().constData(), value);
-        box(form, "text4")->setFocus();
-        clickOk(form);
+        control<QLineEdit>(form, "text4")->setFocus();
+        click(form, "OK");
         QCOMPARE(MessageService::shown().size(), 1);
         QVERIFY2(lastMessage().contains(message), qPrintable(lastMessage()));
         QCOMPARE(MessageService::shown().last().icon,
                  critical ? MessageService::Icon::Critical : MessageService::Icon::Exclamation);
         QCOMPARE(data.rows("recettes").size(), 0);
-        QLineEdit* atFault = box(form, field.toLatin1().constData());
+        QLineEdit* atFault = control<QLineEdit>(form, field.toLatin1().constData());
         QCOMPARE(QApplication::focusWidget(), atFault);
         QCOMPARE(atFault->selectedText(), value);
     }
@@ -526,7 +446,7 @@ private slots:
             form.show();
             type(form, "text4", typed);
             type(form, "text6", typed);
-            clickOk(form);
+            click(form, "OK");
             QCOMPARE(lastMessage(), QString());
         }
         const QVariantMap r = data.rows("recettes").at(0);
@@ -542,7 +462,7 @@ private slots:
         QCOMPARE(text(form, "text4"), shown);
         QCOMPARE(text(form, "text6"), shown);
         form.show();
-        clickOk(form);
+        click(form, "OK");
         QCOMPARE(data.rows("recettes").at(0)["loyer"].toDouble(), stored);
     }
 
@@ -559,16 +479,16 @@ private slots:
         ReceiptData data(ctx());
         Settings& s = data.ctx.settings;
         if (switchOn == "droitBail") {
-            s.droitBailAuto = "YES";
+            s.droitBailAuto = true;
             s.droitBailTaux = 1000;
         } else {
-            s.honoAuto = s.honoLoyer = "YES";
+            s.honoAuto = s.honoLoyer = true;
             s.honoTaux = std::numeric_limits<float>::max();
         }
         ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "999999999");
-        clickOk(form);
+        click(form, "OK");
         QCOMPARE(lastMessage(), QString::fromUtf8("Une des valeurs n'est pas numérique"));
         QCOMPARE(data.rows("recettes").size(), 0);
         QCOMPARE(data.rows("journal").size(), 0);
@@ -593,14 +513,14 @@ private slots:
         ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "500");
-        box(form, "Text10")->clear();
-        box(form, "Text10")->insert(comment);
-        box(form, "text4")->setFocus();
-        clickOk(form);
+        control<QLineEdit>(form, "Text10")->clear();
+        control<QLineEdit>(form, "Text10")->insert(comment);
+        control<QLineEdit>(form, "text4")->setFocus();
+        click(form, "OK");
         QCOMPARE(MessageService::shown().size(), 1);
         QVERIFY2(lastMessage().contains(named), qPrintable(lastMessage()));
         QCOMPARE(MessageService::shown().last().icon, MessageService::Icon::Critical);
-        QCOMPARE(form.focusWidget(), box(form, "Text10"));
+        QCOMPARE(form.focusWidget(), control<QLineEdit>(form, "Text10"));
         QCOMPARE(text(form, "Text10"), comment);
         QCOMPARE(data.rows("recettes").size(), 0);
         QCOMPARE(data.rows("journal").size(), 0);
@@ -628,8 +548,8 @@ private slots:
         QFETCH(QString, appelAnnulNeg);
         QFETCH(QStringList, cancellations);
         ReceiptData data(ctx());
-        data.ctx.settings.appelAnnulNeg = appelAnnulNeg;
-        data.ctx.settings.honoTvaNeg = "YES";
+        data.ctx.settings.appelAnnulNeg = appelAnnulNeg == "YES";
+        data.ctx.settings.honoTvaNeg = true;
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 12.5, 0, -20, 30, 6));
         data.ctx.editedEntryKey = key;
         ReceiptEntryDialog form(data.ctx);
@@ -640,7 +560,7 @@ private slots:
         QCOMPARE(text(form, "text8"), QStringLiteral("30"));
         QCOMPARE(text(form, "Text1"), padded("DURAND Paul"));
         form.show();
-        clickOk(form);
+        click(form, "OK");
         QCOMPARE(lastMessage(), QString());
         QVERIFY(!form.isVisible()); // a modification closes the form
         QCOMPARE(form.result(), int(QDialog::Accepted));
@@ -662,14 +582,14 @@ private slots:
     void changedAmountRecomputesModification()
     {
         ReceiptData data(ctx());
-        data.ctx.settings.honoAuto = data.ctx.settings.honoLoyer = "YES";
+        data.ctx.settings.honoAuto = data.ctx.settings.honoLoyer = true;
         data.ctx.settings.honoTaux = 10;
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0, 30, 0));
         data.ctx.editedEntryKey = key;
         ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "600");
-        clickOk(form);
+        click(form, "OK");
         const QVariantMap r = data.rows("recettes").at(0);
         QCOMPARE(r["loyer"].toFloat(), 600.0f);
         QCOMPARE(r["honoraires"].toFloat(), -60.0f);
@@ -689,7 +609,7 @@ private slots:
         form.show();
         chooseLot(form, "A102");
         QCOMPARE(text(form, "Text1"), padded("MARTIN Anne"));
-        clickOk(form);
+        click(form, "OK");
         QCOMPARE(data.journal(),
                  QStringList({"P L 500 0 A101 1997 5 |annul loyer 5/1997 DURAND Paul|",
                               "P L 0 500 A102 1997 5 |Paiement loyer 5/1997 MARTIN Anne|"}));
@@ -718,7 +638,7 @@ private slots:
         QCOMPARE(text(form, "mois"), QStringLiteral("01"));
         QCOMPARE(form.findChild<QScrollBar*>("moisscroll")->value(), 1);
         form.show();
-        clickOk(form);
+        click(form, "OK");
         QCOMPARE(data.rows("recettes").at(0)["mois"].toInt(), 1);
         // Reversed as stored, posted for January.
         QCOMPARE(data.journal(),
@@ -753,7 +673,7 @@ private slots:
             QVERIFY(rs->seek("=", {key}));
             QVERIFY(rs->deleteCurrent());
         }
-        clickOk(form);
+        click(form, "OK");
         QCOMPARE(lastMessage(), QStringLiteral("Enregistrement non concordant"));
         QVERIFY(!form.isVisible());
         QCOMPARE(data.rows("recettes").size(), 0);
@@ -765,12 +685,12 @@ private slots:
     void failureMidwayLeavesNothing()
     {
         ReceiptData data(ctx());
-        failJournalInsert(data.file("RECETTES.MDB"), "B");
+        QVERIFY(pvtest::refuseInserts(data.file("RECETTES.MDB"), "journal", "NEW.type2 = 'B'"));
         ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "500");
         type(form, "text5", "10");
-        clickOk(form);
+        click(form, "OK");
         QCOMPARE(MessageService::shown().size(), 1);
         QVERIFY(lastMessage().startsWith("The following Error occurred:"));
         QVERIFY(lastMessage().contains("disk refused the line"));
@@ -790,7 +710,7 @@ private slots:
         ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "500");
-        clickOk(form);
+        click(form, "OK");
         QCOMPARE(MessageService::shown().size(), 1);
         QCOMPARE(MessageService::shown()[0].icon, MessageService::Icon::Critical);
         QVERIFY2(lastMessage().contains("RECETTES.MDB") && lastMessage().contains("endommagée") &&
@@ -805,13 +725,13 @@ private slots:
     {
         ReceiptData data(ctx());
         const qint64 key = data.storeReceipt(rtest::durandMay1997(500, 0, 0, 0));
-        failJournalInsert(data.file("RECETTES.MDB"), "C");
+        QVERIFY(pvtest::refuseInserts(data.file("RECETTES.MDB"), "journal", "NEW.type2 = 'C'"));
         data.ctx.editedEntryKey = key;
         ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "450");
         type(form, "text6", "40");
-        clickOk(form);
+        click(form, "OK");
         QVERIFY(lastMessage().startsWith("The following Error occurred:"));
         QCOMPARE(data.rows("journal").size(), 0); // no cancellation line left either
         QCOMPARE(data.rows("recettes").at(0)["loyer"].toFloat(), 500.0f);
@@ -827,12 +747,12 @@ private slots:
         ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "500");
-        clickOk(form); // not printed
+        click(form, "OK"); // not printed
         QCOMPARE(ReportOutput::runs().size(), 0);
         chooseLot(form, "A102");
         type(form, "text4", "1234567,89");
         form.findChild<QCheckBox*>("SSCheck1")->setChecked(true);
-        clickOk(form);
+        click(form, "OK");
         ReportOutput::endRedirect();
         QCOMPARE(data.rows("recettes").size(), 2);
         QCOMPARE(ReportOutput::runs().size(), 1);
@@ -898,7 +818,7 @@ private slots:
         QStringList tenancies = ReadLines(RefFile::Tenancies);
         tenancies << TenancyRecord{"B201", "BLANC Luc", "1990/01", "9999/99"}.toLine();
         QVERIFY(WriteLines(RefFile::Tenancies, tenancies));
-        data.ctx.settings.quitAuto = "YES";
+        data.ctx.settings.quitAuto = true;
         ReportOutput::redirectToPdf(data.file("out"));
         ReceiptEntryDialog form(data.ctx);
         form.show();
@@ -907,7 +827,7 @@ private slots:
         scrollTo(form, month);
         type(form, "text4", rent);
         type(form, "text7", misc);
-        clickOk(form);
+        click(form, "OK");
         ReportOutput::endRedirect();
         QCOMPARE(data.rows("recettes").size(), 1);
         QCOMPARE(ReportOutput::runs().size(), 0);
@@ -937,7 +857,7 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(QString, reason);
         ReceiptData data(ctx());
-        data.ctx.settings.quitAuto = "YES";
+        data.ctx.settings.quitAuto = true;
         if (fault == "template") {
             pvtest::writeBytes(data.file("QUITTANC.RPT"),
                                "<html><body>{{#quittances}}{{locataire}}</body></html>");
@@ -951,7 +871,7 @@ private slots:
         ReceiptEntryDialog form(data.ctx);
         form.show();
         type(form, "text4", "650");
-        clickOk(form);
+        click(form, "OK");
         ReportOutput::simulateNoPrinter(false);
 
         QCOMPARE(MessageService::shown().size(), 1);

@@ -1,5 +1,6 @@
 #include "../../browse/ui/PrintFormTestData.h"
 
+#include "base/ui/MessageService.h"
 #include "receipts/ui/QuittancesPrintDialog.h"
 #include "receipts/ui/ReceiptsPrintDialog.h"
 #include "receipts/ui/TenantAccountsPrintDialog.h"
@@ -72,8 +73,8 @@ private slots:
         QCOMPARE(run.formula, formula);
         QVERIFY(child<QLineEdit>(&dlg, "Text1")->text().startsWith("199"));
         const QString text = flat(pvtest::pdfText(run.filePath));
-        for (const char* tenant : {"DURAND Paul", "PETIT Luc", "AUTRE", "ANCIEN"})
-            QVERIFY2(text.contains(tenant) == tenants.contains(tenant), tenant);
+        for (const QString& tenant : QStringList{"DURAND Paul", "PETIT Luc", "AUTRE", "ANCIEN"})
+            QVERIFY2(text.contains(tenant) == tenants.contains(tenant), qPrintable(tenant));
     }
 
     // The month of today, the scroll bar writing the box; one lot or all;
@@ -134,6 +135,20 @@ private slots:
         QCOMPARE(run.copies, copies);
         QCOMPARE(run.pages, pages);
         QCOMPARE(child<QLineEdit>(&dlg, "tecopie")->text(), QString::number(copies));
+    }
+
+    // A year below 1 names no month: said, nothing printed.
+    void quittancesOfNoYear()
+    {
+        storeReceipts({receiptOf("AB03", 1997, 3, 500, "DURAND Paul")});
+        QuittancesPrintDialog dlg(ctx());
+        dlg.show();
+        child<QLineEdit>(&dlg, "Text1")->setText("-5");
+        pvtest::clickButton(&dlg, "Print_Report");
+        QVERIFY(ReportOutput::runs().isEmpty());
+        QCOMPARE(MessageService::shown().size(), 1);
+        QCOMPARE(MessageService::shown().first().text, QString::fromUtf8("L'année est incorrecte"));
+        QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Critical);
     }
 
     // The accounts of every lot or of the chosen one.

@@ -36,25 +36,12 @@ QStringList stored(const RentCycleData& data)
     return out;
 }
 
-QString padded(const char* name)
-{
-    return Pad(QString::fromUtf8(name), 30);
-}
-
 // The window on lot A101 and DURAND Paul, shown.
 void openOnDurand(RentHistoryDialog& form)
 {
     form.show();
     choose(form, "code", lineStarting(form, "code", "A101"));
     choose(form, "Combo1", 0);
-}
-
-QStringList shownMessages()
-{
-    QStringList texts;
-    for (const MessageService::Shown& s : MessageService::shown())
-        texts << s.text;
-    return texts;
 }
 
 } // namespace
@@ -87,7 +74,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("historique.csv"));
         button->setFileChooser([&path](QWidget*, const QString&) { return path; });
         button->click();
-        QCOMPARE(shownMessages(), QStringList());
+        QCOMPARE(pvtest::shownTexts(), QStringList());
         QCOMPARE(stored(data).size(), 3);
         QStringList lines =
             QString::fromUtf8(pvtest::readBytes(path).mid(3)).split(QStringLiteral("\r\n"));
@@ -108,6 +95,7 @@ private slots:
                           "A102|LEROY Marc|07|1997|2600|65|150|-10",
                           "A102|LEROY Marc|01|1998|2700|0|0|1234567.5"});
         RentHistoryDialog form(ctx());
+        const auto tester = pvtest::modelTester(grid(form)->gridModel());
         form.show();
         QCOMPARE(form.objectName(), QStringLiteral("appels"));
         QCOMPARE(form.windowTitle(),
@@ -124,8 +112,8 @@ private slots:
         auto* tenants = form.findChild<QComboBox*>("Combo1");
         QCOMPARE(tenants->count(), 2);
         // The most recent tenancy first; the name stands at characters 17 to 46.
-        QCOMPARE(tenants->itemText(0), "1997/07 9999/99 " + padded("LEROY Marc"));
-        QCOMPARE(tenants->itemText(1), "1996/01 1997/06 " + padded("MARTIN Anne"));
+        QCOMPARE(tenants->itemText(0), "1997/07 9999/99 " + pvtest::padded("LEROY Marc"));
+        QCOMPARE(tenants->itemText(1), "1996/01 1997/06 " + pvtest::padded("MARTIN Anne"));
         QVERIFY(!grid(form)->isVisible());
 
         choose(form, "Combo1", 0);
@@ -162,6 +150,7 @@ private slots:
     {
         RentCycleData data;
         RentHistoryDialog form(ctx());
+        const auto tester = pvtest::modelTester(grid(form)->gridModel());
         openOnDurand(form);
         EditableGridView* view = grid(form);
         QCOMPARE(view->model()->rowCount(), 1);
@@ -172,9 +161,9 @@ private slots:
         typeCell(view, 0, kRentMiscColumn, "abc");
         QCOMPARE(data.count("appel"), 0); // nothing before the row is left
         enter(view);
-        QCOMPARE(shownMessages(), QStringList());
-        QCOMPARE(stored(data),
-                 QStringList({"A101|" + padded("DURAND Paul") + "|7|1997|199707|3100.5|0|0|0"}));
+        QCOMPARE(pvtest::shownTexts(), QStringList());
+        QCOMPARE(stored(data), QStringList({"A101|" + pvtest::padded("DURAND Paul") +
+                                            "|7|1997|199707|3100.5|0|0|0"}));
         const QVariantMap row = data.rows("appel").first();
         QCOMPARE(row["datemaj"].toString(), QStringLiteral("15/05/1997 10:30:00"));
         QCOMPARE(view->model()->rowCount(), 2);
@@ -206,6 +195,7 @@ private slots:
             {"A101|DURAND Paul|01|1997|3000|75|200|0", "A101|DURAND Paul|07|1997|3100|75|200|0"});
         const QStringList before = stored(data);
         RentHistoryDialog form(ctx());
+        const auto tester = pvtest::modelTester(grid(form)->gridModel());
         openOnDurand(form);
         EditableGridView* view = grid(form);
         const QStringList shown = rowTexts(view, 0, kTyped);
@@ -214,7 +204,7 @@ private slots:
         // Leaving the row for the next one writes it: refused, said once.
         QTest::keyClick(view, Qt::Key_Down);
         QCoreApplication::processEvents();
-        QCOMPARE(shownMessages(), QStringList({message}));
+        QCOMPARE(pvtest::shownTexts(), QStringList({message}));
         QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Critical);
         QCOMPARE(stored(data), before);
         QCOMPARE(rowTexts(view, 0, kTyped), shown);
@@ -240,7 +230,7 @@ private slots:
         view->viewport()->findChildren<QLineEdit*>().last()->setText("12,5");
         pvtest::clickButton(&form, "Command1");
         QVERIFY(!form.isVisible());
-        QCOMPARE(stored(data), QStringList({"A101|" + padded("DURAND Paul") +
+        QCOMPARE(stored(data), QStringList({"A101|" + pvtest::padded("DURAND Paul") +
                                             "|01|1997|199701|3050|75|200|12.5"}));
     }
 
@@ -259,7 +249,7 @@ private slots:
         QFETCH(QString, leaseDuty);
         RentCycleData data;
         data.addRentRows({"A101|DURAND Paul|01|1997|1000|55|0|0"});
-        ctx().settings.droitBailAuto = "YES";
+        ctx().settings.droitBailAuto = true;
         ctx().settings.droitBailTaux = 2.5f;
         ctx().settings.droitBailPlancher = 1000;
         RentHistoryDialog form(ctx());
@@ -284,13 +274,14 @@ private slots:
         data.addRentRows(
             {"A101|DURAND Paul|01|1997|3000|0|0|0", "A101|DURAND Paul|07|1997|3100|0|0|0"});
         RentHistoryDialog form(ctx());
+        const auto tester = pvtest::modelTester(grid(form)->gridModel());
         openOnDurand(form);
         EditableGridView* view = grid(form);
         const qint64 chosen = view->model()->index(1, 0).data(GridModel::KeyRole).toLongLong();
         clickSelector(view, 1);
         MessageService::setNextAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
         QTest::keyClick(view, Qt::Key_Delete);
-        QCOMPARE(shownMessages(), QStringList({"Confirmez-vous la suppression ?"}));
+        QCOMPARE(pvtest::shownTexts(), QStringList({"Confirmez-vous la suppression ?"}));
         QCOMPARE(MessageService::shown().first().defaultButton, QMessageBox::No);
         QList<qint64> keys;
         for (const QVariantMap& r : data.rows("appel"))
@@ -305,7 +296,7 @@ private slots:
         RentCycleData data;
         data.addRentRows(
             {"A102|MARTIN Anne|01|1996|2500|0|0|0", "A102|LEROY Marc|07|1997|2600|0|0|0"});
-        ctx().explorerTenant = "A102 " + padded("MARTIN Anne");
+        ctx().explorerTenant = "A102 " + pvtest::padded("MARTIN Anne");
         const auto ran = pvtest::whenModal("appels", [](QWidget* w) {
             QVERIFY(!w->findChild<QGroupBox*>("Frame1")->isEnabled());
             QVERIFY(

@@ -1,3 +1,4 @@
+#include "FormDriver.h"
 #include "GridDriver.h"
 #include "RentCycleData.h"
 #include "WindowTestSupport.h"
@@ -20,24 +21,6 @@ using namespace gridtest;
 using rctest::RentCycleData;
 
 namespace {
-
-QString padded(const char* name)
-{
-    return Pad(QString::fromUtf8(name), 30);
-}
-
-QStringList shownMessages()
-{
-    QStringList texts;
-    for (const MessageService::Shown& s : MessageService::shown())
-        texts << s.text;
-    return texts;
-}
-
-QString box(QWidget& w, const char* name)
-{
-    return w.findChild<QLineEdit*>(QLatin1String(name))->text();
-}
 
 // The libellés the grid shows, in its order (the row of new entries left out).
 QStringList labels(EditableGridView* view)
@@ -74,7 +57,7 @@ void fill(const RentCycleData& data)
 void openOn(TenantAccountDialog& form, const char* lot, int tenant)
 {
     form.show();
-    choose(form, "code", lineStarting(form, "code", lot));
+    choose(form, "code", lineStarting(form, "code", QLatin1String(lot)));
     if (tenant >= 0)
         choose(form, "Combo1", tenant);
 }
@@ -120,7 +103,7 @@ private slots:
         choose(form, "code", lineStarting(form, "code", "A102"));
         auto* tenants = form.findChild<QComboBox*>("Combo1");
         QCOMPARE(tenants->count(), 3);
-        QCOMPARE(tenants->itemText(0), "1997/07 9999/99 " + padded("LEROY Marc"));
+        QCOMPARE(tenants->itemText(0), "1997/07 9999/99 " + pvtest::padded("LEROY Marc"));
         QCOMPARE(tenants->itemText(2), QStringLiteral("**** Tous les locataires"));
 
         choose(form, "code", lineStarting(form, "code", "A101"));
@@ -138,9 +121,9 @@ private slots:
             QVERIFY(view->isColumnHidden(c));
         QCOMPARE(view->model()->headerData(kAccountDueColumn, Qt::Horizontal).toString(),
                  QString::fromUtf8("Mt prévisionnel"));
-        QCOMPARE(box(form, "ttla"), QStringLiteral("   1 000,00"));
-        QCOMPARE(box(form, "ttlp"), QStringLiteral("     999,99"));
-        QCOMPARE(box(form, "ttlsolde"), QStringLiteral("      -0,01"));
+        QCOMPARE(etest::text(form, "ttla"), QStringLiteral("   1 000,00"));
+        QCOMPARE(etest::text(form, "ttlp"), QStringLiteral("     999,99"));
+        QCOMPARE(etest::text(form, "ttlsolde"), QStringLiteral("      -0,01"));
         QVERIFY(form.findChild<QLineEdit*>("ttlsolde")->property("negative").toBool());
         // The editable view: the matching frame and a row for a new line.
         QVERIFY(form.findChild<QLineEdit*>("Text1")->isVisible());
@@ -273,7 +256,7 @@ private slots:
         QCOMPARE(MessageService::shown().last().text,
                  QString::fromUtf8("Le lettrage 042 s'est effectué correctement"));
         QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString("42"));
-        for (const char* label : {"forecast 500", "paid 200", "paid 300"})
+        for (const QString& label : QStringList{"forecast 500", "paid 200", "paid 300"})
             QCOMPARE(pointage(data, label), 42);
     }
 
@@ -296,6 +279,7 @@ private slots:
         fill(data);
         pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=6\r\n");
         TenantAccountDialog form(ctx());
+        const auto tester = pvtest::modelTester(grid(form)->gridModel());
         openOn(form, "A101", 0);
         EditableGridView* view = grid(form);
         const QStringList before = labels(view);
@@ -304,28 +288,28 @@ private slots:
             clickSelector(view, rows[i], i > 0);
         const bool balanced = rows.first() == 0 && rows.size() == 3;
         if (!balanced) {
-            QCOMPARE(shownMessages(), QStringList());
-            QVERIFY(box(form, "Text1") != box(form, "Text2"));
+            QCOMPARE(pvtest::shownTexts(), QStringList());
+            QVERIFY(etest::text(form, "Text1") != etest::text(form, "Text2"));
             return;
         }
         QStringList expected = {QString::fromUtf8("Confirmez-vous le lettrage des écritures "
                                                   "sélectionnées")};
         if (matched)
             expected << QString::fromUtf8("Le lettrage 007 s'est effectué correctement");
-        QCOMPARE(shownMessages(), expected);
+        QCOMPARE(pvtest::shownTexts(), expected);
         QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Question);
         QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), matched ? "7" : "6");
-        for (const char* label : {"forecast 500", "paid 200", "paid 300"})
+        for (const QString& label : QStringList{"forecast 500", "paid 200", "paid 300"})
             QCOMPARE(pointage(data, label), matched ? 7 : 0);
         QCOMPARE(pointage(data, "forecast june"), 0);
         if (matched) {
             QCOMPARE(labels(view), QStringList({"forecast june", "paid 499,99"}));
-            QCOMPARE(box(form, "Text1"), QString());
-            QCOMPARE(box(form, "ttla"), QStringLiteral("     500,00"));
+            QCOMPARE(etest::text(form, "Text1"), QString());
+            QCOMPARE(etest::text(form, "ttla"), QStringLiteral("     500,00"));
         } else {
             QCOMPARE(labels(view), before);
-            QCOMPARE(box(form, "Text1"), QStringLiteral("     500,00"));
-            QCOMPARE(box(form, "Text2"), QStringLiteral("     500,00"));
+            QCOMPARE(etest::text(form, "Text1"), QStringLiteral("     500,00"));
+            QCOMPARE(etest::text(form, "Text2"), QStringLiteral("     500,00"));
         }
     }
 
@@ -351,7 +335,7 @@ private slots:
         const QStringList shown = labels(view);
         typeCell(view, row, column, typed);
         enter(view);
-        QCOMPARE(shownMessages(),
+        QCOMPARE(pvtest::shownTexts(),
                  QStringList({QString::fromUtf8("Vous ne pouvez pas modifier une écriture de "
                                                 "prévision ou de paiement")}));
         QCOMPARE(data.rows("journal"), before);
@@ -387,7 +371,7 @@ private slots:
         EditableGridView* view = grid(form);
         typeLine(view, 1, {year, month, QString::fromUtf8("Régularisation"), "12,5"});
         enter(view);
-        QCOMPARE(shownMessages(), message.isEmpty() ? QStringList() : QStringList({message}));
+        QCOMPARE(pvtest::shownTexts(), message.isEmpty() ? QStringList() : QStringList({message}));
         const auto lines = data.rows("journal");
         if (!message.isEmpty()) {
             QCOMPARE(lines.size(), 1);
@@ -399,7 +383,7 @@ private slots:
         QCOMPARE(l["type1"].toString(), "D");
         QCOMPARE(l["type2"].toString(), " ");
         QCOMPARE(l["code"].toString(), "A101");
-        QCOMPARE(l["nomlocat"].toString(), padded("DURAND Paul"));
+        QCOMPARE(l["nomlocat"].toString(), pvtest::padded("DURAND Paul"));
         QCOMPARE(l["libelle"].toString(), QString::fromUtf8("Régularisation"));
         QCOMPARE(l["encaissement"].toDouble(), 12.5);
         QCOMPARE(l["appel"].toDouble(), 0.0);
@@ -407,8 +391,8 @@ private slots:
         QCOMPARE(l["prop_nom"].toString().trimmed(), "Martin, Jean");
         QCOMPARE(l["date"].toString(), "15/05/1997 10:30:00");
         QCOMPARE(labels(view), QStringList({"due", QString::fromUtf8("Régularisation")}));
-        QCOMPARE(box(form, "ttlp"), QStringLiteral("      12,50"));
-        QCOMPARE(box(form, "ttlsolde"), QStringLiteral("    -487,50"));
+        QCOMPARE(etest::text(form, "ttlp"), QStringLiteral("      12,50"));
+        QCOMPARE(etest::text(form, "ttlsolde"), QStringLiteral("    -487,50"));
     }
 
     // A line typed and not yet written goes to the account it was typed in,
@@ -428,17 +412,18 @@ private slots:
         RentCycleData data;
         data.addJournalLines({"A101|1997|5|DURAND Paul|A|L|due|500||0"});
         TenantAccountDialog form(ctx());
+        const auto tester = pvtest::modelTester(grid(form)->gridModel());
         openOn(form, "A101", 0);
         EditableGridView* view = grid(form);
         typeLine(view, 1, {"1997", "6", "typed", "12,5"});
         QVERIFY(view->gridModel()->hasPending());
         choose(form, qPrintable(combo), lineStarting(form, qPrintable(combo), line));
-        QCOMPARE(shownMessages(), QStringList());
+        QCOMPARE(pvtest::shownTexts(), QStringList());
         const auto lines = data.rows("journal");
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.last()["libelle"].toString(), "typed");
         QCOMPARE(lines.last()["code"].toString(), "A101");
-        QCOMPARE(lines.last()["nomlocat"].toString(), padded("DURAND Paul"));
+        QCOMPARE(lines.last()["nomlocat"].toString(), pvtest::padded("DURAND Paul"));
         QCOMPARE(lines.last()["adr2"].toString().trimmed(), QString::fromUtf8("2ème étage"));
     }
 
@@ -457,6 +442,7 @@ private slots:
         data.addJournalLines(
             {"A101|1997|5|DURAND Paul|A|L|due|500||0", "A101|1997|5|DURAND Paul|D| |typed|20||0"});
         TenantAccountDialog form(ctx());
+        const auto tester = pvtest::modelTester(grid(form)->gridModel());
         openOn(form, "A101", 0);
         EditableGridView* view = grid(form);
         clickSelector(view, row);
@@ -466,9 +452,9 @@ private slots:
         if (!deleted)
             expected << QString::fromUtf8(
                 "Vous ne pouvez pas modifier une écriture de prévision ou de paiement");
-        QCOMPARE(shownMessages(), expected);
+        QCOMPARE(pvtest::shownTexts(), expected);
         QCOMPARE(data.count("journal"), deleted ? 1 : 2);
-        QCOMPARE(box(form, "ttla"),
+        QCOMPARE(etest::text(form, "ttla"),
                  deleted ? QStringLiteral("     500,00") : QStringLiteral("     520,00"));
     }
 
@@ -482,7 +468,7 @@ private slots:
         openOn(form, "A101", 0);
         clickCheck(form, "Check2"); // matched lines shown: the statement still leaves them out
         pvtest::clickButton(&form, "SSCommand1");
-        QCOMPARE(shownMessages(), QStringList());
+        QCOMPARE(pvtest::shownTexts(), QStringList());
         QCOMPARE(ReportOutput::runs().size(), 1);
         const ReportOutput::Run& run = ReportOutput::runs().first();
         QCOMPARE(run.report, QStringLiteral("COMPTE.RPT"));
@@ -499,7 +485,7 @@ private slots:
     {
         RentCycleData data;
         fill(data);
-        ctx().explorerTenant = "A102 " + padded("MARTIN Anne");
+        ctx().explorerTenant = "A102 " + pvtest::padded("MARTIN Anne");
         const auto ran = pvtest::whenModal("Soldes", [](QWidget* w) {
             QVERIFY(!w->findChild<QGroupBox*>("Frame1")->isEnabled());
             QCOMPARE(labels(grid(*w)), QStringList({"martin may"}));

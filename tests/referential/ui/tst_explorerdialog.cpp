@@ -108,6 +108,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         ExplorerDialog dlg(ctx());
+        const auto tester = pvtest::modelTester(dlg.model());
         QCOMPARE(dlg.objectName(), QString("ftree"));
         QCOMPARE(dlg.windowTitle(), QString("Explorateur Pravelle"));
         QStringList keys, tips;
@@ -330,6 +331,7 @@ private slots:
         };
         windows.owners = windows.residences = windows.tenancies = edits;
         ExplorerDialog dlg(ctx(), windows);
+        const auto tester = pvtest::modelTester(dlg.model());
         dlg.show();
         clickNode(dlg, node);
         action(&dlg, button.toLatin1())->trigger();
@@ -370,6 +372,7 @@ private slots:
             screen.exec();
         };
         ExplorerDialog dlg(ctx(), windows);
+        const auto tester = pvtest::modelTester(dlg.model());
         QVERIFY(pvtest::activate(&dlg));
         clickNode(dlg, node);
         QTreeView* tree = treeOf(&dlg);
@@ -441,6 +444,7 @@ private slots:
         pvtest::TempDataDir dir;
         writeEstate();
         ExplorerDialog dlg(ctx());
+        const auto tester = pvtest::modelTester(dlg.model());
         dlg.show();
         QVERIFY(dlg.model()->tree().find("IAB01") >= 0);
         dlg.findChild<QCheckBox*>("Check2")->click();
@@ -498,6 +502,7 @@ private slots:
         writeEstate();
         Seen seen;
         ExplorerDialog dlg(ctx(), recording(&seen));
+        const auto tester = pvtest::modelTester(dlg.model());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         clickNode(dlg, "P01");
@@ -603,7 +608,8 @@ private slots:
     {
         pvtest::TempDataDir dir;
         writeEstate();
-        ExplorerDialog dlg(ctx(), recording(new Seen));
+        Seen seen;
+        ExplorerDialog dlg(ctx(), recording(&seen));
         dlg.show();
         clickNode(dlg, "P01");
         dlg.findChild<QLineEdit*>("Text1")->setText("   ");

@@ -110,6 +110,7 @@ private slots:
         TempDataDir dir;
         copyFixture("referential-owners", dir.path());
         OwnersDialog owners(ctx());
+        const auto tester = pvtest::modelTester(grid(&owners)->model());
         owners.show();
         QCOMPARE(owners.windowTitle(), QString::fromUtf8("Mise à jour des propriétaires"));
         type(&owners, "txtCode", "3");
@@ -137,6 +138,7 @@ private slots:
         TempDataDir dir;
         copyFixture("referential-owners", dir.path());
         OwnersDialog owners(ctx());
+        const auto tester = pvtest::modelTester(grid(&owners)->model());
         owners.show();
         selectRow(&owners, 1);
         QCOMPARE(text(&owners, "txtCode"), QString("7"));
@@ -177,6 +179,7 @@ private slots:
         TempDataDir dir;
         copyFixture("referential-owners", dir.path());
         OwnersDialog owners(ctx());
+        const auto tester = pvtest::modelTester(grid(&owners)->model());
         owners.show();
         selectRow(&owners, 0);
         MessageService::setNextAnswer(QMessageBox::No);
@@ -208,7 +211,7 @@ private slots:
         QFETCH(bool, opens);
         TempDataDir dir;
         copyFixture("referential-owners", dir.path());
-        ctx().settings.honoAuto = honoAuto;
+        ctx().settings.honoAuto = honoAuto == "YES";
         ctx().rateOwnerLine.clear();
         OwnersDialog owners(ctx());
         owners.show();
@@ -292,6 +295,7 @@ private slots:
                             .toLine());
         QVERIFY(WriteLines(RefFile::Lots, lots));
         ResidencesDialog resid(ctx());
+        const auto tester = pvtest::modelTester(grid(&resid)->model());
         resid.show();
         QCOMPARE(grid(&resid)->model()->rowCount(), 250);
         QCOMPARE(cell(&resid, 249, 0), QString("R249"));
@@ -365,6 +369,7 @@ private slots:
         copyFixture("referential-tenancies", dir.path());
         ctx().currentLotLine = QStringLiteral("AB01 5 rue Haute");
         TenancyDialog locat(ctx());
+        const auto tester = pvtest::modelTester(grid(&locat)->model());
         locat.show();
         selectRow(&locat, 2); // VACANT
         QCOMPARE(text(&locat, "txtNom"), QString("VACANT"));
@@ -528,7 +533,7 @@ private slots:
         QFETCH(QString, form);
         QFETCH(QStringList, chain);
         TempDataDir dir;
-        ctx().settings.honoAuto = "YES"; // the special rate button in the chain
+        ctx().settings.honoAuto = true; // the special rate button in the chain
         auto screen = openScreen(form, ctx(), dir);
         QVERIFY(activate(screen.get()));
         QCOMPARE(tabChain(screen->findChild<QWidget*>(chain.first())), chain);
@@ -637,7 +642,7 @@ private slots:
         else
             type(&resid, "txtCode", "AB03");
         child<QComboBox>(&resid, "cboProprietaire")->setCurrentIndex(owner);
-        click(&resid, modify ? "cmdModifier" : "cmdAjouter");
+        click(&resid, modify ? QStringLiteral("cmdModifier") : QStringLiteral("cmdAjouter"));
         const QString code = modify ? "AB01" : "AB03";
         QCOMPARE(shownTexts(), warned ? QStringList{LotWithoutOwnerWarning(code)} : QStringList{});
         if (warned) {

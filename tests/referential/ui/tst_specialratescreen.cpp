@@ -26,8 +26,8 @@ QString ownerLine()
 QString flags(QWidget* d)
 {
     QString out;
-    for (const char* name :
-         {"chkLoyers", "chkProvisions", "chkDiversPositifs", "chkDiversNegatifs", "chkDroitBail"})
+    for (const QString& name : QStringList{"chkLoyers", "chkProvisions", "chkDiversPositifs",
+                                           "chkDiversNegatifs", "chkDroitBail"})
         out += child<QCheckBox>(d, name)->isChecked() ? u'O' : u'N';
     return out;
 }
@@ -47,7 +47,7 @@ private slots:
     {
         TempDataDir dir;
         writeBytes(dir.file(RefFile::SpecialRates), kOthers);
-        ctx().settings.honoLoyer = "YES";
+        ctx().settings.honoLoyer = true;
         ctx().settings.honoTaux = 8.5f;
         SpecialRateDialog d(ctx());
         d.show();
@@ -91,7 +91,7 @@ private slots:
     {
         TempDataDir dir;
         writeBytes(dir.file(RefFile::SpecialRates), "7 12,25NONON\r\n" + kOthers);
-        ctx().settings.honoLoyer = "YES";
+        ctx().settings.honoLoyer = true;
         SpecialRateDialog d(ctx());
         d.show();
         QCOMPARE(text(&d, "txtTaux"), QString("12,25"));

@@ -28,15 +28,9 @@ using namespace taxtest;
 
 namespace {
 
-QString flat(QString text)
-{
-    text.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
-    return text.simplified();
-}
-
 QString printedText(const ReportOutput::Run& run)
 {
-    return flat(pvtest::pdfText(run.filePath));
+    return pvtest::flat(pvtest::pdfText(run.filePath));
 }
 
 QString stored(const char* section, const char* key)
@@ -153,8 +147,8 @@ private slots:
         const QString rows = printedText(detail);
         QVERIFY2(rows.contains(QString::fromUtf8("Résidence AB : 4 recette(s)")), qPrintable(rows));
         QVERIFY(rows.contains(QString::fromUtf8("2 500,01 € 62,50 €")));
-        for (const char* other : {"AVANT", "APRES", "AUTRE"})
-            QVERIFY2(!rows.contains(other), other);
+        for (const QString& other : QStringList{"AVANT", "APRES", "AUTRE"})
+            QVERIFY2(!rows.contains(other), qPrintable(other));
         QCOMPARE(dlg.findChild<QLabel*>("Panel3D1")->text(), QString(" "));
     }
 
@@ -249,7 +243,7 @@ private slots:
             "DEPENSES.MDB", "depenses",
             {expense("AB02", 1997, 4, 500, 100, true), expense("AB02", 1997, 5, -100, -20, true)});
         addRows("DIVERS.MDB", "divers", {miscItem("AB02", 1997, 6, "23 Assurance", -150)});
-        ctx().settings.deductNeg = "YES";
+        ctx().settings.deductNeg = true;
         PropertyIncomeDialog dlg(ctx());
         pvtest::clickButton(&dlg, "Impression");
         QVERIFY2(MessageService::shown().isEmpty(),
@@ -300,7 +294,7 @@ private slots:
                      "Dépenses de réparation, d'entretien et d'amélioration 144,00 €")),
                  qPrintable(before[2]));
         for (const auto& [live, archive, table] :
-             {std::tuple{"RECETTES.MDB", "ARCRECET.MDB", "recettes"},
+             {std::tuple<QString, QString, QString>{"RECETTES.MDB", "ARCRECET.MDB", "recettes"},
               {"DEPENSES.MDB", "ARCDEPEN.MDB", "depenses"},
               {"DIVERS.MDB", "ARCDIVER.MDB", "divers"}}) {
             const ArchiveOutcome moved =
@@ -375,8 +369,8 @@ private slots:
     {
         addRows("RECETTES.MDB", "recettes", {receipt("AB02", 1997, 2, 1500, 37.5)});
         pvtest::writeBytes(m_dir->file("FONCIER.TXT"), "11 LOYER                   Loyers\r\n");
-        for (const char* name : {"RECETTES.MDB", "DEPENSES.MDB", "DIVERS.MDB", "ARCRECET.MDB",
-                                 "ARCDEPEN.MDB", "ARCDIVER.MDB"})
+        for (const QString& name : QStringList{"RECETTES.MDB", "DEPENSES.MDB", "DIVERS.MDB",
+                                               "ARCRECET.MDB", "ARCDEPEN.MDB", "ARCDIVER.MDB"})
             QVERIFY(QFile::setPermissions(m_dir->file(name),
                                           QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         {

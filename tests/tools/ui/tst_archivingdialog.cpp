@@ -74,7 +74,7 @@ void makeDatabases()
                     {"A1  ", 2004, 1, 520}};
     for (const auto& r : receipts) {
         QVERIFY(rs->addNew());
-        rs->setValue("code", QString(r.lot));
+        rs->setValue("code", QLatin1String(r.lot));
         rs->setValue("annee", r.year);
         rs->setValue("mois", r.month);
         rs->setValue("loyer", r.rent);
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(dlg.windowTitle(), QString("Archivage des écritures"));
         QStringList labels;
         for (const char* name : {"Label1", "Label2", "Label3"})
-            labels << dlg.findChild<QLabel*>(name)->text();
+            labels << dlg.findChild<QLabel*>(QLatin1String(name))->text();
         QCOMPARE(labels, QStringList({"Vous avez choisi d'archiver les écritures. ",
                                       "Vous allez tout d'abord effectuer une sélection des "
                                       "écritures à archiver",
@@ -214,10 +214,7 @@ private slots:
         answerPeriod(year);
         MessageService::setNextAnswer(QMessageBox::StandardButton(answer));
         pvtest::clickButton(&dlg, "Archiver");
-        QStringList shown;
-        for (const auto& s : MessageService::shown())
-            shown << s.text;
-        QCOMPARE(shown, messages);
+        QCOMPARE(pvtest::shownTexts(), messages);
         QCOMPARE(review, reviewed);
         if (messages.size() == 2) {
             QCOMPARE(MessageService::shown()[1].icon, MessageService::Icon::None);

@@ -47,17 +47,23 @@ void backUpFiles(const QString& media, const QList<std::pair<QString, QByteArray
 QStringList gridColumn(QWidget* dlg, const char* grid, int column)
 {
     QStringList out;
-    const QAbstractItemModel* m = dlg->findChild<QTableView*>(grid)->model();
+    const QAbstractItemModel* m = dlg->findChild<QTableView*>(QLatin1String(grid))->model();
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, column).data().toString();
     return out;
+}
+
+// Qt's model checks on a grid of files, as long as the result lives.
+std::unique_ptr<QAbstractItemModelTester> gridTester(QWidget* dlg, const char* grid)
+{
+    return pvtest::modelTester(dlg->findChild<QTableView*>(QLatin1String(grid))->model());
 }
 
 // Makes `folder` the choice of the drive list, as "Choisir un dossier..." does.
 void chooseFolder(BackupDialog& dlg, const char* list, const QString& folder)
 {
     dlg.setFolderChooser([folder](QWidget*) { return folder; });
-    auto* drives = dlg.findChild<QComboBox*>(list);
+    auto* drives = dlg.findChild<QComboBox*>(QLatin1String(list));
     QVERIFY(drives);
     const int other = drives->findText(BackupDialog::otherFolderText());
     QVERIFY(other >= 0);
@@ -110,6 +116,8 @@ private slots:
         QDir(media.path()).mkdir("CLE USB");
         QDir(media.path()).mkdir("DISQUE");
         BackupDialog dlg(ctx(), nullptr, {media.path()});
+        const auto backupTester = gridTester(&dlg, "Grid1");
+        const auto restoreTester = gridTester(&dlg, "Grid2");
         QCOMPARE(dlg.objectName(), QString("sauvegarde"));
         QCOMPARE(dlg.windowTitle(), QString("Sauvegarde des écritures"));
         const QString folder = QDir(data.path()).absolutePath() + "/";
@@ -124,7 +132,7 @@ private slots:
         QCOMPARE(m->index(0, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
                  int(Qt::AlignRight));
         for (const char* list : {"Drive1", "Drive2"}) {
-            auto* drives = dlg.findChild<QComboBox*>(list);
+            auto* drives = dlg.findChild<QComboBox*>(QLatin1String(list));
             QCOMPARE(drives->currentIndex(), -1);
             QCOMPARE(drives->count(), 3);
             QVERIFY(drives->itemText(0).startsWith("CLE USB"));
@@ -223,9 +231,10 @@ private slots:
         // Work goes on; then the backup is put back.
         pvtest::writeBytes(data.file("PROPRIET.DTA"), "02MARTIN Paul\r\n");
         pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nHonoAuto=No\r\n");
-        ctx().settings.honoAuto = "NO";
+        ctx().settings.honoAuto = false;
         MessageService::setNextAnswer(QMessageBox::Yes);
         BackupDialog dlg(ctx(), nullptr, {});
+        const auto restoreTester = gridTester(&dlg, "Grid2");
         restoreFrom(dlg, media.path());
         // The set of the drive chosen, with its date.
         QCOMPARE(dlg.findChild<QLabel*>("Label8")->text(),
@@ -248,7 +257,7 @@ private slots:
         const QString kept = data.file("AVANT-RESTAURATION-20240517-143005");
         QCOMPARE(pvtest::readBytes(QDir(kept).filePath("PROPRIET.DTA")),
                  QByteArray("02MARTIN Paul\r\n"));
-        QCOMPARE(ctx().settings.honoAuto, QString("YES"));
+        QVERIFY(ctx().settings.honoAuto);
         QVERIFY(QFile::exists(data.file("notes.doc")));
     }
 
@@ -282,6 +291,7 @@ private slots:
         QTemporaryDir media;
         QDir(media.path()).mkdir("sauvepv");
         BackupDialog dlg(ctx(), nullptr, {});
+        const auto restoreTester = gridTester(&dlg, "Grid2");
         dlg.show();
         restoreFrom(dlg, media.path());
         QCOMPARE(MessageService::shown().size(), 1);
@@ -498,7 +508,7 @@ private slots:
         pvtest::TempDataDir data;
         MainWindow w;
         w.StartUp();
-        w.context().settings.sauvAuto = sauvAuto;
+        w.context().settings.sauvAuto = sauvAuto == "YES";
         auto opened = pvtest::whenModal(
             "sauvegarde", [](QWidget* dlg) { dlg->close(); }, 1500);
         w.ShutDown();

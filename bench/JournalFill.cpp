@@ -1,10 +1,8 @@
-#include "JournalFile.h"
+#include "JournalFill.h"
 
 #include "RawFill.h"
 
 #include "store/ReferenceFiles.h"
-
-#include <QByteArray>
 
 #include <sqlite3.h>
 
@@ -24,7 +22,12 @@ QString JournalTenantName(int i)
     return pv::Pad(QStringLiteral("LOCATAIRE %1").arg(i), 30);
 }
 
-bool AddJournalLines(int tenants, int linesPerTenant)
+bool FillJournal(int tenants, int lines, bool matchOdd)
+{
+    return CreateRecettes() && AddJournalLines(tenants, lines, matchOdd);
+}
+
+bool AddJournalLines(int tenants, int lines, bool matchOdd)
 {
     std::vector<QByteArray> codes, names;
     for (int t = 0; t < tenants; ++t) {
@@ -56,7 +59,7 @@ bool AddJournalLines(int tenants, int linesPerTenant)
         sqlite3_bind_text(s, 7, label.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_double(s, 8, kind ? 0.0 : amount);
         sqlite3_bind_double(s, 9, kind ? amount : 0.0);
-        sqlite3_bind_int(s, 10, t % 2 ? m + 1 : 0);
+        sqlite3_bind_int(s, 10, matchOdd && t % 2 ? m + 1 : 0);
         sqlite3_bind_int64(s, 11, kind ? i / 2 + 1 : 0);
         sqlite3_bind_text(s, 12, "05/03/2010 10:15:00", -1, SQLITE_STATIC);
         sqlite3_bind_text(s, 13, adr1.constData(), -1, SQLITE_STATIC);
@@ -68,11 +71,11 @@ bool AddJournalLines(int tenants, int linesPerTenant)
         sqlite3_bind_text(s, 19, town.constData(), -1, SQLITE_STATIC);
         sqlite3_bind_text(s, 20, owner.constData(), -1, SQLITE_STATIC);
     };
-    return InsertRows("INSERT INTO journal (code, annee, mois, nomlocat, type1, type2, libelle, "
-                      "appel, encaissement, pointage, clerecette, date, adr1, adr2, ville, "
-                      "prop_num, prop_adr1, prop_adr2, prop_ville, prop_nom) VALUES "
-                      "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                      tenants * linesPerTenant, bind);
+    return pvbench::AddRows("INSERT INTO journal (code, annee, mois, nomlocat, type1, type2, "
+                            "libelle, appel, encaissement, pointage, clerecette, date, adr1, "
+                            "adr2, ville, prop_num, prop_adr1, prop_adr2, prop_ville, "
+                            "prop_nom) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                            lines, bind);
 }
 
 } // namespace pvbench

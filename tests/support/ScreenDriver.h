@@ -20,14 +20,6 @@
 
 namespace pvtest {
 
-template <class T = QWidget> T* child(QWidget* window, const QString& name)
-{
-    T* w = window->findChild<T*>(name);
-    if (!w)
-        qWarning("no child %s in %s", qPrintable(name), qPrintable(window->objectName()));
-    return w;
-}
-
 inline void type(QWidget* window, const QString& field, const QString& text)
 {
     auto* edit = child<QLineEdit>(window, field);
@@ -84,14 +76,6 @@ inline QString cell(QWidget* window, int row, int column,
 {
     QAbstractItemView* view = grid(window, name);
     return view ? view->model()->index(row, column).data().toString() : QString();
-}
-
-inline QStringList shownTexts()
-{
-    QStringList out;
-    for (const auto& s : pv::MessageService::shown())
-        out.append(s.text);
-    return out;
 }
 
 } // namespace pvtest

@@ -1,0 +1,133 @@
+// The layout of GESTION.MDB, step by step. A feature that needs tables of its
+// own appends one step at the end of ManagementSteps(), under a name of its
+// own; a released step is never changed or reordered (files hold its name).
+// Tables and fields are named in French, lower case; amounts are whole cents
+// (Long), dates "AAAA-MM-JJ", months "AAAA/MM".
+
+#include "store/ManagementDatabase.h"
+#include "store/ReturnInputTables.h"
+
+namespace pv {
+
+namespace {
+
+FieldDef text(const char* name, int size)
+{
+    return {QLatin1String(name), FieldType::Text, size};
+}
+FieldDef whole(const char* name) // 32-bit
+{
+    return {QLatin1String(name), FieldType::Long, 0};
+}
+FieldDef small(const char* name) // 16-bit
+{
+    return {QLatin1String(name), FieldType::Integer, 0};
+}
+FieldDef key()
+{
+    return {QStringLiteral("cleunik"), FieldType::Long, 0, true};
+}
+IndexDef keyIndex()
+{
+    return {QStringLiteral("Icleunik"), {QStringLiteral("cleunik")}, true, true, true};
+}
+IndexDef index(const char* name, QStringList fields, bool unique = false)
+{
+    return {QLatin1String(name), std::move(fields), false, unique, unique};
+}
+
+// A tenancy is its lot code (4) and its tenant's name (30), as in LOCATAIR.DTA.
+QList<FieldDef> tenancy()
+{
+    return {text("code", 4), text("nomlocat", 30)};
+}
+
+// Tenant accounts: standing orders, payment dates and the month a payment was
+// said to pay, the documents printed for a receipt, the reminders sent.
+bool tenantAccounts(Database& db, DbError* error)
+{
+    const QStringList byTenancy = {QStringLiteral("code"), QStringLiteral("nomlocat")};
+    const QStringList byReceipt = {QStringLiteral("clerecette")};
+    return CreateTables(
+        db,
+        {
+            // One row per tenancy that said how it pays; no row: by standing order.
+            {QStringLiteral("virements_permanents"),
+             tenancy() << FieldDef{QStringLiteral("actif"), FieldType::Boolean, 0}
+                       << text("datemaj", 20) << key(),
+             {keyIndex(), index("ivirements", byTenancy)}},
+            // One row per receipt (`cleunik` of `recettes` in RECETTES.MDB) whose
+            // payment date was given; the month it pays when the user said so.
+            {QStringLiteral("paiements"),
+             QList<FieldDef>{whole("clerecette")} << tenancy() << text("date_paiement", 10)
+                                                  << text("mois_paye", 7) << text("datemaj", 20)
+                                                  << key(),
+             {keyIndex(), index("ipaiements", byReceipt, true),
+              index("ipaiementslocat", byTenancy)}},
+            // Each document printed for a receipt, never changed afterwards:
+            // "quittance" or "reçu", the months it covers ("2024/04 2024/05").
+            {QStringLiteral("documents_imprimes"),
+             QList<FieldDef>{whole("clerecette")} << text("nature", 10) << text("mois", 2000)
+                                                  << text("date", 10) << key(),
+             {keyIndex(), index("idocuments", byReceipt)}},
+            // Each reminder sent: level 1 to 3, the date, the amount claimed.
+            {QStringLiteral("relances"),
+             tenancy() << small("niveau") << text("date", 10) << whole("montant") << key(),
+             {keyIndex(), index("irelances", byTenancy)}},
+        },
+        error);
+}
+
+// An owner's code (2) and a year.
+QList<FieldDef> ownerYear()
+{
+    return {text("proprietaire", 2), small("annee")};
+}
+
+// The property-income return (form 2044), owner by owner (proprietaire) and
+// year by year (annee); a property (bien) is its key, a residence key "AB" or
+// a lot code "ABCD". Table names in ReturnInputTables.h.
+bool propertyReturn(Database& db, DbError* error)
+{
+    const QStringList ofYear = {QStringLiteral("proprietaire"), QStringLiteral("annee")};
+    return CreateTables(
+        db,
+        {
+            // A loan's figures for a year, in the order typed (rang).
+            {ReturnTable::Loans,
+             ownerYear() << text("bien", 4) << text("preteur", kLenderLength) << whole("interets")
+                         << whole("assurance") << small("rang") << key(),
+             {keyIndex(), index("iemprunts", ofYear)}},
+            // A property's provisions paid (line 229) and last year's
+            // regularisation (line 230).
+            {ReturnTable::Coownership,
+             ownerYear() << text("bien", 4) << whole("provisions") << whole("regularisation")
+                         << key(),
+             {keyIndex(),
+              index("icopropriete", ofYear + QStringList{QStringLiteral("bien")}, true)}},
+            // What remains on 1 January of `annee` of the deficit of `origine`.
+            {ReturnTable::CarryForwards,
+             ownerYear() << small("origine") << whole("montant") << key(),
+             {keyIndex(),
+              index("ideficits", ofYear + QStringList{QStringLiteral("origine")}, true)}},
+            // The years whose deficits are stored: typed ("saisie") or
+            // written by the return of the year before ("declaration").
+            {ReturnTable::CarryForwardYears,
+             ownerYear() << text("origine_saisie", 20) << text("datemaj", 20) << key(),
+             {keyIndex(), index("ideficitsannees", ofYear, true)}},
+        },
+        error);
+}
+
+} // namespace
+
+const QList<ManagementStep>& ManagementSteps()
+{
+    static const QList<ManagementStep> steps = {
+        {QStringLiteral("comptes-locataires"), tenantAccounts},
+        {QStringLiteral("declaration-2044"), propertyReturn},
+    };
+    return steps;
+}
+
+} // namespace pv
