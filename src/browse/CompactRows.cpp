@@ -1,5 +1,7 @@
 #include "browse/CompactRows.h"
 
+#include "store/Cents.h"
+
 #include <cstring>
 
 namespace pv {
@@ -26,6 +28,7 @@ template <typename T> T get(const std::byte* from)
 void CompactRows::setFields(const QList<FieldDef>& fields)
 {
     clear();
+    m_fields = fields;
     m_slots.assign(size_t(fields.size()), Slot{});
     m_texts = 0;
     for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -102,7 +105,10 @@ char* CompactRows::textAt(quint64 place) const
     return m_textBlocks[size_t(place >> 32)].bytes.get() + (place & 0xffffffffu);
 }
 
-void CompactRows::append(const RowValues& row)
+// Each value as the record set makes it of its field (readColumn), without
+// the variant: a yes/no is a number not 0, whole numbers are cut to 32 bits,
+// amounts rounded to the cent, texts as the engine gives them.
+void CompactRows::append(const ScanRow& row)
 {
     if (m_size == qsizetype(m_blocks.size()) * kRowsPerBlock)
         m_blocks.push_back(
@@ -127,13 +133,13 @@ void CompactRows::append(const RowValues& row)
             put(b + s.at, qint32(row.integer(i)));
             break;
         case Kind::Amount:
-            put(b + s.at, row.amount(i));
+            put(b + s.at, RoundToCent(row.real(i)));
             break;
         case Kind::Text:
             m_rowTexts[size_t(s.text)] = row.utf8(i);
             break;
         case Kind::Other: {
-            const QVariant v = row.value(i);
+            const QVariant v = row.value(i, m_fields[i]);
             if (v.typeId() == QMetaType::LongLong) {
                 b[s.tag] = std::byte(kWholeTag);
                 put(b + s.at, v.toLongLong());

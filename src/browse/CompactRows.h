@@ -7,7 +7,7 @@
 // value is asked for.
 
 #include "store/DatabaseTypes.h"
-#include "store/RowValues.h"
+#include "store/RowScan.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -22,10 +22,12 @@ namespace pv {
 class CompactRows
 {
 public:
-    // The fields of the rows to come, in the order of RowValues; clears.
+    // The fields of the rows to come, in the order of their columns; clears.
     void setFields(const QList<FieldDef>& fields);
     void clear();
-    void append(const RowValues& row);
+    // A row of a scan whose columns are those fields, read as a record set
+    // reads them.
+    void append(const ScanRow& row);
     qsizetype size() const { return m_size; }
     // The value as the record set reads it (Recordset::value).
     QVariant value(qsizetype row, int field) const;
@@ -49,6 +51,7 @@ private:
     char* textAt(quint64 place) const;
 
     std::vector<Slot> m_slots;
+    QList<FieldDef> m_fields;
     size_t m_rowBytes = 0;
     size_t m_nulls = 0;       // where a row's block has its bits of nulls
     size_t m_textPlace = 0;   // where a row's block says where its texts are

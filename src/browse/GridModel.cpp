@@ -216,36 +216,40 @@ bool GridModel::load(Database& db, const GridSource& source, DbError* error)
                       .arg(select.join(QStringLiteral(", ")), bracketed(source.table));
     if (!source.where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + source.where;
-    if (!source.orderBy.trimmed().isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + source.orderBy;
+    // Rows of the same place in the order as they were written, as a record
+    // set walks them.
+    sql +=
+        QStringLiteral(" ORDER BY ") +
+        (source.orderBy.trimmed().isEmpty() ? QString() : source.orderBy + QStringLiteral(", ")) +
+        QStringLiteral("rowid");
 
+    // The fields as the table declares them: their values are read as a
+    // record set reads them.
+    const QList<FieldDef> declared = db.fields(source.table);
+    QList<FieldDef> fields;
+    for (const QString& name : std::as_const(m_fields)) {
+        const auto it = std::find_if(declared.cbegin(), declared.cend(), [&](const FieldDef& f) {
+            return f.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        fields.append(it != declared.cend() ? *it : FieldDef{name, FieldType::Text, -1});
+    }
+    CompactRows rows;
+    rows.setFields(fields);
     DbError failure;
-    std::unique_ptr<Recordset> rs = db.openQuery(sql, source.params, &failure);
-    if (!rs) {
+    // Some rows only: the totals would be false.
+    if (!db.scan(
+            sql, source.params,
+            [&rows](const ScanRow& row) {
+                rows.append(row);
+                return true;
+            },
+            &failure)) {
         if (!failure.isSet())
             failure = dbError(DbErr::SyntaxError);
         if (error)
             *error = failure;
         return false;
     }
-
-    CompactRows rows;
-    QList<FieldDef> fields;
-    for (int i = 0; i < rs->fieldCount(); ++i)
-        fields.append(rs->field(i));
-    rows.setFields(fields);
-    // Some rows only: the totals would be false.
-    if (!rs->readAll(
-            [&rows](const RowValues& row) {
-                rows.append(row);
-                return true;
-            },
-            &failure)) {
-        if (error)
-            *error = failure;
-        return false;
-    }
-    rs.reset();
 
     beginResetModel();
     m_changing = true;

@@ -334,40 +334,6 @@ void RecordCursor::toEnd(bool last)
     emptyPass = true;
 }
 
-bool RecordCursor::readPass(const std::function<bool(const RowValues&)>& row)
-{
-    wantFirst = false;
-    readError.clear();
-    newPass();
-    if (source == Source::Loaded) {
-        RowValues values(fields, nullptr);
-        for (const auto& r : rows) {
-            values.setRow(&r.second);
-            if (!row(values))
-                break;
-        }
-    } else if (startWalk(false, false)) {
-        // Stepped to the end within this call: no other connection waits
-        // for it to let go.
-        conn->removeReader(this);
-        const RowValues values(fields, live, 1);
-        while (live) {
-            const int rc = sqlite3_step(live);
-            if (rc != SQLITE_ROW) {
-                if (rc != SQLITE_DONE)
-                    readError = conn->lastError(rc);
-                break;
-            }
-            if (!row(values))
-                break;
-        }
-        close();
-    }
-    state = State::Eof;
-    placeKnown = false;
-    return !readError.isSet();
-}
-
 void RecordCursor::move(bool backward)
 {
     settle();

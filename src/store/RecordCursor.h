@@ -7,7 +7,6 @@
 // up again from where it was.
 
 #include "store/DatabaseConnection.h"
-#include "store/RowValues.h"
 #include "store/SqlDialect.h"
 
 #include <QByteArray>
@@ -17,7 +16,6 @@
 #include <QString>
 #include <QVariantList>
 
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -163,8 +161,6 @@ struct RecordCursor final : Reader
 
     // First (or last) row: a new pass.
     void toEnd(bool last);
-    // A pass from the first row to the last, no row made current (Recordset::readAll).
-    bool readPass(const std::function<bool(const RowValues&)>& row);
 
     void move(bool backward);
 

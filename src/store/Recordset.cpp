@@ -170,16 +170,6 @@ void Recordset::movePrevious()
     d->move(true);
 }
 
-bool Recordset::readAll(const std::function<bool(const RowValues&)>& row, DbError* error)
-{
-    cancelUpdate();
-    if (!d->readPass(row)) {
-        setError(error, d->readError);
-        return false;
-    }
-    return true;
-}
-
 qint64 Recordset::currentKey() const
 {
     return hasCurrent() ? d->curKey : -1;

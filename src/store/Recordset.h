@@ -4,13 +4,11 @@
 // Database::openQuery).
 
 #include "store/DatabaseTypes.h"
-#include "store/RowValues.h"
 
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
-#include <functional>
 #include <memory>
 
 namespace pv {
@@ -74,14 +72,6 @@ public:
     QVariant value(const QString& field) const;
     QVariant value(QLatin1StringView field) const;
     QVariant value(int position) const;
-
-    // Every row of the set in one pass from the first, each handed to `row`
-    // (valid during the call) instead of becoming current: for a reader of
-    // many rows, whose values are read only as it asks for them. Stops when
-    // `row` returns false; `row` must not write into the file. Afterwards no
-    // row is current. False, with the reason, when the read stopped on an
-    // error: the rows handed are then not all of them.
-    bool readAll(const std::function<bool(const RowValues&)>& row, DbError* error = nullptr);
 
     bool addNew(DbError* error = nullptr);
     bool edit(DbError* error = nullptr);

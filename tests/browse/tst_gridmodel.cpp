@@ -427,7 +427,7 @@ private slots:
     }
 
     // The grid keeps its rows compact, but gives every value as the record
-    // set reads it: the same type and value, for every kind of field, null,
+    // set of its table reads it: the same type and value, for every kind of field, null,
     // empty, not ASCII, and values stored other than their field says
     // (written by another tool).
     void valuesAsTheRecordSetReadsThem()
@@ -452,20 +452,13 @@ private slots:
         db = Database::open("DEPENSES.MDB", nullptr);
         QVERIFY(db);
         QList<GridColumn> columns;
-        QStringList names;
-        for (const FieldDef& f : db->fields("depenses")) {
+        for (const FieldDef& f : db->fields("depenses"))
             columns << GridColumn::field(f.name, f.name);
-            names << '[' + f.name + ']';
-        }
         GridModel model(columns);
         DbError e;
         QVERIFY2(model.load(*db, {"depenses", {}, {}, "[cleunik]"}, &e), qPrintable(e.text));
         QCOMPARE(model.queryRowCount(), 4);
-        // The model's own query: the key first, then the fields.
-        names.removeAll("[cleunik]");
-        auto rs = db->openQuery("SELECT [cleunik], " + names.join(", ") +
-                                    " FROM [depenses] ORDER BY [cleunik]",
-                                {}, &e);
+        auto rs = db->openQuery("SELECT * FROM [depenses] ORDER BY [cleunik]", {}, &e);
         QVERIFY2(rs, qPrintable(e.text));
         int row = 0;
         for (; !rs->eof(); rs->moveNext(), ++row) {
@@ -477,7 +470,7 @@ private slots:
                 QVERIFY2(held == expected, qPrintable(where));
                 QVERIFY2(held.isNull() == expected.isNull(), qPrintable(where));
             }
-            QCOMPARE(model.keyAt(row), rs->value(0).toLongLong());
+            QCOMPARE(model.keyAt(row), rs->value("cleunik").toLongLong());
         }
         QCOMPARE(row, 4);
     }

@@ -1020,24 +1020,6 @@ private slots:
             backward.prepend(rs->currentKey());
         QCOMPARE(backward, forward);
 
-        // One pass of readAll meets the same rows in the same order, with the same values.
-        QList<QVariantList> walked, read;
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-            QVariantList row;
-            for (int i = 0; i < rs->fieldCount(); ++i)
-                row.append(rs->value(i));
-            walked.append(row);
-        }
-        QVERIFY(rs->readAll([&](const RowValues& values) {
-            QVariantList row;
-            for (int i = 0; i < values.count(); ++i)
-                row.append(values.value(i));
-            read.append(row);
-            return true;
-        }));
-        QCOMPARE(read, walked);
-        QVERIFY(rs->eof());
-
         // Back one and forward one from every row.
         int at = 0;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext(), ++at) {
@@ -1061,44 +1043,6 @@ private slots:
             QVERIFY(writeElsewhere());
         }
         QCOMPARE(disturbed, forward);
-    }
-
-    // readAll on a query read whole at opening, on an empty set, and
-    // stopped by its reader; the typed values are those value() gives.
-    void readAllOfEveryKindOfSet()
-    {
-        pvtest::TempDataDir dir;
-        auto db = makeEntryDb();
-        QVERIFY(db && addCommentedEntries(*db, 30));
-        auto grouped = db->openQuery(
-            QStringLiteral("SELECT mois, count(*) AS n FROM entry GROUP BY mois ORDER BY mois"), {},
-            nullptr);
-        QVERIFY(grouped);
-        QList<int> months;
-        QVERIFY(grouped->readAll([&](const RowValues& row) {
-            months.append(int(row.integer(0)));
-            return row.value(1).toInt() > 0;
-        }));
-        QCOMPARE(months, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-
-        auto none =
-            db->openQuery(QStringLiteral("SELECT * FROM entry WHERE mois = 13"), {}, nullptr);
-        int handed = 0;
-        QVERIFY(none->readAll([&](const RowValues&) { return ++handed > 0; }));
-        QCOMPARE(handed, 0);
-
-        auto all =
-            db->openQuery(QStringLiteral("SELECT * FROM entry ORDER BY cleunik"), {}, nullptr);
-        QVERIFY(all->readAll([&](const RowValues& row) {
-            [&] {
-                QCOMPARE(row.utf8(5), row.value(5).toString().toUtf8());
-                QCOMPARE(row.integer(1), row.value(1).toLongLong());
-                QCOMPARE(row.isNull(3), row.value(3).isNull());
-            }();
-            return ++handed < 5;
-        }));
-        QCOMPARE(handed, 5);
-        QVERIFY(all->eof());
     }
 
     // A walk holds no lock another connection would wait for, and sees what
@@ -1376,17 +1320,6 @@ private slots:
         QVERIFY(rows < 3000);
         DbError e;
         QVERIFY(rs->readFailed(&e));
-        QCOMPARE(e.number, int(DbErr::Corrupt));
-        // Read in one pass: the same rows, then the same error.
-        int handed = 0;
-        e.clear();
-        QVERIFY(!rs->readAll(
-            [&](const RowValues&) {
-                ++handed;
-                return true;
-            },
-            &e));
-        QCOMPARE(handed, rows);
         QCOMPARE(e.number, int(DbErr::Corrupt));
         // Met once, the damage is known: nothing more is written into the file.
         QCOMPARE(addEntry(*db, QStringLiteral("ZZ01"), 2025, 1), qint64(-1));
