@@ -134,6 +134,8 @@ IntegrityReport CheckFileIntegrity(const std::function<void()>& advance, const D
     // Our own temporaries only: what a rewrite or a creation cut short left.
     else
         RemoveLeftoverTemporaries(DataDir::path());
+    // And what a commit into joined databases cut short left, no file needing it.
+    RemoveStaleSuperJournals(DataDir::path());
     const QString settingsRefusal = WriteRefusal(SettingsPath());
     if (!settingsRefusal.isEmpty())
         report.unusable.append(

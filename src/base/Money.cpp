@@ -22,6 +22,17 @@ std::optional<Money> Money::fromTyped(const QString& text)
     return fromDouble(ParseNumber(text));
 }
 
+std::optional<Money> Money::fromCell(const QString& text)
+{
+    static const QRegularExpression number(
+        QStringLiteral(R"(^[\s\x{A0}\x{202F}]*([-+][\s\x{A0}\x{202F}]*)?(\d|[.,]\d))"));
+    if (text.trimmed().isEmpty())
+        return Money();
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    return fromDouble(ParseNumber(text));
+}
+
 std::optional<Money> Money::fromDouble(double value)
 {
     const double rounded = RoundToCent(value);

@@ -31,6 +31,12 @@ public:
     // cent, halves away from zero. Nothing for any other text, or for an
     // amount beyond kMaxAmount once rounded.
     static std::optional<Money> fromTyped(const QString& text);
+    // A cell of the rent history or of a typed account line, read as those
+    // grids always read it: the number the text begins with ("12,5 F" gives
+    // 12,50, "1,234,5" gives 1,23); empty is 0. Nothing for a text that holds
+    // no number at all, which those grids used to store as 0 without a word,
+    // or for an amount beyond kMaxAmount.
+    static std::optional<Money> fromCell(const QString& text);
     // A computed or stored value to the nearest cent (RoundToCent); nothing
     // when it is not finite or lies beyond kMaxAmount.
     static std::optional<Money> fromDouble(double value);

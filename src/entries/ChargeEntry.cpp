@@ -1,23 +1,30 @@
 #include "entries/ChargeEntry.h"
 
-#include "base/Routines.h"
 #include "entries/RowWrites.h"
 #include "store/ReferenceLookups.h"
 
 namespace pv {
 
-PreparedCharge PrepareCharge(const ChargeTexts& texts, const std::optional<ChargeLoaded>& loaded)
+PreparedCharge PrepareCharge(const ChargeTexts& texts, Money amount,
+                             const std::optional<ChargeLoaded>& loaded,
+                             const ReferenceSnapshot* refs)
 {
     PreparedCharge p;
     ChargeTexts& t = p.texts;
     t = texts;
-    t.amount = ToCommaText(t.amount);
+    p.amount = amount;
     t.month = MonthNumberText(t.month);
     t.comment = BlankWhenEmpty(t.comment);
     t.label = BlankWhenEmpty(t.label);
-    p.lot = EntryLot::fromLotLine(t.lotLine);
+    p.lot = EntryLot::fromLotLine(t.lotLine, refs);
     if (!loaded || loaded->lotCode != p.lot.code || loaded->month != t.month.toInt()) {
-        t.occupant = LookupTypedOccupant(p.lot.code, {.year = t.year, .month = t.month});
+        const PeriodTexts typed{.year = t.year, .month = t.month};
+        if (refs) {
+            const std::optional<Period> period = Period::fromNumbers(typed);
+            t.occupant = period ? refs->occupant(p.lot.code, *period) : QString(30, u' ');
+        } else {
+            t.occupant = LookupTypedOccupant(p.lot.code, typed);
+        }
         p.occupantLookedUp = true;
     }
     t.occupant = BlankWhenEmpty(t.occupant);
@@ -42,12 +49,16 @@ StoredCharge LoadStoredCharge(Database& db, const QString& table, qint64 key, Db
 }
 
 EntrySaveResult SaveCharge(Database& db, const QString& table, std::optional<qint64> key,
-                           const ChargeTexts& texts, const std::optional<ChargeLoaded>& loaded)
+                           const ChargeTexts& texts, const std::optional<ChargeLoaded>& loaded,
+                           const ReferenceSnapshot* refs)
 {
-    if (auto refused = RefuseEntry(texts.lotLine, texts.year, {texts.amount},
+    Money amount;
+    if (auto refused = RefuseEntry(texts.lotLine, texts.year, {{texts.amount, &amount}},
                                    {{"libelle", texts.label}, {"comment", texts.comment}}))
         return *refused;
-    const PreparedCharge p = PrepareCharge(texts, loaded);
+    if (auto empty = RefuseEmptyEntry({amount}, {texts.label, texts.comment}, "montant"))
+        return *empty;
+    const PreparedCharge p = PrepareCharge(texts, amount, loaded, refs);
     const ChargeTexts& t = p.texts;
     return WriteEntryRow(db, table, key, [&](Recordset& rs, DbError* error) {
         return SetEntryLotFields(rs, p.lot, error) &&
@@ -55,7 +66,7 @@ EntrySaveResult SaveCharge(Database& db, const QString& table, std::optional<qin
                          {{"libelle", t.label},
                           {"annee", t.year.trimmed().toInt()},
                           {"mois", t.month.toInt()},
-                          {"montant", ParseNumber(t.amount)},
+                          {"montant", p.amount.toDouble()},
                           {"comment", t.comment},
                           {"occupant", t.occupant}},
                          error);

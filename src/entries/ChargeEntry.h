@@ -32,10 +32,15 @@ struct PreparedCharge
 {
     ChargeTexts texts;
     EntryLot lot;
+    Money amount; // as its box was read (RefuseEntry)
     bool occupantLookedUp = false;
 };
-// `loaded` is none for a new charge: its occupant is always looked up.
-PreparedCharge PrepareCharge(const ChargeTexts& texts, const std::optional<ChargeLoaded>& loaded);
+// `loaded` is none for a new charge: its occupant is always looked up, in
+// `refs` when given (an action saving charges for many lots), else in the
+// tenancy file; the owner too.
+PreparedCharge PrepareCharge(const ChargeTexts& texts, Money amount,
+                             const std::optional<ChargeLoaded>& loaded,
+                             const ReferenceSnapshot* refs = nullptr);
 
 struct StoredCharge
 {
@@ -47,6 +52,7 @@ struct StoredCharge
 StoredCharge LoadStoredCharge(Database& db, const QString& table, qint64 key, DbError* error);
 
 EntrySaveResult SaveCharge(Database& db, const QString& table, std::optional<qint64> key,
-                           const ChargeTexts& texts, const std::optional<ChargeLoaded>& loaded);
+                           const ChargeTexts& texts, const std::optional<ChargeLoaded>& loaded,
+                           const ReferenceSnapshot* refs = nullptr);
 
 } // namespace pv

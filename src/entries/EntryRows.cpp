@@ -1,5 +1,6 @@
 #include "entries/EntryRows.h"
 
+#include "base/EntryYear.h"
 #include "base/Routines.h"
 #include "base/TypedText.h"
 
@@ -19,20 +20,26 @@ EntrySaveResult refusal(SaveOutcome outcome, const QString& field = QString())
 
 } // namespace
 
-EntryLot EntryLot::fromLotLine(const QString& lotLine)
+EntryLot EntryLot::fromLotLine(const QString& lotLine, const ReferenceSnapshot* refs)
 {
-    return {lotLine.left(4), JournalLot::fromLotLine(lotLine)};
+    return {lotLine.left(4), JournalLot::fromLotLine(lotLine, refs)};
 }
 
 std::optional<EntrySaveResult> RefuseEntry(const QString& lotLine, const QString& year,
-                                           std::initializer_list<QString> amounts,
+                                           std::initializer_list<TypedAmount> amounts,
                                            std::initializer_list<TypedField> texts)
 {
     bool numeric = IsWholeNumberText(year);
-    for (const QString& amount : amounts)
-        numeric = numeric && IsAmountText(amount);
+    for (const TypedAmount& amount : amounts) {
+        const std::optional<Money> m = numeric ? Money::fromTyped(amount.text) : std::nullopt;
+        numeric = m.has_value();
+        if (m)
+            *amount.read = *m;
+    }
     if (!numeric)
         return refusal(SaveOutcome::notNumeric());
+    if (!IsEntryYear(year))
+        return refusal(SaveOutcome::refused(kBadEntryYear), QStringLiteral("annee"));
     if (lotLine.left(4).trimmed().isEmpty())
         return refusal(SaveOutcome::refused(kNoLotMessage));
     for (const TypedField& field : texts) {
@@ -40,6 +47,31 @@ std::optional<EntrySaveResult> RefuseEntry(const QString& lotLine, const QString
             return refusal(SaveOutcome::refused(why), QLatin1String(field.column));
     }
     return std::nullopt;
+}
+
+std::optional<EntrySaveResult> RefuseEmptyEntry(std::initializer_list<Money> amounts,
+                                                std::initializer_list<QString> texts,
+                                                const char* amountColumn)
+{
+    for (const Money& amount : amounts)
+        if (!amount.isZero())
+            return std::nullopt;
+    for (const QString& text : texts)
+        if (!text.trimmed().isEmpty())
+            return std::nullopt;
+    return refusal(SaveOutcome::refused(kEmptyEntryMessage), QLatin1String(amountColumn));
+}
+
+std::optional<EntrySaveResult> RefuseBadDate(const QString& text, const char* column,
+                                             const QString& name)
+{
+    if (text.trimmed().isEmpty() || EntryDate(text).isValid())
+        return std::nullopt;
+    return refusal(SaveOutcome::refused(name + QString::fromUtf8(" est incorrecte : saisissez une "
+                                                                 "date qui existe, sous la forme "
+                                                                 "JJ/MM/AAAA (année de 1980 à "
+                                                                 "2100).")),
+                   QLatin1String(column));
 }
 
 QString MonthNumberText(const QString& month)
@@ -52,9 +84,9 @@ QString BlankWhenEmpty(const QString& text)
     return text.isEmpty() ? QStringLiteral(" ") : text;
 }
 
-bool SameAmount(const QString& a, const QString& b)
+bool AmountChanged(Money typed, const std::optional<QString>& loaded)
 {
-    return RoundCents(ParseNumber(a)) == RoundCents(ParseNumber(b));
+    return !loaded || Money::fromTyped(*loaded) != typed;
 }
 
 std::unique_ptr<Recordset> OpenStoredEntry(Database& db, const QString& table, qint64 key,

@@ -4,6 +4,7 @@
 // share: the checks made before anything is written, the period and lot of a
 // row, the texts of stored values, and the write of one row in a transaction.
 
+#include "base/Money.h"
 #include "base/SaveOutcome.h"
 #include "entries/JournalLot.h"
 #include "entries/RowWrites.h"
@@ -32,7 +33,7 @@ struct EntryLot
 {
     QString code;
     JournalLot lot;
-    static EntryLot fromLotLine(const QString& lotLine);
+    static EntryLot fromLotLine(const QString& lotLine, const ReferenceSnapshot* refs = nullptr);
 };
 
 // A text typed into a field, with the column it goes to.
@@ -42,20 +43,44 @@ struct TypedField
     QString text;
 };
 
+// A typed amount box and the Money it is read into.
+struct TypedAmount
+{
+    QString text;
+    Money* read;
+};
+
 // What refuses an entry before anything is written: a year that is not a
 // whole number or an amount that is not a number ("Une des valeurs n'est pas
-// numérique"), no lot chosen, a typed text that cannot be stored. Nothing when
-// the entry can go on.
+// numérique"), a year outside 1980 to 2100 ("L'année est incorrecte", field
+// "annee"), no lot chosen, a typed text that cannot be stored. Nothing when
+// the entry can go on; each amount has then been read, once, into its Money.
 std::optional<EntrySaveResult> RefuseEntry(const QString& lotLine, const QString& year,
-                                           std::initializer_list<QString> amounts,
+                                           std::initializer_list<TypedAmount> amounts,
                                            std::initializer_list<TypedField> texts);
+
+// An entry that says nothing, every amount 0 and every text the user types
+// empty (a second Enter after a save), is refused with a message pointing at
+// `amountColumn`. Nothing when the entry says something.
+inline const QString kEmptyEntryMessage =
+    QString::fromUtf8("L'écriture est vide (montants à 0, aucun texte saisi) : elle n'est pas "
+                      "enregistrée.");
+std::optional<EntrySaveResult> RefuseEmptyEntry(std::initializer_list<Money> amounts,
+                                                std::initializer_list<QString> texts,
+                                                const char* amountColumn);
+
+// A date field (`column`) that holds a text must hold a real date
+// (JJ/MM/AAAA, its year from 1980 to 2100); `name` says which in the message.
+std::optional<EntrySaveResult> RefuseBadDate(const QString& text, const char* column,
+                                             const QString& name);
 
 // The month as the number read from it, as text ("05" gives "5").
 QString MonthNumberText(const QString& month);
 // The engine refuses empty texts: an empty field is stored as one blank.
 QString BlankWhenEmpty(const QString& text);
-// The same amount to the cent, however it was typed ("12,5", "12.50").
-bool SameAmount(const QString& a, const QString& b);
+// Whether the amount read differs from the one the modification form loaded
+// (however that was written, "12,5" or "12.50"); always for a new entry (none).
+bool AmountChanged(Money typed, const std::optional<QString>& loaded);
 
 // The period of a stored row as the forms show it: the year, the month
 // (shown "01" and scrolled to 1 when outside 1 to 12) and the lot code.

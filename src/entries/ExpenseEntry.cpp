@@ -1,5 +1,6 @@
 #include "entries/ExpenseEntry.h"
 
+#include "base/EntryYear.h"
 #include "base/Routines.h"
 #include "base/Settings.h"
 #include "entries/RowWrites.h"
@@ -12,18 +13,26 @@ namespace {
 constexpr int kCommentLength = 60;
 constexpr int kCommentColumn = 30;
 
-std::optional<EntrySaveResult> refuse(const ExpenseTexts& t)
+std::optional<EntrySaveResult> refuse(const ExpenseTexts& t, ExpenseAmounts* read)
 {
-    return RefuseEntry(t.lotLine, t.year, {t.amount, t.tva},
-                       {{"pnom", t.providerName},
-                        {"padr1", t.providerAddress},
-                        {"padr2", t.providerComplement},
-                        {"pville", t.providerTown},
-                        {"paiement", t.paymentMode},
-                        {"reference", t.reference},
-                        {"factnum", t.invoiceNumber},
-                        {"datefact", t.invoiceDate},
-                        {"comment", t.comment}});
+    auto refused = RefuseEntry(t.lotLine, t.year, {{t.amount, &read->amount}, {t.tva, &read->tva}},
+                               {{"pnom", t.providerName},
+                                {"padr1", t.providerAddress},
+                                {"padr2", t.providerComplement},
+                                {"pville", t.providerTown},
+                                {"paiement", t.paymentMode},
+                                {"reference", t.reference},
+                                {"factnum", t.invoiceNumber},
+                                {"datefact", t.invoiceDate},
+                                {"comment", t.comment}});
+    if (!refused)
+        refused = RefuseBadDate(t.invoiceDate, "datefact", QStringLiteral("La date de facture"));
+    // The provider shown is the form's proposal, not something typed.
+    if (!refused)
+        refused =
+            RefuseEmptyEntry({read->amount, read->tva},
+                             {t.reference, t.invoiceNumber, t.invoiceDate, t.comment}, "montant");
+    return refused;
 }
 
 bool fill(Recordset& rs, const PreparedExpense& p, DbError* error)
@@ -37,8 +46,8 @@ bool fill(Recordset& rs, const PreparedExpense& p, DbError* error)
                                                              {"factnum", t.invoiceNumber},
                                                              {"paiement", t.paymentMode},
                                                              {"reference", t.reference},
-                                                             {"montant", ParseNumber(t.amount)},
-                                                             {"tva", ParseNumber(t.tva)},
+                                                             {"montant", p.amount.toDouble()},
+                                                             {"tva", p.tva->toDouble()},
                                                              {"datefact", t.invoiceDate},
                                                              {"pnom", t.providerName},
                                                              {"padr1", t.providerAddress},
@@ -87,9 +96,9 @@ ExpenseRules ExpenseRules::from(const Settings& settings, const QDate& today)
     return r;
 }
 
-QString ExpenseTvaText(const QString& amount, double ratePercent)
+std::optional<Money> ExpenseTva(Money amount, double ratePercent)
 {
-    return ToCommaText(FormatAmount(ValueOf(ToPointText(amount)) * ratePercent / 100));
+    return Money::fromDouble(amount.toDouble() * ratePercent / 100);
 }
 
 ExpenseComment SplitExpenseComment(const QString& comment)
@@ -104,25 +113,27 @@ QString JoinExpenseComment(const QVariant& comment, const QVariant& comment2)
     return first + (comment2.isNull() ? QStringLiteral(" ") : comment2.toString());
 }
 
-PreparedExpense PrepareExpense(const ExpenseTexts& texts,
+PreparedExpense PrepareExpense(const ExpenseTexts& texts, const ExpenseAmounts& typed,
                                const std::optional<QString>& loadedAmount,
                                const ExpenseRules& rules)
 {
     PreparedExpense p;
     ExpenseTexts& t = p.texts;
     t = texts;
-    t.amount = ToCommaText(t.amount);
-    t.tva = ToCommaText(t.tva);
+    p.amount = typed.amount;
+    p.tva = typed.tva;
     t.month = MonthNumberText(t.month);
     for (QString* text :
          {&t.providerName, &t.providerAddress, &t.providerComplement, &t.providerTown, &t.comment,
           &t.invoiceNumber, &t.reference, &t.paymentMode})
         *text = BlankWhenEmpty(*text);
     p.lot = EntryLot::fromLotLine(t.lotLine);
-    if (t.invoiceDate.isEmpty())
+    if (t.invoiceDate.trimmed().isEmpty())
         t.invoiceDate = rules.today;
-    if (rules.tvaAuto && (!loadedAmount || !SameAmount(t.amount, *loadedAmount))) {
-        t.tva = ExpenseTvaText(t.amount, rules.tvaRate);
+    else if (const QDate date = EntryDate(t.invoiceDate); date.isValid())
+        t.invoiceDate = date.toString(QStringLiteral("dd/MM/yyyy")); // "5/3/2024" as 05/03/2024
+    if (rules.tvaAuto && AmountChanged(p.amount, loadedAmount)) {
+        p.tva = ExpenseTva(p.amount, rules.tvaRate);
         p.tvaComputed = true;
     }
     p.comment = SplitExpenseComment(t.comment);
@@ -160,11 +171,12 @@ EntrySaveResult SaveExpense(Database& db, const QString& table, std::optional<qi
                             const ExpenseTexts& texts, const std::optional<QString>& loadedAmount,
                             const ExpenseRules& rules)
 {
-    if (auto refused = refuse(texts))
+    ExpenseAmounts typed;
+    if (auto refused = refuse(texts, &typed))
         return *refused;
-    const PreparedExpense p = PrepareExpense(texts, loadedAmount, rules);
+    const PreparedExpense p = PrepareExpense(texts, typed, loadedAmount, rules);
     // A computed TVA may be out of reach too (an extreme rate): refused like a typed one.
-    if (!IsAmountText(p.texts.tva)) {
+    if (!p.tva) {
         EntrySaveResult r;
         r.outcome = SaveOutcome::notNumeric();
         return r;

@@ -45,9 +45,9 @@ QStringList ExpensePaymentModes();
 QString RememberedPaymentMode();
 bool RememberPaymentMode(const QString& mode);
 
-// The TVA on expenses: the amount times the rate divided by 100, to the cent,
-// with a decimal comma ("20,60" for 100 at 20.6 %).
-QString ExpenseTvaText(const QString& amount, double ratePercent);
+// The TVA on expenses: the amount times the rate divided by 100, to the cent
+// (20,60 for 100 at 20.6 %); nothing when that is beyond an amount field.
+std::optional<Money> ExpenseTva(Money amount, double ratePercent);
 
 // The comment padded to 60 characters: its first 30 go to `comment`, its last
 // 30 to `comment2`.
@@ -60,17 +60,25 @@ ExpenseComment SplitExpenseComment(const QString& comment);
 // or by one blank when `comment2` holds no value.
 QString JoinExpenseComment(const QVariant& comment, const QVariant& comment2);
 
-// The texts as they are stored.
+// The amount and the TVA as their boxes were read (RefuseEntry).
+struct ExpenseAmounts
+{
+    Money amount, tva;
+};
+
+// The texts and amounts as they are stored.
 struct PreparedExpense
 {
     ExpenseTexts texts;
     EntryLot lot;
     ExpenseComment comment;
+    Money amount;
+    std::optional<Money> tva; // none: computed beyond what the field holds
     bool tvaComputed = false;
 };
 // `loadedAmount`: the amount as the modification form loaded it; none for a
 // new expense, whose TVA is then always computed when TVAAuto is on.
-PreparedExpense PrepareExpense(const ExpenseTexts& texts,
+PreparedExpense PrepareExpense(const ExpenseTexts& texts, const ExpenseAmounts& typed,
                                const std::optional<QString>& loadedAmount,
                                const ExpenseRules& rules);
 

@@ -1,6 +1,5 @@
 #include "entries/MiscEntry.h"
 
-#include "base/Routines.h"
 #include "base/Settings.h"
 #include "entries/RowWrites.h"
 
@@ -18,19 +17,15 @@ MiscRules MiscRules::from(const Settings& settings)
     return {settings.deductNeg};
 }
 
-QString NegativeDeductionText(const QString& amount, bool receipt, bool changed,
-                              const MiscRules& rules)
+Money NegativeDeduction(Money amount, bool receipt, bool changed, const MiscRules& rules)
 {
-    if (receipt || !changed || !rules.negativeDeductions)
+    if (receipt || !changed || !rules.negativeDeductions || amount <= Money())
         return amount;
-    const double value = ValueOf(ToPointText(amount));
-    if (value <= 0)
-        return amount;
-    return ToCommaText(DoubleToText(-value));
+    return -amount;
 }
 
-PreparedMisc PrepareMisc(const MiscTexts& texts, const std::optional<QString>& loadedAmount,
-                         const MiscRules& rules)
+PreparedMisc PrepareMisc(const MiscTexts& texts, Money amount,
+                         const std::optional<QString>& loadedAmount, const MiscRules& rules)
 {
     PreparedMisc p;
     MiscTexts& t = p.texts;
@@ -38,11 +33,9 @@ PreparedMisc PrepareMisc(const MiscTexts& texts, const std::optional<QString>& l
     t.comment = BlankWhenEmpty(t.comment.left(kCommentLength));
     p.label =
         (t.receipt ? t.receiptLabel : t.deductionLabel).leftJustified(kLabelLength, u' ', true);
-    t.amount = ToCommaText(t.amount);
     t.month = MonthNumberText(t.month);
     p.lot = EntryLot::fromLotLine(t.lotLine);
-    const bool changed = !loadedAmount || !SameAmount(t.amount, *loadedAmount);
-    t.amount = NegativeDeductionText(t.amount, t.receipt, changed, rules);
+    p.amount = NegativeDeduction(amount, t.receipt, AmountChanged(amount, loadedAmount), rules);
     return p;
 }
 
@@ -69,10 +62,14 @@ EntrySaveResult SaveMisc(Database& db, const QString& table, std::optional<qint6
                          const MiscRules& rules)
 {
     const QString& label = texts.receipt ? texts.receiptLabel : texts.deductionLabel;
-    if (auto refused = RefuseEntry(texts.lotLine, texts.year, {texts.amount},
+    Money amount;
+    if (auto refused = RefuseEntry(texts.lotLine, texts.year, {{texts.amount, &amount}},
                                    {{"libelle", label}, {"comment", texts.comment}}))
         return *refused;
-    const PreparedMisc p = PrepareMisc(texts, loadedAmount, rules);
+    // The label is the list's proposal: an amount of 0 with no comment says nothing.
+    if (auto empty = RefuseEmptyEntry({amount}, {texts.comment}, "montant"))
+        return *empty;
+    const PreparedMisc p = PrepareMisc(texts, amount, loadedAmount, rules);
     const MiscTexts& t = p.texts;
     return WriteEntryRow(db, table, key, [&](Recordset& rs, DbError* error) {
         return SetEntryLotFields(rs, p.lot, error) &&
@@ -81,7 +78,7 @@ EntrySaveResult SaveMisc(Database& db, const QString& table, std::optional<qint6
                           {"libelle", p.label},
                           {"annee", t.year.trimmed().toInt()},
                           {"mois", t.month.toInt()},
-                          {"montant", ParseNumber(t.amount)},
+                          {"montant", p.amount.toDouble()},
                           {"comment", t.comment}},
                          error);
     });

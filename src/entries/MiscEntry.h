@@ -34,20 +34,21 @@ struct MiscRules
 // "Déductions, frais et charges négatifs": a deduction whose amount was typed
 // or changed is stored negative when it is above 0. A receipt keeps its sign:
 // counted negative, it would take its amount off the receipts of the
-// declaration and of the grid. Gives the amount text to store.
-QString NegativeDeductionText(const QString& amount, bool receipt, bool changed,
-                              const MiscRules& rules);
+// declaration and of the grid. Gives the amount to store.
+Money NegativeDeduction(Money amount, bool receipt, bool changed, const MiscRules& rules);
 
 struct PreparedMisc
 {
     MiscTexts texts;
     EntryLot lot;
     QString label; // the chosen kind's label, padded or cut to 60 characters
+    Money amount;  // to store
 };
-// `loadedAmount`: the amount as the modification form loaded it; none for a
-// new item, whose amount always counts as changed.
-PreparedMisc PrepareMisc(const MiscTexts& texts, const std::optional<QString>& loadedAmount,
-                         const MiscRules& rules);
+// `amount`: as its box was read (RefuseEntry). `loadedAmount`: the amount as
+// the modification form loaded it; none for a new item, whose amount always
+// counts as changed.
+PreparedMisc PrepareMisc(const MiscTexts& texts, Money amount,
+                         const std::optional<QString>& loadedAmount, const MiscRules& rules);
 
 struct StoredMisc
 {

@@ -41,7 +41,7 @@ const QString kJournalOrder = QStringLiteral(" ORDER BY cleunik");
 
 struct TenancyDates
 {
-    std::optional<LedgerMonth> entry, exit;
+    std::optional<Period> entry, exit;
 };
 
 // The first record of each tenancy in file order, as the occupant lookup meets them.
@@ -53,28 +53,28 @@ QHash<TenancyKey, TenancyDates> readTenancies(const QStringList& lines)
         const TenancyKey key = TenancyKey::of(r.lotCode, r.name);
         if (key.name.isEmpty() || tenancies.contains(key))
             continue;
-        tenancies.insert(key, {LedgerMonth::fromStored(QStringView(r.entry).trimmed()),
-                               LedgerMonth::fromStored(QStringView(r.exit).trimmed())});
+        tenancies.insert(key, {Period::fromRecordText(QStringView(r.entry).trimmed()),
+                               Period::fromRecordText(QStringView(r.exit).trimmed())});
     }
     return tenancies;
 }
 
 // A month index as the query gives it: a month outside 1 to 12 counts in the
 // month it amounts to (13/2023 is 01/2024), a year before 1 in January of year 1.
-LedgerMonth monthOf(qint64 index)
+Period monthOf(qint64 index)
 {
-    return LedgerMonth::fromIndex(int(std::clamp<qint64>(index, 12, 9998 * 12 + 11)));
+    return *Period::fromIndex(
+        int(std::clamp<qint64>(index, Period::kFirstIndex, Period::kLastIndex)));
 }
 
-std::optional<LedgerMonth> rentRowMonth(const RentRow& r)
+// The month of a year and a month stored as texts; nothing unless both are
+// whole numbers making a month.
+std::optional<Period> storedMonth(const QString& yearText, const QString& monthText)
 {
     bool yearOk = false, monthOk = false;
-    const int year = r.year.trimmed().toInt(&yearOk);
-    const int month = r.month.trimmed().toInt(&monthOk);
-    const LedgerMonth m{year, month};
-    if (!yearOk || !monthOk || !m.isValid())
-        return std::nullopt;
-    return m;
+    const int year = yearText.trimmed().toInt(&yearOk);
+    const int month = monthText.trimmed().toInt(&monthOk);
+    return yearOk && monthOk ? Period::of(year, month) : std::nullopt;
 }
 
 qint64 rentRowCents(const RentRow& r)
@@ -85,8 +85,7 @@ qint64 rentRowCents(const RentRow& r)
 
 LedgerLine lineOf(const ScanRow& row)
 {
-    LedgerLine l;
-    l.month = monthOf(row.integer(2));
+    LedgerLine l{.month = monthOf(row.integer(2))};
     const qint64 kind = row.integer(3);
     l.kind = kind == 'A'   ? LedgerLineKind::Forecast
              : kind == 'P' ? LedgerLineKind::Payment
@@ -126,11 +125,8 @@ bool readMarks(Database& db, QSet<int>* marked, DbError* error)
     return db.scan(
         QStringLiteral("SELECT ha_an, ha_mois FROM histoappel"), {},
         [marked](const ScanRow& row) {
-            bool yearOk = false, monthOk = false;
-            const int year = row.text(0).trimmed().toInt(&yearOk);
-            const int month = row.text(1).trimmed().toInt(&monthOk);
-            if (yearOk && monthOk && LedgerMonth{year, month}.isValid())
-                marked->insert(LedgerMonth{year, month}.index());
+            if (const std::optional<Period> m = storedMonth(row.text(0), row.text(1)))
+                marked->insert(m->index());
             return true;
         },
         error);
@@ -179,8 +175,7 @@ void addRentHistoryCalls(QList<TenantLedgerFacts>& facts, const QList<RentRow>& 
         return lookups.occupant(lot, month);
     };
     for (const int index : months) {
-        const LedgerMonth m = LedgerMonth::fromIndex(index);
-        const std::optional<Period> month = Period::of(m.year, m.month);
+        const std::optional<Period> month = Period::fromIndex(index);
         if (!month)
             continue;
         const QList<RentRow> acting = ActingRentRows(rows, *month, occupant);
@@ -217,10 +212,10 @@ void addFirstRentMonths(QList<TenantLedgerFacts>& facts, const QList<RentRow>& r
 {
     for (const RentRow& row : rows) {
         const auto it = byKey.constFind(TenancyKey::of(row.code, row.nomlocat));
-        const std::optional<LedgerMonth> m = rentRowMonth(row);
+        const std::optional<Period> m = storedMonth(row.year, row.month);
         if (it == byKey.cend() || !m)
             continue;
-        std::optional<LedgerMonth>& first = facts[*it].firstRentMonth;
+        std::optional<Period>& first = facts[*it].firstRentMonth;
         if (!first || *m < *first)
             first = m;
     }

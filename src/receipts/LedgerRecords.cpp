@@ -84,19 +84,19 @@ RowOutcome storeRow(Database& db, const QString& table, const QString& select,
     return RowOutcome::saved(key);
 }
 
-QString monthsText(const QList<LedgerMonth>& months)
+QString monthsText(const QList<Period>& months)
 {
     QStringList texts;
-    for (const LedgerMonth& m : months)
-        texts.append(m.stored());
+    for (const Period& m : months)
+        texts.append(m.recordText());
     return texts.join(u' ');
 }
 
-QList<LedgerMonth> readMonths(const QString& text)
+QList<Period> readMonths(const QString& text)
 {
-    QList<LedgerMonth> months;
+    QList<Period> months;
     for (const QString& part : text.split(u' ', Qt::SkipEmptyParts))
-        if (const auto m = LedgerMonth::fromStored(part))
+        if (const auto m = Period::fromRecordText(part))
             months.append(*m);
     return months;
 }
@@ -115,7 +115,7 @@ bool readNotes(Database& db, const QString& where, const QVariantList& params,
             n.receiptKey = row.integer(0);
             n.tenancy = TenancyKey::of(row.text(1), row.text(2));
             n.note.paidOn = readDate(row.text(3));
-            n.note.paysMonth = LedgerMonth::fromStored(row.text(4));
+            n.note.paysMonth = Period::fromRecordText(row.text(4));
             notes->insert(n.receiptKey, n);
             return true;
         },
@@ -202,7 +202,7 @@ RowOutcome SaveReceiptNote(Database& db, const ReceiptNote& note, const QDateTim
     if (note.receiptKey <= 0)
         return RowOutcome::refused(QString::fromUtf8("La recette n'est pas enregistrée"));
     const PaymentNote& n = note.note;
-    if ((n.paidOn && !n.paidOn->isValid()) || (n.paysMonth && !n.paysMonth->isValid()))
+    if (n.paidOn && !n.paidOn->isValid())
         return RowOutcome::refused(QString::fromUtf8("La date ou le mois est incorrect"));
     if (!n.paidOn && !n.paysMonth)
         return RowOutcome::refused(
@@ -216,7 +216,7 @@ RowOutcome SaveReceiptNote(Database& db, const ReceiptNote& note, const QDateTim
                  {"code", note.tenancy.code},
                  {"nomlocat", note.tenancy.name},
                  {"date_paiement", n.paidOn ? QVariant(isoDate(*n.paidOn)) : QVariant()},
-                 {"mois_paye", n.paysMonth ? QVariant(n.paysMonth->stored()) : QVariant()},
+                 {"mois_paye", n.paysMonth ? QVariant(n.paysMonth->recordText()) : QVariant()},
                  {"datemaj", stamp(now)}},
                 error);
         });
@@ -255,9 +255,6 @@ RowOutcome RecordPrintedDocument(Database& db, const PrintedDocument& document)
     if (document.months.isEmpty() || !document.date.isValid())
         return RowOutcome::refused(
             QString::fromUtf8("Le document doit indiquer sa date et les mois qu'il couvre"));
-    for (const LedgerMonth& m : document.months)
-        if (!m.isValid())
-            return RowOutcome::refused(QString::fromUtf8("Un des mois est incorrect"));
     return storeRow(db, kDocuments, {}, {}, {}, [&document](Recordset& rs, DbError* error) {
         return SetFields(rs,
                          {{"clerecette", document.receiptKey},

@@ -56,7 +56,7 @@ struct PrintedDocument
     qint64 key = -1; // cleunik, given when stored
     qint64 receiptKey = 0;
     ReceiptDocument kind = ReceiptDocument::Recu;
-    QList<LedgerMonth> months; // the months it covers, in order
+    QList<Period> months; // the months it covers, in order
     QDate date;
 };
 // A document printed is never changed: it is only ever added.

@@ -1,6 +1,7 @@
 #include "receipts/RentHistory.h"
 
 #include "base/Routines.h"
+#include "base/SaveOutcome.h"
 #include "receipts/GenerationWalk.h"
 #include "receipts/Journal.h"
 #include "store/ReferenceFiles.h"
@@ -48,14 +49,33 @@ std::optional<Period> RentRowPeriod(const RentRowTexts& texts, QString* refusal)
     return Period::of(*wholeNumber(texts.year, 4), *wholeNumber(texts.month, 2));
 }
 
-double RentAmountCell(const QString& text)
+QString RentAmountCell(const QString& typed)
 {
-    return text.trimmed().isEmpty() ? 0.0 : ParseNumber(text);
+    const std::optional<Money> m = Money::fromCell(typed);
+    return m ? AmountText(m->toDouble()) : typed;
+}
+
+std::optional<RentRowAmounts> ReadRentRowAmounts(const RentRowTexts& texts, const FeeSettings& fees,
+                                                 QString* refusal)
+{
+    const std::optional<Money> rent = Money::fromCell(texts.rent);
+    const std::optional<Money> leaseDuty =
+        !rent                ? std::nullopt
+        : fees.leaseDutyAuto ? Money::fromDouble(ComputeLeaseDuty(rent->toDouble(), fees))
+                             : Money::fromCell(texts.leaseDuty);
+    const std::optional<Money> provisions = Money::fromCell(texts.provisions);
+    const std::optional<Money> misc = Money::fromCell(texts.misc);
+    if (!rent || !leaseDuty || !provisions || !misc) {
+        if (refusal)
+            *refusal = kNotNumericMessage;
+        return std::nullopt;
+    }
+    return RentRowAmounts{*rent, *leaseDuty, *provisions, *misc};
 }
 
 CompletedRentRow CompleteRentRow(const RentRowTexts& texts, const Period& period,
-                                 const QString& lotCode, const QString& tenantLine,
-                                 const FeeSettings& fees, const QDateTime& now)
+                                 const RentRowAmounts& amounts, const QString& lotCode,
+                                 const QString& tenantLine, const QDateTime& now)
 {
     CompletedRentRow r;
     r.code = lotCode.left(4).trimmed();
@@ -64,11 +84,7 @@ CompletedRentRow CompleteRentRow(const RentRowTexts& texts, const Period& period
     r.year = texts.year.trimmed();
     r.dateAppli = period.key();
     r.datemaj = JournalDateText(now);
-    r.rent = RentAmountCell(texts.rent);
-    r.leaseDuty =
-        fees.leaseDutyAuto ? ComputeLeaseDuty(r.rent, fees) : RentAmountCell(texts.leaseDuty);
-    r.provisions = RentAmountCell(texts.provisions);
-    r.misc = RentAmountCell(texts.misc);
+    r.amounts = amounts;
     return r;
 }
 
@@ -80,16 +96,20 @@ RowOutcome SaveRentRow(Database& db, std::optional<qint64> key, const QString& l
     const std::optional<Period> period = RentRowPeriod(texts, &refusal);
     if (!period)
         return RowOutcome::refused(refusal);
-    const CompletedRentRow row = CompleteRentRow(texts, *period, lotCode, tenantLine, fees, now);
+    const std::optional<RentRowAmounts> amounts = ReadRentRowAmounts(texts, fees, &refusal);
+    if (!amounts)
+        return RowOutcome::refused(refusal);
+    const CompletedRentRow row =
+        CompleteRentRow(texts, *period, *amounts, lotCode, tenantLine, now);
     return WriteRow(db, QStringLiteral("appel"), key, {}, [&row](Recordset& rs, DbError* error) {
         return SetFields(rs,
                          {{"code", row.code},
                           {"nomlocat", row.nomlocat},
                           {"date_appli", row.dateAppli},
-                          {"appel_loyer", row.rent},
-                          {"appel_db", row.leaseDuty},
-                          {"appel_prov", row.provisions},
-                          {"appel_divers", row.misc},
+                          {"appel_loyer", row.amounts.rent.toDouble()},
+                          {"appel_db", row.amounts.leaseDuty.toDouble()},
+                          {"appel_prov", row.amounts.provisions.toDouble()},
+                          {"appel_divers", row.amounts.misc.toDouble()},
                           {"datemaj", row.datemaj},
                           {"appel_mois", row.month},
                           {"appel_an", row.year}},
@@ -160,9 +180,9 @@ QList<GridColumn> RentHistoryColumns()
 
 QString StoredAmountText(const QVariant& stored)
 {
-    if (stored.isNull())
-        return QString();
-    return ToCommaText(SingleToText(stored.toFloat()));
+    // To the cent as the field holds it: a float's seven digits would give
+    // 123456,78 back as 123456,8.
+    return stored.isNull() ? QString() : AmountText(stored.toDouble());
 }
 
 QStringList LotChoiceLines(const QStringList& lotRecords)

@@ -3,6 +3,7 @@
 // The rent history of one lot and tenant (table `appel`): the rows the
 // generations read, typed in a grid and written one at a time through here.
 
+#include "base/Money.h"
 #include "browse/GridModel.h"
 #include "entries/RowWrites.h"
 #include "receipts/ReceiptComputations.h"
@@ -26,8 +27,10 @@ inline const QString kRentYearRefused = QString::fromUtf8("L'année est incorrec
 bool IsMonthText(const QString& month);
 bool IsYearText(const QString& year);
 
-// An amount cell as stored: the typed number, comma or point; empty gives 0.
-double RentAmountCell(const QString& text);
+// An amount cell once typed: the amount it reads (Money::fromCell: the number
+// it begins with, empty 0) in the form the editor shows again, "1200,5"; a
+// text with no number as it is, for the check of its row to refuse.
+QString RentAmountCell(const QString& typed);
 
 // What the user types in a row, in the order of the grid.
 struct RentRowTexts
@@ -42,6 +45,18 @@ struct RentRowTexts
 // `refusal` says why.
 std::optional<Period> RentRowPeriod(const RentRowTexts& texts, QString* refusal);
 
+// The four amounts of a row, each cell read once (Money::fromCell). With the
+// lease-duty switch on, the lease duty of the rent replaces the typed one,
+// which is not read. Nothing when a cell is not an amount or the lease duty
+// is beyond what the field holds: `refusal` then says "Une des valeurs n'est
+// pas numérique".
+struct RentRowAmounts
+{
+    Money rent, leaseDuty, provisions, misc;
+};
+std::optional<RentRowAmounts> ReadRentRowAmounts(const RentRowTexts& texts, const FeeSettings& fees,
+                                                 QString* refusal);
+
 // A row completed with the columns the program fills.
 struct CompletedRentRow
 {
@@ -50,13 +65,13 @@ struct CompletedRentRow
     QString month, year; // as typed, without surrounding blanks
     QString dateAppli;   // year on four digits, month on two: "199705"
     QString datemaj;     // now
-    double rent = 0, leaseDuty = 0, provisions = 0, misc = 0;
+    RentRowAmounts amounts;
 };
-// `period` is the one RentRowPeriod made of the texts. With the lease-duty
-// switch on, the lease duty of the rent replaces the typed one, unrounded.
+// `period` and `amounts` are the ones RentRowPeriod and ReadRentRowAmounts
+// read from the texts.
 CompletedRentRow CompleteRentRow(const RentRowTexts& texts, const Period& period,
-                                 const QString& lotCode, const QString& tenantLine,
-                                 const FeeSettings& fees, const QDateTime& now);
+                                 const RentRowAmounts& amounts, const QString& lotCode,
+                                 const QString& tenantLine, const QDateTime& now);
 
 // Stores a new row (no `key`) or changes the stored one, in one transaction.
 // A refused or failed row leaves the stored row as it was.

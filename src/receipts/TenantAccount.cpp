@@ -1,6 +1,7 @@
 #include "receipts/TenantAccount.h"
 
 #include "base/Routines.h"
+#include "base/SaveOutcome.h"
 #include "base/Settings.h"
 #include "base/TypedText.h"
 #include "browse/SelectionFormula.h"
@@ -89,13 +90,13 @@ QList<GridColumn> AccountGridColumns()
 {
     QList<GridColumn> columns = {
         GridColumn::field(QStringLiteral("code"), QStringLiteral("code")),
-        GridColumn::field(QStringLiteral("annee"), QStringLiteral("Annee"), 0, Qt::AlignRight)
+        GridColumn::field(QStringLiteral("annee"), QString::fromUtf8("Année"), 0, Qt::AlignRight)
             .as(ColumnKind::Whole),
         GridColumn::field(QStringLiteral("mois"), QStringLiteral("Mois"), 0, Qt::AlignRight)
             .as(ColumnKind::Whole),
-        GridColumn::field(QStringLiteral("libelle"), QStringLiteral("Libelle")),
+        GridColumn::field(QStringLiteral("libelle"), QString::fromUtf8("Libellé")),
         GridColumn::standard(QStringLiteral("appel"), QString::fromUtf8("Mt prévisionnel")),
-        GridColumn::standard(QStringLiteral("encaissement"), QString::fromUtf8("Mt réél encaissé")),
+        GridColumn::standard(QStringLiteral("encaissement"), QString::fromUtf8("Mt réel encaissé")),
         GridColumn::field(QStringLiteral("pointage"), QStringLiteral("Lettrage"), 0,
                           Qt::AlignRight),
         GridColumn::field(QStringLiteral("type1"), QStringLiteral("type1")),
@@ -167,21 +168,34 @@ bool ComputeAccountTotals(Database& db, const GridSource& source, AccountTotals*
     return true;
 }
 
-QString ManualLineRefusal(const QString& type1, const ManualLineTexts& texts)
+ManualLineCheck CheckManualLine(const QString& type1, const ManualLineTexts& texts)
 {
+    ManualLineCheck check;
     const QString kind = type1.trimmed();
     if (kind == QLatin1String("A") || kind == QLatin1String("P"))
-        return kNotManualLineMessage;
-    if (!IsYearText(texts.year))
-        return kRentYearRefused;
-    if (!IsMonthText(texts.month))
-        return kRentMonthRefused;
-    return TypedTextRefusal(texts.libelle);
+        check.refusal = kNotManualLineMessage;
+    else if (!IsYearText(texts.year))
+        check.refusal = kRentYearRefused;
+    else if (!IsMonthText(texts.month))
+        check.refusal = kRentMonthRefused;
+    else
+        check.refusal = TypedTextRefusal(texts.libelle);
+    if (!check.refusal.isEmpty())
+        return check;
+    const std::optional<Money> due = Money::fromCell(texts.due);
+    const std::optional<Money> received = Money::fromCell(texts.received);
+    if (!due || !received) {
+        check.refusal = kNotNumericMessage;
+        return check;
+    }
+    check.due = *due;
+    check.received = *received;
+    return check;
 }
 
-JournalLine CompleteManualLine(const ManualLineTexts& texts, const QString& lotCode,
-                               const QString& tenantLine, const JournalLot& lot,
-                               const QDateTime& now)
+JournalLine CompleteManualLine(const ManualLineTexts& texts, const ManualLineCheck& read,
+                               const QString& lotCode, const QString& tenantLine,
+                               const JournalLot& lot, const QDateTime& now)
 {
     JournalLine l;
     l.code = StoredLotCode(lotCode);
@@ -192,8 +206,8 @@ JournalLine CompleteManualLine(const ManualLineTexts& texts, const QString& lotC
     l.type2 = QStringLiteral(" ");
     l.libelle =
         texts.libelle.isEmpty() ? QStringLiteral(" ") : texts.libelle.left(kJournalLabelLength);
-    l.appel = RentAmountCell(texts.due);
-    l.encaissement = RentAmountCell(texts.received);
+    l.appel = read.due.toDouble();
+    l.encaissement = read.received.toDouble();
     l.pointage = 0;
     l.date = JournalDateText(now);
     l.lot = lot;
@@ -204,14 +218,18 @@ RowOutcome SaveManualLine(Database& db, std::optional<qint64> key, const QString
                           const QString& tenantLine, const JournalLot& lot,
                           const ManualLineTexts& texts, const QDateTime& now)
 {
-    const JournalLine line = CompleteManualLine(texts, lotCode, tenantLine, lot, now);
+    ManualLineCheck check;
     return WriteRow(
         db, QStringLiteral("journal"), key,
-        [&texts](const Recordset* stored) {
-            return ManualLineRefusal(
+        [&](const Recordset* stored) {
+            check = CheckManualLine(
                 stored ? stored->value(QStringLiteral("type1")).toString() : QString(), texts);
+            return check.refusal;
         },
-        [&line](Recordset& rs, DbError* error) { return SetJournalLineFields(rs, line, error); });
+        [&](Recordset& rs, DbError* error) {
+            return SetJournalLineFields(
+                rs, CompleteManualLine(texts, check, lotCode, tenantLine, lot, now), error);
+        });
 }
 
 RowOutcome DeleteAccountLine(Database& db, qint64 key)
@@ -225,15 +243,19 @@ RowOutcome DeleteAccountLine(Database& db, qint64 key)
 
 SelectionSums SumSelection(const QList<LineAmounts>& lines)
 {
-    SelectionSums s;
+    // In cents: the sums of many lines stay exact, and two sums the same to
+    // the cent compare equal (500 against 300 + 200, not against 499,99).
+    qint64 due = 0, received = 0;
     for (const LineAmounts& l : lines) {
-        s.due += l.due;
-        s.received += l.received;
+        due += WholeCents(l.due);
+        received += WholeCents(l.received);
     }
-    s.dueText = AccountAmountText(s.due);
-    s.receivedText = AccountAmountText(s.received);
-    const double due = RoundCents(s.due);
-    s.proposesMatching = due != 0 && due == RoundCents(s.received);
+    SelectionSums s;
+    s.due = Money::fromCents(due);
+    s.received = Money::fromCents(received);
+    s.dueText = AccountAmountText(s.due.toDouble());
+    s.receivedText = AccountAmountText(s.received.toDouble());
+    s.proposesMatching = !s.due.isZero() && s.due == s.received;
     return s;
 }
 

@@ -4,6 +4,7 @@
 // a lot or of a residence, their totals, the lines typed by hand, and the
 // matching of forecasts with the payments that settle them.
 
+#include "base/Money.h"
 #include "browse/GridModel.h"
 #include "browse/TableExport.h"
 #include "entries/RowWrites.h"
@@ -88,15 +89,22 @@ struct ManualLineTexts
 };
 
 // The check of a typed line: a forecast or payment line ("A", "P") is never
-// changed, then the year (from 1980) and the month (1 to 12); empty when the
-// line may be written.
-QString ManualLineRefusal(const QString& type1, const ManualLineTexts& texts);
+// changed, then the year (from 1980), the month (1 to 12), the libellé and the
+// two amounts, each read once (Money::fromCell; "Une des valeurs n'est pas
+// numérique"). `refusal` is empty when the line may be written.
+struct ManualLineCheck
+{
+    QString refusal;
+    Money due, received; // read, once the refusal is empty
+};
+ManualLineCheck CheckManualLine(const QString& type1, const ManualLineTexts& texts);
 
 // The line as stored: "D", not matched, the tenant of the view, the lot's
-// address and owner, the libellé cut to 60 characters (one blank when empty).
-JournalLine CompleteManualLine(const ManualLineTexts& texts, const QString& lotCode,
-                               const QString& tenantLine, const JournalLot& lot,
-                               const QDateTime& now);
+// address and owner, the libellé cut to 60 characters (one blank when empty),
+// the amounts the check read.
+JournalLine CompleteManualLine(const ManualLineTexts& texts, const ManualLineCheck& read,
+                               const QString& lotCode, const QString& tenantLine,
+                               const JournalLot& lot, const QDateTime& now);
 
 // Adds a typed line (no `key`) or changes a stored one, in one transaction.
 RowOutcome SaveManualLine(Database& db, std::optional<qint64> key, const QString& lotCode,
@@ -105,12 +113,13 @@ RowOutcome SaveManualLine(Database& db, std::optional<qint64> key, const QString
 // Only lines typed by hand (type1 "D") can be deleted.
 RowOutcome DeleteAccountLine(Database& db, qint64 key);
 
-// The sums of the selected lines, shown as the user selects them.
+// The sums of the selected lines, shown as the user selects them: each line
+// to the cent, added in cents.
 struct SelectionSums
 {
-    double due = 0, received = 0;
+    Money due, received;
     QString dueText, receivedText;
-    // Both sums equal to the cent and the forecast sum not 0.
+    // Both sums equal and the forecast sum not 0.
     bool proposesMatching = false;
 };
 struct LineAmounts
@@ -121,7 +130,7 @@ struct LineAmounts
 SelectionSums SumSelection(const QList<LineAmounts>& lines);
 
 inline const QString kMatchingQuestion =
-    QString::fromUtf8("Confirmez-vous le lettrage des écritures sélectionnées");
+    QString::fromUtf8("Confirmez-vous le lettrage des écritures sélectionnées ?");
 // "Le lettrage 007 s'est effectué correctement".
 QString MatchingDoneMessage(int number);
 

@@ -6,50 +6,17 @@
 
 namespace pv {
 
-QString LedgerMonth::text() const
-{
-    return QStringLiteral("%1/%2")
-        .arg(month, 2, 10, QLatin1Char('0'))
-        .arg(year, 4, 10, QLatin1Char('0'));
-}
-
-QString LedgerMonth::stored() const
-{
-    return QStringLiteral("%1/%2")
-        .arg(year, 4, 10, QLatin1Char('0'))
-        .arg(month, 2, 10, QLatin1Char('0'));
-}
-
-std::optional<LedgerMonth> LedgerMonth::fromStored(QStringView text)
-{
-    if (text.size() != 7 || text[4] != u'/')
-        return std::nullopt;
-    int digits[6];
-    for (int i = 0, d = 0; i < 7; ++i) {
-        if (i == 4)
-            continue;
-        if (text[i] < u'0' || text[i] > u'9')
-            return std::nullopt;
-        digits[d++] = text[i].unicode() - u'0';
-    }
-    const LedgerMonth m{digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
-                        digits[4] * 10 + digits[5]};
-    if (!m.isValid())
-        return std::nullopt;
-    return m;
-}
-
 std::optional<LedgerSpan> LedgerCallSpan(const TenantLedgerFacts& facts, const QDate& asOf)
 {
-    const std::optional<LedgerMonth> start = facts.entry ? facts.entry : facts.firstRentMonth;
-    if (!start)
+    const std::optional<Period> start = facts.entry ? facts.entry : facts.firstRentMonth;
+    std::optional<Period> last = Period::of(asOf);
+    if (!start || !last)
         return std::nullopt;
-    LedgerMonth last = LedgerMonth::of(asOf);
-    if (facts.exit && *facts.exit < last)
+    if (facts.exit && *facts.exit < *last)
         last = *facts.exit;
-    if (last < *start)
+    if (*last < *start)
         return std::nullopt;
-    return LedgerSpan{*start, last};
+    return LedgerSpan{*start, *last};
 }
 
 const LedgerPayment* TenantLedger::receipt(qint64 receiptKey) const
@@ -60,11 +27,11 @@ const LedgerPayment* TenantLedger::receipt(qint64 receiptKey) const
     return nullptr;
 }
 
-const LedgerMonthRow* TenantLedger::month(const LedgerMonth& m) const
+const LedgerMonthRow* TenantLedger::month(const Period& m) const
 {
     const auto it =
         std::lower_bound(months.cbegin(), months.cend(), m,
-                         [](const LedgerMonthRow& r, const LedgerMonth& x) { return r.month < x; });
+                         [](const LedgerMonthRow& r, const Period& x) { return r.month < x; });
     return it != months.cend() && it->month == m ? &*it : nullptr;
 }
 
@@ -82,9 +49,9 @@ struct MonthSums
 struct ReceiptSums
 {
     qint64 net = 0;
-    LedgerMonth period;
-    qint64 periodLine = -1; // the line that gave the period
-    bool paying = false;    // the period comes from a line that received
+    std::optional<Period> period; // set by its first line
+    qint64 periodLine = -1;       // the line that gave the period
+    bool paying = false;          // the period comes from a line that received
 };
 
 int rank(LedgerPayment::Source s)
@@ -106,11 +73,11 @@ class Allocator
 public:
     explicit Allocator(QList<LedgerMonthRow>& rows) : m_rows(rows) {}
 
-    int find(const LedgerMonth& m) const
+    int find(const Period& m) const
     {
-        const auto it = std::lower_bound(
-            m_rows.cbegin(), m_rows.cend(), m,
-            [](const LedgerMonthRow& r, const LedgerMonth& x) { return r.month < x; });
+        const auto it =
+            std::lower_bound(m_rows.cbegin(), m_rows.cend(), m,
+                             [](const LedgerMonthRow& r, const Period& x) { return r.month < x; });
         return it != m_rows.cend() && it->month == m ? int(it - m_rows.cbegin()) : -1;
     }
 
@@ -151,7 +118,10 @@ TenantLedger ComputeTenantLedger(const TenantLedgerFacts& facts, const QDate& as
     TenantLedger ledger;
     ledger.tenancy = facts.tenancy;
     ledger.asOf = asOf;
-    const LedgerMonth lastMonth = LedgerMonth::of(asOf);
+    const std::optional<Period> asOfMonth = Period::of(asOf);
+    if (!asOfMonth)
+        return ledger; // no date, no month due
+    const Period lastMonth = *asOfMonth;
 
     // The months: the span called and those of the lines up to the date.
     const std::optional<LedgerSpan> span = LedgerCallSpan(facts, asOf);
@@ -190,14 +160,12 @@ TenantLedger ComputeTenantLedger(const TenantLedgerFacts& facts, const QDate& as
         if (l.received < 0) {
             m.typed -= l.received;
         } else if (l.received > 0) {
-            LedgerPayment p;
-            p.source = LedgerPayment::Source::TypedLine;
-            p.key = l.key;
-            p.date = l.month.firstDay();
-            p.period = l.month;
-            p.paysMonth = l.month;
-            p.amount = l.received;
-            payments.push_back(p);
+            payments.push_back({.period = l.month,
+                                .source = LedgerPayment::Source::TypedLine,
+                                .key = l.key,
+                                .date = l.month.firstDay(),
+                                .paysMonth = l.month,
+                                .amount = l.received});
         }
     }
 
@@ -211,7 +179,8 @@ TenantLedger ComputeTenantLedger(const TenantLedgerFacts& facts, const QDate& as
             r.net += l.received - l.due;
             const bool paying = l.received > 0;
             // The receipt's period: its last line that received (its current lines).
-            if ((paying && !r.paying) || (paying == r.paying && l.key > r.periodLine)) {
+            if (!r.period || (paying && !r.paying) ||
+                (paying == r.paying && l.key > r.periodLine)) {
                 r.period = l.month;
                 r.periodLine = l.key;
                 r.paying = paying;
@@ -223,10 +192,7 @@ TenantLedger ComputeTenantLedger(const TenantLedgerFacts& facts, const QDate& as
         }
         if (r.net == 0)
             continue;
-        LedgerPayment p;
-        p.key = key;
-        p.period = r.period;
-        p.date = r.period.firstDay();
+        LedgerPayment p{.period = *r.period, .key = key, .date = r.period->firstDay()};
         if (const auto note = facts.notes.constFind(key); note != facts.notes.cend()) {
             if (note->paidOn) {
                 p.date = *note->paidOn;
@@ -246,9 +212,8 @@ TenantLedger ComputeTenantLedger(const TenantLedgerFacts& facts, const QDate& as
         if (!m.present)
             continue;
         const int index = low + int(i);
-        LedgerMonthRow row;
-        row.month = LedgerMonth::fromIndex(index);
-        row.dueDate = row.month.firstDay();
+        const Period month = *Period::fromIndex(index); // between two months' indexes
+        LedgerMonthRow row{.month = month, .dueDate = month.firstDay()};
         qint64 called = m.typed;
         if (m.hasForecast) {
             row.source = CallSource::Forecast;
@@ -261,12 +226,10 @@ TenantLedger ComputeTenantLedger(const TenantLedgerFacts& facts, const QDate& as
         row.called = called;
         row.remaining = std::max<qint64>(called, 0);
         if (called < 0) {
-            LedgerPayment p;
-            p.source = LedgerPayment::Source::Credit;
-            p.date = row.dueDate;
-            p.period = row.month;
-            p.amount = -called;
-            payments.push_back(p);
+            payments.push_back({.period = row.month,
+                                .source = LedgerPayment::Source::Credit,
+                                .date = row.dueDate,
+                                .amount = -called});
         }
         ledger.months.append(row);
     }
@@ -299,10 +262,10 @@ TenantLedger ComputeTenantLedger(const TenantLedgerFacts& facts, const QDate& as
     for (const LedgerPayment& p : payments) {
         if (p.source == LedgerPayment::Source::Credit || ledger.months.isEmpty())
             continue;
-        const LedgerMonth at = LedgerMonth::of(p.date);
-        const auto it = std::upper_bound(
-            ledger.months.cbegin(), ledger.months.cend(), at,
-            [](const LedgerMonth& x, const LedgerMonthRow& r) { return x < r.month; });
+        // The row of the date's month: the last due on or before it.
+        const auto it =
+            std::upper_bound(ledger.months.cbegin(), ledger.months.cend(), p.date,
+                             [](const QDate& d, const LedgerMonthRow& r) { return d < r.dueDate; });
         const qsizetype row = it == ledger.months.cbegin() ? 0 : it - ledger.months.cbegin() - 1;
         received[size_t(row)] += p.amount;
     }

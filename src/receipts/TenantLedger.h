@@ -31,6 +31,7 @@
 // - Due date: the 1st of the month (the program has no rent due day).
 // All money in whole cents.
 
+#include "store/Period.h"
 #include "store/TenancyKey.h"
 
 #include <QDate>
@@ -43,25 +44,6 @@
 
 namespace pv {
 
-struct LedgerMonth
-{
-    int year = 0;
-    int month = 0;
-
-    bool isValid() const { return year >= 1 && year <= 9998 && month >= 1 && month <= 12; }
-    int index() const { return year * 12 + month - 1; } // consecutive months follow
-    static LedgerMonth fromIndex(int index) { return {index / 12, index % 12 + 1}; }
-    static LedgerMonth of(const QDate& date) { return {date.year(), date.month()}; }
-    QDate firstDay() const { return QDate(year, month, 1); }
-    QString text() const; // "05/2024", as the windows show it
-    // "2024/05", as LOCATAIR.DTA and GESTION.MDB hold it; fromStored reads
-    // only that form (four digits, a slash, two digits) and a real month.
-    QString stored() const;
-    static std::optional<LedgerMonth> fromStored(QStringView text);
-
-    friend auto operator<=>(const LedgerMonth&, const LedgerMonth&) = default;
-};
-
 // ---- What the ledger reads ----
 
 enum class LedgerLineKind {
@@ -70,9 +52,10 @@ enum class LedgerLineKind {
     Typed,    // "D", and any other kind
 };
 
+// A row with a month is made with it: {.month = ..., .kind = ...}.
 struct LedgerLine
 {
-    LedgerMonth month; // annee, mois
+    Period month; // annee, mois
     LedgerLineKind kind = LedgerLineKind::Typed;
     qint64 due = 0;        // appel, in cents
     qint64 received = 0;   // encaissement, in cents
@@ -84,16 +67,16 @@ struct LedgerLine
 struct PaymentNote
 {
     std::optional<QDate> paidOn;
-    std::optional<LedgerMonth> paysMonth; // the month the user said it pays
+    std::optional<Period> paysMonth; // the month the user said it pays
 };
 
 struct TenantLedgerFacts
 {
     TenancyKey tenancy;
-    std::optional<LedgerMonth> entry;          // of the tenancy record, when readable
-    std::optional<LedgerMonth> exit;           // none: not known ("9999/99") or no record
-    std::optional<LedgerMonth> firstRentMonth; // the first month of its rent history
-    QList<LedgerLine> lines;                   // every journal line of the tenancy
+    std::optional<Period> entry;          // of the tenancy record, when readable
+    std::optional<Period> exit;           // none: not known ("9999/99") or no record
+    std::optional<Period> firstRentMonth; // the first month of its rent history
+    QList<LedgerLine> lines;              // every journal line of the tenancy
     // By month index: what the rent history calls in the months of
     // LedgerCallSpan that were never generated (no generation mark).
     QHash<int, qint64> rentHistoryCalls;
@@ -104,7 +87,7 @@ struct TenantLedgerFacts
 // (the months of lines outside it are added by the ledger); none when empty.
 struct LedgerSpan
 {
-    LedgerMonth first, last;
+    Period first, last;
 };
 std::optional<LedgerSpan> LedgerCallSpan(const TenantLedgerFacts& facts, const QDate& asOf);
 
@@ -118,8 +101,8 @@ enum class CallSource {
 
 struct LedgerMonthRow
 {
-    LedgerMonth month;
-    QDate dueDate; // the 1st of the month
+    Period month;
+    QDate dueDate = {}; // the 1st of the month
     CallSource source = CallSource::None;
     qint64 called = 0;    // may be below zero (a sum credited by a typed line)
     qint64 received = 0;  // payments dated in this month; the first row also
@@ -131,7 +114,7 @@ struct LedgerMonthRow
 
 struct LedgerAllocation
 {
-    LedgerMonth month;
+    Period month;
     qint64 amount = 0;         // set against that month
     qint64 remainingAfter = 0; // what that month still owes once this payment is set
 };
@@ -143,15 +126,15 @@ struct LedgerPayment
         TypedLine, // `key` is the journal line's cleunik
         Credit,    // a month called below zero; `key` 0
     };
+    Period period; // the receipt's month (a typed line's month)
     Source source = Source::Receipt;
     qint64 key = 0;
-    QDate date;
+    QDate date = {};
     bool noted = false; // `date` is the payment date of GESTION.MDB
-    LedgerMonth period; // the receipt's month (a typed line's month)
-    std::optional<LedgerMonth> paysMonth;
+    std::optional<Period> paysMonth = {};
     qint64 amount = 0;
-    QList<LedgerAllocation> allocations; // in the order set
-    qint64 credited = 0;                 // left as a credit
+    QList<LedgerAllocation> allocations = {}; // in the order set
+    qint64 credited = 0;                      // left as a credit
 };
 
 // Remaining amounts by days past their due date.
@@ -169,13 +152,13 @@ struct TenantLedger
     qint64 owed = 0;                 // sum of the months' remaining
     qint64 credit = 0;               // paid and set against nothing yet
     qint64 ignoredCancellations = 0; // receipts below zero, left out (see above)
-    std::optional<LedgerMonth> oldestUnpaid;
+    std::optional<Period> oldestUnpaid;
     LedgerAgeing ageing;
 
     // Received - called, as the account view counts it (credit above zero).
     qint64 balance() const { return credit - owed; }
     const LedgerPayment* receipt(qint64 receiptKey) const; // null when it paid nothing
-    const LedgerMonthRow* month(const LedgerMonth& month) const;
+    const LedgerMonthRow* month(const Period& month) const;
 };
 
 TenantLedger ComputeTenantLedger(const TenantLedgerFacts& facts, const QDate& asOf);

@@ -94,6 +94,11 @@ QString Database::fileName() const
     return m_conn->path;
 }
 
+bool Database::attach(const QString& bareName, DbError* error)
+{
+    return m_conn->join(DataDir::file(bareName), error);
+}
+
 bool Database::checkPages(DbError* error)
 {
     m_conn->releaseAllReaders();
@@ -234,10 +239,12 @@ std::unique_ptr<Recordset> Database::openQuery(const QString& select, const QVar
 
 Database::Transaction::Transaction(Database& db) : m_conn(db.m_conn)
 {
-    if (m_conn->transactionDepth == 0 && IsKnownDamaged(m_conn->path)) {
-        m_beginError = detail::DamagedError(m_conn->path);
-        return;
-    }
+    if (m_conn->transactionDepth == 0)
+        for (const QString& path : m_conn->paths())
+            if (IsKnownDamaged(path)) {
+                m_beginError = detail::DamagedError(path);
+                return;
+            }
     if (m_conn->transactionDepth == 0) {
         m_active = m_conn->exec(QStringLiteral("BEGIN IMMEDIATE"), &m_beginError);
     } else {

@@ -54,6 +54,15 @@ public:
 
     QString fileName() const; // full path
 
+    // Joins the database `bareName` of the data directory to this one, so
+    // that one Transaction writes into both files and commits both or
+    // neither (every file keeps a rollback journal, with which SQLite's
+    // commit across files is atomic). The joined file is checked as open()
+    // checks a file; its tables are reached by their names when this file
+    // has none of that name. tableNames(), hasTable() and the schema
+    // changes stay this file's. Outside any transaction.
+    bool attach(const QString& bareName, DbError* error);
+
     // Reads every page of the file (SQLite's quick check reads the whole file:
     // about 0.1 s for 100 MB in the system's cache, a second or so from the
     // disk). False when the file is damaged

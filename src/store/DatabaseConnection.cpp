@@ -41,11 +41,13 @@ DbError DamagedError(const QString& path)
 
 Connection::~Connection()
 {
-    auto it = connectionsByPath().find(path);
-    if (it != connectionsByPath().end()) {
-        it->removeOne(this);
-        if (it->isEmpty())
-            connectionsByPath().erase(it);
+    for (const QString& p : paths()) {
+        auto it = connectionsByPath().find(p);
+        if (it != connectionsByPath().end()) {
+            it->removeOne(this);
+            if (it->isEmpty())
+                connectionsByPath().erase(it);
+        }
     }
     for (sqlite3_stmt* s : std::as_const(statements))
         sqlite3_finalize(s);
@@ -111,17 +113,35 @@ void Connection::removeReader(Reader* r)
     readers.removeOne(r);
 }
 
+QStringList Connection::joinedSchemas() const
+{
+    QStringList schemas;
+    for (const Joined& j : joined)
+        schemas.append(j.schema);
+    return schemas;
+}
+
+QStringList Connection::paths() const
+{
+    QStringList all{path};
+    for (const Joined& j : joined)
+        all.append(j.path);
+    return all;
+}
+
 void Connection::releaseOtherReaders()
 {
-    const auto it = connectionsByPath().constFind(path);
-    if (it == connectionsByPath().constEnd() || it->size() < 2)
-        return;
-    for (Connection* other : *it) {
-        if (other == this)
+    for (const QString& p : paths()) {
+        const auto it = connectionsByPath().constFind(p);
+        if (it == connectionsByPath().constEnd() || it->size() < 2)
             continue;
-        // letGo() removes the reader from the list.
-        while (!other->readers.isEmpty())
-            other->readers.constLast()->letGo();
+        for (Connection* other : *it) {
+            if (other == this)
+                continue;
+            // letGo() removes the reader from the list.
+            while (!other->readers.isEmpty())
+                other->readers.constLast()->letGo();
+        }
     }
 }
 
@@ -344,38 +364,101 @@ bool journalFits(const QString& path, int file, const QByteArray& fileHead, DbEr
 
 } // namespace
 
+bool CheckFileBeforeOpen(const QString& path, bool readOnly, DbError* error)
+{
+    if (!QFileInfo::exists(path)) {
+        setError(error, dbError(DbErr::FileNotFound, path));
+        return false;
+    }
+    // Checked before SQLite sees the file: a foreign file must never be
+    // touched (SQLite could roll a stray journal into it).
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, dbError(DbErr::CannotOpen, path));
+        return false;
+    }
+    const QByteArray head = readAt(fd, 0, 100);
+    bool ok = head.size() == 100 && head.startsWith(kSqliteHeader);
+    if (!ok)
+        setError(error, dbError(DbErr::UnrecognizedFormat, path));
+    // A file marked read-only is left alone, as the text files are. A
+    // reader never rolls a journal back: SQLite refuses the file instead.
+    if (ok && !readOnly && !WriteRefusal(path).isEmpty()) {
+        setError(error, dbError(DbErr::ReadOnly));
+        ok = false;
+    }
+    ok = ok && (readOnly || journalFits(path, fd, head, error));
+    ::close(fd);
+    return ok;
+}
+
+bool Connection::join(const QString& joinedPath, DbError* error)
+{
+    if (transactionDepth > 0) {
+        setError(error, dbError(DbErr::NotSupported));
+        return false;
+    }
+    for (const QString& p : paths())
+        if (QFileInfo(p).canonicalFilePath() == QFileInfo(joinedPath).canonicalFilePath()) {
+            setError(error, dbError(DbErr::NotSupported));
+            return false;
+        }
+    if (!CheckFileBeforeOpen(joinedPath, false, error))
+        return false;
+    const QString schema = QStringLiteral("pv_joined%1").arg(joined.size() + 1);
+    releaseAllReaders();
+    {
+        sqlite3_stmt* s = prepareOwn(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(schema), error);
+        if (!s)
+            return false;
+        bindValue(s, 1, joinedPath);
+        const int rc = sqlite3_step(s);
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) {
+            setError(error, rc == SQLITE_CANTOPEN ? dbError(DbErr::CannotOpen, joinedPath)
+                                                  : lastError(rc));
+            return false;
+        }
+    }
+    const auto detach = [&] {
+        exec(QStringLiteral("DETACH DATABASE %1").arg(schema), nullptr);
+        return false;
+    };
+    int appId = 0;
+    {
+        sqlite3_stmt* s = prepareOwn(QStringLiteral("PRAGMA %1.application_id").arg(schema), error);
+        if (!s)
+            return detach();
+        const int rc = sqlite3_step(s);
+        appId = rc == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+        sqlite3_finalize(s);
+        if (rc != SQLITE_ROW) {
+            setError(error, lastError(rc));
+            return detach();
+        }
+    }
+    if (appId != Database::kApplicationId) {
+        setError(error, dbError(DbErr::UnrecognizedFormat, joinedPath));
+        return detach();
+    }
+    // Rollback journals on every file: the commit of a transaction that
+    // writes into several is then atomic across them.
+    if (!exec(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(schema), error) ||
+        !exec(QStringLiteral("PRAGMA %1.synchronous = EXTRA").arg(schema), error))
+        return detach();
+    joined.append({schema, joinedPath});
+    connectionsByPath()[joinedPath].append(this);
+    tables.clear(); // a name not found before may be the joined file's
+    return true;
+}
+
 // Opens a connection on an existing file. `fresh` is the just-created empty
 // file of Database::create.
 std::shared_ptr<Connection> OpenConnection(const QString& path, bool fresh, DbError* error,
                                            bool readOnly)
 {
-    if (!fresh) {
-        if (!QFileInfo::exists(path)) {
-            setError(error, dbError(DbErr::FileNotFound, path));
-            return nullptr;
-        }
-        // Checked before SQLite sees the file: a foreign file must never be
-        // touched (SQLite could roll a stray journal into it).
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            setError(error, dbError(DbErr::CannotOpen, path));
-            return nullptr;
-        }
-        const QByteArray head = readAt(fd, 0, 100);
-        bool ok = head.size() == 100 && head.startsWith(kSqliteHeader);
-        if (!ok)
-            setError(error, dbError(DbErr::UnrecognizedFormat, path));
-        // A file marked read-only is left alone, as the text files are. A
-        // reader never rolls a journal back: SQLite refuses the file instead.
-        if (ok && !readOnly && !WriteRefusal(path).isEmpty()) {
-            setError(error, dbError(DbErr::ReadOnly));
-            ok = false;
-        }
-        ok = ok && (readOnly || journalFits(path, fd, head, error));
-        ::close(fd);
-        if (!ok)
-            return nullptr;
-    }
+    if (!fresh && !CheckFileBeforeOpen(path, readOnly, error))
+        return nullptr;
     auto conn = std::make_shared<Connection>();
     conn->path = path;
     // A connection is used by one thread: no lock around each call.

@@ -37,6 +37,15 @@ struct Connection
     int schemaVersion = -1;
     QHash<QString, TableInfo> tables; // by lower-case name
     QList<Reader*> readers;           // stepping now on this connection
+    // Files joined to this one (Database::attach): schema name and full path.
+    struct Joined
+    {
+        QString schema, path;
+    };
+    QList<Joined> joined;
+    QStringList joinedSchemas() const;
+    // This file, then the joined ones.
+    QStringList paths() const;
 
     ~Connection();
     // Prepared once per connection and reused; reset by StatementUse.
@@ -53,6 +62,9 @@ struct Connection
 
     // Called once the file is open; the registry finds connections by path.
     void registerPath();
+    // Joins another database file to this connection, checked as a file
+    // opened for writing is; outside any transaction.
+    bool join(const QString& joinedPath, DbError* error);
     void addReader(Reader* r);
     void removeReader(Reader* r);
     // Before a write: readers of other connections on this file let go.
@@ -86,6 +98,11 @@ QStringList OpenConnectionPaths();
 
 // The error of a file that is damaged, or known so: nothing is written into it.
 DbError DamagedError(const QString& path);
+
+// Whether an existing file may be opened: present, an SQLite file, not
+// marked read-only unless `readOnly`, any crash journal beside it its own.
+// Checked before SQLite sees the file, which could roll a stray journal into it.
+bool CheckFileBeforeOpen(const QString& path, bool readOnly, DbError* error);
 
 // Opens a connection on an existing file, after checking it is one of our
 // databases and any crash journal beside it is sound. `fresh` is the empty

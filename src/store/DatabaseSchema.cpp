@@ -20,9 +20,10 @@ QString columnText(sqlite3_stmt* s, int column)
                              sqlite3_column_bytes(s, column));
 }
 
-// The first column of each row of a statement on the schema; `arg` is ?1.
+// The first column of each row of a statement on the schema; `arg` is ?1,
+// `schema` ?2 when given.
 bool texts(Connection& conn, const QString& sql, const QString& arg, QStringList* out,
-           DbError* error)
+           DbError* error, const QString& schema = QString())
 {
     sqlite3_stmt* s = conn.prepare(sql, error);
     if (!s)
@@ -30,6 +31,8 @@ bool texts(Connection& conn, const QString& sql, const QString& arg, QStringList
     StatementUse use(s);
     if (!arg.isNull())
         bindValue(s, 1, arg);
+    if (!schema.isNull())
+        bindValue(s, 2, schema);
     while (sqlite3_step(s) == SQLITE_ROW)
         out->append(columnText(s, 0));
     return true;
@@ -144,32 +147,46 @@ FieldDef fieldFromDeclared(const QString& name, const QString& declared, bool pr
 
 bool ReadTableInfo(Connection& conn, const QString& name, TableInfo* info, DbError* error)
 {
+    // This file's table, else that of a joined file: SQLite finds a name
+    // without its schema the same way.
     QStringList found;
-    if (!texts(conn,
-               QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 "
-                              "COLLATE NOCASE"),
-               name, &found, error))
-        return false;
+    QString schema;
+    for (const QString& candidate : QStringList{QStringLiteral("main")} + conn.joinedSchemas()) {
+        if (!texts(conn,
+                   QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND "
+                                  "name = ?1 COLLATE NOCASE")
+                       .arg(quoteIdentifier(candidate)),
+                   name, &found, error))
+            return false;
+        if (!found.isEmpty()) {
+            schema = candidate;
+            break;
+        }
+    }
     if (found.isEmpty()) {
         setError(error, dbError(DbErr::TableNotFound, name));
         return false;
     }
     info->name = found[0];
+    const QString master = quoteIdentifier(schema) + QStringLiteral(".sqlite_master");
     {
         sqlite3_stmt* s = conn.prepare(
-            QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1) ORDER BY cid"), error);
+            QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1, ?2) ORDER BY cid"),
+            error);
         if (!s)
             return false;
         StatementUse use(s);
         bindValue(s, 1, info->name);
+        bindValue(s, 2, schema);
         while (sqlite3_step(s) == SQLITE_ROW)
             info->fields.append(fieldFromDeclared(columnText(s, 0), columnText(s, 1),
                                                   sqlite3_column_int(s, 2) != 0));
     }
     QStringList triggers;
     if (!texts(conn,
-               QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name "
-                              "= ?1 COLLATE NOCASE"),
+               QStringLiteral("SELECT name FROM %1 WHERE type = 'trigger' AND tbl_name = ?1 "
+                              "COLLATE NOCASE")
+                   .arg(master),
                info->name, &triggers, error))
         return false;
     QStringList requiredIndexes;
@@ -177,14 +194,16 @@ bool ReadTableInfo(Connection& conn, const QString& name, TableInfo* info, DbErr
         if (t.startsWith(QLatin1String("pvreq_i_")))
             requiredIndexes.append(t.mid(8).toLower());
     sqlite3_stmt* s = conn.prepare(
-        QStringLiteral("SELECT m.name, l.\"unique\" FROM sqlite_master m JOIN "
-                       "pragma_index_list(?1) l ON l.name = m.name WHERE m.type = 'index' AND "
-                       "l.origin = 'c' ORDER BY m.rowid"),
+        QStringLiteral("SELECT m.name, l.\"unique\" FROM %1 m JOIN pragma_index_list(?1, ?2) l "
+                       "ON l.name = m.name WHERE m.type = 'index' AND l.origin = 'c' ORDER BY "
+                       "m.rowid")
+            .arg(master),
         error);
     if (!s)
         return false;
     StatementUse use(s);
     bindValue(s, 1, info->name);
+    bindValue(s, 2, schema);
     while (sqlite3_step(s) == SQLITE_ROW) {
         IndexDef idx;
         const QString stored = columnText(s, 0);
@@ -192,8 +211,9 @@ bool ReadTableInfo(Connection& conn, const QString& name, TableInfo* info, DbErr
         if (stored.startsWith(info->name + QLatin1Char('|'), Qt::CaseInsensitive))
             idx.name = stored.mid(info->name.size() + 1);
         idx.unique = sqlite3_column_int(s, 1) != 0;
-        if (!texts(conn, QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"),
-                   stored, &idx.fields, error))
+        if (!texts(conn,
+                   QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"),
+                   stored, &idx.fields, error, schema))
             return false;
         // An index of an expression has no field name: no seek can use it.
         if (idx.fields.contains(QString())) {

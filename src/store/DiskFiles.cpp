@@ -185,6 +185,27 @@ QStringList RemoveLeftoverTemporaries(const QString& dir)
     return removed;
 }
 
+QStringList RemoveStaleSuperJournals(const QString& dir)
+{
+    QStringList removed;
+    const QDir d(dir);
+    const auto filters = QDir::Files | QDir::Hidden | QDir::System;
+    // A journal SQLite would play may name one; one that starts with a zero
+    // byte is never played (its transaction never reached its file).
+    for (const QString& name : d.entryList({QStringLiteral("*-journal")}, filters)) {
+        QFile journal(d.filePath(name));
+        char first = 0;
+        if (!journal.open(QIODevice::ReadOnly) ||
+            (journal.size() > 0 && (!journal.getChar(&first) || first != 0)))
+            return removed;
+    }
+    static const QRegularExpression superJournal(QStringLiteral("-mj[0-9A-F]{6}9[0-9A-F]{2}\\z"));
+    for (const QString& name : d.entryList({QStringLiteral("*-mj*")}, filters))
+        if (superJournal.match(name).hasMatch() && QFile::remove(d.filePath(name)))
+            removed.append(name);
+    return removed;
+}
+
 void SyncDirectory(const QString& dir)
 {
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -70,6 +70,14 @@ bool IsTemporaryName(const QString& name);
 // names removed.
 QStringList RemoveLeftoverTemporaries(const QString& dir);
 
+// A transaction that wrote into several database files (Database::attach)
+// commits through a super-journal beside the first ("<name>-mjXXXXXX9XX"); a
+// run stopped after every file had its change but before the super-journal
+// went leaves it behind for good. With no rollback journal in `dir` that
+// SQLite would play, no file can need it: removes them then, to be called
+// before any database of `dir` is opened; returns the names removed.
+QStringList RemoveStaleSuperJournals(const QString& dir);
+
 // Makes the renames done in `dir` survive a power cut.
 void SyncDirectory(const QString& dir);
 

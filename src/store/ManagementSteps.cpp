@@ -119,6 +119,51 @@ bool propertyReturn(Database& db, DbError* error)
         error);
 }
 
+// The yearly regularisation of charges: the distribution keys of each
+// residence and their shares per lot, the building charges shared by a key
+// into the lots' charges of CHARGES.MDB, and each tenant's regularisation
+// applied. Lot codes as the entries store them (four characters).
+bool chargeRegularisation(Database& db, DbError* error)
+{
+    return CreateTables(
+        db,
+        {
+            // A key: its residence (two characters) and its name, unique there.
+            {QStringLiteral("cles_repartition"),
+             {text("residence", 2), text("nom", 30), text("datemaj", 20), key()},
+             {keyIndex(),
+              index("icles", {QStringLiteral("residence"), QStringLiteral("nom")}, true)}},
+            // The shares of a lot in a key (`clecle`, the key's cleunik).
+            {QStringLiteral("tantiemes"),
+             {whole("clecle"), text("code", 4), whole("parts"), key()},
+             {keyIndex(),
+              index("itantiemes", {QStringLiteral("clecle"), QStringLiteral("code")}, true)}},
+            // A building's charge shared by a key: what was shared, by which key.
+            {QStringLiteral("repartitions"),
+             {text("residence", 2), small("annee"), small("mois"), text("libelle", 30),
+              whole("montant"), text("nomcle", 30), whole("totalparts"), text("date", 20), key()},
+             {keyIndex(),
+              index("irepartitions", {QStringLiteral("residence"), QStringLiteral("annee")})}},
+            // Each lot's charge it wrote (`clecharge`, the cleunik of `charges`).
+            {QStringLiteral("repartitions_lots"),
+             {whole("clerepartition"), whole("clecharge"), text("code", 4), whole("parts"),
+              whole("montant"), key()},
+             {keyIndex(), index("irepartlots", {QStringLiteral("clecharge")}),
+              index("irepartlotscode", {QStringLiteral("code")})}},
+            // A tenant's regularisation of a lot and year, applied on `date`; the
+            // account line written (`clejournal`, 0 for a balance of 0).
+            {QStringLiteral("regularisations"),
+             tenancy() << small("annee") << small("jours") << whole("charges")
+                       << whole("provisions") << whole("solde") << text("date", 10)
+                       << whole("clejournal") << text("datemaj", 20) << key(),
+             {keyIndex(),
+              index("iregularisations",
+                    {QStringLiteral("code"), QStringLiteral("annee"), QStringLiteral("nomlocat")},
+                    true)}},
+        },
+        error);
+}
+
 } // namespace
 
 const QList<ManagementStep>& ManagementSteps()
@@ -126,6 +171,7 @@ const QList<ManagementStep>& ManagementSteps()
     static const QList<ManagementStep> steps = {
         {QStringLiteral("comptes-locataires"), tenantAccounts},
         {QStringLiteral("declaration-2044"), propertyReturn},
+        {QStringLiteral("regularisation-charges"), chargeRegularisation},
     };
     return steps;
 }

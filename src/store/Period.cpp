@@ -68,6 +68,13 @@ std::optional<Period> Period::fromNumbers(const PeriodTexts& typed)
     return of(*year, *month);
 }
 
+std::optional<Period> Period::fromIndex(int index)
+{
+    if (index < kFirstIndex || index > kLastIndex)
+        return std::nullopt;
+    return Period(index / 12, index % 12 + 1);
+}
+
 QString Period::yearText() const
 {
     return digitsText(m_year, 4);
@@ -95,9 +102,8 @@ QString Period::text() const
 
 Period Period::plusMonths(int count) const
 {
-    const qint64 first = qint64(kFirstYear) * 12, last = qint64(kLastYear) * 12 + 11;
-    const qint64 index = std::clamp(qint64(m_year) * 12 + (m_month - 1) + count, first, last);
-    return Period(int(index / 12), int(index % 12) + 1);
+    const qint64 to = std::clamp<qint64>(qint64(index()) + count, kFirstIndex, kLastIndex);
+    return Period(int(to / 12), int(to % 12) + 1);
 }
 
 } // namespace pv

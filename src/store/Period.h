@@ -57,6 +57,14 @@ public:
     // `count` months later (earlier when negative), held within the years above.
     Period plusMonths(int count) const;
 
+    // The months counted from January of year 0, so that consecutive months
+    // have consecutive numbers: what a count over months keys its months by.
+    int index() const { return m_year * 12 + m_month - 1; }
+    static constexpr int kFirstIndex = kFirstYear * 12;
+    static constexpr int kLastIndex = kLastYear * 12 + 11;
+    // The month of an index; nothing outside kFirstIndex to kLastIndex.
+    static std::optional<Period> fromIndex(int index);
+
     friend auto operator<=>(const Period&, const Period&) = default;
 
 private:

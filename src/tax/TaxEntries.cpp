@@ -87,15 +87,15 @@ struct ReadEntry
 };
 
 bool readFile(const QString& database, const QString& select, const QVariantList& params,
-              const EntrySorter& sorter, int columns, std::vector<ReadEntry>* entries,
-              QString* error)
+              const EntrySorter& sorter, int columns, const QString& stops,
+              std::vector<ReadEntry>* entries, QString* error)
 {
     const auto failed = [&](const DbError& e) {
-        *error =
-            QStringLiteral("%1 ne peut pas être lu (%2) : la déclaration ne peut être "
-                           "éditée.")
-                .arg(database, e.number == DbErr::FileNotFound ? QStringLiteral("fichier absent")
-                                                               : DbErrorReason(e));
+        *error = QStringLiteral("%1 ne peut pas être lu (%2) : %3.")
+                     .arg(database,
+                          e.number == DbErr::FileNotFound ? QStringLiteral("fichier absent")
+                                                          : DbErrorReason(e),
+                          stops);
         return false;
     };
     DbError e;
@@ -159,8 +159,10 @@ bool ForEachSortedEntry(const EntryQuery& query, const LotCodeRange* codes,
     params += query.params;
 
     std::vector<ReadEntry> live, archived;
-    if (!readFile(LiveDatabaseOf(query.kind), select, params, sorter, columns, &live, error) ||
-        !readFile(ArchiveDatabaseOf(query.kind), select, params, sorter, columns, &archived, error))
+    if (!readFile(LiveDatabaseOf(query.kind), select, params, sorter, columns, query.failure, &live,
+                  error) ||
+        !readFile(ArchiveDatabaseOf(query.kind), select, params, sorter, columns, query.failure,
+                  &archived, error))
         return false;
     // The archive move keeps the keys and never leaves an entry in both
     // files; an entry found in both alike was put back with an old copy of

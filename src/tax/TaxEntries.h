@@ -75,6 +75,8 @@ struct EntryQuery
     QStringList columns;
     QString where;
     QVariantList params;
+    // What a file that cannot be read stops, said after its reason.
+    QString failure = QStringLiteral("la déclaration ne peut être éditée");
 };
 
 // Hands to `row` the values of the columns of every entry the query selects,

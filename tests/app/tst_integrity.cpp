@@ -240,6 +240,33 @@ private slots:
             QVERIFY2(QFile::exists(dir.file(name)), qPrintable(name));
     }
 
+    // A super-journal that no journal SQLite would play can need is removed
+    // at the next start; while such a journal is there, it stays.
+    void staleSuperJournalsRemoved_data()
+    {
+        QTest::addColumn<QByteArray>("journal"); // beside RECETTES.MDB; empty: none
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("no journal") << QByteArray() << true;
+        QTest::newRow("a journal never played") << QByteArray("\0\0\0\0rest", 8) << true;
+        QTest::newRow("a journal to play") << QByteArray("\xd9\xd5\x05\xf9 rest") << false;
+    }
+    void staleSuperJournalsRemoved()
+    {
+        QFETCH(QByteArray, journal);
+        QFETCH(bool, removed);
+        pvtest::TempDataDir dir;
+        const QString super = dir.file("RECETTES.MDB-mj1A55099FF");
+        const QString user = dir.file("RECETTES.MDB-mjnotes");
+        pvtest::writeBytes(super, "/x/RECETTES.MDB-journal");
+        pvtest::writeBytes(user, "x");
+        if (!journal.isEmpty())
+            pvtest::writeBytes(dir.file("ARCRECET.MDB-journal"), journal);
+        FakeDatabases db;
+        CheckFileIntegrity([] {}, db.hooks());
+        QCOMPARE(!QFile::exists(super), removed);
+        QVERIFY(QFile::exists(user));
+    }
+
     // A file marked read-only is reported by name at start-up and left as it
     // was, the steps that would have written to it included.
     void readOnlyFilesReported_data()

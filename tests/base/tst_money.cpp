@@ -80,6 +80,42 @@ private slots:
         QCOMPARE(IsAmountText(text), cents != QLatin1String("none"));
     }
 
+    // The rent history and typed account lines read the number a cell begins
+    // with, as they always did, but a cell with no number is no longer 0.
+    void cell_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cents");
+        QTest::newRow("amount") << "1200,50"
+                                << "120050";
+        QTest::newRow("empty is 0") << ""
+                                    << "0";
+        QTest::newRow("blanks are 0") << "  "
+                                      << "0";
+        QTest::newRow("currency after") << "12,5 F"
+                                        << "1250";
+        QTest::newRow("digits then letters") << "12abc"
+                                             << "1200";
+        QTest::newRow("second comma ends it") << "1,234,5"
+                                              << "123";
+        QTest::newRow("plus") << "+5"
+                              << "500";
+        QTest::newRow("negative decimals") << "-,5"
+                                           << "-50";
+        QTest::newRow("letters only") << "abc"
+                                      << "none";
+        QTest::newRow("a lone sign") << "-"
+                                     << "none";
+        QTest::newRow("beyond the largest") << "1000000000"
+                                            << "none";
+    }
+    void cell()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, cents);
+        QCOMPARE(centsOf(Money::fromCell(text)), cents);
+    }
+
     void computed_data()
     {
         QTest::addColumn<double>("value");

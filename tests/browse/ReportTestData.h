@@ -11,6 +11,7 @@
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptListReports.h"
 #include "receipts/RentCycleReports.h"
+#include "regularisation/RegularisationReport.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 #include "tax/Form2044Report.h"
@@ -91,7 +92,7 @@ inline const ReportDefinition* definitionOf(const QString& file)
     for (const ReportDefinition* def :
          {&QuittanceReport(), &ReceiptsByMonthReport(), &ReceiptsByLotReport(),
           &ExpenseListReport(), &ChargeStatementReport(), &ForecastLetterReport(),
-          &AccountStatementReport()})
+          &AccountStatementReport(), &RegularisationStatementReport()})
         if (def->fileName == file)
             return def;
     return FindTaxReportDefinition(file);
@@ -194,6 +195,21 @@ inline ReportRows sampleRows(const QString& table, const QString& file = QString
     if (table == u"journal")
         return {journalLine(1, "DURAND Paul", "A", "L", 3000, 10),
                 journalLine(2, "DURAND Paul", "A", "B", 75, 20)};
+    if (table == u"regularisations") { // made by the program: a tenant's statement a row
+        LotYearFacts facts;
+        facts.lotCode = "AB01";
+        facts.year = 1997;
+        facts.occupancies = {{"DURAND Paul", QDate(1997, 1, 1), QDate(1997, 6, 30)}};
+        facts.charges = {{1, "Eau froide", 21240}, {2, "Ascenseur", 9000}};
+        facts.provisions = {{"DURAND Paul", 15000}};
+        SharingNotes notes;
+        notes.insert(1, {"Tantièmes généraux", 100, 1000, 212400});
+        const LotRegularisation lot = RegulariseLot(facts, notes);
+        const JournalLot parties{
+            "12 rue des Lilas", "Bâtiment B",        "69003 LYON", "07",
+            "MARTIN Anne",      "3 place Bellecour", "Escalier C", "69002 LYON"};
+        return {StatementRow(lot, lot.occupants[0], parties, QDate(1999, 3, 15))};
+    }
     if (table.isEmpty()) { // a statement the program computes: its rows are its lines
         using Kind = StatementLine::Kind;
         const StatementLine title{Kind::Heading, {}, "Revenus fonciers 1997", {}, true};

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "base/Routines.h"
 #include "entries/ExpenseEntry.h"
 #include "entries/MiscEntry.h"
 
@@ -29,7 +30,7 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(double, rate);
         QFETCH(QString, tva);
-        QCOMPARE(ExpenseTvaText(amount, rate), tva);
+        QCOMPARE(FormatAmount(ExpenseTva(*Money::fromTyped(amount), rate)->toDouble()), tva);
     }
 
     // The rate is held as a single-precision number: 7.7 must still count as
@@ -42,8 +43,8 @@ private slots:
         const ExpenseRules rules = ExpenseRules::from(s, QDate(1997, 5, 15));
         QVERIFY(rules.tvaAuto);
         QCOMPARE(rules.today, QStringLiteral("15/05/1997"));
-        QCOMPARE(ExpenseTvaText(QStringLiteral("5"), rules.tvaRate), QStringLiteral("0,39"));
-        QCOMPARE(ExpenseTvaText(QStringLiteral("1000"), rules.tvaRate), QStringLiteral("77,00"));
+        QCOMPARE(ExpenseTva(Money::fromCents(500), rules.tvaRate), Money::fromCents(39));
+        QCOMPARE(ExpenseTva(Money::fromCents(100000), rules.tvaRate), Money::fromCents(7700));
     }
 
     void commentOverTwoColumns_data()
@@ -117,7 +118,10 @@ private slots:
         QFETCH(bool, changed);
         QFETCH(QString, amount);
         QFETCH(QString, stored);
-        QCOMPARE(NegativeDeductionText(amount, receipt, changed, MiscRules{on}), stored);
+        QCOMPARE(
+            AmountText(NegativeDeduction(*Money::fromTyped(amount), receipt, changed, MiscRules{on})
+                           .toDouble()),
+            stored);
     }
 
     // The switch as PV.INI holds it.

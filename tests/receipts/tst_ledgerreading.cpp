@@ -151,7 +151,7 @@ struct Scenario
         n.receiptKey = may;
         n.tenancy = tenancy;
         n.note = {};
-        n.note.paysMonth = LedgerMonth{1997, 4};
+        n.note.paysMonth = *Period::of(1997, 4);
         QCOMPARE(SaveReceiptNote(*db, n, kNow).status, RowOutcome::Status::Saved);
     }
 };
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(allocations(l, s.may), "04/1997:565.00>0.00 03/1997:135.00>165.00");
         QCOMPARE(l.owed, 71500);
         QCOMPARE(l.credit, 0);
-        QCOMPARE(*l.oldestUnpaid, (LedgerMonth{1997, 3}));
+        QCOMPARE(*l.oldestUnpaid, *Period::of(1997, 3));
     }
 
     // With every month generated, the ledger's balance is the account view's.

@@ -71,20 +71,20 @@ private slots:
         n.tenancy = durand();
         n.note.paidOn = QDate(2024, 5, 3);
         QCOMPARE(outcome(SaveReceiptNote(*m_db, n, kNow)), "saved");
-        n.note.paysMonth = LedgerMonth{2024, 4};
+        n.note.paysMonth = *Period::of(2024, 4);
         QCOMPARE(outcome(SaveReceiptNote(*m_db, n, kNow)), "saved");
         ReceiptNote other = n;
         other.receiptKey = 13;
         other.tenancy = TenancyKey::of(u"B201", u"LEROY Marc");
         other.note = {};
-        other.note.paysMonth = LedgerMonth{2024, 5};
+        other.note.paysMonth = *Period::of(2024, 5);
         QCOMPARE(outcome(SaveReceiptNote(*m_db, other, kNow)), "saved");
 
         QHash<qint64, ReceiptNote> notes;
         QVERIFY(ReadReceiptNotes(*m_db, &notes, nullptr));
         QCOMPARE(notes.size(), 2); // the second save replaced the first
         QCOMPARE(notes[12].note.paidOn, std::optional<QDate>(QDate(2024, 5, 3)));
-        QCOMPARE(notes[12].note.paysMonth->stored(), QStringLiteral("2024/04"));
+        QCOMPARE(notes[12].note.paysMonth->recordText(), QStringLiteral("2024/04"));
         QCOMPARE(notes[12].tenancy, durand());
         QVERIFY(!notes[13].note.paidOn);
         QVERIFY(ReadReceiptNotes(*m_db, QStringLiteral("A101"), &notes, nullptr));
@@ -105,11 +105,11 @@ private slots:
         PrintedDocument d;
         d.receiptKey = 7;
         d.kind = ReceiptDocument::Recu;
-        d.months = {{2024, 3}};
+        d.months = {*Period::of(2024, 3)};
         d.date = QDate(2024, 3, 10);
         QCOMPARE(outcome(RecordPrintedDocument(*m_db, d)), "saved");
         d.kind = ReceiptDocument::Quittance;
-        d.months = {{2024, 3}, {2024, 4}};
+        d.months = {*Period::of(2024, 3), *Period::of(2024, 4)};
         d.date = QDate(2024, 4, 2);
         QCOMPARE(outcome(RecordPrintedDocument(*m_db, d)), "saved");
         d.months.clear();
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(docs[0].kind, ReceiptDocument::Recu);
         QCOMPARE(docs[0].date, QDate(2024, 3, 10));
         QCOMPARE(docs[1].kind, ReceiptDocument::Quittance);
-        QCOMPARE(docs[1].months, (QList<LedgerMonth>{{2024, 3}, {2024, 4}}));
+        QCOMPARE(docs[1].months, (QList<Period>{*Period::of(2024, 3), *Period::of(2024, 4)}));
         QVERIFY(ReadPrintedDocuments(*m_db, 8, &docs, nullptr));
         QVERIFY(docs.isEmpty());
         QCOMPARE(ReceiptDocumentName(ReceiptDocument::Recu), QString::fromUtf8("reçu"));

@@ -113,24 +113,95 @@ private slots:
         QTEST(period ? period->text() : refusal, "refusal");
     }
 
+    // A typed cell as the editor shows it again; a text that is no amount
+    // stays, for its row to be refused (rowAmounts).
     void amountCell_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("value");
-        QTest::newRow("empty") << "" << 0.0;
-        QTest::newRow("blanks") << "  " << 0.0;
-        QTest::newRow("comma") << "1200,50" << 1200.5;
-        QTest::newRow("point") << "1200.5" << 1200.5;
-        QTest::newRow("negative") << "-20" << -20.0;
-        QTest::newRow("grouped") << "1 200,50" << 1200.5;
-        QTest::newRow("not a number") << "abc" << 0.0;
-        QTest::newRow("number then text") << "12abc" << 12.0;
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("empty") << ""
+                               << "0";
+        QTest::newRow("blanks") << "  "
+                                << "0";
+        QTest::newRow("comma") << "1200,50"
+                               << "1200,5";
+        QTest::newRow("point") << "1200.5"
+                               << "1200,5";
+        QTest::newRow("negative") << "-20"
+                                  << "-20";
+        QTest::newRow("grouped") << "1 200,50"
+                                 << "1200,5";
+        QTest::newRow("beyond seven digits") << "123456,78"
+                                             << "123456,78";
+        QTest::newRow("not a number") << "abc"
+                                      << "abc";
+        // As the grid always read a cell: the number it begins with.
+        QTest::newRow("number then text") << "12abc"
+                                          << "12";
+        QTest::newRow("currency after") << "12,5 F"
+                                        << "12,5";
+        QTest::newRow("second comma ends it") << "1,234,5"
+                                              << "1,23";
     }
     void amountCell()
     {
         QFETCH(QString, text);
-        QFETCH(double, value);
-        QCOMPARE(RentAmountCell(text), value);
+        QTEST(RentAmountCell(text), "cell");
+    }
+
+    // A stored amount as the editor gets it: to the cent, however many digits.
+    void storedAmountText_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("null") << QVariant() << "";
+        QTest::newRow("zero") << QVariant(0.0) << "0";
+        QTest::newRow("cents") << QVariant(1200.5) << "1200,5";
+        QTest::newRow("negative") << QVariant(-10.0) << "-10";
+        QTest::newRow("eight digits") << QVariant(123456.78) << "123456,78";
+        QTest::newRow("largest amount") << QVariant(999999999.99) << "999999999,99";
+    }
+    void storedAmountText()
+    {
+        QFETCH(QVariant, stored);
+        QTEST(StoredAmountText(stored), "text");
+    }
+
+    // What each amount cell of a row stores, or the refusal of the row: a
+    // text that is no amount is never stored as 0 or as the number it begins with.
+    void rowAmounts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // the miscellaneous amount, or the refusal
+        QTest::newRow("empty") << ""
+                               << "0";
+        QTest::newRow("grouped") << "1 200,50"
+                                 << "1200.5";
+        QTest::newRow("half a cent") << "0,125"
+                                     << "0.13";
+        QTest::newRow("not a number")
+            << "abc" << QString::fromUtf8("Une des valeurs n'est pas numérique");
+        // A cell is read as the grid always read it: the number it begins with.
+        QTest::newRow("number then text") << "12abc"
+                                          << "12";
+        QTest::newRow("point before the thousands") << "1.234,56"
+                                                    << "1.23";
+        QTest::newRow("unit after it") << "12,5 F"
+                                       << "12.5";
+        QTest::newRow("no number")
+            << "abc" << QString::fromUtf8("Une des valeurs n'est pas numérique");
+    }
+    void rowAmounts()
+    {
+        QFETCH(QString, typed);
+        RentCycleData data;
+        const RowOutcome o = save(data, std::nullopt, {"05", "1997", "3000", "0", "0", typed});
+        const QList<QVariantMap> rows = data.rows("appel");
+        QTEST(o.status == RowOutcome::Status::Saved
+                  ? DoubleToText(rows.value(0)["appel_divers"].toDouble())
+                  : o.message,
+              "stored");
+        QCOMPARE(rows.size(), o.status == RowOutcome::Status::Saved ? 1 : 0);
     }
 
     void completion_data()
@@ -145,8 +216,8 @@ private slots:
                                          << "25" << 0.0;
         QTest::newRow("at the floor") << true << "1000"
                                       << "" << 25.0;
-        QTest::newRow("not rounded to the cent") << true << "1234,5"
-                                                 << "0" << 30.8625;
+        QTest::newRow("to the cent, as the field holds it") << true << "1234,5"
+                                                            << "0" << 30.86;
         QTest::newRow("typed when off") << false << "1200"
                                         << "31,5" << 31.5;
         QTest::newRow("empty when off") << false << "1200"
@@ -160,24 +231,25 @@ private slots:
         QFETCH(double, expected);
         const RentRowTexts texts = typed(" 5", "1997 ", rent, duty, "", "-20");
         const CompletedRentRow r =
-            CompleteRentRow(texts, *RentRowPeriod(texts, nullptr), "A1  " + QString(96, u' '),
-                            kDurandLine, leaseDutyAuto(computed), rctest::kNow);
-        QCOMPARE(r.leaseDuty, expected);
+            CompleteRentRow(texts, *RentRowPeriod(texts, nullptr),
+                            *ReadRentRowAmounts(texts, leaseDutyAuto(computed), nullptr),
+                            "A1  " + QString(96, u' '), kDurandLine, rctest::kNow);
+        QCOMPARE(r.amounts.leaseDuty.toDouble(), expected);
         QCOMPARE(r.code, QString("A1"));
         QCOMPARE(r.nomlocat, Pad("DURAND Paul", 30));
         QCOMPARE(r.month, QString("5"));
         QCOMPARE(r.year, QString("1997"));
         QCOMPARE(r.dateAppli, QString("199705"));
         QCOMPARE(r.datemaj, QString("15/05/1997 10:30:00"));
-        QCOMPARE(r.provisions, 0.0);
-        QCOMPARE(r.misc, -20.0);
+        QCOMPARE(r.amounts.provisions, Money());
+        QCOMPARE(r.amounts.misc, Money::fromCents(-2000));
     }
 
     void storeChangeDelete()
     {
         RentCycleData data;
         const RowOutcome added =
-            save(data, std::nullopt, typed("5", "1997", "3000", "", "200,5", "abc"));
+            save(data, std::nullopt, typed("5", "1997", "3000", "", "200,5", ""));
         QCOMPARE(added.status, RowOutcome::Status::Saved);
         QCOMPARE(stored(data), QStringList{"A101|DURAND Paul|5|1997|199705|3000|0|200.5|0"});
         QCOMPARE(amountsNotNumbers(data), 0);
@@ -216,7 +288,12 @@ private slots:
         QTest::newRow("amount out of reach")
             << "07"
             << "1997"
-            << "2000000000" << int(RowOutcome::Status::Failed)
+            << "2000000000" << int(RowOutcome::Status::Refused)
+            << QString::fromUtf8("Une des valeurs n'est pas numérique");
+        QTest::newRow("amount not a number")
+            << "07"
+            << "1997"
+            << "abc" << int(RowOutcome::Status::Refused)
             << QString::fromUtf8("Une des valeurs n'est pas numérique");
     }
     void refusedRowKeepsStoredRow()

@@ -253,12 +253,56 @@ private slots:
         QFETCH(QString, month);
         QFETCH(QString, libelle);
         QFETCH(QString, refusal);
-        QCOMPARE(ManualLineRefusal(type1, typedLine(year, month, libelle)), refusal);
+        QCOMPARE(CheckManualLine(type1, typedLine(year, month, libelle)).refusal, refusal);
     }
 
     void manualLineWithTab()
     {
-        QVERIFY(!ManualLineRefusal("", typedLine("1997", "5", "a\tb")).isEmpty());
+        QVERIFY(!CheckManualLine("", typedLine("1997", "5", "a\tb")).refusal.isEmpty());
+    }
+
+    // Each amount read once: as typed to the cent, or the line refused, after
+    // the checks of its kind and period.
+    void manualLineAmounts_data()
+    {
+        QTest::addColumn<QString>("type1");
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("result");
+        const QString notNumeric = QString::fromUtf8("Une des valeurs n'est pas numérique");
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << ""
+                                    << "0 0";
+        QTest::newRow("grouped, point") << ""
+                                        << "1 234,5"
+                                        << "0.125"
+                                        << "123450 13";
+        QTest::newRow("due not a number") << ""
+                                          << "abc"
+                                          << "10" << notNumeric;
+        QTest::newRow("received then text") << ""
+                                            << "10"
+                                            << "12abc"
+                                            << "1000 1200";
+        QTest::newRow("received not a number") << ""
+                                               << "10"
+                                               << "F" << notNumeric;
+        QTest::newRow("a forecast line first") << "A"
+                                               << "abc"
+                                               << "10" << kNotManualLineMessage;
+    }
+    void manualLineAmounts()
+    {
+        QFETCH(QString, type1);
+        QFETCH(QString, due);
+        QFETCH(QString, received);
+        const ManualLineCheck c =
+            CheckManualLine(type1, typedLine("1997", "5", "x", due, received));
+        QTEST(c.refusal.isEmpty()
+                  ? QStringLiteral("%1 %2").arg(c.due.cents()).arg(c.received.cents())
+                  : c.refusal,
+              "result");
     }
 
     void manualLines()
@@ -380,6 +424,8 @@ private slots:
             << QList<double>{} << QList<double>{} << false << "       0,00";
         QTest::newRow("large sums one cent apart")
             << QList<double>{1234567.88} << QList<double>{1234567.89} << false << "1234 567,88";
+        QTest::newRow("ten lines of 0,10 against 1,00")
+            << QList<double>(10, 0.1) << QList<double>{1} << true << "       1,00";
         QTest::newRow("a cancellation in the due column")
             << QList<double>{3000, 3000} << QList<double>{6000} << true << "   6 000,00";
     }

@@ -17,8 +17,7 @@ LedgerLine line(LedgerLineKind kind, int year, int month, double due, double rec
                 qint64 receipt = 0)
 {
     static qint64 written = 0; // the order lines are written in
-    LedgerLine l;
-    l.month = {year, month};
+    LedgerLine l{.month = *Period::of(year, month)};
     l.kind = kind;
     l.due = euros(due);
     l.received = euros(received);
@@ -53,8 +52,8 @@ TenantLedgerFacts tenancy(const QString& entry, const QString& exit, const QList
 {
     TenantLedgerFacts f;
     f.tenancy = TenancyKey::of(u"A101", u"DURAND Paul");
-    f.entry = LedgerMonth::fromStored(entry);
-    f.exit = LedgerMonth::fromStored(exit);
+    f.entry = Period::fromRecordText(entry);
+    f.exit = Period::fromRecordText(exit);
     f.lines = lines;
     return f;
 }
@@ -65,7 +64,7 @@ TenantLedgerFacts withNote(TenantLedgerFacts f, qint64 receipt, const QDate& pai
     PaymentNote n;
     if (paidOn.isValid())
         n.paidOn = paidOn;
-    n.paysMonth = LedgerMonth::fromStored(paysMonth);
+    n.paysMonth = Period::fromRecordText(paysMonth);
     f.notes.insert(receipt, n);
     return f;
 }
@@ -185,7 +184,7 @@ private slots:
         TenantLedgerFacts neverGenerated =
             tenancy("2024/01", "9999/99",
                     {called(2024, 1, 500), paid(5, 2024, 1, 500), paid(6, 2024, 2, 500)});
-        neverGenerated.rentHistoryCalls.insert(LedgerMonth{2024, 2}.index(), euros(520.50));
+        neverGenerated.rentHistoryCalls.insert(Period::of(2024, 2)->index(), euros(520.50));
         QTest::newRow("a month never generated")
             << neverGenerated << QDate(2024, 2, 20)
             << QStringList{"01/2024 500 paid 500 left 0 balance 0",
@@ -296,30 +295,6 @@ private slots:
             QDate(2024, 1, 31));
         QCOMPARE(l.ignoredCancellations, euros(450));
         QVERIFY(!l.receipt(8));
-    }
-
-    void monthsRead_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("month");
-        QTest::newRow("stored") << "2024/05"
-                                << "05/2024";
-        QTest::newRow("unknown exit") << "9999/99"
-                                      << "";
-        QTest::newRow("month 13") << "2024/13"
-                                  << "";
-        QTest::newRow("typed short") << "97/3"
-                                     << "";
-        QTest::newRow("blank") << ""
-                               << "";
-    }
-    void monthsRead()
-    {
-        QFETCH(QString, text);
-        const std::optional<LedgerMonth> m = LedgerMonth::fromStored(text);
-        QTEST(m ? m->text() : QString(), "month");
-        if (m)
-            QCOMPARE(m->stored(), text);
     }
 };
 

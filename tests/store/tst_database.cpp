@@ -82,6 +82,49 @@ bool addCommentedEntries(Database& db, int count)
     return t.commit();
 }
 
+// NOTES.MDB with table `note` (n, texte, cleunik) and a required index on `texte`.
+bool makeNotesDb()
+{
+    DbError e;
+    if (!Database::create(QStringLiteral("NOTES.MDB"), &e))
+        return false;
+    auto db = Database::open(QStringLiteral("NOTES.MDB"), &e);
+    return db &&
+           db->createTable(QStringLiteral("note"),
+                           {{QStringLiteral("n"), FieldType::Long},
+                            {QStringLiteral("texte"), FieldType::Text, 30},
+                            {QStringLiteral("cleunik"), FieldType::Long, 0, true}},
+                           &e) &&
+           db->createIndex(
+               QStringLiteral("note"),
+               {QStringLiteral("Icleunik"), {QStringLiteral("cleunik")}, true, true, true}, &e) &&
+           db->createIndex(
+               QStringLiteral("note"),
+               {QStringLiteral("itexte"), {QStringLiteral("texte")}, false, false, true}, &e);
+}
+
+qint64 addNote(Database& db, const QString& text, DbError* error)
+{
+    auto rs = db.openTable(QStringLiteral("note"), error);
+    if (!rs || !rs->addNew(error) || !rs->setValue(QStringLiteral("n"), 1, error) ||
+        (!text.isNull() && !rs->setValue(QStringLiteral("texte"), text, error)) ||
+        !rs->update(error))
+        return -1;
+    return rs->lastModified();
+}
+
+qint64 addNoteOn(Database& db, const QString& text)
+{
+    return addNote(db, text, nullptr);
+}
+
+int noteCount()
+{
+    auto db = Database::open(QStringLiteral("NOTES.MDB"), nullptr);
+    auto rs = db ? db->openQuery(QStringLiteral("SELECT * FROM note"), {}, nullptr) : nullptr;
+    return rs ? rs->recordCount() : -1;
+}
+
 int countRows(const QString& sql = QStringLiteral("SELECT * FROM entry"))
 {
     auto db = Database::open(QStringLiteral("ENTRY.MDB"), nullptr);
@@ -1237,6 +1280,107 @@ private slots:
         auto check =
             writer->openQuery(QStringLiteral("SELECT * FROM entry WHERE mois = 12"), {}, nullptr);
         QCOMPARE(check->recordCount(), 1);
+    }
+
+    // A file joined to another: one transaction writes into both and commits
+    // both or neither; its tables are reached by name, this file's first.
+    void joinedFileCommitsWithThisOne()
+    {
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        QVERIFY(db);
+        QVERIFY(makeNotesDb());
+        DbError e;
+        QVERIFY2(db->attach(QStringLiteral("NOTES.MDB"), &e), qPrintable(e.text));
+        QCOMPARE(db->fields(QStringLiteral("Note")).size(), 3);
+        QCOMPARE(db->indexes(QStringLiteral("note")).size(), 2);
+        QVERIFY(db->indexes(QStringLiteral("note")).at(1).required);
+        // A name both files hold is this file's.
+        QCOMPARE(db->fields(QStringLiteral("entry")).size(), kEntryFields.size());
+        QVERIFY(!db->hasTable(QStringLiteral("note")));
+        {
+            Database::Transaction tr(*db);
+            QVERIFY(addEntry(*db, QStringLiteral("AB01"), 2024, 1) > 0);
+            QVERIFY(addNote(*db, QStringLiteral("écrite avec"), &e) > 0);
+        } // rolled back: neither
+        QCOMPARE(countRows(), 0);
+        QCOMPARE(noteCount(), 0);
+        {
+            Database::Transaction tr(*db);
+            QVERIFY(addEntry(*db, QStringLiteral("AB01"), 2024, 1) > 0);
+            QVERIFY(addNote(*db, QString(), &e) < 0); // the joined file refuses the row
+            QCOMPARE(e.number, 3058);
+        }
+        QCOMPARE(countRows(), 0);
+        // A reader of the joined file on another connection holds no lock
+        // the commit would wait for.
+        auto other = Database::open(QStringLiteral("NOTES.MDB"), nullptr);
+        QVERIFY(addNoteOn(*other, QStringLiteral("avant")) > 0);
+        auto reading = other->openQuery(QStringLiteral("SELECT * FROM note"), {}, nullptr);
+        QVERIFY(!reading->eof());
+        QElapsedTimer timer;
+        timer.start();
+        {
+            Database::Transaction tr(*db);
+            QVERIFY(addEntry(*db, QStringLiteral("AB01"), 2024, 2) > 0);
+            QVERIFY(addNote(*db, QStringLiteral("ensemble"), &e) > 0);
+            QVERIFY2(tr.commit(&e), qPrintable(e.text));
+        }
+        QVERIFY(timer.elapsed() < 2000);
+        QCOMPARE(countRows(), 1);
+        QCOMPARE(noteCount(), 2);
+        QVERIFY(reading->requery());
+        QCOMPARE(reading->recordCount(), 2);
+        // Both files keep their rollback journal: the commit spans them.
+        for (const char* file : {"ENTRY.MDB-journal", "NOTES.MDB-journal"})
+            QVERIFY(!QFile::exists(dir.file(QLatin1String(file))));
+    }
+
+    void joinRefused_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("error");
+        QTest::newRow("missing") << "missing" << int(DbErr::FileNotFound);
+        QTest::newRow("not ours") << "foreign" << int(DbErr::UnrecognizedFormat);
+        QTest::newRow("read-only") << "readonly" << int(DbErr::ReadOnly);
+        QTest::newRow("itself") << "itself" << int(DbErr::NotSupported);
+        QTest::newRow("in a transaction") << "transaction" << int(DbErr::NotSupported);
+    }
+    void joinRefused()
+    {
+        QFETCH(QString, situation);
+        QFETCH(int, error);
+        pvtest::TempDataDir dir;
+        auto db = makeEntryDb();
+        QVERIFY(makeNotesDb());
+        QString name = QStringLiteral("NOTES.MDB");
+        const QString path = dir.file(name);
+        std::optional<Database::Transaction> tr;
+        if (situation == u"missing") {
+            name = QStringLiteral("ABSENT.MDB");
+        } else if (situation == u"foreign") {
+            QFile::remove(path);
+            sqlite3* raw = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+            sqlite3_exec(raw, "CREATE TABLE note (a)", nullptr, nullptr, nullptr);
+            sqlite3_close(raw);
+        } else if (situation == u"readonly") {
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+        } else if (situation == u"itself") {
+            name = QStringLiteral("ENTRY.MDB");
+        } else {
+            tr.emplace(*db);
+        }
+        const QByteArray before = pvtest::readBytes(dir.file(name));
+        DbError e;
+        QVERIFY(!db->attach(name, &e));
+        QCOMPARE(e.number, error);
+        tr.reset();
+        QCOMPARE(pvtest::readBytes(dir.file(name)), before);
+        // This file goes on as before, the joined one unreached.
+        QVERIFY(addEntry(*db, QStringLiteral("AB01"), 2024, 1) > 0);
+        QVERIFY(!db->openTable(QStringLiteral("note"), &e));
+        QCOMPARE(e.number, int(DbErr::TableNotFound));
     }
 
     void schemaReadBack()

@@ -387,6 +387,76 @@ private slots:
         }
     }
 
+    // Transactions over two joined files, killed at random: each file, opened
+    // on its own afterwards, holds the rows of the same transactions, and the
+    // start-up clean leaves no super-journal behind.
+    void joinedCommitKilledAtRandom()
+    {
+        pvtest::TempDataDir dir;
+        const QList<FieldDef> fields = {{QStringLiteral("n"), FieldType::Long},
+                                        {QStringLiteral("cleunik"), FieldType::Long, 0, true}};
+        const QHash<QString, QString> tableOf = {{QStringLiteral("UN.MDB"), "un_lignes"},
+                                                 {QStringLiteral("DEUX.MDB"), "de_lignes"}};
+        for (auto it = tableOf.cbegin(); it != tableOf.cend(); ++it) {
+            DbError e;
+            QVERIFY(Database::create(it.key(), &e));
+            auto db = Database::open(it.key(), &e);
+            QVERIFY(db && db->createTable(it.value(), fields, &e));
+        }
+        const auto count = [&tableOf](const QString& name) {
+            auto db = Database::open(name, nullptr);
+            auto rs =
+                db ? db->openQuery(QStringLiteral("SELECT * FROM ") + tableOf[name], {}, nullptr)
+                   : nullptr;
+            return rs ? rs->recordCount() : -1;
+        };
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("seed %u", seed);
+        QRandomGenerator random(seed);
+        int previous = 0, superJournals = 0;
+        for (int kill = 0; kill < 30; ++kill) {
+            int ready[2];
+            QCOMPARE(::pipe(ready), 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(ready[0]);
+                auto db = Database::open(QStringLiteral("UN.MDB"), nullptr);
+                if (!db || !db->attach(QStringLiteral("DEUX.MDB"), nullptr))
+                    ::_exit(2);
+                // Under way once one transaction is in: the kill then falls
+                // in a later one, however slow the disk.
+                bool told = false;
+                for (int i = 0;; ++i) {
+                    Database::Transaction tr(*db);
+                    for (const char* table : {"un_lignes", "de_lignes"}) {
+                        auto rs = db->openTable(QLatin1String(table), nullptr);
+                        if (!rs || !rs->addNew() || !rs->setValue(QStringLiteral("n"), i) ||
+                            !rs->update())
+                            ::_exit(3);
+                    }
+                    if (!tr.commit())
+                        ::_exit(4);
+                    if (!told) {
+                        told = ::write(ready[1], "r", 1) == 1;
+                        ::close(ready[1]);
+                    }
+                }
+            }
+            ::close(ready[1]);
+            killAtRandom(child, ready[0], random, 500, 15000);
+            superJournals += !QDir(dir.path()).entryList({"*-mj*"}, QDir::Files).isEmpty();
+            const int one = count(QStringLiteral("UN.MDB"));
+            QCOMPARE(count(QStringLiteral("DEUX.MDB")), one);
+            QVERIFY(one > previous);
+            previous = one;
+            // What the next start does first: a journal still there was never played.
+            RemoveStaleSuperJournals(dir.path());
+            const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+            QVERIFY2(files.filter("-mj").isEmpty(), qPrintable(files.join(' ')));
+        }
+        qInfo("%d transactions; %d kills left a super-journal", previous, superJournals);
+    }
+
     // A first start killed while it creates the files: the next start
     // completes them and finds nothing to report.
     void firstStartKilledAtRandom()

@@ -153,9 +153,13 @@ private slots:
         QVERIFY2(check.ok(), qPrintable(check.unusable));
         QCOMPARE(check.stepsRun, ManagementStepNames().mid(1));
         QVERIFY(check.stepsRun.contains("declaration-2044"));
+        QVERIFY(check.stepsRun.contains("regularisation-charges"));
         QCOMPARE(appliedSteps(), ManagementStepNames());
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM relances"), 1);
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM emprunts"), 0);
+        QCOMPARE(rawNumber("SELECT COUNT(*) FROM regularisations"), 0);
+        QCOMPARE(rawNumber("SELECT COUNT(*) FROM cles_repartition"), 0);
+        QVERIFY(OpenManagementDatabase(nullptr));
     }
 
     // The step's tables and its row in `etapes` go in together or not at all.

@@ -71,6 +71,10 @@ private slots:
                                         << "none";
         QTest::newRow("month 00") << "1997/00"
                                   << "none";
+        QTest::newRow("month 13") << "1997/13"
+                                  << "none";
+        QTest::newRow("typed short") << "97/3"
+                                     << "none";
         QTest::newRow("one-digit month") << "1997/5"
                                          << "none";
         QTest::newRow("blank inside") << "1997/ 5"
@@ -139,6 +143,35 @@ private slots:
         QVERIFY(dec < jan && jan < feb);
         QVERIFY(*Period::of(1997, 1) == jan);
         QVERIFY(feb > dec);
+    }
+
+    // Consecutive months have consecutive indexes, across the years, and
+    // only an index of a month there is gives one back.
+    void indexes_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("before");
+        QTest::newRow("within a year") << 2024 << 5 << "06/2024"
+                                       << "04/2024";
+        QTest::newRow("December") << 2023 << 12 << "01/2024"
+                                  << "11/2023";
+        QTest::newRow("January") << 2024 << 1 << "02/2024"
+                                 << "12/2023";
+        QTest::newRow("first month there is") << 1 << 1 << "02/0001"
+                                              << "none";
+        QTest::newRow("last month there is") << 9999 << 12 << "none"
+                                             << "11/9999";
+    }
+    void indexes()
+    {
+        QFETCH(int, year);
+        QFETCH(int, month);
+        const Period p = *Period::of(year, month);
+        QCOMPARE(Period::fromIndex(p.index()), std::optional<Period>(p));
+        QTEST(shown(Period::fromIndex(p.index() + 1)), "next");
+        QTEST(shown(Period::fromIndex(p.index() - 1)), "before");
     }
 
     void monthArithmetic_data()

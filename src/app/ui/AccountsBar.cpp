@@ -4,6 +4,7 @@
 #include "base/ui/OpenForm.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
+#include "regularisation/ui/RegularisationWindows.h"
 #include "tools/ui/ToolWindows.h"
 
 #include <QToolBar>
@@ -24,6 +25,8 @@ const PictureButton kButtons[] = {
      &OpenReceiptGeneration},
     {"gestion", "Gestion des comptes locataires", "accounts", false, &OpenTenantAccounts},
     {"rouge", "Impression des comptes locataires", "print", false, &OpenTenantAccountsPrinting},
+    {"regul", "Régularisation annuelle des charges locatives", "regularisation", false,
+     &OpenChargeRegularisation},
     {"calcul", "Calculatrice", "calculator", true, &OpenCalculator},
     {"proprio", "Gestion des propriétaires", "owners", true, &OpenOwners},
     {"resid", "Gestion des résidences et des locataires", "residences", false, &OpenResidences},

@@ -2,9 +2,11 @@
 
 #include "base/ui/BarKeys.h"
 #include "base/ui/MessageService.h"
+#include "base/ui/Pictures.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QFile>
 #include <QIcon>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -35,9 +37,12 @@ QToolBar* AddButtonBar(QDialog& dialog, AppContext& ctx, std::span<const Picture
         if (b.separatorBefore)
             bar->addSeparator();
         const QString key = QLatin1String(b.key);
-        QAction* action = bar->addAction(
-            QIcon(QStringLiteral(":/pictures/buttons/%1.png").arg(QLatin1String(b.picture))),
-            QString::fromUtf8(b.tooltip));
+        // The drawing when there is one, sharp at any scale; else the 32-pixel picture.
+        const QString picture = QLatin1String(b.picture);
+        const QIcon icon = QFile::exists(QStringLiteral(":/pictures/buttons/%1.svg").arg(picture))
+                               ? Pictures::buttonIcon(picture)
+                               : QIcon(QStringLiteral(":/pictures/buttons/%1.png").arg(picture));
+        QAction* action = bar->addAction(icon, QString::fromUtf8(b.tooltip));
         action->setObjectName(key);
         action->setToolTip(QString::fromUtf8(b.tooltip));
         action->setEnabled(b.open || key == kExit);

@@ -28,7 +28,8 @@ int TenantLineIndex(const QComboBox* list, const QString& tenant30);
 // A pale yellow panel: an information icon, then the notes.
 QWidget* NotePanel(QWidget* parent, const QList<QLabel*>& notes);
 
-// An amount cell: what is typed is read as a number (empty gives 0).
+// An amount cell: what is typed is read as an amount (empty gives 0); any
+// other text stays, and its row is refused when written.
 GridEdit AmountEdit(int column);
 
 // A grid column's width in twips, at the view's resolution, at least its heading's.

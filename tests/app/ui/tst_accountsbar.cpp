@@ -60,9 +60,9 @@ private slots:
         QCOMPARE(w.objectName(), QStringLiteral("menucpte"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des comptes locataires"));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
-        QCOMPARE(keys(w),
-                 QStringList({"sortie", "|", "histo", "|", "edition", "grecauto", "gestion",
-                              "rouge", "|", "calcul", "|", "proprio", "resid", "|", "editquit"}));
+        QCOMPARE(keys(w), QStringList({"sortie", "|", "histo", "|", "edition", "grecauto",
+                                       "gestion", "rouge", "regul", "|", "calcul", "|", "proprio",
+                                       "resid", "|", "editquit"}));
         const QStringList tooltips = {
             "Sortie de la gestion des comptes",
             "Gestion de l'historique des recettes ", // the trailing blank belongs to it
@@ -70,6 +70,7 @@ private slots:
             QString::fromUtf8("Génération automatique des recettes"),
             "Gestion des comptes locataires",
             "Impression des comptes locataires",
+            QString::fromUtf8("Régularisation annuelle des charges locatives"),
             "Calculatrice",
             QString::fromUtf8("Gestion des propriétaires"),
             QString::fromUtf8("Gestion des résidences et des locataires"),
@@ -104,6 +105,8 @@ private slots:
                                << "resid";
         QTest::newRow("rouge") << "rouge"
                                << "editroug";
+        QTest::newRow("regul") << "regul"
+                               << "regulchg";
         QTest::newRow("editquit") << "editquit"
                                   << "editquit";
         QTest::newRow("calcul") << "calcul"
@@ -158,8 +161,8 @@ private slots:
         auto* exit = qobject_cast<QToolButton*>(bar(w)->widgetForAction(action(w, "sortie")));
         exit->setFocus(Qt::TabFocusReason);
         QVERIFY(exit->hasFocus());
-        QCOMPARE(pvtest::tabChain(exit).mid(0, 10),
-                 QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge",
+        QCOMPARE(pvtest::tabChain(exit).mid(0, 11),
+                 QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge", "regul",
                               "calcul", "proprio", "resid", "editquit"}));
         exit->setFocus(Qt::TabFocusReason);
         QTest::keyClick(exit, Qt::Key_Return);

@@ -158,17 +158,33 @@ private slots:
         typeCell(view, 0, kRentYearColumn, "1997");
         typeCell(view, 0, kRentRentColumn, "3100,5");
         typeCell(view, 0, kRentProvisionsColumn, "");
-        typeCell(view, 0, kRentMiscColumn, "abc");
+        typeCell(view, 0, kRentMiscColumn, "1 200,5");
         QCOMPARE(data.count("appel"), 0); // nothing before the row is left
         enter(view);
         QCOMPARE(pvtest::shownTexts(), QStringList());
         QCOMPARE(stored(data), QStringList({"A101|" + pvtest::padded("DURAND Paul") +
-                                            "|7|1997|199707|3100.5|0|0|0"}));
+                                            "|7|1997|199707|3100.5|0|0|1200.5"}));
         const QVariantMap row = data.rows("appel").first();
         QCOMPARE(row["datemaj"].toString(), QStringLiteral("15/05/1997 10:30:00"));
         QCOMPARE(view->model()->rowCount(), 2);
         QCOMPARE(rowTexts(view, 0, kTyped),
-                 QStringList({"07", "1997", "3 100,50", "0,00", "0,00", "0,00"}));
+                 QStringList({"07", "1997", "3 100,50", "0,00", "0,00", "1 200,50"}));
+    }
+
+    // The cells left as they were are written back to the cent, however many
+    // digits the amount has.
+    void untouchedAmountsWrittenBackWhole()
+    {
+        RentCycleData data;
+        data.addRentRows({"A101|DURAND Paul|01|1997|123456.78|75|1234567.5|0"});
+        RentHistoryDialog form(ctx());
+        openOnDurand(form);
+        EditableGridView* view = grid(form);
+        typeCell(view, 0, kRentMonthColumn, "2");
+        enter(view);
+        QCOMPARE(pvtest::shownTexts(), QStringList());
+        QCOMPARE(stored(data), QStringList({"A101|" + pvtest::padded("DURAND Paul") +
+                                            "|2|1997|199702|123456.78|75|1234567.5|0"}));
     }
 
     void refusedRowLeavesStoredRow_data()
@@ -184,6 +200,9 @@ private slots:
         QTest::newRow("month empty") << int(kRentMonthColumn) << "" << month;
         QTest::newRow("year 1979") << int(kRentYearColumn) << "1979" << year;
         QTest::newRow("year of five digits") << int(kRentYearColumn) << "19970" << year;
+        const QString notNumeric = QString::fromUtf8("Une des valeurs n'est pas numérique");
+        QTest::newRow("rent not a number") << int(kRentRentColumn) << "abc" << notNumeric;
+        QTest::newRow("misc only a sign") << int(kRentMiscColumn) << "-" << notNumeric;
     }
     void refusedRowLeavesStoredRow()
     {
@@ -281,7 +300,9 @@ private slots:
         clickSelector(view, 1);
         MessageService::setNextAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
         QTest::keyClick(view, Qt::Key_Delete);
-        QCOMPARE(pvtest::shownTexts(), QStringList({"Confirmez-vous la suppression ?"}));
+        QCOMPARE(pvtest::shownTexts(),
+                 QStringList({QString::fromUtf8("Confirmez-vous la suppression de la ligne « 07, "
+                                                "1997, 3 100,00, 0,00, 0,00, 0,00 » ?")}));
         QCOMPARE(MessageService::shown().first().defaultButton, QMessageBox::No);
         QList<qint64> keys;
         for (const QVariantMap& r : data.rows("appel"))

@@ -149,8 +149,8 @@ private slots:
         QVERIFY(MessageService::shown().isEmpty());
         const QStringList lines =
             QString::fromUtf8(pvtest::readBytes(path).mid(3)).split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.value(0), QString::fromUtf8("Annee;Mois;Libelle;Mt prévisionnel;"
-                                                   "Mt réél encaissé"));
+        QCOMPARE(lines.value(0), QString::fromUtf8("Année;Mois;Libellé;Mt prévisionnel;"
+                                                   "Mt réel encaissé"));
         QCOMPARE(lines.value(1), QStringLiteral("1997;5;forecast 500;500,00;"));
         QCOMPARE(lines.value(5), QStringLiteral("1997;6;paid 499,99;;499,99"));
         QCOMPARE(lines.mid(6), (QStringList{QString(), QString::fromUtf8("Prévisionnel;1000,00"),
@@ -293,7 +293,7 @@ private slots:
             return;
         }
         QStringList expected = {QString::fromUtf8("Confirmez-vous le lettrage des écritures "
-                                                  "sélectionnées")};
+                                                  "sélectionnées ?")};
         if (matched)
             expected << QString::fromUtf8("Le lettrage 007 s'est effectué correctement");
         QCOMPARE(pvtest::shownTexts(), expected);
@@ -347,29 +347,44 @@ private slots:
     {
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("received");
         QTest::addColumn<QString>("message");
+        const QString notNumeric = QString::fromUtf8("Une des valeurs n'est pas numérique");
         QTest::newRow("accepted") << "1997"
-                                  << "5" << QString();
+                                  << "5"
+                                  << "12,5" << QString();
         QTest::newRow("year 1979") << "1979"
-                                   << "5" << QString::fromUtf8("L'année est incorrecte");
+                                   << "5"
+                                   << "12,5" << QString::fromUtf8("L'année est incorrecte");
         QTest::newRow("month 13") << "1997"
                                   << "13"
+                                  << "12,5"
                                   << QString::fromUtf8("Le mois doit être compris entre 01 et 12");
         // The year is checked before the month.
         QTest::newRow("both wrong") << "1979"
-                                    << "0" << QString::fromUtf8("L'année est incorrecte");
+                                    << "0"
+                                    << "12,5" << QString::fromUtf8("L'année est incorrecte");
+        // Never stored as 0; a cell is read as the number it begins with.
+        QTest::newRow("amount not a number") << "1997"
+                                             << "5"
+                                             << "abc" << notNumeric;
+        QTest::newRow("amount with a unit") << "1997"
+                                            << "5"
+                                            << "12,5 F"
+                                            << "";
     }
     void manualLineChecked()
     {
         QFETCH(QString, year);
         QFETCH(QString, month);
+        QFETCH(QString, received);
         QFETCH(QString, message);
         RentCycleData data;
         data.addJournalLines({"A101|1997|5|DURAND Paul|A|L|due|500||0"});
         TenantAccountDialog form(ctx());
         openOn(form, "A101", 0);
         EditableGridView* view = grid(form);
-        typeLine(view, 1, {year, month, QString::fromUtf8("Régularisation"), "12,5"});
+        typeLine(view, 1, {year, month, QString::fromUtf8("Régularisation"), received});
         enter(view);
         QCOMPARE(pvtest::shownTexts(), message.isEmpty() ? QStringList() : QStringList({message}));
         const auto lines = data.rows("journal");
@@ -448,7 +463,11 @@ private slots:
         clickSelector(view, row);
         MessageService::setNextAnswer(QMessageBox::Yes);
         QTest::keyClick(view, Qt::Key_Delete);
-        QStringList expected = {"Confirmez-vous la suppression ?"};
+        // The line named as the grid shows it.
+        QStringList expected = {
+            QString::fromUtf8("Confirmez-vous la suppression de la ligne « %1 » ?")
+                .arg(row == 1 ? QStringLiteral("1997, 5, typed, 20,00")
+                              : QStringLiteral("1997, 5, due, 500,00"))};
         if (!deleted)
             expected << QString::fromUtf8(
                 "Vous ne pouvez pas modifier une écriture de prévision ou de paiement");

@@ -99,7 +99,8 @@ class TestExplorerDialog : public pvtest::WindowTestCase
     Q_OBJECT
 
 protected:
-    void setUp() override { ctx().clock.setFixed(QDateTime(QDate(2024, 3, 9), QTime(10, 0))); }
+    // After the declaration season: the current year is 2024 itself.
+    void setUp() override { ctx().clock.setFixed(QDateTime(QDate(2024, 9, 9), QTime(10, 0))); }
 
 private slots:
     // The toolbar in order with its hints; at opening nothing is chosen.
@@ -121,7 +122,7 @@ private slots:
                                     "prop", "resid", "locat", "|", "histo", "compte"}));
         QCOMPARE(
             tips,
-            QStringList({"Sortie de l'explorateur PV", "Recettes", "Dépenses", "Elèments divers",
+            QStringList({"Sortie de l'explorateur PV", "Recettes", "Dépenses", "Eléments divers",
                          "Charges locatives", "Mise à jour des propriétaires",
                          "Mise à jour des résidences", "Mise à jour des locataires",
                          "Gestion de l'historique des recettes", "Gestion des comptes locataire"}));
@@ -253,6 +254,23 @@ private slots:
 
     // The program's own windows open on the node: the receipt grid with the
     // lot's entries of the year, the history and the account of a tenant.
+    // On 2 January 2027, "Année courante seulement" is 2026, still in its
+    // declaration season.
+    void currentYearInTheDeclarationSeason()
+    {
+        ctx().clock.setFixed(QDateTime(QDate(2027, 1, 2), QTime(9, 0)));
+        pvtest::TempDataDir dir;
+        writeEstate();
+        Seen seen;
+        ExplorerDialog dlg(ctx(), recording(&seen));
+        dlg.show();
+        dlg.findChild<QCheckBox*>("Check1")->setChecked(true);
+        clickNode(dlg, "AAB02");
+        action(&dlg, "divers")->trigger();
+        QCOMPARE(seen.calls, 1);
+        QCOMPARE(seen.params, (QVariantList{2026, "AB02"}));
+    }
+
     void realWindows_data()
     {
         QTest::addColumn<QString>("key");
