@@ -102,6 +102,8 @@ const Command kCommands[] = {
      &opens<&OpenRubricFileNotice>},
     {"MNu_ETAT", "MNU_ETAT_REGUL", "&Régularisation des charges", kSeparator, kNoButton,
      &opens<&OpenChargeRegularisation>},
+    {"MNu_ETAT", "MNU_IMPAYES", "&Impayés et relances", false, kNoButton,
+     &opens<&OpenArrears>},
 
     {"MNU_RESID", "MNU_EXPL", "E&xplorateur Pravelle", false,
      {9, "SSCommand4", "Label10", "Explorateur Pravelle", "explorer"},

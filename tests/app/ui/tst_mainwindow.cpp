@@ -372,7 +372,8 @@ private slots:
             QString::fromUtf8("MNu_ETAT &Editions: MNU_ETAT_FONC=Déclaration &foncière "
                               "MNU_ETAT_DBTA=Déclaration &DB et TA - "
                               "MNU_ETAT_PARAM_FONC=&Param. déclarat. foncière - "
-                              "MNU_ETAT_REGUL=&Régularisation des charges"),
+                              "MNU_ETAT_REGUL=&Régularisation des charges "
+                              "MNU_IMPAYES=&Impayés et relances"),
             QString::fromUtf8(
                 "MNU_RESID &Divers: MNU_EXPL=E&xplorateur Pravelle - "
                 "MNU_PROP=Mise à jour &propriétaires "
@@ -458,6 +459,8 @@ private slots:
                                                 << "" << true;
         QTest::newRow("charge regularisation") << "MNU_ETAT_REGUL"
                                                << "" << true;
+        QTest::newRow("arrears") << "MNU_IMPAYES"
+                                 << "" << true;
     }
     void commandsOfWindowsNotBuiltAreDisabled()
     {

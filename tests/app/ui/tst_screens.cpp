@@ -18,11 +18,13 @@
 #include "entries/ui/ExpenseEntryDialog.h"
 #include "entries/ui/ExpensesPrintDialog.h"
 #include "entries/ui/MiscEntryDialog.h"
+#include "receipts/ui/ArrearsDialog.h"
 #include "receipts/ui/CalendarDialog.h"
 #include "receipts/ui/MonthlyGenerationDialog.h"
 #include "receipts/ui/QuittancesPrintDialog.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
 #include "receipts/ui/ReceiptsPrintDialog.h"
+#include "receipts/ui/ReminderDialog.h"
 #include "receipts/ui/RentHistoryDialog.h"
 #include "receipts/ui/TenantAccountDialog.h"
 #include "receipts/ui/TenantAccountsPrintDialog.h"
@@ -170,6 +172,16 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
             ctx, ReadLines(RefFile::Owners).value(0).left(2), 2024, QList<ReturnProperty>());
     if (form == "impression")
         return std::make_unique<ReportProgressWindow>("COMPTE.RPT");
+    if (form == "impayes")
+        return std::make_unique<ArrearsDialog>(ctx);
+    if (form == "relance") {
+        ArrearsLine line;
+        line.tenancy = TenancyKey::of(u"A101", u"DURAND Paul");
+        line.owed = 123456;
+        line.oldestUnpaid = Period::of(1997, 2);
+        line.proposedLevel = kFormalNotice;
+        return std::make_unique<ReminderDialog>(ctx, QList<ArrearsLine>{line, line});
+    }
     return std::make_unique<LabelListsDialog>(ctx);
 }
 
@@ -402,6 +414,8 @@ private slots:
             {"form 2044", "decl2044", "formulaire2044.html", false},
             {"form 2044 inputs", "donnees2044", "formulaire2044.html", false},
             {"report in progress", "impression", "impressions.html", false},
+            {"arrears", "impayes", "impayes.html", true},
+            {"reminder letters", "relance", "impayes.html", false},
         };
         for (const auto& r : rows)
             QTest::newRow(r.row) << QString::fromLatin1(r.form) << QString::fromLatin1(r.chapter)
