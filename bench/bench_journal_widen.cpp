@@ -62,8 +62,9 @@ double baseline()
     return ok ? ms : -1;
 }
 
-// What the start-up pays once for a file of an earlier version: the journal
-// rebuilt with its matching number in 32 bits.
+// What the start-up pays once for a file of an earlier version: the whole
+// file's layout check, the journal's matching number widened to 32 bits in
+// place, against a copy of the journal.
 void journalWiden()
 {
     QTemporaryDir dir;
