@@ -445,18 +445,9 @@ bool ReadAllLedgerFacts(Database& receipts, Database* management, const QStringL
     return true;
 }
 
-namespace {
-
-struct Files
+LedgerFiles OpenLedgerFiles()
 {
-    std::unique_ptr<Database> receipts, management;
-    QStringList tenancyLines;
-    QString failure;
-};
-
-Files openFiles()
-{
-    Files f;
+    LedgerFiles f;
     DbError e;
     f.receipts = Database::open(QStringLiteral("RECETTES.MDB"), &e);
     if (!f.receipts) {
@@ -479,24 +470,22 @@ Files openFiles()
     return f;
 }
 
-QString readFailure(const DbError& e)
+QString LedgerReadFailure(const DbError& e)
 {
     return QString::fromUtf8("Les comptes des locataires n'ont pas pu être lus (%1)")
         .arg(DbErrorReason(e));
 }
 
-} // namespace
-
 bool ReadTenantLedger(const TenancyKey& tenancy, const QDate& asOf, TenantLedger* ledger,
                       QString* failure)
 {
-    Files files = openFiles();
+    LedgerFiles files = OpenLedgerFiles();
     TenantLedgerFacts facts;
     DbError e;
     if (!files.receipts || !ReadTenantLedgerFacts(*files.receipts, files.management.get(),
                                                   files.tenancyLines, tenancy, asOf, &facts, &e)) {
         if (failure)
-            *failure = files.receipts ? readFailure(e) : files.failure;
+            *failure = files.receipts ? LedgerReadFailure(e) : files.failure;
         return false;
     }
     *ledger = ComputeTenantLedger(facts, asOf);
@@ -505,13 +494,13 @@ bool ReadTenantLedger(const TenancyKey& tenancy, const QDate& asOf, TenantLedger
 
 bool ReadAllTenantLedgers(const QDate& asOf, QList<TenantLedger>* ledgers, QString* failure)
 {
-    Files files = openFiles();
+    LedgerFiles files = OpenLedgerFiles();
     QList<TenantLedgerFacts> facts;
     DbError e;
     if (!files.receipts || !ReadAllLedgerFacts(*files.receipts, files.management.get(),
                                                files.tenancyLines, asOf, &facts, &e)) {
         if (failure)
-            *failure = files.receipts ? readFailure(e) : files.failure;
+            *failure = files.receipts ? LedgerReadFailure(e) : files.failure;
         return false;
     }
     // Each tenancy's ledger on its own: the tenancies shared out among threads.
