@@ -668,9 +668,9 @@ private slots:
                                          "plus lettrées");
         QTest::newRow("one line alone")
             << "martin matched alone" << QStringList{"martin matched alone"}
-            << QString::fromUtf8("Confirmez-vous l'annulation du lettrage 1234 ? Son écriture "
+            << QString::fromUtf8("Confirmez-vous l'annulation du lettrage 40000 ? Son écriture "
                                  "redeviendra non lettrée.")
-            << QString::fromUtf8("Le lettrage 1234 a été annulé : son écriture n'est plus "
+            << QString::fromUtf8("Le lettrage 40000 a été annulé : son écriture n'est plus "
                                  "lettrée");
     }
     void undoMatching()
@@ -686,8 +686,8 @@ private slots:
                               "B201|1997|4|BLANC Luc|A|L|blanc matched 3|800|0|3",
                               "A102|1997|4|MARTIN Anne|A|L|martin matched 3|800|0|3",
                               "A101|1997|4|ANCIEN Jean|A|L|former tenant matched 3|800|0|3",
-                              "A102|1997|3|MARTIN Anne|D| |martin matched alone|0|0|1234"});
-        pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=1234\r\n");
+                              "A102|1997|3|MARTIN Anne|D| |martin matched alone|0|0|40000"});
+        pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=40000\r\n");
         const QMap<QString, int> before = pointages(data);
         auto db = data.open();
         DbError error;
@@ -703,7 +703,7 @@ private slots:
             expected[l] = 0;
         QCOMPARE(pointages(data), expected);
         // The counter stays: the number is never given again.
-        QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString("1234"));
+        QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString("40000"));
         // Undone lines show in the unmatched view again.
         AccountSelection s;
         s.lotCode = "A101";
