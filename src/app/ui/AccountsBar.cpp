@@ -3,9 +3,11 @@
 #include "app/ui/ButtonBar.h"
 #include "bank/ui/BankWindows.h"
 #include "base/ui/OpenForm.h"
+#include "dashboard/ui/DashboardWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "regularisation/ui/RegularisationWindows.h"
+#include "revision/ui/RevisionWindows.h"
 #include "tools/ui/ToolWindows.h"
 
 #include <QToolBar>
@@ -29,11 +31,14 @@ const PictureButton kButtons[] = {
     {"impayes", "Impayés et relances", "arrears", false, &OpenArrears},
     {"regul", "Régularisation annuelle des charges locatives", "regularisation", false,
      &OpenChargeRegularisation},
+    {"tableau", "Tableau de bord de l'année", "dashboard", false, &OpenDashboard},
     {"banque", "Import d'un relevé bancaire", "bankimport", false, &OpenBankImport},
     {"calcul", "Calculatrice", "calculator", true, &OpenCalculator},
     {"proprio", "Gestion des propriétaires", "owners", true, &OpenOwners},
     {"resid", "Gestion des résidences et des locataires", "residences", false, &OpenResidences},
     {"editquit", "Impression des quittances", "quittances", true, &OpenQuittancesPrinting},
+    {"revision", "Révision des loyers", "revision", true, &OpenRentRevision},
+    {"indices", "Indices de référence des loyers", "index", false, &OpenRentIndex},
 };
 // clang-format on
 

@@ -7,12 +7,14 @@
 #include "bank/ui/BankWindows.h"
 #include "base/Version.h"
 #include "browse/ui/BrowseWindows.h"
+#include "dashboard/ui/DashboardWindows.h"
 #include "entries/EntryDeletion.h"
 #include "entries/ui/EntryWindows.h"
 #include "receipts/ReceiptEntry.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "regularisation/ui/RegularisationWindows.h"
+#include "revision/ui/RevisionWindows.h"
 #include "tax/ui/TaxWindows.h"
 #include "tools/ui/ToolWindows.h"
 
@@ -107,6 +109,8 @@ const Command kCommands[] = {
      &opens<&OpenChargeRegularisation>},
     {"MNu_ETAT", "MNU_IMPAYES", "&Impayés et relances", false, kNoButton,
      &opens<&OpenArrears>},
+    {"MNu_ETAT", "MNU_ETAT_TABLEAU", "&Tableau de bord", kSeparator, kNoButton,
+     &opens<&OpenDashboard>},
 
     {"MNU_RESID", "MNU_EXPL", "E&xplorateur Pravelle", false,
      {9, "SSCommand4", "Label10", "Explorateur Pravelle", "explorer"},
@@ -122,6 +126,10 @@ const Command kCommands[] = {
     {"MNU_RESID", "MNU_PREST", "Mise à jour pr&estataires", false,
      {12, "SSCommand3", "Label14", "Gestion des prestataires de services", "providers"},
      &opens<&OpenProviders>},
+    {"MNU_RESID", "MNU_REVISION", "Révision des &loyers", kSeparator, kNoButton,
+     &opens<&OpenRentRevision>},
+    {"MNU_RESID", "MNU_INDICES", "&Indices de référence des loyers", false, kNoButton,
+     &opens<&OpenRentIndex>},
 
     {nullptr, "MNU_DIVERS_CALC", "&Gestion des comptes", false,
      {8, "Command3D5", "Label11", "Gestion des comptes locataires", "accounts"},
@@ -231,6 +239,16 @@ ExplorerWindows ProgramExplorerWindows()
     w.rentHistory = &OpenRentHistory;
     w.tenantAccount = &OpenTenantAccounts;
     return w;
+}
+
+void HandScreenPanels(AppContext& ctx)
+{
+    ctx.tenancyPanel = &MakeRevisionTermsPanel;
+}
+
+OtherTasks ProgramOtherTasks(const AppContext& ctx)
+{
+    return {RevisionReminder(ctx), &OpenRentRevision};
 }
 
 WindowOpener ArchivingWindow()

@@ -6,6 +6,7 @@
 
 #include "base/OperationSelection.h"
 #include "browse/ui/EntryGridDialog.h"
+#include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ExplorerDialog.h"
 
 #include <span>
@@ -67,6 +68,12 @@ WindowOpener PrintFormOf(EntryKind kind);
 // What the grid of `kind` and the explorer open: the windows of this table.
 EntryGridWindows ProgramGridWindows(EntryKind kind);
 ExplorerWindows ProgramExplorerWindows();
+// The boxes that higher subsystems add to the screens of lower ones (the
+// revision terms in the tenancy screen), put into the context.
+void HandScreenPanels(AppContext& ctx);
+// What the start-up reminder lists beside the generations: the rent
+// revisions due, and the window OK opens for them.
+OtherTasks ProgramOtherTasks(const AppContext& ctx);
 // `Archiv` and `sauvegarde`; null when not built yet.
 WindowOpener ArchivingWindow();
 BackupOpener BackupWindow();

@@ -60,9 +60,11 @@ private slots:
         QCOMPARE(w.objectName(), QStringLiteral("menucpte"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des comptes locataires"));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
-        QCOMPARE(keys(w), QStringList({"sortie", "|", "histo", "|", "edition", "grecauto",
-                                       "gestion", "rouge", "impayes", "regul", "banque", "|",
-                                       "calcul", "|", "proprio", "resid", "|", "editquit"}));
+        QCOMPARE(keys(w),
+                 QStringList({"sortie",   "|",      "histo",    "|",       "edition", "grecauto",
+                              "gestion",  "rouge",  "impayes",  "regul",   "tableau", "banque",
+                              "|",        "calcul", "|",        "proprio", "resid",   "|",
+                              "editquit", "|",      "revision", "indices"}));
         const QStringList tooltips = {
             "Sortie de la gestion des comptes",
             "Gestion de l'historique des recettes ", // the trailing blank belongs to it
@@ -72,11 +74,14 @@ private slots:
             "Impression des comptes locataires",
             QString::fromUtf8("Impayés et relances"),
             QString::fromUtf8("Régularisation annuelle des charges locatives"),
+            "Tableau de bord de l'année",
             QString::fromUtf8("Import d'un relevé bancaire"),
             "Calculatrice",
             QString::fromUtf8("Gestion des propriétaires"),
             QString::fromUtf8("Gestion des résidences et des locataires"),
-            "Impression des quittances"};
+            "Impression des quittances",
+            QString::fromUtf8("Révision des loyers"),
+            QString::fromUtf8("Indices de référence des loyers")};
         QStringList shown;
         for (QAction* a : bar(w)->actions())
             if (!a->isSeparator()) {
@@ -111,12 +116,18 @@ private slots:
                                  << "impayes";
         QTest::newRow("regul") << "regul"
                                << "regulchg";
+        QTest::newRow("tableau") << "tableau"
+                                 << "tableaudebord";
         QTest::newRow("banque") << "banque"
                                 << "importbanque";
         QTest::newRow("editquit") << "editquit"
                                   << "editquit";
         QTest::newRow("calcul") << "calcul"
                                 << "Calculatrice";
+        QTest::newRow("revision") << "revision"
+                                  << "revision";
+        QTest::newRow("indices") << "indices"
+                                 << "indices";
     }
     void buttonsOpenTheirWindows()
     {
@@ -124,7 +135,9 @@ private slots:
         QFETCH(QString, window);
         pvtest::TempDataDir dir;
         DbError error;
-        QVERIFY(CreateEntryDatabase("RECETTES.MDB", &error));
+        // Every entry database, as the start-up leaves them: the dashboard reads them all.
+        for (const QString& file : EntryDatabaseFiles())
+            QVERIFY(CreateEntryDatabase(file, &error));
         for (const QString& step : UpgradeStepLabels())
             QVERIFY(RunUpgradeStep(step, &error));
         AccountsBar w(ctx());
@@ -168,9 +181,9 @@ private slots:
         exit->setFocus(Qt::TabFocusReason);
         QVERIFY(exit->hasFocus());
         QCOMPARE(
-            pvtest::tabChain(exit).mid(0, 13),
+            pvtest::tabChain(exit).mid(0, 14),
             QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge", "impayes",
-                         "regul", "banque", "calcul", "proprio", "resid", "editquit"}));
+                         "regul", "tableau", "banque", "calcul", "proprio", "resid", "editquit"}));
         exit->setFocus(Qt::TabFocusReason);
         QTest::keyClick(exit, Qt::Key_Return);
         QVERIFY(!w.isVisible());
@@ -221,6 +234,12 @@ private slots:
         QTest::newRow("bank import") << "banque"
                                      << "importbanque"
                                      << "importbanque.html";
+        QTest::newRow("revision") << "revision"
+                                  << "revision"
+                                  << "revisions.html";
+        QTest::newRow("index") << "indices"
+                               << "indices"
+                               << "revisions.html";
     }
     void f1OpensTheWindowsChapter()
     {

@@ -374,12 +374,15 @@ private slots:
                               "MNU_ETAT_DBTA=Déclaration &DB et TA - "
                               "MNU_ETAT_PARAM_FONC=&Param. déclarat. foncière - "
                               "MNU_ETAT_REGUL=&Régularisation des charges "
-                              "MNU_IMPAYES=&Impayés et relances"),
+                              "MNU_IMPAYES=&Impayés et relances - "
+                              "MNU_ETAT_TABLEAU=&Tableau de bord"),
             QString::fromUtf8(
                 "MNU_RESID &Divers: MNU_EXPL=E&xplorateur Pravelle - "
                 "MNU_PROP=Mise à jour &propriétaires "
                 "MNU_RESID_MAJ=Mise à jour &résidences et locataires "
-                "MNU_MAJ_DIV=Mise à jour éléments &divers MNU_PREST=Mise à jour pr&estataires"),
+                "MNU_MAJ_DIV=Mise à jour éléments &divers MNU_PREST=Mise à jour pr&estataires - "
+                "MNU_REVISION=Révision des &loyers "
+                "MNU_INDICES=&Indices de référence des loyers"),
             QString::fromUtf8("MNU_DIVERS_CALC &Gestion des comptes:"),
             QString::fromUtf8(
                 "MNU_PREF &Préférences: MNU_PARAM=&Paramétrage (MNU_BAIL) (MNU_DBT) (MNU_TA) "
@@ -443,6 +446,10 @@ private slots:
                                    << "SSCommand3" << true;
         QTest::newRow("label lists") << "MNU_MAJ_DIV"
                                      << "" << true;
+        QTest::newRow("rent revision") << "MNU_REVISION"
+                                       << "" << true;
+        QTest::newRow("rent index") << "MNU_INDICES"
+                                    << "" << true;
         // The default method is the built-in backup window.
         QTest::newRow("backup") << "MNU_SAUVE"
                                 << "Command3D9" << true;
@@ -462,6 +469,8 @@ private slots:
                                                << "" << true;
         QTest::newRow("arrears") << "MNU_IMPAYES"
                                  << "" << true;
+        QTest::newRow("dashboard") << "MNU_ETAT_TABLEAU"
+                                   << "" << true;
         QTest::newRow("bank import") << "MNU_BANQUE"
                                      << "" << true;
     }

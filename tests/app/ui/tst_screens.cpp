@@ -15,6 +15,7 @@
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
 #include "browse/ui/ReportProgressWindow.h"
+#include "dashboard/ui/DashboardWindow.h"
 #include "entries/ui/ChargeEntryDialog.h"
 #include "entries/ui/ChargesPrintDialog.h"
 #include "entries/ui/ExpenseEntryDialog.h"
@@ -38,6 +39,11 @@
 #include "referential/ui/SpecialRateDialog.h"
 #include "referential/ui/TenancyDialog.h"
 #include "regularisation/ui/RegularisationWindow.h"
+#include "revision/RevisionStore.h"
+#include "revision/ui/IndexDialog.h"
+#include "revision/ui/RevisionDialog.h"
+#include "revision/ui/RevisionWindows.h"
+#include "store/EntryDatabases.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 #include "tax/ui/Form2044Dialog.h"
@@ -167,6 +173,8 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<HelpWindow>();
     if (form == "regulchg")
         return std::make_unique<RegularisationWindow>(ctx);
+    if (form == "tableaudebord")
+        return std::make_unique<DashboardWindow>(ctx);
     if (form == "importbanque")
         return std::make_unique<BankImportWindow>(ctx);
     if (form == "formatcsv")
@@ -189,6 +197,10 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         line.proposedLevel = kFormalNotice;
         return std::make_unique<ReminderDialog>(ctx, QList<ArrearsLine>{line, line});
     }
+    if (form == "revision")
+        return std::make_unique<RevisionDialog>(ctx);
+    if (form == "indices")
+        return std::make_unique<IndexDialog>(ctx);
     return std::make_unique<LabelListsDialog>(ctx);
 }
 
@@ -425,6 +437,9 @@ private slots:
             {"report in progress", "impression", "impressions.html", false},
             {"arrears", "impayes", "impayes.html", true},
             {"reminder letters", "relance", "impayes.html", false},
+            {"dashboard", "tableaudebord", "tableaudebord.html", true},
+            {"rent revision", "revision", "revisions.html", true},
+            {"rent index", "indices", "revisions.html", true},
         };
         for (const auto& r : rows)
             QTest::newRow(r.row) << QString::fromLatin1(r.form) << QString::fromLatin1(r.chapter)
@@ -440,6 +455,8 @@ private slots:
         ctx().rateOwnerLine = ReadLines(RefFile::Owners).value(0);
         // The account and history windows open on a tenant, their grids shown.
         ctx().explorerTenant = QStringLiteral("A101 ") + etest::padded("DURAND Paul");
+        // The tenancy screen with the revision terms, as the program shows it.
+        ctx().tenancyPanel = &MakeRevisionTermsPanel;
         InstallHelpKey();
         InstallWindowFit();
         std::unique_ptr<QWidget> window = windowNamed(form, ctx());
@@ -679,6 +696,13 @@ private:
         if (!m_data) {
             m_data = std::make_unique<etest::EntryData>(ctx(), EntryKind::Receipts);
             fillYear(*m_data);
+            // The archives too, as the program's start makes them: the
+            // dashboard reads them.
+            m_data->createArchives();
+            // GESTION.MDB as the start-up makes it, the revision's values in it.
+            QVERIFY(CheckManagementDatabase(QDateTime(QDate(2025, 5, 2), QTime(9, 0)), false,
+                                            RevisionStepFills())
+                        .ok());
         }
         ctx().selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
         ctx().clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
