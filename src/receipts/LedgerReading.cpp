@@ -445,18 +445,9 @@ bool ReadAllLedgerFacts(Database& receipts, Database* management, const QStringL
     return true;
 }
 
-namespace {
-
-struct Files
+LedgerFiles OpenLedgerFiles()
 {
-    std::unique_ptr<Database> receipts, management;
-    QStringList tenancyLines;
-    QString failure;
-};
-
-Files openFiles()
-{
-    Files f;
+    LedgerFiles f;
     DbError e;
     f.receipts = Database::open(QStringLiteral("RECETTES.MDB"), &e);
     if (!f.receipts) {
@@ -479,6 +470,8 @@ Files openFiles()
     return f;
 }
 
+namespace {
+
 QString readFailure(const DbError& e)
 {
     return QString::fromUtf8("Les comptes des locataires n'ont pas pu être lus (%1)")
@@ -490,7 +483,7 @@ QString readFailure(const DbError& e)
 bool ReadTenantLedger(const TenancyKey& tenancy, const QDate& asOf, TenantLedger* ledger,
                       QString* failure)
 {
-    Files files = openFiles();
+    LedgerFiles files = OpenLedgerFiles();
     TenantLedgerFacts facts;
     DbError e;
     if (!files.receipts || !ReadTenantLedgerFacts(*files.receipts, files.management.get(),
@@ -505,7 +498,7 @@ bool ReadTenantLedger(const TenancyKey& tenancy, const QDate& asOf, TenantLedger
 
 bool ReadAllTenantLedgers(const QDate& asOf, QList<TenantLedger>* ledgers, QString* failure)
 {
-    Files files = openFiles();
+    LedgerFiles files = OpenLedgerFiles();
     QList<TenantLedgerFacts> facts;
     DbError e;
     if (!files.receipts || !ReadAllLedgerFacts(*files.receipts, files.management.get(),

@@ -21,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace pv {
 
 // `management` may be null (no GESTION.MDB: no notes); `tenancyLines` are
@@ -32,6 +34,18 @@ bool ReadTenantLedgerFacts(Database& receipts, Database* management,
 // name. One pass over each table, not one query per tenancy.
 bool ReadAllLedgerFacts(Database& receipts, Database* management, const QStringList& tenancyLines,
                         const QDate& asOf, QList<TenantLedgerFacts>* facts, DbError* error);
+
+// The files the ledger reads, each opened or read once: RECETTES.MDB,
+// GESTION.MDB (null when there is none: no notes) and the lines of
+// LOCATAIR.DTA. When one cannot be, `receipts` is null and `failure` says
+// why in French.
+struct LedgerFiles
+{
+    std::unique_ptr<Database> receipts, management;
+    QStringList tenancyLines;
+    QString failure;
+};
+LedgerFiles OpenLedgerFiles();
 
 // The same from the data directory: opens RECETTES.MDB and GESTION.MDB
 // (a missing GESTION.MDB has no notes) and reads LOCATAIR.DTA. False with

@@ -87,7 +87,8 @@ bool ReadAppliedSteps(Database& db, QStringList* names, DbError* error)
 {
     names->clear();
     return db.scan(
-        QStringLiteral("SELECT nom FROM etapes"), {},
+        // By rowid: the unique index on the name would give them in the alphabet's order.
+        QStringLiteral("SELECT nom FROM etapes ORDER BY rowid"), {},
         [names](const ScanRow& row) {
             names->append(row.text(0));
             return true;

@@ -159,6 +159,8 @@ private slots:
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM emprunts"), 0);
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM regularisations"), 0);
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM cles_repartition"), 0);
+        QCOMPARE(rawNumber("SELECT COUNT(*) FROM fiches_locataires"), 0);
+        QCOMPARE(rawNumber("SELECT COUNT(*) FROM entete"), 0);
         QVERIFY(OpenManagementDatabase(nullptr));
     }
 
