@@ -54,9 +54,9 @@ bool IsEmailAddress(const QString& text)
 {
     // The characters of a local part without quotes; labels of letters,
     // digits and inner hyphens; a last label of letters.
-    static const QRegularExpression shape(QStringLiteral(
-        "^[\\w!#$%&'*+/=?^`{|}~-]+(\\.[\\w!#$%&'*+/=?^`{|}~-]+)*"
-        "@([\\w](-*[\\w])*\\.)+[^\\W\\d_]{2,}$"),
+    static const QRegularExpression shape(
+        QStringLiteral("^[\\w!#$%&'*+/=?^`{|}~-]+(\\.[\\w!#$%&'*+/=?^`{|}~-]+)*"
+                       "@([\\w](-*[\\w])*\\.)+[^\\W\\d_]{2,}$"),
         QRegularExpression::UseUnicodePropertiesOption);
     const QString address = text.trimmed();
     return address.size() <= 254 && shape.match(address).hasMatch();

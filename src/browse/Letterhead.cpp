@@ -214,9 +214,9 @@ QImage LogoImage(const Letterhead& letterhead, int width)
     if (qint64(size.width()) * size.height() > 40'000'000)
         return QImage();
     const QImage image = reader.read();
-    return image.isNull() ? image
-                          : image.scaled(width, height, Qt::IgnoreAspectRatio,
-                                         Qt::SmoothTransformation);
+    return image.isNull()
+               ? image
+               : image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 bool ReadLetterhead(Database& db, Letterhead* out, DbError* error)
@@ -366,8 +366,9 @@ ReportLetterhead ShapeLetterhead(const Letterhead& h)
     if (!legal.isEmpty())
         lines += line(legal.join(QStringLiteral(" \u2014 ")), "font-size: 7.5pt; color: #555555;");
     const QString block =
-        QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" "
-                       "style=\"margin-bottom: 14px;\"><tr>%1<td valign=\"top\">%2</td></tr></table>")
+        QStringLiteral(
+            "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" "
+            "style=\"margin-bottom: 14px;\"><tr>%1<td valign=\"top\">%2</td></tr></table>")
             .arg(picture, lines);
     out.value = QVariantMap{
         {QStringLiteral("nom"), h.name},

@@ -77,8 +77,9 @@ QVariant ReportResources::read(int type, const QUrl& url)
             return refused(type,
                            QString::fromUtf8("La ressource « %1 » est introuvable.").arg(shown));
         if (own->size() > std::min(m_limits.resourceBytes, m_limits.resourcesTotalBytes - m_bytes))
-            return refused(type, QString::fromUtf8("La ressource « %1 » dépasse la taille admise.")
-                                     .arg(shown));
+            return refused(
+                type,
+                QString::fromUtf8("La ressource « %1 » dépasse la taille admise.").arg(shown));
         m_bytes += own->size();
         return image(*own, shown);
     }

@@ -28,9 +28,9 @@
 namespace pv {
 
 enum class LeaseKind {
-    Unknown,    // not said
+    Unknown,     // not said
     Unfurnished, // "vide"
-    Furnished,  // "meublé"
+    Furnished,   // "meublé"
     Commercial,
     Other,
 };
@@ -41,13 +41,13 @@ QString LeaseKindText(LeaseKind kind);
 
 struct DepositFacts
 {
-    Money deposit;                      // received
-    Money owed;                         // by the tenant's ledger at `asOf`
-    Money kept;                         // kept by the landlord, with a reason
-    std::optional<QDate> keysReturned;  // none: the tenant has not left
-    bool inventoryMatches = false;      // the exit inventory matches the entry one
-    std::optional<QDate> returnedOn;    // none: not given back yet
-    Money monthlyRent;                  // without charges, at the exit month
+    Money deposit;                     // received
+    Money owed;                        // by the tenant's ledger at `asOf`
+    Money kept;                        // kept by the landlord, with a reason
+    std::optional<QDate> keysReturned; // none: the tenant has not left
+    bool inventoryMatches = false;     // the exit inventory matches the entry one
+    std::optional<QDate> returnedOn;   // none: not given back yet
+    Money monthlyRent;                 // without charges, at the exit month
     QDate asOf;
 };
 

@@ -64,12 +64,14 @@ public:
             return {};
         const std::optional<Money> m = Money::fromTyped(typed);
         if (!m)
-            refuse(QString::fromUtf8("%1 « %2 » n'est pas un montant : tapez des chiffres, avec une "
-                                     "virgule avant les centimes.")
-                       .arg(QString::fromUtf8(what), typed.trimmed()),
-                   box);
+            refuse(
+                QString::fromUtf8("%1 « %2 » n'est pas un montant : tapez des chiffres, avec une "
+                                  "virgule avant les centimes.")
+                    .arg(QString::fromUtf8(what), typed.trimmed()),
+                box);
         else if (m->cents() < 0)
-            refuse(QString::fromUtf8("%1 ne peut pas être négatif.").arg(QString::fromUtf8(what)),
+            refuse(QString::fromUtf8("%1 ne peut pas être un montant négatif.")
+                       .arg(QString::fromUtf8(what)),
                    box);
         else if (m->cents() > std::numeric_limits<qint32>::max())
             refuse(QString::fromUtf8("%1 est trop grand.").arg(QString::fromUtf8(what)), box);
@@ -159,8 +161,8 @@ TenantFileCheck CheckTenantFile(const TenancyKey& tenancy, const TenantFileTexts
     f.guarantorName = r.text(t.guarantorName, L::kName, "Le nom du garant", B::Guarantor);
     f.guarantorAddress = postal(r, t.guarantor1, t.guarantor2, t.guarantor3,
                                 "Une ligne de l'adresse du garant", B::Guarantor);
-    f.guarantorEmail = r.email(t.guarantorEmail, "L'adresse électronique du garant",
-                               B::GuarantorEmail);
+    f.guarantorEmail =
+        r.email(t.guarantorEmail, "L'adresse électronique du garant", B::GuarantorEmail);
 
     DepositRecord& d = f.deposit;
     d.amount = r.amount(t.deposit, "Le dépôt de garantie", B::Deposit);

@@ -120,8 +120,7 @@ bool ReadTenantFile(Database& db, const TenancyKey& tenancy, TenantFile* file, b
     if (found)
         *found = false;
     return db.scan(
-        kColumns + QStringLiteral(" WHERE code = ? AND nomlocat = ?"),
-        {tenancy.code, tenancy.name},
+        kColumns + QStringLiteral(" WHERE code = ? AND nomlocat = ?"), {tenancy.code, tenancy.name},
         [&](const ScanRow& row) {
             // The query matched without regard to case.
             if (TenancyKey::of(row.text(0), row.text(1)) != tenancy)
@@ -250,8 +249,8 @@ Money StartingRent(const TenantFile& file, const TenancyDepositFacts& facts)
     return first ? RentWithoutCharges(facts, file.tenancy, *first) : Money();
 }
 
-bool ReadTenancyDepositFacts(const TenancyKey& tenancy, const QDate& asOf,
-                             TenancyDepositFacts* out, QString* failure)
+bool ReadTenancyDepositFacts(const TenancyKey& tenancy, const QDate& asOf, TenancyDepositFacts* out,
+                             QString* failure)
 {
     const LedgerFiles files = openFiles(failure);
     if (!files.receipts)
@@ -259,8 +258,8 @@ bool ReadTenancyDepositFacts(const TenancyKey& tenancy, const QDate& asOf,
     TenantLedgerFacts facts;
     QList<RentRow> rows;
     DbError e;
-    if (!ReadTenantLedgerFacts(*files.receipts, files.management.get(), files.tenancyLines,
-                               tenancy, asOf, &facts, &e) ||
+    if (!ReadTenantLedgerFacts(*files.receipts, files.management.get(), files.tenancyLines, tenancy,
+                               asOf, &facts, &e) ||
         !ReadRentRows(*files.receipts, &rows, &e)) {
         if (failure)
             *failure = readFailure(e);
@@ -294,8 +293,8 @@ bool ReadLateDeposits(const QDate& asOf, QList<LateDeposit>* late, QString* fail
         return true;
     QList<TenantLedgerFacts> all;
     QList<RentRow> rows;
-    if (!ReadAllLedgerFacts(*files.receipts, files.management.get(), files.tenancyLines, asOf,
-                            &all, &e) ||
+    if (!ReadAllLedgerFacts(*files.receipts, files.management.get(), files.tenancyLines, asOf, &all,
+                            &e) ||
         !ReadRentRows(*files.receipts, &rows, &e)) {
         if (failure)
             *failure = readFailure(e);

@@ -33,7 +33,7 @@ RowOutcome SaveTenantFile(Database& db, const TenantFile& file, const QDateTime&
 // What the files say of a tenancy for its deposit.
 struct TenancyDepositFacts
 {
-    Money owed, credit; // by the ledger
+    Money owed, credit;                // by the ledger
     std::optional<Period> entry, exit; // of the tenancy record
     QList<RentRow> rentRows;           // the tenancy's rows of the rent history
 };
@@ -44,7 +44,7 @@ Money RentWithoutCharges(const TenancyDepositFacts& facts, const TenancyKey& ten
 // The month whose rent the late penalty counts: the exit month of the
 // tenancy, else that of the keys' return, else that of `asOf`.
 std::optional<Period> DepositRentMonth(const TenantFile& file, const TenancyDepositFacts& facts,
-                        const QDate& asOf);
+                                       const QDate& asOf);
 DepositFacts DepositFactsOf(const TenantFile& file, const TenancyDepositFacts& facts,
                             const QDate& asOf);
 // The rent the ceiling is weighed against: that of the lease's first month,

@@ -187,20 +187,21 @@ bool tenantFiles(Database& db, DbError* error)
         db,
         {
             {QStringLiteral("fiches_locataires"),
-             tenancy() << address("adresse_sortie") << text("telephone", 30)
-                       << text("email", 254) << text("bail_debut", 10) << text("bail_nature", 12)
-                       << small("bail_duree_mois") << text("garant_nom", 60) << address("garant_adresse")
+             tenancy() << address("adresse_sortie") << text("telephone", 30) << text("email", 254)
+                       << text("bail_debut", 10) << text("bail_nature", 12)
+                       << small("bail_duree_mois") << text("garant_nom", 60)
+                       << address("garant_adresse")
                        << text("garant_email", 254)
                        // The deposit: amounts in cents; the keys' return and
                        // whether the exit inventory matched the entry one set
                        // the date it is due back by.
                        << whole("depot_montant") << text("depot_recu", 10)
-                       << text("remise_cles", 10) << flag("etat_conforme")
-                       << whole("depot_retenue") << text("depot_motif", 200)
-                       << text("depot_rendu_le", 10) << whole("depot_rendu")
-                       << text("datemaj", 20) << key(),
+                       << text("remise_cles", 10) << flag("etat_conforme") << whole("depot_retenue")
+                       << text("depot_motif", 200) << text("depot_rendu_le", 10)
+                       << whole("depot_rendu") << text("datemaj", 20) << key(),
              {keyIndex(),
-              index("ifiches", {QStringLiteral("code"), QStringLiteral("nomlocat")}, true)}},
+              // Not unique: names are compared without regard to case there.
+              index("ifiches", {QStringLiteral("code"), QStringLiteral("nomlocat")})}},
         },
         error);
 }
