@@ -13,6 +13,7 @@ void AppContext::reset()
     explorerTenant.clear();
     Clock::reset();
     openScreens.clear();
+    tenantFileWindow = nullptr;
 }
 
 } // namespace pv

@@ -92,6 +92,45 @@ DepositReturn ComputeDepositReturn(const DepositFacts& f)
     return r;
 }
 
+QStringList DepositReturnLines(const DepositFacts& f, const DepositReturn& r)
+{
+    QStringList lines;
+    if (f.deposit.isZero())
+        return {QString::fromUtf8("Aucun dépôt de garantie n'a été reçu.")};
+    if (!f.owed.isZero() && f.owed.cents() > 0)
+        lines << QString::fromUtf8("Dû par le locataire selon son compte : %1, pris sur le dépôt.")
+                     .arg(euros(f.owed));
+    if (!r.stillOwed.isZero())
+        lines << QString::fromUtf8("Le dépôt n'y suffit pas : %1 reste dû par le locataire.")
+                     .arg(euros(r.stillOwed));
+    if (!f.kept.isZero())
+        lines << QString::fromUtf8("Retenue : %1.").arg(euros(f.kept));
+    lines << QString::fromUtf8("À restituer : %1.").arg(euros(r.toReturn));
+    if (!r.dueBy) {
+        lines << QString::fromUtf8("Le délai de restitution court à partir de la remise des clés.");
+        return lines;
+    }
+    lines << QString::fromUtf8("À restituer au plus tard le %1 (%2 après la remise des clés, "
+                               "l'état des lieux de sortie %3 celui d'entrée).")
+                 .arg(r.dueBy->toString(QStringLiteral("dd/MM/yyyy")),
+                      f.inventoryMatches ? QString::fromUtf8("un mois")
+                                         : QString::fromUtf8("deux mois"),
+                      f.inventoryMatches ? QString::fromUtf8("étant conforme à")
+                                         : QString::fromUtf8("différant de"));
+    if (r.late()) {
+        const QString rent = f.monthlyRent.cents() > 0 ? euros(f.monthlyRent)
+                                                       : QString::fromUtf8("inconnu à ce mois");
+        lines << QString::fromUtf8("%1 en retard de %2 mois commencé%3 : majoration de 10 % du "
+                                   "loyer hors charges (%4) par mois, soit %5 dus au locataire.")
+                     .arg(f.returnedOn ? QString::fromUtf8("Restitué")
+                                       : QString::fromUtf8("Restitution"),
+                          QString::number(r.lateMonths),
+                          r.lateMonths > 1 ? QStringLiteral("s") : QString(), rent,
+                          euros(r.penalty));
+    }
+    return lines;
+}
+
 std::optional<int> DepositCeilingMonths(LeaseKind kind)
 {
     switch (kind) {

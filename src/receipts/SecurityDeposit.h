@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -63,6 +64,9 @@ struct DepositReturn
 };
 
 DepositReturn ComputeDepositReturn(const DepositFacts& facts);
+// What the tenant's file says of it, in French, a line each: what the
+// ledger takes, what stays owed, what goes back and by when, the lateness.
+QStringList DepositReturnLines(const DepositFacts& facts, const DepositReturn& result);
 
 // The keys' date plus one month (inventory matching) or two.
 QDate DepositDueDate(const QDate& keysReturned, bool inventoryMatches);

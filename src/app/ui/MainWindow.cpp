@@ -85,6 +85,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_hooks(EntryData
     InstallHelpKey();
     setObjectName(QStringLiteral("princ"));
     setWindowTitle(kProgramTitle);
+    HandScreenWindows(m_ctx);
     QFont f = font();
     f.setBold(true);
     f.setPointSizeF(8.25);

@@ -30,6 +30,10 @@ void RemindPendingTasks(QWidget* parent, AppContext& ctx);
 // tenant preselects one).
 void OpenTenantAccounts(QWidget* parent, AppContext& ctx);
 
+// `fichelocataire`: the tenant's file of the context's explorer tenant (lot
+// code, blank, 30-character name): contacts, lease, guarantor, deposit.
+void OpenTenantFile(QWidget* parent, AppContext& ctx);
+
 // The printing forms:
 // `crxrecette`, the receipts of a year by month or by lot;
 void OpenReceiptsPrinting(QWidget* parent, AppContext& ctx);

@@ -1,6 +1,7 @@
 #include "referential/ui/TenancyDialog.h"
 
 #include "base/AppContext.h"
+#include "base/ui/MessageService.h"
 #include "referential/MaintenanceRecords.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
@@ -9,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace pv {
@@ -51,6 +53,10 @@ TenancyDialog::TenancyDialog(AppContext& ctx, QWidget* parent)
     addField(QStringLiteral("&Nom :"), QStringLiteral("txtNom"), 30, 2);
     addField(QStringLiteral("&Entrée :"), QStringLiteral("txtEntree"), 7, 0);
     addField(QStringLiteral("S&ortie :"), QStringLiteral("txtSortie"), 7, 1);
+    QPushButton* file =
+        addButton(QStringLiteral("cmdFiche"), QStringLiteral("Fiche du &locataire"));
+    file->setEnabled(ctx.tenantFileWindow != nullptr);
+    connect(file, &QPushButton::clicked, this, &TenancyDialog::openTenantFile);
     finishButtons();
 
     TenancySplit split = SplitTenancies(ReadLines(RefFile::Tenancies), ctx.currentLotLine);
@@ -78,6 +84,26 @@ QString TenancyDialog::lineFromFields() const
 QStringList TenancyDialog::fileLines() const
 {
     return TenancyFileLines(records().lines(), m_otherItems);
+}
+
+void TenancyDialog::openTenantFile()
+{
+    AppContext& ctx = context();
+    if (!ctx.tenantFileWindow)
+        return;
+    if (!records().isValidIndex(currentRecord())) {
+        MessageService::information(
+            this, QString::fromUtf8("Choisissez dans la liste le locataire dont vous voulez la "
+                                    "fiche."));
+        return;
+    }
+    // The file is written first: the tenant's file reads his tenancy there.
+    if (!writeNow())
+        return;
+    const QString name = TenancyItems::cell(records().at(currentRecord()), 2);
+    ctx.explorerTenant = m_lotCode + u' ' + Pad(name, 30);
+    ctx.tenantFileWindow(this, ctx);
+    ctx.explorerTenant.clear();
 }
 
 } // namespace pv

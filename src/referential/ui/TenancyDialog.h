@@ -18,6 +18,9 @@ protected:
     QStringList fileLines() const override;
 
 private:
+    // "Fiche du locataire": the file of the tenant picked in the list.
+    void openTenantFile();
+
     QString m_lotCode;
     QStringList m_otherItems;
 };
