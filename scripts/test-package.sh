@@ -71,10 +71,19 @@ for _ in $(seq 1 60); do
 done
 running=yes
 kill -0 "$pid" 2>/dev/null || running=no
+locked=no
+[ -f "$WORK/data/PV.LCK" ] && locked=yes
+# SIGTERM, as a logout sends it: the program ends as by "Quitter" and frees the folder.
 kill "$pid" 2>/dev/null || true
+for _ in $(seq 1 60); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.25
+done
+kill -9 "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 [ "$running" = yes ] || { cat "$WORK/run.log" >&2; fail "the program stopped at start"; }
-[ -f "$WORK/data/PV.LCK" ] || fail "the program did not take its data folder"
+[ "$locked" = yes ] || fail "the program did not take its data folder"
+[ ! -f "$WORK/data/PV.LCK" ] || fail "SIGTERM left the data folder locked"
 cmp -s "$WORK/data/FONCIER.TXT" "$ROOT/usr/share/pravelle/tax/FONCIER.TXT" ||
   fail "the delivered rubric grid was not installed from the package"
 echo "test-package: $(basename "$DEB") ok"

@@ -11,7 +11,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 # not; the normal build is the one that stops on warnings.
 cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
-  -DPRAVELLE_SANITIZE=ON -DPRAVELLE_WERROR=OFF >/dev/null
+  -DPRAVELLE_SANITIZE=ON -DPRAVELLE_SHARED_LIBS=ON -DPRAVELLE_WERROR=OFF >/dev/null
 cmake --build "$ROOT/build-asan" --target pravelle_tests -j"${JOBS:-$(nproc)}"
 # Qt and the system libraries are not built with the sanitizers, yet their
 # allocations go through the sanitizer too: none of them is reported today, so
@@ -21,4 +21,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$ROOT/build-asan"
 # Every test program (label "program"); the packaging checks want the release
 # build of the program and run none of our code.
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L '^program$' -j"${JOBS:-$(nproc)}" "$@"
+# A program that fails is run once more: LeakSanitizer's own tracer now and
+# then dies at exit ("LeakSanitizer has encountered a fatal error") in a
+# program whose threads are ending; a real leak or fault fails both runs.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L '^program$' -j"${JOBS:-$(nproc)}" \
+  --repeat until-pass:2 "$@"

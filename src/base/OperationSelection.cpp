@@ -8,7 +8,7 @@ namespace {
 const char* const kTitles[] = {
     "R e c e t t e s   i m m o b i l i è r e s",
     "D é p e n s e s   i m m o b i l i è r e s   d e   t r a v a u x   e t   d ' e n t r e t i e n",
-    "E l è m e n t s   d i v e r s",
+    "E l é m e n t s   d i v e r s",
     "C h a r g e s   l o c a t i v e s",
 };
 

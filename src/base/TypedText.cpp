@@ -27,7 +27,7 @@ QString TypedTextRefusal(const QString& text)
                                   "retirez-le du champ.")
                 .arg(controlName(c));
     }
-    QChar bad;
+    char32_t bad = 0;
     if (!Cp1252::canEncode(text, &bad))
         return Cp1252::unencodableMessage(bad);
     return QString();

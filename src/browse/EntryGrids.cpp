@@ -82,6 +82,7 @@ EntryGridLayout receipts()
                              QStringLiteral("Prov.Charges"), QStringLiteral("Divers"),
                              QStringLiteral("Hono. TTC"),    QStringLiteral("Total")};
     g.totalLabels = totalLabels({"Total1", "total2", "total3", "total4", "total5", "total6"});
+    g.describedBy = {14, 4}; // occupant, rent
     g.exitButton = QStringLiteral("Command3D2");
     return g;
 }
@@ -98,7 +99,7 @@ EntryGridLayout expenses()
                      QStringLiteral("Libellé"), 3000, Qt::AlignLeft,
                      {QStringLiteral("comment"), QStringLiteral("comment2")},
                      [](const GridValues& v) { return textOf(v[0]) + textOf(v[1]); })
-              << text("paiement", "Mode réglement", 3000) << text("reference", "Référence", 2000)
+              << text("paiement", "Mode règlement", 3000) << text("reference", "Référence", 2000)
               << text("factnum", "N° facture", 2500) << amount("montant", "Montant")
               << amount("tva", "TVA") << text("datefact", "Date facture", 1200).as(ColumnKind::Date)
               << GridColumn::choice(QStringLiteral("deductible"), QStringLiteral("Déductible"),
@@ -124,6 +125,7 @@ EntryGridLayout expenses()
                              QStringLiteral("Dépenses totales")};
     g.totalRowHeadings = {QStringLiteral("Montant HT :"), QStringLiteral("Montant TTC :")};
     g.totalLabels = totalLabels({"total1", "total2", "total3", "total4", "total5", "total6"}, 2);
+    g.describedBy = {4, 12, 8}; // label, provider, amount
     g.statusPanel = QStringLiteral("panel3d1");
     return g;
 }
@@ -152,6 +154,7 @@ EntryGridLayout charges()
     g.totals = [](const QList<double>& s) { return s; };
     g.totalColumnHeadings = {QStringLiteral("Charges :")};
     g.totalLabels = totalLabels({"total1"});
+    g.describedBy = {4, 5}; // label, amount
     g.editButton = QStringLiteral("Editmode");
     g.deleteButton = QStringLiteral("SuprMode");
     return g;
@@ -163,7 +166,7 @@ EntryGridLayout miscellaneous()
     g.kind = EntryKind::Miscellaneous;
     g.sheetTitle = QString::fromUtf8("Éléments divers");
     g.formName = QStringLiteral("snapdivers");
-    g.caption = QStringLiteral("Affichage des écritures d'élèments divers");
+    g.caption = QStringLiteral("Affichage des écritures d'éléments divers");
     g.columns = labelColumns(
         5000, "Montant",
         GridColumn::choice(QStringLiteral("recette"), QStringLiteral("Recettes/Déductions"), 3000,
@@ -176,6 +179,7 @@ EntryGridLayout miscellaneous()
     g.totalColumnHeadings = {QStringLiteral("Recettes :"),
                              QStringLiteral("Déductions, frais et charges :")};
     g.totalLabels = totalLabels({"total1", "total2"});
+    g.describedBy = {4, 5}; // label, amount
     g.deleteButton = QStringLiteral("Suprmode");
     g.printButton.clear();
     return g;
@@ -196,6 +200,21 @@ EntryGridLayout EntryGridLayoutOf(EntryKind kind)
         break;
     }
     return miscellaneous();
+}
+
+QString EntryDescription(const EntryGridLayout& layout, const GridModel& model, int row)
+{
+    // Columns 1 to 3 of every grid: the lot code, the year, the month.
+    QStringList parts{model.cellText(row, 1).trimmed(),
+                      model.cellText(row, 3).trimmed() + u'/' + model.cellText(row, 2).trimmed()};
+    for (int c : layout.describedBy) {
+        const QString text = model.cellText(row, c).trimmed();
+        if (text.isEmpty())
+            continue;
+        const GridColumn& column = layout.columns[c];
+        parts << (column.alignment & Qt::AlignRight ? column.heading + u' ' + text : text);
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 QString GridTotalText(double value)

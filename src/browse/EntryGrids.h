@@ -40,6 +40,9 @@ struct EntryGridLayout
     QStringList totalColumnHeadings;
     QStringList totalRowHeadings; // empty: one row of totals
     QList<GridTotalLabel> totalLabels;
+    // The columns that name an entry (besides its lot and period) when the
+    // user is asked to delete it: who or what, then how much.
+    QList<int> describedBy;
     // Control names.
     QString totalsPanel = QStringLiteral("Panel3D2");
     QString statusPanel = QStringLiteral("Panel3D1");
@@ -51,6 +54,10 @@ struct EntryGridLayout
 };
 
 EntryGridLayout EntryGridLayoutOf(EntryKind kind);
+
+// An entry of a loaded grid as a question names it: its lot, its month and
+// year, then its `describedBy` columns ("A101, 5/1997, DURAND Paul, Loyers 650,00").
+QString EntryDescription(const EntryGridLayout& layout, const GridModel& model, int row);
 
 // A total as the grids show it: "### ##0.00", right-aligned in 11 characters.
 QString GridTotalText(double value);

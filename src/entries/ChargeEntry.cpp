@@ -56,6 +56,8 @@ EntrySaveResult SaveCharge(Database& db, const QString& table, std::optional<qin
     if (auto refused = RefuseEntry(texts.lotLine, texts.year, {{texts.amount, &amount}},
                                    {{"libelle", texts.label}, {"comment", texts.comment}}))
         return *refused;
+    if (auto empty = RefuseEmptyEntry({amount}, {texts.label, texts.comment}, "montant"))
+        return *empty;
     const PreparedCharge p = PrepareCharge(texts, amount, loaded, refs);
     const ChargeTexts& t = p.texts;
     return WriteEntryRow(db, table, key, [&](Recordset& rs, DbError* error) {

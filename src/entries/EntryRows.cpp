@@ -1,5 +1,6 @@
 #include "entries/EntryRows.h"
 
+#include "base/EntryYear.h"
 #include "base/Routines.h"
 #include "base/TypedText.h"
 
@@ -37,6 +38,8 @@ std::optional<EntrySaveResult> RefuseEntry(const QString& lotLine, const QString
     }
     if (!numeric)
         return refusal(SaveOutcome::notNumeric());
+    if (!IsEntryYear(year))
+        return refusal(SaveOutcome::refused(kBadEntryYear), QStringLiteral("annee"));
     if (lotLine.left(4).trimmed().isEmpty())
         return refusal(SaveOutcome::refused(kNoLotMessage));
     for (const TypedField& field : texts) {
@@ -44,6 +47,31 @@ std::optional<EntrySaveResult> RefuseEntry(const QString& lotLine, const QString
             return refusal(SaveOutcome::refused(why), QLatin1String(field.column));
     }
     return std::nullopt;
+}
+
+std::optional<EntrySaveResult> RefuseEmptyEntry(std::initializer_list<Money> amounts,
+                                                std::initializer_list<QString> texts,
+                                                const char* amountColumn)
+{
+    for (const Money& amount : amounts)
+        if (!amount.isZero())
+            return std::nullopt;
+    for (const QString& text : texts)
+        if (!text.trimmed().isEmpty())
+            return std::nullopt;
+    return refusal(SaveOutcome::refused(kEmptyEntryMessage), QLatin1String(amountColumn));
+}
+
+std::optional<EntrySaveResult> RefuseBadDate(const QString& text, const char* column,
+                                             const QString& name)
+{
+    if (text.trimmed().isEmpty() || EntryDate(text).isValid())
+        return std::nullopt;
+    return refusal(SaveOutcome::refused(name + QString::fromUtf8(" est incorrecte : saisissez une "
+                                                                 "date qui existe, sous la forme "
+                                                                 "JJ/MM/AAAA (année de 1980 à "
+                                                                 "2100).")),
+                   QLatin1String(column));
 }
 
 QString MonthNumberText(const QString& month)

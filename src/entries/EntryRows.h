@@ -52,11 +52,27 @@ struct TypedAmount
 
 // What refuses an entry before anything is written: a year that is not a
 // whole number or an amount that is not a number ("Une des valeurs n'est pas
-// numérique"), no lot chosen, a typed text that cannot be stored. Nothing when
+// numérique"), a year outside 1980 to 2100 ("L'année est incorrecte", field
+// "annee"), no lot chosen, a typed text that cannot be stored. Nothing when
 // the entry can go on; each amount has then been read, once, into its Money.
 std::optional<EntrySaveResult> RefuseEntry(const QString& lotLine, const QString& year,
                                            std::initializer_list<TypedAmount> amounts,
                                            std::initializer_list<TypedField> texts);
+
+// An entry that says nothing, every amount 0 and every text the user types
+// empty (a second Enter after a save), is refused with a message pointing at
+// `amountColumn`. Nothing when the entry says something.
+inline const QString kEmptyEntryMessage =
+    QString::fromUtf8("L'écriture est vide (montants à 0, aucun texte saisi) : elle n'est pas "
+                      "enregistrée.");
+std::optional<EntrySaveResult> RefuseEmptyEntry(std::initializer_list<Money> amounts,
+                                                std::initializer_list<QString> texts,
+                                                const char* amountColumn);
+
+// A date field (`column`) that holds a text must hold a real date
+// (JJ/MM/AAAA, its year from 1980 to 2100); `name` says which in the message.
+std::optional<EntrySaveResult> RefuseBadDate(const QString& text, const char* column,
+                                             const QString& name);
 
 // The month as the number read from it, as text ("05" gives "5").
 QString MonthNumberText(const QString& month);

@@ -1,5 +1,6 @@
 #include "entries/ExpenseEntry.h"
 
+#include "base/EntryYear.h"
 #include "base/Routines.h"
 #include "base/Settings.h"
 #include "entries/RowWrites.h"
@@ -14,16 +15,24 @@ constexpr int kCommentColumn = 30;
 
 std::optional<EntrySaveResult> refuse(const ExpenseTexts& t, ExpenseAmounts* read)
 {
-    return RefuseEntry(t.lotLine, t.year, {{t.amount, &read->amount}, {t.tva, &read->tva}},
-                       {{"pnom", t.providerName},
-                        {"padr1", t.providerAddress},
-                        {"padr2", t.providerComplement},
-                        {"pville", t.providerTown},
-                        {"paiement", t.paymentMode},
-                        {"reference", t.reference},
-                        {"factnum", t.invoiceNumber},
-                        {"datefact", t.invoiceDate},
-                        {"comment", t.comment}});
+    auto refused = RefuseEntry(t.lotLine, t.year, {{t.amount, &read->amount}, {t.tva, &read->tva}},
+                               {{"pnom", t.providerName},
+                                {"padr1", t.providerAddress},
+                                {"padr2", t.providerComplement},
+                                {"pville", t.providerTown},
+                                {"paiement", t.paymentMode},
+                                {"reference", t.reference},
+                                {"factnum", t.invoiceNumber},
+                                {"datefact", t.invoiceDate},
+                                {"comment", t.comment}});
+    if (!refused)
+        refused = RefuseBadDate(t.invoiceDate, "datefact", QStringLiteral("La date de facture"));
+    // The provider shown is the form's proposal, not something typed.
+    if (!refused)
+        refused =
+            RefuseEmptyEntry({read->amount, read->tva},
+                             {t.reference, t.invoiceNumber, t.invoiceDate, t.comment}, "montant");
+    return refused;
 }
 
 bool fill(Recordset& rs, const PreparedExpense& p, DbError* error)
@@ -119,8 +128,10 @@ PreparedExpense PrepareExpense(const ExpenseTexts& texts, const ExpenseAmounts& 
           &t.invoiceNumber, &t.reference, &t.paymentMode})
         *text = BlankWhenEmpty(*text);
     p.lot = EntryLot::fromLotLine(t.lotLine);
-    if (t.invoiceDate.isEmpty())
+    if (t.invoiceDate.trimmed().isEmpty())
         t.invoiceDate = rules.today;
+    else if (const QDate date = EntryDate(t.invoiceDate); date.isValid())
+        t.invoiceDate = date.toString(QStringLiteral("dd/MM/yyyy")); // "5/3/2024" as 05/03/2024
     if (rules.tvaAuto && AmountChanged(p.amount, loadedAmount)) {
         p.tva = ExpenseTva(p.amount, rules.tvaRate);
         p.tvaComputed = true;

@@ -66,6 +66,9 @@ EntrySaveResult SaveMisc(Database& db, const QString& table, std::optional<qint6
     if (auto refused = RefuseEntry(texts.lotLine, texts.year, {{texts.amount, &amount}},
                                    {{"libelle", label}, {"comment", texts.comment}}))
         return *refused;
+    // The label is the list's proposal: an amount of 0 with no comment says nothing.
+    if (auto empty = RefuseEmptyEntry({amount}, {texts.comment}, "montant"))
+        return *empty;
     const PreparedMisc p = PrepareMisc(texts, amount, loadedAmount, rules);
     const MiscTexts& t = p.texts;
     return WriteEntryRow(db, table, key, [&](Recordset& rs, DbError* error) {

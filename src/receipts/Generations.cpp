@@ -101,7 +101,29 @@ GenerationResult failure(GenerationResult r, const DbError& error, const RentRow
     r.written = 0;
     r.alreadyDone = 0;
     r.receiptKeys.clear();
+    r.withoutRentRow.clear();
     return r;
+}
+
+// The occupants of the month whom no acting row covers: a tenant renamed in
+// the tenancies but not in the rent history, or one whose rents were never
+// typed. They get nothing; the end message names them.
+QStringList withoutRentRow(const QList<RentRow>& acting, const Period& month,
+                           const RentLookups& lookups)
+{
+    QSet<QString> covered;
+    for (const RentRow& row : acting)
+        covered.insert(row.code.trimmed() + u'|' + row.nomlocat.trimmed());
+    QStringList left;
+    for (const QString& code : lookups.lotCodes()) {
+        const QString occupant = lookups.occupant(code, month).trimmed();
+        if (occupant.isEmpty() ||
+            occupant.compare(QLatin1String("VACANT"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!covered.contains(code.trimmed() + u'|' + occupant))
+            left << code.trimmed() + u' ' + occupant;
+    }
+    return left;
 }
 
 // What one generation writes for an acting row.
@@ -136,6 +158,7 @@ GenerationResult runGeneration(Database& db, GenerationKind kind, const Period& 
         ActingRentRows(rows, month, [&lookups](const QString& lot, const Period& period) {
             return lookups.occupant(lot, period);
         });
+    result.withoutRentRow = withoutRentRow(acting, month, lookups);
     QSet<QString> done;
     if (!readTenantsDone(db, kind, month, &done, &error))
         return failure(result, error);
@@ -307,20 +330,24 @@ bool HasGenerationMark(Database& db, GenerationKind kind, const Period& month, b
 
 QString GenerationEndMessage(const GenerationResult& result)
 {
-    QString text = QString::fromUtf8("La génération est terminée");
-    if (!result.relaunched && result.alreadyDone == 0)
-        return text;
     const auto tenants = [](int n) {
         // French keeps 0 and 1 in the singular.
         return QString::number(n) +
                (n > 1 ? QStringLiteral(" locataires") : QStringLiteral(" locataire"));
     };
-    text +=
-        QStringLiteral("\n") + tenants(result.written) +
-        (result.written > 1 ? QString::fromUtf8(" traités, ") : QString::fromUtf8(" traité, ")) +
-        tenants(result.alreadyDone) +
-        (result.alreadyDone > 1 ? QString::fromUtf8(" avaient déjà ce mois.")
-                                : QString::fromUtf8(" avait déjà ce mois."));
+    // How many were written, 0 too: a run that wrote nothing must not pass for one that did.
+    QString text =
+        QString::fromUtf8("La génération est terminée\n") + tenants(result.written) +
+        (result.written > 1 ? QString::fromUtf8(" traités") : QString::fromUtf8(" traité"));
+    if (result.relaunched || result.alreadyDone > 0)
+        text += QStringLiteral(", ") + tenants(result.alreadyDone) +
+                (result.alreadyDone > 1 ? QString::fromUtf8(" avaient déjà ce mois")
+                                        : QString::fromUtf8(" avait déjà ce mois"));
+    text += u'.';
+    if (!result.withoutRentRow.isEmpty())
+        text += QString::fromUtf8("\nSans ligne dans l'historique des recettes, rien n'a été "
+                                  "généré pour : ") +
+                result.withoutRentRow.join(QStringLiteral(", ")) + u'.';
     return text;
 }
 

@@ -26,8 +26,8 @@ enum class GenerationKind {
     Receipts,  // `histopaie`, receipts in `recettes` with their payment lines
 };
 
-inline const QString kBadGenerationMonth = QString::fromUtf8("Le mois selectionné est incorrect");
-inline const QString kBadGenerationYear = QString::fromUtf8("l'année introduite est incorrecte");
+inline const QString kBadGenerationMonth = QString::fromUtf8("Le mois sélectionné est incorrect");
+inline const QString kBadGenerationYear = QString::fromUtf8("L'année introduite est incorrecte");
 
 // The month of a generation, made from the form's boxes once they passed the
 // check: the period, and the month as typed, which the labels of the lines
@@ -73,10 +73,14 @@ struct GenerationResult
     int written = 0;           // tenants given their lines or receipt
     int alreadyDone = 0;       // tenants that had the month already, left alone
     QList<qint64> receiptKeys; // receipts written, in lot and name order
+    // The occupants of the month (neither blank nor VACANT) left out for want
+    // of a rent-history row: "A102 MARTIN Anne", in lot order.
+    QStringList withoutRentRow;
 };
 
-// "La génération est terminée", with how many tenants were written and how
-// many already had the month.
+// "La génération est terminée", with how many tenants were written (0
+// included), how many already had the month, and who was left out for want
+// of a rent-history row.
 QString GenerationEndMessage(const GenerationResult& result);
 
 // Asked only when the month's mark exists; true goes on.

@@ -1,6 +1,7 @@
 #include "receipts/ReceiptEntry.h"
 
 #include "base/Clock.h"
+#include "base/EntryYear.h"
 #include "base/Routines.h"
 #include "base/Settings.h"
 #include "base/TypedText.h"
@@ -45,11 +46,7 @@ ReceiptRules ReceiptRules::from(const Settings& settings)
 
 bool IsReceiptYear(const QString& text)
 {
-    const QString year = text.trimmed();
-    if (year.size() != 4 || !IsWholeNumberText(year))
-        return false;
-    const int y = year.toInt();
-    return y >= 1980 && y <= 2100;
+    return IsEntryYear(text);
 }
 
 ReceiptCheck CheckReceiptTexts(const ReceiptTexts& t)

@@ -69,6 +69,13 @@ ReferenceFileLookups ReferenceFileLookups::read(QString* unreadable)
     return ReferenceFileLookups(lots, owners, tenancies, rates);
 }
 
+QStringList ReferenceFileLookups::lotCodes() const
+{
+    QStringList codes = m_lots.keys();
+    codes.sort();
+    return codes;
+}
+
 LotLookup ReferenceFileLookups::lot(const QString& lotCode) const
 {
     const auto it = m_lots.constFind(lotCode.size() == 4 ? lotCode : Pad(lotCode, 4));

@@ -28,6 +28,9 @@ public:
     // As LookupSpecialRate: the owner's record as read, or "" when none.
     virtual QString specialRate(const QString& ownerCode) const = 0;
 
+    // The codes of the lots (RESIDENC.DTA), in code order; none when not known.
+    virtual QStringList lotCodes() const { return {}; }
+
     // The lot and owner fields a journal line or a receipt copies.
     JournalLot journalLot(const QString& lotCode) const;
 };
@@ -47,6 +50,7 @@ public:
     OwnerLookup owner(const QString& ownerCode) const override;
     QString occupant(const QString& lotCode, const Period& period) const override;
     QString specialRate(const QString& ownerCode) const override;
+    QStringList lotCodes() const override;
 
     // LOCATAIR.DTA as read, in file order.
     const QStringList& tenancyLines() const { return m_tenancyLines; }

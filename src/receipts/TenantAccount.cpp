@@ -90,13 +90,13 @@ QList<GridColumn> AccountGridColumns()
 {
     QList<GridColumn> columns = {
         GridColumn::field(QStringLiteral("code"), QStringLiteral("code")),
-        GridColumn::field(QStringLiteral("annee"), QStringLiteral("Annee"), 0, Qt::AlignRight)
+        GridColumn::field(QStringLiteral("annee"), QString::fromUtf8("Année"), 0, Qt::AlignRight)
             .as(ColumnKind::Whole),
         GridColumn::field(QStringLiteral("mois"), QStringLiteral("Mois"), 0, Qt::AlignRight)
             .as(ColumnKind::Whole),
-        GridColumn::field(QStringLiteral("libelle"), QStringLiteral("Libelle")),
+        GridColumn::field(QStringLiteral("libelle"), QString::fromUtf8("Libellé")),
         GridColumn::standard(QStringLiteral("appel"), QString::fromUtf8("Mt prévisionnel")),
-        GridColumn::standard(QStringLiteral("encaissement"), QString::fromUtf8("Mt réél encaissé")),
+        GridColumn::standard(QStringLiteral("encaissement"), QString::fromUtf8("Mt réel encaissé")),
         GridColumn::field(QStringLiteral("pointage"), QStringLiteral("Lettrage"), 0,
                           Qt::AlignRight),
         GridColumn::field(QStringLiteral("type1"), QStringLiteral("type1")),

@@ -130,7 +130,7 @@ struct LineAmounts
 SelectionSums SumSelection(const QList<LineAmounts>& lines);
 
 inline const QString kMatchingQuestion =
-    QString::fromUtf8("Confirmez-vous le lettrage des écritures sélectionnées");
+    QString::fromUtf8("Confirmez-vous le lettrage des écritures sélectionnées ?");
 // "Le lettrage 007 s'est effectué correctement".
 QString MatchingDoneMessage(int number);
 

@@ -123,6 +123,32 @@ QString NothingToArchiveMessage()
     return QStringLiteral("Erreur d'archivage : il n'existe aucune écriture à archiver");
 }
 
+int CountToArchive(const QString& sourceFile, const ArchiveSelection& selection)
+{
+    DbError e;
+    const auto db = Database::open(sourceFile, &e);
+    if (!db || !db->hasTable(selection.table))
+        return -1;
+    QString select = QStringLiteral("SELECT * FROM ") + selection.table;
+    if (!selection.where.trimmed().isEmpty())
+        select += QStringLiteral(" WHERE ") + selection.where;
+    const auto rs = db->openQuery(select, selection.params, &e);
+    return rs ? rs->recordCount() : -1;
+}
+
+QString ArchivingQuestion(int count, const QString& archiveFile)
+{
+    const QString head = QString::fromUtf8("Confirmation de l'archivage : ");
+    if (count < 0)
+        return head + QString::fromUtf8("confirmez-vous l'archivage des écritures sélectionnées ?");
+    if (count == 0)
+        return head + QString::fromUtf8("aucune écriture n'est sélectionnée. Confirmez-vous ?");
+    const QString moved = count == 1 ? QString::fromUtf8("1 écriture va passer")
+                                     : QString::fromUtf8("%1 écritures vont passer").arg(count);
+    return head + moved +
+           QString::fromUtf8(" dans %1. Confirmez-vous l'archivage ?").arg(archiveFile);
+}
+
 ArchiveOutcome MoveToArchive(const QString& sourceFile, const QString& archiveFile,
                              const ArchiveSelection& selection, const ArchiveProgress& progress)
 {

@@ -42,6 +42,13 @@ ArchiveOutcome MoveToArchive(const QString& sourceFile, const QString& archiveFi
                              const ArchiveSelection& selection,
                              const ArchiveProgress& progress = {});
 
+// How many entries of `sourceFile` the selection holds, as the question
+// before the move says; -1 when they cannot be counted.
+int CountToArchive(const QString& sourceFile, const ArchiveSelection& selection);
+// The question asked before the move: "Confirmation de l'archivage", how many
+// entries go into `archiveFile` (a `count` of -1: not said).
+QString ArchivingQuestion(int count, const QString& archiveFile);
+
 // "Erreur d'archivage : il n'existe aucune écriture à archiver"
 QString NothingToArchiveMessage();
 

@@ -63,16 +63,25 @@ QString decode(QByteArrayView bytes)
     return out;
 }
 
-bool encode(const QString& text, QByteArray* out, QChar* bad)
+// The character of `text` at `i`, whole: a surrogate pair is one character.
+char32_t characterAt(const QString& text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    return c.unicode();
+}
+
+bool encode(const QString& text, QByteArray* out, char32_t* bad)
 {
     out->clear();
     out->reserve(text.size());
     bool ok = true;
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         char byte = '?';
-        if (!encodeChar(c, &byte)) {
+        if (!encodeChar(text[i], &byte)) {
             if (ok && bad)
-                *bad = c;
+                *bad = characterAt(text, i);
             ok = false;
         }
         out->append(byte);
@@ -80,27 +89,26 @@ bool encode(const QString& text, QByteArray* out, QChar* bad)
     return ok;
 }
 
-bool canEncode(const QString& text, QChar* bad)
+bool canEncode(const QString& text, char32_t* bad)
 {
     char byte;
-    for (QChar c : text) {
-        if (!encodeChar(c, &byte)) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!encodeChar(text[i], &byte)) {
             if (bad)
-                *bad = c;
+                *bad = characterAt(text, i);
             return false;
         }
     }
     return true;
 }
 
-QString unencodableMessage(QChar bad)
+QString unencodableMessage(char32_t bad)
 {
-    const QString code = QStringLiteral("%1")
-                             .arg(static_cast<unsigned>(bad.unicode()), 4, 16, QLatin1Char('0'))
-                             .toUpper();
+    const QString code =
+        QStringLiteral("%1").arg(static_cast<unsigned>(bad), 4, 16, QLatin1Char('0')).toUpper();
     return QStringLiteral("Le caractère « %1 » (U+%2) ne peut pas être enregistré : "
                           "remplacez-le par un autre caractère.")
-        .arg(QString(bad), code);
+        .arg(QString::fromUcs4(&bad, 1), code);
 }
 
 } // namespace pv::Cp1252

@@ -14,13 +14,19 @@ QString decode(QByteArrayView bytes);
 char16_t decodeByte(unsigned char byte);
 
 // Encodes `text`. When a character has no Windows-1252 byte, returns false and
-// puts it in *bad (the output then holds '?' in its place and must not be written).
-bool encode(const QString& text, QByteArray* out, QChar* bad = nullptr);
+// puts it in *bad, whole (an emoji is one character, not its two UTF-16
+// halves); the output then holds '?' in its place and must not be written.
+bool encode(const QString& text, QByteArray* out, char32_t* bad = nullptr);
 
 // True when every character of `text` can be stored; *bad gets the first that cannot.
-bool canEncode(const QString& text, QChar* bad = nullptr);
+bool canEncode(const QString& text, char32_t* bad = nullptr);
 
-// The French message shown when typed text holds a character that cannot be stored.
-QString unencodableMessage(QChar bad);
+// The French message shown when typed text holds a character that cannot be
+// stored, the character as it was typed ("« 😀 » (U+1F600)").
+QString unencodableMessage(char32_t bad);
+inline QString unencodableMessage(QChar bad)
+{
+    return unencodableMessage(char32_t(bad.unicode()));
+}
 
 } // namespace pv::Cp1252

@@ -133,7 +133,7 @@ bool encodeLines(const QString& path, const QStringList& lines, bool (*refused)(
             }
         }
         QByteArray encoded;
-        QChar bad;
+        char32_t bad = 0;
         if (!Cp1252::encode(line, &encoded, &bad)) {
             if (error)
                 *error = Cp1252::unencodableMessage(bad);

@@ -4,6 +4,7 @@
 
 #include "base/IniFile.h"
 #include "base/Routines.h"
+#include "base/WorkYear.h"
 #include "tax/PropertyIncome.h"
 #include "tax/TaxEntries.h"
 
@@ -49,8 +50,10 @@ LeaseDutyPeriod ReadLeaseDutyPeriod(const QString& debut, const QString& fin)
 
 LeaseDutyDefaults DefaultLeaseDutyPeriod(const QDate& today)
 {
-    return {QStringLiteral("10/") + QString::number(today.year() - 1),
-            QStringLiteral("09/") + QString::number(today.year())};
+    // Ending in the year declared, the same as the property-income return's.
+    const int year = WorkYear(today);
+    return {QStringLiteral("10/") + QString::number(year - 1),
+            QStringLiteral("09/") + QString::number(year)};
 }
 
 LeaseDutyRates LeaseDutyRatesOf(const Settings& settings)

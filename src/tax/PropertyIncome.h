@@ -63,7 +63,7 @@ QString StoredAmountKey(int year, const DeclaredLots& lots);
 // The status texts of the form's panel, step by step.
 namespace IncomePanel {
 inline const QString ReadingRubrics = QStringLiteral("Lecture des paramètres dans FONCIER.TXT ...");
-inline const QString AdditionalTax = QStringLiteral("Récupération de la taxe additionelle ...");
+inline const QString AdditionalTax = QStringLiteral("Récupération de la taxe additionnelle ...");
 inline const QString LeaseDuty = QStringLiteral("Récupération du droit de bail ...");
 inline const QString Receipts = QStringLiteral("Prise en compte des recettes ...");
 inline const QString ReceiptsIn = QStringLiteral("Intégration des recettes ...");
@@ -72,7 +72,7 @@ inline const QString Expenses =
 inline const QString ExpensesIn =
     QStringLiteral("Intégration des dépenses de travaux et d'entretien...");
 inline const QString Misc =
-    QStringLiteral("Prise en compte et intégration des élèments divers ...");
+    QStringLiteral("Prise en compte et intégration des éléments divers ...");
 inline const QString Lines = QStringLiteral("Calcul des lignes ...");
 inline const QString Printing = QStringLiteral("Impression de la déclaration ...");
 } // namespace IncomePanel

@@ -96,6 +96,11 @@ QList<StatementLine> LeaseDutyStatementLines(const LeaseDutyStatement& s)
 {
     QList<StatementLine> lines = head(
         QStringLiteral("Déclaration DB et TA ") + QString::number(s.period.endYear), 25, s.header);
+    // The months it covers, as typed ("MM/AAAA"): the title gives only the end year.
+    const auto typed = [](const QString& key) { return key.mid(4) + u'/' + key.left(4); };
+    lines << heading(QStringLiteral("Période du %1 au %2")
+                         .arg(typed(s.period.startKey), typed(s.period.endKey)));
+    blanks(lines, 1);
     const LeaseDutyTotals& t = s.totals;
     lines << amount({}, QStringLiteral("Montant des loyers de la période "),
                     FormatCurrency(t.loyers))

@@ -8,6 +8,7 @@
 #include "browse/ReportEngine.h"
 #include "entries/ChargeStatement.h"
 #include "entries/ExpenseListReport.h"
+#include "receipts/ArrearsReports.h"
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptListReports.h"
 #include "receipts/RentCycleReports.h"
@@ -92,7 +93,9 @@ inline const ReportDefinition* definitionOf(const QString& file)
     for (const ReportDefinition* def :
          {&QuittanceReport(), &ReceiptsByMonthReport(), &ReceiptsByLotReport(),
           &ExpenseListReport(), &ChargeStatementReport(), &ForecastLetterReport(),
-          &AccountStatementReport(), &RegularisationStatementReport()})
+          &AccountStatementReport(), &RegularisationStatementReport(), &ArrearsListReport(),
+          &ReminderLetterReport(kFriendlyReminder), &ReminderLetterReport(kFormalNotice),
+          &ReminderLetterReport(kBailiffSummary)})
         if (def->fileName == file)
             return def;
     return FindTaxReportDefinition(file);
@@ -123,6 +126,40 @@ inline QVariantMap journalLine(int key, const QString& tenant, const QString& ty
         {"prop_adr2", " "},
         {"prop_ville", "69002 LYON"},
     };
+}
+
+// DURAND Paul of AB01 on 15 May 1997: 600 called a month from February, 250
+// paid in March, a friendly reminder sent on 20 March.
+inline ReminderLetter sampleLetter(int level)
+{
+    TenantLedgerFacts facts;
+    facts.tenancy = TenancyKey::of(u"AB01", u"DURAND Paul");
+    facts.entry = Period::of(1997, 2);
+    for (int month = 2; month <= 5; ++month) {
+        facts.lines << LedgerLine{.month = *Period::of(1997, month),
+                                  .kind = LedgerLineKind::Forecast,
+                                  .due = 60000,
+                                  .key = month};
+    }
+    facts.lines << LedgerLine{.month = *Period::of(1997, 3),
+                              .kind = LedgerLineKind::Payment,
+                              .received = 25000,
+                              .receiptKey = 41,
+                              .key = 10};
+    ReminderLetter letter;
+    letter.level = level;
+    letter.date = QDate(1997, 5, 15);
+    letter.ledger = ComputeTenantLedger(facts, letter.date);
+    letter.landlord = "MARTIN Anne";
+    letter.landlordAddress = QStringList{"3 place Bellecour", "69002 LYON"};
+    letter.lotAddress = QStringList{"12 rue des Lilas", "Bâtiment B", "69003 LYON"};
+    ReminderSent sent;
+    sent.tenancy = facts.tenancy;
+    sent.level = kFriendlyReminder;
+    sent.date = QDate(1997, 3, 20);
+    sent.amount = 95000;
+    letter.earlier << sent;
+    return letter;
 }
 
 // One row of each table a delivered report reads, every amount non-zero.
@@ -209,6 +246,23 @@ inline ReportRows sampleRows(const QString& table, const QString& file = QString
             "12 rue des Lilas", "Bâtiment B",        "69003 LYON", "07",
             "MARTIN Anne",      "3 place Bellecour", "Escalier C", "69002 LYON"};
         return {StatementRow(lot, lot.occupants[0], parties, QDate(1999, 3, 15))};
+    }
+    if (table == u"relance") // built by the program: one letter a row
+        return ReminderLetterRows({sampleLetter(kFriendlyReminder)});
+    if (table == u"impayes") {
+        ArrearsLine late;
+        late.tenancy = TenancyKey::of(u"AB01", u"DURAND Paul");
+        late.owed = 215000;
+        late.oldestUnpaid = Period::of(1997, 2);
+        late.ageing = {60000, 60000, 35000, 60000};
+        late.lastReminder = sampleLetter(kFriendlyReminder).earlier.first();
+        late.proposedLevel = kFormalNotice;
+        ArrearsLine recent;
+        recent.tenancy = TenancyKey::of(u"AB02", u"PETIT Luc");
+        recent.owed = 12050;
+        recent.oldestUnpaid = Period::of(1997, 5);
+        recent.ageing = {12050, 0, 0, 0};
+        return ArrearsListRows({late, recent}, QDate(1997, 5, 15));
     }
     if (table.isEmpty()) { // a statement the program computes: its rows are its lines
         using Kind = StatementLine::Kind;

@@ -89,7 +89,7 @@ private slots:
                                                  "Année",
                                                  "Mois",
                                                  "Libellé",
-                                                 "Mode réglement",
+                                                 "Mode règlement",
                                                  "Référence",
                                                  "N° facture",
                                                  "Montant",
@@ -337,6 +337,43 @@ private slots:
     }
 
     // The period selection: year, months and lot; texts as data, never as query.
+    // What a deletion question names, for each kind: the lot and period, who
+    // or what, how much; an empty text is left out.
+    void entryNamed()
+    {
+        EntryData data(ctx(), EntryKind::Receipts);
+        const QVariantMap period{{"code", "A101"}, {"annee", 1997}, {"mois", 5}};
+        auto with = [&period](const QVariantMap& fields) {
+            QVariantMap row = period;
+            for (auto it = fields.begin(); it != fields.end(); ++it)
+                row.insert(it.key(), it.value());
+            return row;
+        };
+        data.store("RECETTES.MDB", "recettes",
+                   with(QVariantMap{{"loyer", 650}, {"occupant", etest::padded("DURAND Paul")}}));
+        data.store("DEPENSES.MDB", "depenses",
+                   with(QVariantMap{{"comment", "Fuite sous"},
+                                    {"comment2", " évier"},
+                                    {"montant", 120.5},
+                                    {"pnom", etest::padded("Plomberie Dupont")}}));
+        data.store("CHARGES.MDB", "charges",
+                   with(QVariantMap{{"libelle", "Eau froide"}, {"montant", 42.1}}));
+        data.store("DIVERS.MDB", "divers",
+                   with(QVariantMap{{"libelle", etest::padded("", 60)}, {"montant", 80}}));
+        const std::pair<EntryKind, QString> expected[] = {
+            {EntryKind::Receipts, "A101, 5/1997, DURAND Paul, Loyers 650,00"},
+            {EntryKind::Expenses,
+             "A101, 5/1997, Fuite sous évier, Plomberie Dupont, Montant 120,50"},
+            {EntryKind::Charges, "A101, 5/1997, Eau froide, Charges 42,10"},
+            {EntryKind::Miscellaneous, "A101, 5/1997, Montant 80,00"},
+        };
+        for (const auto& [kind, description] : expected) {
+            const Loaded l = load(kind);
+            QVERIFY(l.ok);
+            QCOMPARE(EntryDescription(l.layout, *l.model, 0), description);
+        }
+    }
+
     void filteredRows_data()
     {
         QTest::addColumn<int>("first");

@@ -87,7 +87,7 @@ private slots:
                               << "ARCDIVER.MDB"
                               << "Divers"
                               << "SELECT * FROM divers ORDER BY [annee], [mois], [code]"
-                              << QString::fromUtf8("E l è m e n t s   d i v e r s");
+                              << QString::fromUtf8("E l é m e n t s   d i v e r s");
         QTest::newRow("archived charges")
             << int(EntryKind::Charges) << true << "ARCCHARG.MDB"
             << ""

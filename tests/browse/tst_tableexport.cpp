@@ -419,7 +419,7 @@ private slots:
         const QStringList lines =
             QString::fromUtf8(pvtest::readBytes(path).mid(3)).split(u("\r\n"));
         QCOMPARE(lines.value(0),
-                 u(";Code;Année;Mois;Libellé;Mode réglement;Référence;N° facture;Montant;TVA;"
+                 u(";Code;Année;Mois;Libellé;Mode règlement;Référence;N° facture;Montant;TVA;"
                    "Date facture;Déductible;Nom prestataire;Adresse prestataire;;"
                    "Ville prestataire;Adresse travaux;Etage;Ville"));
         QCOMPARE(lines.value(1), u("1;A101;1997;5;Vitre;;;;100,00;20,60;12/05/1997;Oui;;;;;;;"));

@@ -299,6 +299,140 @@ private slots:
     }
 
     // Quotes and query-like text are data: stored as typed, the table intact.
+    // The years of receipts, 1980 to 2100, for every kind: a year 0 or 9999
+    // files the entry where no declaration finds it. The year box is shown.
+    // (One data folder for all the cases: building one costs more than a save.)
+    void yearsOfTheEntries()
+    {
+        const struct
+        {
+            const char* year;
+            bool saved;
+        } cases[] = {{"0", false},  {"9999", false}, {"1979", false}, {"2101", false},
+                     {"97", false}, {"1980", true},  {"2100", true},  {" 2026 ", true}};
+        EntryData data(ctx(), EntryKind::Expenses);
+        int stored = 0;
+        for (const auto& c : cases) {
+            ExpenseTexts e = expense();
+            ChargeTexts ch = charge();
+            MiscTexts m = misc(false, QStringLiteral("10"));
+            e.year = ch.year = m.year = QLatin1String(c.year);
+            const EntrySaveResult results[] = {
+                SaveExpense(*data.open(kExpenses), "Depenses", {}, e, {}, noTva()),
+                SaveCharge(*data.open(kCharges), "Charges", {}, ch, {}),
+                SaveMisc(*data.open(kMisc), "Divers", {}, m, {}, MiscRules{}),
+            };
+            for (const EntrySaveResult& r : results) {
+                QVERIFY2(r.outcome.ok() == c.saved, c.year);
+                if (!c.saved) {
+                    QCOMPARE(r.outcome.text, QString::fromUtf8("L'année est incorrecte"));
+                    QCOMPARE(r.refusedField, QStringLiteral("annee"));
+                }
+            }
+            stored += c.saved ? 1 : 0;
+            QCOMPARE(data.rows(kExpenses, "depenses").size(), stored);
+            QCOMPARE(data.rows(kCharges, "charges").size(), stored);
+            QCOMPARE(data.rows(kMisc, "divers").size(), stored);
+        }
+    }
+
+    // An invoice date must be one that exists; an empty one is the day's.
+    void invoiceDates()
+    {
+        const struct
+        {
+            const char* typed;
+            const char* stored; // empty: refused
+        } cases[] = {
+            {"31/02/2024", ""},         {"12/13/2024", ""}, {"01/01/9999", ""},
+            {"2024-03-05", ""},         {"mars 2024", ""},  {"29/02/2024", "29/02/2024"},
+            {"5/3/2024", "05/03/2024"}, // written whole
+            {"", "15/05/1997"},         // the day the form opened
+        };
+        EntryData data(ctx(), EntryKind::Expenses);
+        int rows = 0;
+        for (const auto& c : cases) {
+            ExpenseTexts e = expense();
+            e.invoiceDate = QString::fromUtf8(c.typed);
+            const EntrySaveResult r =
+                SaveExpense(*data.open(kExpenses), "Depenses", {}, e, {}, noTva());
+            const QList<QVariantMap> stored = data.rows(kExpenses, "depenses");
+            if (!*c.stored) {
+                QVERIFY2(r.outcome.kind == SaveOutcome::Kind::Refused, c.typed);
+                QVERIFY2(r.outcome.text.startsWith(QString::fromUtf8("La date de facture est "
+                                                                     "incorrecte")),
+                         qPrintable(r.outcome.text));
+                QCOMPARE(r.refusedField, QStringLiteral("datefact"));
+                QCOMPARE(stored.size(), rows);
+                continue;
+            }
+            QVERIFY2(r.outcome.ok(), c.typed);
+            QCOMPARE(stored.size(), ++rows);
+            QCOMPARE(stored.last()["datefact"].toString(), QString::fromUtf8(c.stored));
+        }
+    }
+
+    // An entry that says nothing (every amount 0, no text typed) is not
+    // stored: a second Enter after a save. One amount or one text is enough.
+    void emptyEntries_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"expense", "charge", "misc"})
+            QTest::newRow(kind) << kind;
+    }
+    void emptyEntries()
+    {
+        QFETCH(QString, kind);
+        const struct
+        {
+            const char* amount;
+            const char* comment;
+            bool saved;
+        } cases[] = {
+            {"0", "", false}, {"0,00", "   ", false}, {"0,01", "", true}, {"0", "Avoir", true}};
+        EntryData data(ctx(), EntryKind::Expenses);
+        int rows = 0;
+        for (const auto& c : cases) {
+            const QString amount = QLatin1String(c.amount);
+            const QString comment = QLatin1String(c.comment);
+            EntrySaveResult r;
+            QString file, table;
+            if (kind == "expense") {
+                // As the form leaves it after a save: its first provider shown,
+                // the payment mode remembered, the rest empty.
+                ExpenseTexts e = expense(amount);
+                e.reference.clear();
+                e.invoiceNumber.clear();
+                e.invoiceDate.clear();
+                e.comment = comment;
+                r = SaveExpense(*data.open(kExpenses), "Depenses", {}, e, {}, noTva());
+                file = kExpenses;
+                table = QStringLiteral("depenses");
+            } else if (kind == "charge") {
+                ChargeTexts ch = charge();
+                ch.amount = amount;
+                ch.label = QStringLiteral(" ");
+                ch.comment = comment;
+                r = SaveCharge(*data.open(kCharges), "Charges", {}, ch, {});
+                file = kCharges;
+                table = QStringLiteral("charges");
+            } else {
+                MiscTexts m = misc(true, amount); // its label the list's first
+                m.comment = comment;
+                r = SaveMisc(*data.open(kMisc), "Divers", {}, m, {}, MiscRules{});
+                file = kMisc;
+                table = QStringLiteral("divers");
+            }
+            QVERIFY2(r.outcome.ok() == c.saved, c.amount);
+            rows += c.saved ? 1 : 0;
+            QCOMPARE(data.rows(file, table).size(), rows);
+            if (!c.saved) {
+                QCOMPARE(r.outcome.text, kEmptyEntryMessage);
+                QCOMPARE(r.refusedField, QStringLiteral("montant"));
+            }
+        }
+    }
+
     void quotesStoredAsTyped()
     {
         EntryData data(ctx(), EntryKind::Expenses);

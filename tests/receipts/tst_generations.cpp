@@ -197,6 +197,37 @@ private slots:
         QTEST(m ? m->period().text() + u' ' + m->typedMonth() : refusal, "refusal");
     }
 
+    // A tenant renamed in the tenancies but not in the rent history gets
+    // nothing, and both generations say whom they left out, and that they
+    // wrote nothing for him.
+    void renamedTenantNamedAtTheEnd_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("forecasts") << int(GenerationKind::Forecasts);
+        QTest::newRow("receipts") << int(GenerationKind::Receipts);
+    }
+    void renamedTenantNamedAtTheEnd()
+    {
+        QFETCH(int, kind);
+        RentCycleData data;
+        data.addRentRows({"A101|DURAND Paul|01|1997|3000|0|200|0"});
+        const QString tenancies = data.file(RefFile::Tenancies);
+        QByteArray lines = pvtest::readBytes(tenancies);
+        lines.replace("DURAND Paul", "DURANT Paul");
+        pvtest::writeBytes(tenancies, lines);
+        const GenerationResult r = generate(data, GenerationKind(kind), "05", "1997");
+        QCOMPARE(r.status, GenerationResult::Status::Done);
+        QCOMPARE(r.written, 0);
+        QVERIFY(r.withoutRentRow.contains(QStringLiteral("A101 DURANT Paul")));
+        QVERIFY(!r.withoutRentRow.join(u' ').contains(QStringLiteral("VACANT")));
+        const QString said = GenerationEndMessage(r);
+        QVERIFY2(said.startsWith(QString::fromUtf8("La génération est terminée\n0 locataire "
+                                                   "traité.\nSans ligne dans l'historique des "
+                                                   "recettes")),
+                 qPrintable(said));
+        QVERIFY(said.contains(QStringLiteral("A101 DURANT Paul")));
+    }
+
     void forecastsEndToEnd()
     {
         RentCycleData data;
@@ -218,7 +249,8 @@ private slots:
         QVERIFY(!asked);
         QCOMPARE(r.written, 4); // BLANC owes nothing: no line
         QCOMPARE(r.alreadyDone, 0);
-        QCOMPARE(GenerationEndMessage(r), QString::fromUtf8("La génération est terminée"));
+        QCOMPARE(GenerationEndMessage(r),
+                 QString::fromUtf8("La génération est terminée\n4 locataires traités."));
         QCOMPARE(data.journal(), kMayForecasts);
 
         const QList<QVariantMap> lines = data.rows("journal");
@@ -465,16 +497,27 @@ private slots:
         QTest::addColumn<bool>("relaunched");
         QTest::addColumn<int>("written");
         QTest::addColumn<int>("already");
+        QTest::addColumn<QStringList>("withoutRow");
         QTest::addColumn<QString>("message");
-        QTest::newRow("first run") << false << 12 << 0 << "La génération est terminée";
-        QTest::newRow("relaunch, plural") << true << 2 << 10
+        QTest::newRow("first run") << false << 12 << 0 << QStringList()
+                                   << "La génération est terminée\n12 locataires traités.";
+        QTest::newRow("nothing written is said too")
+            << false << 0 << 0 << QStringList({"A101 DURANT Paul"})
+            << "La génération est terminée\n0 locataire traité.\nSans ligne dans l'historique "
+               "des recettes, rien n'a été généré pour : A101 DURANT Paul.";
+        QTest::newRow("several left out")
+            << false << 1 << 0 << QStringList({"A101 DURANT Paul", "B201 BLANC Luc"})
+            << "La génération est terminée\n1 locataire traité.\nSans "
+               "ligne dans l'historique des recettes, rien n'a été "
+               "généré pour : A101 DURANT Paul, B201 BLANC Luc.";
+        QTest::newRow("relaunch, plural") << true << 2 << 10 << QStringList()
                                           << "La génération est terminée\n2 locataires traités, 10 "
                                              "locataires avaient déjà ce mois.";
         QTest::newRow("relaunch, nothing left")
-            << true << 0 << 1
+            << true << 0 << 1 << QStringList()
             << "La génération est terminée\n0 locataire traité, 1 locataire avait déjà ce mois.";
         QTest::newRow("first run meeting a keyed receipt")
-            << false << 3 << 1
+            << false << 3 << 1 << QStringList()
             << "La génération est terminée\n3 locataires traités, 1 locataire avait déjà ce mois.";
     }
     void endMessage()
@@ -482,12 +525,14 @@ private slots:
         QFETCH(bool, relaunched);
         QFETCH(int, written);
         QFETCH(int, already);
+        QFETCH(QStringList, withoutRow);
         QFETCH(QString, message);
         GenerationResult r;
         r.status = GenerationResult::Status::Done;
         r.relaunched = relaunched;
         r.written = written;
         r.alreadyDone = already;
+        r.withoutRentRow = withoutRow;
         QCOMPARE(GenerationEndMessage(r), message);
     }
 

@@ -67,11 +67,37 @@ private slots:
         QVERIFY(Cp1252::encode(Cp1252::decode(all), &back));
         QCOMPARE(back, all);
         QCOMPARE(Cp1252::decode("\x80\x9c\xe9"), QString::fromUtf8("€œé"));
-        QChar bad;
+        char32_t bad = 0;
         QByteArray out;
         QVERIFY(!Cp1252::encode(QString::fromUtf8("Ł"), &out, &bad));
-        QCOMPARE(bad, QChar(0x0141));
+        QCOMPARE(bad, char32_t(0x0141));
         QVERIFY(Cp1252::unencodableMessage(bad).contains(QString::fromUtf8("Ł")));
+    }
+
+    // A character beyond the 16-bit range is named whole, as it was typed,
+    // not as the first of its two halves.
+    void unstorableNamedAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("emoji") << QString::fromUtf8("Payé 😀 merci")
+                               << QString::fromUtf8("« 😀 » (U+1F600)");
+        QTest::newRow("letter") << QString::fromUtf8("Łódź") << QString::fromUtf8("« Ł » (U+0141)");
+        QTest::newRow("arrow") << QString::fromUtf8("a → b") << QString::fromUtf8("« → » (U+2192)");
+    }
+    void unstorableNamedAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        char32_t bad = 0;
+        QVERIFY(!Cp1252::canEncode(typed, &bad));
+        QVERIFY2(Cp1252::unencodableMessage(bad).contains(named),
+                 qPrintable(Cp1252::unencodableMessage(bad)));
+        QByteArray out;
+        char32_t first = 0;
+        QVERIFY(!Cp1252::encode(typed, &out, &first));
+        QCOMPARE(first, bad);
+        QVERIFY(!Cp1252::unencodableMessage(bad).contains(u"U+D8"));
     }
 
     // Every byte decodes alike wherever it stands in a line of any length.

@@ -1,15 +1,19 @@
 #include "WindowTestSupport.h"
 
 #include "base/ui/MessageService.h"
+#include "base/ui/WindowFit.h"
 #include "browse/ui/ReportOutput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -24,6 +28,10 @@ void WindowTestCase::resetShared()
     pv::ReportOutput::clearRuns();
     pv::ReportOutput::simulateNoPrinter(false);
     pv::ReportOutput::simulatePrinter(false);
+    // Sizes that windows remember go to a file of the test's, emptied each time.
+    static QTemporaryDir sizes;
+    pv::SetWindowSizesFile(sizes.filePath(QStringLiteral("fenetres.ini")));
+    QFile::remove(pv::WindowSizesFile());
     bool hourglassLeft = false;
     while (QApplication::overrideCursor()) {
         hourglassLeft = true;
@@ -151,12 +159,24 @@ QMap<QChar, QStringList> accessKeys(QWidget* window)
 
 QString screenFault(QWidget* window)
 {
-    // The title bar around the window and a task bar below it.
-    constexpr int kScreenWidth = 1024;
-    constexpr int kUsableHeight = 768 - 40 - 32;
+    // The screen less its panels; a title bar above the window and its borders.
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const QMargins frame(2, 28, 2, 2);
     const QSize size = window->isVisible() ? window->size() : window->sizeHint();
-    if (size.width() > kScreenWidth || size.height() > kUsableHeight)
-        return QStringLiteral("%1x%2 does not fit 1024x768").arg(size.width()).arg(size.height());
+    const QSize room = area.size().shrunkBy(frame);
+    if (size.width() > room.width() || size.height() > room.height())
+        return QStringLiteral("%1x%2 does not fit %3x%4")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(area.width())
+            .arg(area.height());
+    if (window->isVisible() && !area.contains(window->geometry().marginsAdded(frame)))
+        return QStringLiteral("%1x%2 at %3,%4 goes beyond the screen")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(window->x())
+            .arg(window->y());
     // Room for the title in a bold title bar beside the window's buttons.
     QFont bold = QApplication::font();
     bold.setBold(true);

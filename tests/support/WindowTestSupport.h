@@ -64,8 +64,9 @@ QString altKey(QWidget* window, char letter);
 // letter with two texts is a clash.
 QMap<QChar, QStringList> accessKeys(QWidget* window);
 
-// Why the window does not suit a 1024x768 screen: larger than the screen, or
-// narrower than its title; empty when it suits.
+// Why the window does not suit its screen: larger than the screen's available
+// area, beyond it, title bar included, or narrower than its title; empty when
+// it suits.
 QString screenFault(QWidget* window);
 
 // The clashes of accessKeys() page after page of each tab control of

@@ -109,14 +109,30 @@ private slots:
         QTEST(p.isWhole(), "whole");
     }
 
+    // The period ends in the year the property-income return declares: the
+    // previous one until 30 June, the end of the declaration season.
+    void defaults_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("debut");
+        QTest::addColumn<QString>("fin");
+        QTest::newRow("2 January 2027") << QDate(2027, 1, 2) << "10/2025"
+                                        << "09/2026";
+        QTest::newRow("15 May 1997") << QDate(1997, 5, 15) << "10/1995"
+                                     << "09/1996";
+        QTest::newRow("30 June, the season's last day") << QDate(2027, 6, 30) << "10/2025"
+                                                        << "09/2026";
+        QTest::newRow("1 July") << QDate(2027, 7, 1) << "10/2026"
+                                << "09/2027";
+        QTest::newRow("31 December") << QDate(1999, 12, 31) << "10/1998"
+                                     << "09/1999";
+    }
     void defaults()
     {
-        LeaseDutyDefaults d = DefaultLeaseDutyPeriod(QDate(1997, 5, 15));
-        QCOMPARE(d.debut, QStringLiteral("10/1996"));
-        QCOMPARE(d.fin, QStringLiteral("09/1997"));
-        d = DefaultLeaseDutyPeriod(QDate(2000, 1, 1));
-        QCOMPARE(d.debut, QStringLiteral("10/1999"));
-        QCOMPARE(d.fin, QStringLiteral("09/2000"));
+        QFETCH(QDate, today);
+        const LeaseDutyDefaults d = DefaultLeaseDutyPeriod(today);
+        QTEST(d.debut, "debut");
+        QTEST(d.fin, "fin");
     }
 
     void ratesAreDecimals()

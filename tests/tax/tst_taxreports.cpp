@@ -138,7 +138,8 @@ private slots:
                                                 "B", "B", "H|MARTIN, Anne", "H|3 place Bellecour",
                                                 "H|", "H|69002 LYON", "B", "B"}));
         QCOMPARE(lines.mid(15),
-                 (QStringList{QString::fromUtf8("A||Montant des loyers de la période |17 900,01 €"),
+                 (QStringList{QString::fromUtf8("H|Période du 10/1996 au 09/1997"), "B",
+                              QString::fromUtf8("A||Montant des loyers de la période |17 900,01 €"),
                               QString::fromUtf8("A||Droit de bail encaissé |0,00 €"),
                               QString::fromUtf8("A||Droit de bail calculé |422,50 €"),
                               QString::fromUtf8("A||Taxe additionnelle calculée |591,50 €"), "B",
@@ -233,6 +234,8 @@ private slots:
         QVERIFY(p.contains(QString::fromUtf8("Déclaration DB et TA 1997")));
         QVERIFY(p.contains(u"-------------------------"));
         QVERIFY(p.contains(u"MARTIN, Anne"));
+        // Which months: the title names only the end year.
+        QCOMPARE(lineWith(p, "Période"), QString::fromUtf8("Période du 10/1996 au 09/1997"));
         QCOMPARE(lineWith(p, "loyers"),
                  QString::fromUtf8("Montant des loyers de la période 12 345 678,90 €"));
         QCOMPARE(lineWith(p, "encaissé"), QString::fromUtf8("Droit de bail encaissé 0,00 €"));

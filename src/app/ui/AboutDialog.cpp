@@ -98,7 +98,7 @@ AboutDialog::AboutDialog(AppContext&, const SystemDescription& system, QWidget* 
             "ce programme sont assumés par l'acheteur.\n"
             "L'auteur, l'éditeur, le distributeur ou le revendeur ne peuvent être en aucun cas "
             "considérés comme responsables des dommages éventuels, directs ou indirects, "
-            "accidentels ou non, subis par le client au cas où le programme s'avererait inapte "
+            "accidentels ou non, subis par le client au cas où le programme s'avérerait inapte "
             "ou en l'absence de sauvegarde faite par le client."),
         warning);
     disclaimer->setObjectName(QStringLiteral("Label1"));

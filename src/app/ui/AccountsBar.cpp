@@ -25,6 +25,7 @@ const PictureButton kButtons[] = {
      &OpenReceiptGeneration},
     {"gestion", "Gestion des comptes locataires", "accounts", false, &OpenTenantAccounts},
     {"rouge", "Impression des comptes locataires", "print", false, &OpenTenantAccountsPrinting},
+    {"impayes", "Impayés et relances", "arrears", false, &OpenArrears},
     {"regul", "Régularisation annuelle des charges locatives", "regularisation", false,
      &OpenChargeRegularisation},
     {"calcul", "Calculatrice", "calculator", true, &OpenCalculator},

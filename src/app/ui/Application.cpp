@@ -1,6 +1,7 @@
 #include "app/ui/Application.h"
 
 #include "app/DataDirLock.h"
+#include "app/TerminationSignals.h"
 #include "app/ui/MainWindow.h"
 #include "base/ui/MessageService.h"
 
@@ -38,7 +39,15 @@ int RunApplication(QApplication& app)
 
     MainWindow window;
     QObject::connect(&window, &MainWindow::exitRequested, &app, &QApplication::quit);
+    // A logout or a `kill` ends the run as "Quitter" does, the lock released.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &window,
+                     &MainWindow::terminateBySignal);
     window.StartUp(lock.leftBehind());
+    if (window.terminating()) {
+        window.ShutDown(); // done already unless the signal came at the very end
+        return 0;          // there is no loop to quit
+    }
     window.showMaximized();
     const int rc = app.exec();
     window.ShutDown();

@@ -18,7 +18,7 @@ struct PictureButton
 {
     const char* key;
     const char* tooltip;
-    const char* picture; // :/pictures/buttons/<picture>.png
+    const char* picture; // :/pictures/buttons/<picture>.svg, else .png
     bool separatorBefore;
     WindowOpener open; // null: "sortie", or a window not built yet (its button disabled)
 };

@@ -4,6 +4,7 @@
 #include "app/ui/AppWindows.h"
 #include "app/ui/FiscalBar.h"
 #include "app/ui/MainWindow.h"
+#include "base/Version.h"
 #include "browse/ui/BrowseWindows.h"
 #include "entries/EntryDeletion.h"
 #include "entries/ui/EntryWindows.h"
@@ -49,6 +50,8 @@ void openArchiving(QWidget* parent, AppContext& ctx)
 }
 
 constexpr bool kSeparator = true;
+constexpr const char* kExitCaption =
+    kBuildBits == 32 ? "Sortie de Pravelle 32 bits" : "Sortie de Pravelle 64 bits";
 constexpr BarButton kNoButton{};
 constexpr Availability kBySelection = Availability::BySelection;
 constexpr Availability kHidden = Availability::Never;
@@ -69,7 +72,7 @@ const Command kCommands[] = {
     {"MNU_FICHIER", "MNU_OUV", "&Ouvrir", false,
      {2, "Command3D1", "Label2", "Sélection des opérations", "selection"},
      [](MainWindow& w) { w.selectionCommand(); }},
-    {"MNU_FICHIER", "MNU_QUIT", "&Quittances", kSeparator,
+    {"MNU_FICHIER", "MNU_QUIT", "Etats &fiscaux", kSeparator,
      {7, "quittance", "Label16", "Etats fiscaux", "fiscal"},
      &opens<&OpenFiscalBar>},
     {"MNU_FICHIER", "MNU_SAISIE", "&Saisie", kSeparator,
@@ -84,11 +87,11 @@ const Command kCommands[] = {
     {"MNU_FICHIER", "MNU_ARCHIV", "&Archivage", false,
      {6, "archive", "Label7", "Archivage", "archive"},
      [](MainWindow& w) { w.archiveCommand(); }, kBySelection},
-    {"MNU_FICHIER", "MNU_SAUVE", "Sauvegardes/Restaurations", kSeparator,
+    {"MNU_FICHIER", "MNU_SAUVE", "Sauvegardes/&Restaurations", kSeparator,
      {13, "Command3D9", "Label17", "Sauvegardes/Restaurations", "backup"},
      [](MainWindow& w) { w.backupCommand(); }},
     {"MNU_FICHIER", "MNU_QUITTER", "&Quitter", kSeparator,
-     {1, "Command3D2", "Label3", "Sortie de Pravelle 32 bits", "exit"},
+     {1, "Command3D2", "Label3", kExitCaption, "exit"},
      [](MainWindow& w) { w.exitCommand(); }},
 
     {"MNu_ETAT", "MNU_ETAT_FONC", "Déclaration &foncière", false, kNoButton,
@@ -99,6 +102,8 @@ const Command kCommands[] = {
      &opens<&OpenRubricFileNotice>},
     {"MNu_ETAT", "MNU_ETAT_REGUL", "&Régularisation des charges", kSeparator, kNoButton,
      &opens<&OpenChargeRegularisation>},
+    {"MNu_ETAT", "MNU_IMPAYES", "&Impayés et relances", false, kNoButton,
+     &opens<&OpenArrears>},
 
     {"MNU_RESID", "MNU_EXPL", "E&xplorateur Pravelle", false,
      {9, "SSCommand4", "Label10", "Explorateur Pravelle", "explorer"},
@@ -109,7 +114,7 @@ const Command kCommands[] = {
     {"MNU_RESID", "MNU_RESID_MAJ", "Mise à jour &résidences et locataires", false,
      {11, "Command3D3", "Label1", "Gestion des résidences et des locataires", "residences"},
      &opensThenChecks<&OpenResidences>},
-    {"MNU_RESID", "MNU_MAJ_DIV", "Mise à jour élèments &divers", false, kNoButton,
+    {"MNU_RESID", "MNU_MAJ_DIV", "Mise à jour éléments &divers", false, kNoButton,
      &opens<&OpenLabelLists>},
     {"MNU_RESID", "MNU_PREST", "Mise à jour pr&estataires", false,
      {12, "SSCommand3", "Label14", "Gestion des prestataires de services", "providers"},
@@ -119,8 +124,8 @@ const Command kCommands[] = {
      {8, "Command3D5", "Label11", "Gestion des comptes locataires", "accounts"},
      &opensThenChecks<&OpenAccountsBar>},
 
-    {"MNU_PREF", "MNU_PARAM", "&Paramètrage", false,
-     {14, "SSCommand1", "Label18", "Paramètrage de l'applicatif", "parameters"},
+    {"MNU_PREF", "MNU_PARAM", "&Paramétrage", false,
+     {14, "SSCommand1", "Label18", "Paramétrage de l'applicatif", "parameters"},
      &opens<&OpenParameters>},
     // Named settings are edited on the parameter screen; these stay hidden.
     {"MNU_PREF", "MNU_BAIL", "Droit de bail", false, kNoButton, nullptr, kHidden},

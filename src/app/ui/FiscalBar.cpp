@@ -15,7 +15,7 @@ const PictureButton kButtons[] = {
     {"sortie", "Sortie des états fiscaux", "exit", false, nullptr},
     {"editfonc", "Impression de la déclaration foncière", "fiscal-declaration", true,
      &OpenPropertyIncomeDeclaration},
-    {"paramfonc", "Paramètrage de la déclaration foncière", "fiscal-rubrics", false,
+    {"paramfonc", "Paramétrage de la déclaration foncière", "fiscal-rubrics", false,
      &OpenRubricFileNotice},
     {"editdbta", "Impression de la déclaration DB et TA", "fiscal-leaseduty", true,
      &OpenLeaseDutyDeclaration},
@@ -29,7 +29,7 @@ const PictureButton kButtons[] = {
 FiscalBar::FiscalBar(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Menufisc"));
-    setWindowTitle(QString::fromUtf8("Impression et paramètrage des états fiscaux"));
+    setWindowTitle(QString::fromUtf8("Impression et paramétrage des états fiscaux"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     AddButtonBar(*this, ctx, kButtons, 32);
 }

@@ -6,7 +6,7 @@ namespace pv {
 
 struct AppContext;
 
-// "Impression et paramètrage des états fiscaux": a bar of picture buttons
+// "Impression et paramétrage des états fiscaux": a bar of picture buttons
 // opening the declarations, their parameters, the calculator and the label
 // lists. A click is dispatched on the button's key.
 class FiscalBar : public QDialog

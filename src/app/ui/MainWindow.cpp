@@ -9,6 +9,7 @@
 #include "base/ui/MessageService.h"
 #include "base/ui/Pictures.h"
 #include "base/ui/PointerGuard.h"
+#include "base/ui/WindowFit.h"
 #include "browse/ui/BrowseWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "store/ReferenceFiles.h"
@@ -18,18 +19,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace pv {
 
@@ -83,6 +88,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_hooks(EntryData
 {
     InitResources();
     InstallHelpKey();
+    InstallWindowFit();
     setObjectName(QStringLiteral("princ"));
     setWindowTitle(kProgramTitle);
     HandScreenWindows(m_ctx);
@@ -302,10 +308,46 @@ void MainWindow::ShutDown()
                       QString::fromUtf8("\r\n\r\nPV.INI garde ses valeurs précédentes : vérifiez "
                                         "que le fichier n'est pas en lecture seule et qu'il reste "
                                         "de la place sur le disque."));
+    if (m_terminating)
+        return; // no one to answer the backup window nor to see the farewell
     if (m_ctx.settings.sauvAuto)
         if (const BackupOpener backup = BackupWindow())
             backup(this, m_ctx);
     ShowWelcome(WelcomeWindow::Mode::Closing, m_hooks, PageCheck::Daily, nullptr);
+}
+
+void MainWindow::terminateBySignal()
+{
+    if (m_terminating)
+        return; // a second signal while the first is handled
+    m_terminating = true;
+    MessageService::setUnattended(true);
+    // One open window a turn, the topmost first: each closes as by its close
+    // box, its code then goes on (a grid reloads...) until no window is left.
+    // A window that will not close (a save refused) is hidden after a while.
+    auto* closing = new QTimer(this);
+    closing->setInterval(0);
+    auto tries = std::make_shared<int>(0);
+    auto last = std::make_shared<QPointer<QWidget>>();
+    connect(closing, &QTimer::timeout, this, [this, closing, tries, last] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            *tries = *last == modal ? *tries + 1 : 0;
+            *last = modal;
+            if (*tries > 100)
+                modal->hide();
+            else if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            return;
+        }
+        if (m_shutDownDone)
+            return; // keeps closing what the start-up may still open
+        closing->setInterval(50);
+        ShutDown();
+        emit exitRequested();
+    });
+    closing->start();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -30,6 +30,14 @@ public:
     void StartUp(bool lastRunUnclosed = false);
     // The exit sequence (settings written, backup window, farewell). Runs once.
     void ShutDown();
+    // SIGTERM or SIGHUP: the exit sequence of "Quitter" with no one at the
+    // screen (a logout, a shutdown). The open windows are closed as by their
+    // close box, so that they write what they write on closing; no box waits
+    // for an answer; PV.INI is written; the backup window and the farewell,
+    // which wait for the user or take seconds a logout does not give, are
+    // left out. Then exitRequested.
+    void terminateBySignal();
+    bool terminating() const { return m_terminating; }
 
     // The residence and tenant warnings and the selection command's availability.
     void RunDataChecks();
@@ -79,6 +87,7 @@ private:
     DatabaseHooks m_hooks;
     IntegrityReport m_report;
     bool m_shutDownDone = false;
+    bool m_terminating = false;
     QWidget* m_panel = nullptr;
     QWidget* m_client = nullptr;
     QHash<QToolButton*, QLabel*> m_captions;

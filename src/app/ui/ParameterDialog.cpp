@@ -185,7 +185,7 @@ private:
 ParameterDialog::ParameterDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Param"));
-    setWindowTitle(QString::fromUtf8("Paramètrage de la Pravelle"));
+    setWindowTitle(QString::fromUtf8("Paramétrage de la Pravelle"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
 
@@ -310,7 +310,7 @@ void ParameterDialog::buildTabs()
         p.addRow(day);
         p.add(keep(p.check(p.widget(), "SSCheck16",
                            "Annu&lations d'écritures en négatif  (si non coché, les annulations "
-                           "apparaissent dans la colonne")));
+                           "apparaissent")));
         QLabel* more = p.label(p.widget(), "Label8", "dans la colonne MTS PREVISIONNELS)");
         more->setIndent(24);
         p.add(more);
@@ -325,7 +325,7 @@ void ParameterDialog::buildTabs()
         day->addStretch(1);
         p.addRow(day);
         p.add(p.label(p.widget(), "Label9",
-                      "Le paramètrage de l'impression automatique des quittances se trouve sur "
+                      "Le paramétrage de l'impression automatique des quittances se trouve sur "
                       "l'onglet \"divers\"."));
         p.add(p.label(p.widget(), "Label12",
                       "La saisie des montants s'effectue dans l'historique des recettes "
@@ -440,7 +440,7 @@ void ParameterDialog::validate()
 void ParameterDialog::cancel()
 {
     if (MessageService::show(this,
-                             QString::fromUtf8("Veuillez confirmer l'annulation du paramètrage"),
+                             QString::fromUtf8("Veuillez confirmer l'annulation du paramétrage"),
                              MessageService::Icon::Critical, QMessageBox::Ok | QMessageBox::Cancel,
                              QMessageBox::Cancel) == QMessageBox::Ok)
         reject();

@@ -15,7 +15,7 @@ namespace pv {
 
 struct AppContext;
 
-// "Paramètrage de la Pravelle": every setting of PV.INI on eight tabs.
+// "Paramétrage de la Pravelle": every setting of PV.INI on eight tabs.
 // "Valider" stores them in the context and rewrites PV.INI at once.
 class ParameterDialog : public QDialog
 {

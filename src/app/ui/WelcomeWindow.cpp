@@ -28,7 +28,7 @@ WelcomeWindow::WelcomeWindow(Mode mode, const DatabaseHooks& hooks, PageCheck pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 22, 22, 22);
 
-    auto* panel = new QLabel(QStringLiteral("   Pravelle     (32 bits)"), this);
+    auto* panel = new QLabel(QStringLiteral("   Pravelle     (%1 bits)").arg(kBuildBits), this);
     panel->setObjectName(QStringLiteral("Panel3D1"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(2);

@@ -255,8 +255,18 @@ void EditableGridView::deleteChosenRow()
                                     "sélecteur, à gauche de la grille (une ligne à la fois)."));
         return;
     }
-    if (!MessageService::confirm(this, QStringLiteral("Confirmez-vous la suppression ?"),
-                                 QMessageBox::No))
+    // The line named by what the grid shows of it: the user sees which goes.
+    QStringList shown;
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        const QString text = model()->index(rows.first(), c).data().toString().trimmed();
+        if (!isColumnHidden(c) && !text.isEmpty())
+            shown << text;
+    }
+    if (!MessageService::confirm(
+            this,
+            QString::fromUtf8("Confirmez-vous la suppression de la ligne « %1 » ?")
+                .arg(shown.join(QStringLiteral(", "))),
+            QMessageBox::No))
         return;
     const GridWrite removed = m_model->remove(rows.first());
     if (!removed.saved()) {

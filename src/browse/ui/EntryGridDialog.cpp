@@ -6,8 +6,10 @@
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "base/ui/SaveOutcomeMessage.h"
+#include "base/ui/WindowFit.h"
 #include "browse/GridModel.h"
 #include "browse/ui/ExportButton.h"
+#include "browse/ui/GridColumnFit.h"
 #include "store/EntryDatabases.h"
 
 #include <QEvent>
@@ -20,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -60,21 +61,26 @@ EntryGridDialog::EntryGridDialog(AppContext& ctx, EntryKind kind, EntryGridWindo
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     m_view->setWordWrap(false);
     m_view->installEventFilter(this);
-    // The widths of the columns, never narrower than their heading; the
-    // columns of no width hold row numbers and lot codes.
+    // The columns share the grid's width, never narrower than their heading;
+    // the columns of no width hold row numbers and lot codes, and those of
+    // numbers keep theirs. When not all fit, the amounts come into view first.
     const qreal dpi = logicalDpiX();
-    const QFontMetrics header = m_view->horizontalHeader()->fontMetrics();
+    m_fit = new GridColumnFit(m_view);
+    for (int c : m_layout.hiddenColumns)
+        m_view->setColumnHidden(c, true);
     for (int c = 0; c < m_layout.columns.size(); ++c) {
         const GridColumn& column = m_layout.columns[c];
         if (column.widthTwips == 1)
             continue; // hidden
-        const int twips = column.widthTwips > 0
-                              ? TwipsToPixels(column.widthTwips, dpi)
-                              : m_view->fontMetrics().horizontalAdvance(QStringLiteral("000000"));
-        m_view->setColumnWidth(c, std::max(twips, header.horizontalAdvance(column.heading) + 16));
+        const bool number = bool(column.alignment & Qt::AlignRight);
+        const int heading = m_fit->headingWidth(c);
+        const int wish = column.widthTwips > 0
+                             ? TwipsToPixels(column.widthTwips, dpi)
+                             : m_view->fontMetrics().horizontalAdvance(QStringLiteral("000000"));
+        m_fit->setColumn(c, {std::max(wish, heading), heading, column.widthTwips > 0 && !number});
+        if (number)
+            m_fit->setKeepInView(c);
     }
-    for (int c : m_layout.hiddenColumns)
-        m_view->setColumnHidden(c, true);
     auto* detailLayout = new QVBoxLayout(detail);
     detailLayout->addWidget(m_view);
 
@@ -129,10 +135,13 @@ EntryGridDialog::EntryGridDialog(AppContext& ctx, EntryKind kind, EntryGridWindo
     connect(m_exit, &QPushButton::clicked, this, &EntryGridDialog::accept);
     connect(m_view, &QTableView::doubleClicked, this, &EntryGridDialog::pick);
 
-    // Wide enough for the totals and a good part of the columns, within the screen.
-    const QRect screen =
-        this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    resize(std::min(1000, screen.width() - 24), std::min(640, screen.height() - 48));
+    // As wide as the columns ask, as high as a good page of rows; the screen
+    // may allow less (see WindowFit), and the user's last size comes first.
+    layout->activate();
+    const int chrome = width() - m_view->viewport()->width();
+    resize(std::max(width(), chrome + m_fit->preferredViewWidth()), std::max(height(), 640));
+    m_view->setMinimumWidth(m_fit->leastViewWidth());
+    RememberSize(this);
     reload();
 }
 
@@ -164,11 +173,13 @@ void EntryGridDialog::buildTotals(QWidget* panel)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString(13, u'0')));
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString(12, u'0')));
         grid->addWidget(label, 1 + t.row, firstColumn + t.column);
         m_totals << label;
     }
-    grid->setColumnStretch(grid->columnCount(), 1);
+    // The totals share the panel's width, under the grid they add up.
+    for (int c = firstColumn; c < grid->columnCount(); ++c)
+        grid->setColumnStretch(c, 1);
 }
 
 void EntryGridDialog::reload()
@@ -219,10 +230,9 @@ void EntryGridDialog::fitNumberColumns()
             continue;
         const qreal widest = std::max(metrics.horizontalAdvance(m_model->cellText(lowest, c)),
                                       metrics.horizontalAdvance(m_model->cellText(highest, c)));
-        const int needed = margins + int(std::ceil(widest));
-        if (m_view->columnWidth(c) < needed)
-            m_view->setColumnWidth(c, needed);
+        m_fit->setPreferred(c, margins + int(std::ceil(widest)));
     }
+    m_fit->refit();
 }
 
 void EntryGridDialog::showTotals(bool loaded)
@@ -275,7 +285,7 @@ void EntryGridDialog::pick(const QModelIndex& index)
     if (m_mode == Mode::Edit)
         changeEntry(key);
     else if (m_mode == Mode::Delete)
-        deleteEntry(key);
+        deleteEntry(index.row(), key);
 }
 
 void EntryGridDialog::openEntryForm()
@@ -297,10 +307,14 @@ void EntryGridDialog::changeEntry(qint64 key)
     openEntryForm();
 }
 
-void EntryGridDialog::deleteEntry(qint64 key)
+void EntryGridDialog::deleteEntry(int row, qint64 key)
 {
-    if (MessageService::show(this, QStringLiteral("Confirmez-vous la suppression de l'écriture ?"),
-                             MessageService::Icon::Critical, QMessageBox::Ok | QMessageBox::Cancel,
+    // Named, so that the user sees which entry goes before it has gone.
+    const QString question =
+        QString::fromUtf8("Confirmez-vous la suppression de l'écriture « %1 » ?")
+            .arg(EntryDescription(m_layout, *m_model, row));
+    if (MessageService::show(this, question, MessageService::Icon::Critical,
+                             QMessageBox::Ok | QMessageBox::Cancel,
                              QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     SaveOutcome outcome;

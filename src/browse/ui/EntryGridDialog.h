@@ -17,6 +17,7 @@ namespace pv {
 
 struct AppContext;
 class Database;
+class GridColumnFit;
 class GridModel;
 
 // What a grid opens and how it deletes an entry, handed by the command table
@@ -64,7 +65,7 @@ private:
     void pick(const QModelIndex& index);
     void addEntry();
     void changeEntry(qint64 key);
-    void deleteEntry(qint64 key);
+    void deleteEntry(int row, qint64 key);
     void openEntryForm();
     void showTotals(bool loaded);
     void fitNumberColumns();
@@ -75,6 +76,7 @@ private:
     Mode m_mode = Mode::None;
     GridModel* m_model = nullptr;
     QTableView* m_view = nullptr;
+    GridColumnFit* m_fit = nullptr;
     QLabel* m_status = nullptr;
     QList<QLabel*> m_totals; // in the order of the layout's labels
     QPushButton* m_add = nullptr;

@@ -37,7 +37,7 @@ OperationSelectionDialog::OperationSelectionDialog(AppContext& ctx, QWidget* par
     const Option options[] = {
         {&m_receipts, "Recette", "&Recettes", "entry"},
         {&m_expenses, "Depense", "&Dépenses", "residences"},
-        {&m_misc, "Elem", "&Elèments divers", "fiscal"},
+        {&m_misc, "Elem", "&Eléments divers", "fiscal"},
         {&m_charges, "Charge", "&Charges locatives", "accounts"},
     };
     int row = 0;
@@ -62,7 +62,7 @@ OperationSelectionDialog::OperationSelectionDialog(AppContext& ctx, QWidget* par
     auto* cancel = new QPushButton(QStringLiteral("A&nnuler"), this);
     cancel->setObjectName(QStringLiteral("s2"));
     connect(select, &QPushButton::clicked, this, &OperationSelectionDialog::choose);
-    connect(cancel, &QPushButton::clicked, this, &OperationSelectionDialog::cancel);
+    connect(cancel, &QPushButton::clicked, this, &OperationSelectionDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -74,7 +74,7 @@ OperationSelectionDialog::OperationSelectionDialog(AppContext& ctx, QWidget* par
     layout->setSizeConstraint(QLayout::SetFixedSize);
     KeepTitleWhole(this);
 
-    // Preset: live receipts; closing by the close box keeps it.
+    // Preset: live receipts, until the form is answered.
     m_receipts->setChecked(true);
     m_archive->setChecked(false);
     m_ctx.selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
@@ -94,11 +94,12 @@ void OperationSelectionDialog::choose()
     accept();
 }
 
-void OperationSelectionDialog::cancel()
+void OperationSelectionDialog::reject()
 {
+    // A form dismissed selects nothing, however it was dismissed.
     m_ctx.selection.selectedDatabase.clear();
     m_ctx.selection.selectionTitle.clear();
-    reject();
+    QDialog::reject();
 }
 
 } // namespace pv

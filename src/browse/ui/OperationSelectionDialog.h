@@ -18,9 +18,12 @@ class OperationSelectionDialog : public QDialog
 public:
     explicit OperationSelectionDialog(AppContext& ctx, QWidget* parent = nullptr);
 
+public slots:
+    // "Annuler", Escape and the close box alike: no selection.
+    void reject() override;
+
 private:
     void choose();
-    void cancel();
 
     AppContext& m_ctx;
     QRadioButton* m_receipts = nullptr;

@@ -1,6 +1,7 @@
 #include "browse/ui/PrintFormDialog.h"
 
 #include "base/AppContext.h"
+#include "base/WorkYear.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/PrintForms.h"
@@ -37,7 +38,7 @@ QLineEdit* PrintFormDialog::addYearBox()
     m_year->setObjectName(QStringLiteral("Text1"));
     m_year->setMaxLength(4);
     m_year->setFixedWidth(60);
-    m_year->setText(QString::number(m_ctx.clock.today().year()));
+    m_year->setText(QString::number(WorkYear(m_ctx.clock.today())));
     auto* label = new QLabel(QString::fromUtf8("&Année :"), this);
     label->setBuddy(m_year);
     auto* row = new QHBoxLayout;

@@ -40,6 +40,7 @@ ChargeEntryDialog::ChargeEntryDialog(AppContext& ctx, QWidget* parent)
     grid->addWidget(m_amount, 1, 1, Qt::AlignLeft);
     grid->addWidget(label(frame, QStringLiteral("&Commentaires :"), m_comment), 2, 0);
     grid->addWidget(m_comment, 2, 1, Qt::AlignLeft);
+    grid->addWidget(longLabelNote(frame, m_label, 30), 3, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 
     auto* body = new QHBoxLayout;
@@ -105,6 +106,8 @@ QWidget* ChargeEntryDialog::fieldOfColumn(const QString& column) const
 {
     if (column == QLatin1String("libelle"))
         return m_label;
+    if (column == QLatin1String("montant"))
+        return m_amount;
     return column == QLatin1String("comment") ? m_comment : nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "entries/ui/EntryDialog.h"
 
 #include "base/AppContext.h"
+#include "base/ui/MonthBox.h"
 #include "base/ui/PointerGuard.h"
 #include "base/ui/SaveOutcomeMessage.h"
 #include "browse/ui/LotList.h"
@@ -11,7 +12,6 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,21 +43,9 @@ EntryDialog::EntryDialog(AppContext& ctx, const Form& form, QWidget* parent)
     m_year->setObjectName(QStringLiteral("Text2"));
     m_year->setMaxLength(4);
     m_year->setFixedWidth(m_year->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
-    // Read-only, but in the Tab chain: the arrow keys change the month.
-    m_month = new QLineEdit(this);
-    m_month->setObjectName(QStringLiteral("mois"));
-    m_month->setReadOnly(true);
-    m_month->setFixedWidth(m_month->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 16);
-    m_month->setAlignment(Qt::AlignRight);
-    m_month->installEventFilter(this);
-    m_monthScroll = new QScrollBar(Qt::Horizontal, this);
-    m_monthScroll->setObjectName(QStringLiteral("moisscroll"));
-    m_monthScroll->setRange(1, 12);
-    m_monthScroll->setPageStep(1);
-    m_monthScroll->setFocusPolicy(Qt::StrongFocus);
-    // A scroll bar's keys run backwards by default: Right and Up go to the next month.
-    m_monthScroll->setInvertedControls(false);
-    m_monthScroll->setFixedWidth(96);
+    const MonthBox month = MakeMonthBox(this, "mois", "moisscroll");
+    m_month = month.box;
+    m_monthScroll = month.scroll;
 
     m_periodRow = new QHBoxLayout;
     m_periodRow->addWidget(label(this, QStringLiteral("&Année :"), m_year));
@@ -114,6 +102,34 @@ QComboBox* EntryDialog::typedList(QWidget* parent, const char* name, int maxLeng
     list->setMinimumContentsLength(std::min(maxLength, 40));
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return list;
+}
+
+QLabel* EntryDialog::longLabelNote(QWidget* parent, QComboBox* list, int maxLength)
+{
+    auto* note = new QLabel(parent);
+    note->setObjectName(list->objectName() + QStringLiteral("Long"));
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #a00000;"));
+    note->hide();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemText(i).size() > maxLength)
+            list->setItemData(i, list->itemText(i), Qt::ToolTipRole);
+    const auto update = [note, list, maxLength] {
+        const QString item =
+            list->currentIndex() >= 0 ? list->itemText(list->currentIndex()) : QString();
+        const bool cut = item.size() > maxLength && list->currentText() == item.left(maxLength);
+        if (cut)
+            note->setText(QString::fromUtf8("Ce libellé de la liste a %1 caractères : seuls les "
+                                            "%2 premiers sont enregistrés. Raccourcissez-le par "
+                                            "Divers / Mise à jour éléments divers.")
+                              .arg(item.size())
+                              .arg(maxLength));
+        note->setVisible(cut);
+    };
+    QObject::connect(list, &QComboBox::currentIndexChanged, note, update);
+    QObject::connect(list, &QComboBox::editTextChanged, note, update);
+    update();
+    return note;
 }
 
 QLabel* EntryDialog::label(QWidget* parent, const QString& text, QWidget* buddy)
@@ -223,21 +239,6 @@ bool EntryDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_code && event->type() == QEvent::FocusOut)
         lotListLeft();
-    if (watched == m_month && event->type() == QEvent::KeyPress) {
-        // The month box moves with the arrows as its scroll bar does.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const int step = (key == Qt::Key_Up || key == Qt::Key_Right)    ? 1
-                         : (key == Qt::Key_Down || key == Qt::Key_Left) ? -1
-                                                                        : 0;
-        if (step != 0) {
-            m_monthScroll->setValue(m_monthScroll->value() + step);
-            return true;
-        }
-        if (key == Qt::Key_Home || key == Qt::Key_End) {
-            m_monthScroll->setValue(key == Qt::Key_Home ? 1 : 12);
-            return true;
-        }
-    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -248,10 +249,9 @@ Database* EntryDialog::database(DbError* error)
     return m_db.get();
 }
 
-void EntryDialog::monthScrolled(int value)
+void EntryDialog::monthScrolled(int)
 {
-    m_month->setText(QString::number(value));
-    periodChanged();
+    periodChanged(); // the box shows the month already
 }
 
 void EntryDialog::save()
@@ -266,7 +266,9 @@ void EntryDialog::save()
             result.outcome = SaveOutcome::fromEngineError(error);
     }
     ShowSaveOutcome(this, result.outcome);
-    if (QWidget* field = fieldOfColumn(result.refusedField)) {
+    QWidget* field =
+        result.refusedField == QLatin1String("annee") ? m_year : fieldOfColumn(result.refusedField);
+    if (field) {
         field->setFocus();
         if (auto* box = qobject_cast<QLineEdit*>(field))
             box->selectAll();

@@ -108,6 +108,10 @@ protected:
     static QLineEdit* textBox(QWidget* parent, const char* name, int maxLength);
     static QLineEdit* amountBox(QWidget* parent, const char* name);
     static QComboBox* typedList(QWidget* parent, const char* name, int maxLength);
+    // A note, hidden, shown while the label chosen in `list` is longer than
+    // the column stores (a label file written before the limit): only its
+    // first `maxLength` characters would be stored. Call it once the list is filled.
+    static QLabel* longLabelNote(QWidget* parent, QComboBox* list, int maxLength);
     static QLabel* label(QWidget* parent, const QString& text, QWidget* buddy);
 
 private:

@@ -236,6 +236,7 @@ QWidget* ExpenseEntryDialog::fieldOfColumn(const QString& column) const
         {"pnom", m_providerName},     {"padr1", m_providerAddress}, {"padr2", m_providerComplement},
         {"pville", m_providerTown},   {"paiement", m_payment},      {"reference", m_reference},
         {"factnum", m_invoiceNumber}, {"datefact", m_invoiceDate},  {"comment", m_comment},
+        {"montant", m_amount},
     };
     for (const auto& [name, field] : fields)
         if (column == QLatin1String(name))

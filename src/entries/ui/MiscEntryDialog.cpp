@@ -18,13 +18,13 @@ namespace pv {
 MiscEntryDialog::MiscEntryDialog(AppContext& ctx, QWidget* parent)
     : EntryDialog(ctx,
                   {QStringLiteral("nouvdivers"),
-                   QStringLiteral("Saisie des élèments divers pour la déclaration foncière"),
-                   QStringLiteral("Modification d'un élèment divers pour la déclaration foncière"),
+                   QStringLiteral("Saisie des éléments divers pour la déclaration foncière"),
+                   QStringLiteral("Modification d'un élément divers pour la déclaration foncière"),
                    EntryKind::Miscellaneous},
                   parent)
 {
-    auto* items = new QGroupBox(QStringLiteral("Elèments divers"), this);
-    auto* nature = new QGroupBox(QStringLiteral("Nature des élèments divers"), items);
+    auto* items = new QGroupBox(QStringLiteral("Eléments divers"), this);
+    auto* nature = new QGroupBox(QStringLiteral("Nature des éléments divers"), items);
     m_receipt = new QRadioButton(QStringLiteral("&Recettes"), nature);
     m_receipt->setObjectName(QStringLiteral("recette"));
     m_deduction = new QRadioButton(QStringLiteral("&Déductions, frais et charges"), nature);
@@ -37,8 +37,10 @@ MiscEntryDialog::MiscEntryDialog(AppContext& ctx, QWidget* parent)
     auto* natureLayout = new QVBoxLayout(nature);
     natureLayout->addWidget(m_receipt, 0, Qt::AlignLeft);
     natureLayout->addWidget(m_receiptLabel);
+    natureLayout->addWidget(longLabelNote(nature, m_receiptLabel, 60));
     natureLayout->addWidget(m_deduction, 0, Qt::AlignLeft);
     natureLayout->addWidget(m_deductionLabel);
+    natureLayout->addWidget(longLabelNote(nature, m_deductionLabel, 60));
 
     m_amount = amountBox(items, "montant");
     m_comment = textBox(items, "comment", 30);
@@ -78,12 +80,17 @@ void MiscEntryDialog::chooseKind(bool receipt)
 void MiscEntryDialog::resetFields()
 {
     m_amount->setText(QStringLiteral("0"));
+    m_comment->clear();
+    // After a save the kind and label stay: the next item is often of the
+    // same kind, and a deduction must not land on the receipts' side.
+    if (m_started)
+        return;
+    m_started = true;
     chooseKind(true);
     if (m_receiptLabel->count() > 0)
         m_receiptLabel->setCurrentIndex(0);
     else
         m_receiptLabel->setEditText(QString());
-    m_comment->clear();
 }
 
 bool MiscEntryDialog::loadStored(Database& db, qint64 key)
@@ -122,6 +129,8 @@ QWidget* MiscEntryDialog::fieldOfColumn(const QString& column) const
 {
     if (column == QLatin1String("libelle"))
         return m_receipt->isChecked() ? m_receiptLabel : m_deductionLabel;
+    if (column == QLatin1String("montant"))
+        return m_amount;
     return column == QLatin1String("comment") ? m_comment : nullptr;
 }
 

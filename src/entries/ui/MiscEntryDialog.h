@@ -11,7 +11,7 @@ class QRadioButton;
 
 namespace pv {
 
-// "Saisie des élèments divers pour la déclaration foncière": the receipts and
+// "Saisie des éléments divers pour la déclaration foncière": the receipts and
 // deductions of a lot that the declaration counts besides rents and expenses.
 class MiscEntryDialog : public EntryDialog
 {
@@ -30,6 +30,7 @@ private:
     void chooseKind(bool receipt);
 
     std::optional<QString> m_loadedAmount;
+    bool m_started = false; // the first reset done: later ones keep the kind and label
 
     QRadioButton* m_receipt = nullptr;
     QRadioButton* m_deduction = nullptr;

@@ -22,8 +22,8 @@ QComboBox* NewLotList(QWidget* parent, const QStringList& lotLines)
     list->setMaxVisibleItems(20);
     list->addItems(lotLines);
     list->setCurrentIndex(-1);
-    // The code, the address and the town show; the list opens to the full line.
-    list->setMinimumContentsLength(70);
+    // The code and the address show; the list opens to the full line.
+    list->setMinimumContentsLength(50);
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     list->view()->setMinimumWidth(list->fontMetrics().horizontalAdvance(QString(102, u'M')));
     return list;

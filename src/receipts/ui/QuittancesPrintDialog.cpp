@@ -2,6 +2,7 @@
 
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
+#include "base/ui/MonthBox.h"
 #include "browse/PrintForms.h"
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptEntry.h"
@@ -20,21 +21,13 @@ namespace pv {
 QuittancesPrintDialog::QuittancesPrintDialog(AppContext& ctx, QWidget* parent)
     : PrintFormDialog(ctx, "editquit", QStringLiteral("Impression des quittances de loyer"), parent)
 {
-    addYearBox();
-    m_month = new QLineEdit(this);
-    m_month->setObjectName(QStringLiteral("mois"));
-    m_month->setReadOnly(true);
-    m_month->setFocusPolicy(Qt::NoFocus);
-    m_month->setFixedWidth(36);
-    m_month->setAlignment(Qt::AlignRight);
-    m_monthScroll = new QScrollBar(Qt::Horizontal, this);
-    m_monthScroll->setObjectName(QStringLiteral("Moisscroll"));
-    m_monthScroll->setRange(1, 12);
-    m_monthScroll->setPageStep(1);
-    m_monthScroll->setFixedWidth(100);
-    m_monthScroll->setFocusPolicy(Qt::StrongFocus);
+    QLineEdit* year = addYearBox();
+    // The month box of every form: the box and its bar take the same keys.
+    const MonthBox monthBox = MakeMonthBox(this, "mois", "Moisscroll");
+    m_month = monthBox.box;
+    m_monthScroll = monthBox.scroll;
     auto* monthLabel = new QLabel(QStringLiteral("&Mois :"), this);
-    monthLabel->setBuddy(m_monthScroll);
+    monthLabel->setBuddy(m_month);
     auto* monthRow = new QHBoxLayout;
     monthRow->addWidget(monthLabel);
     monthRow->addWidget(m_month);
@@ -63,8 +56,8 @@ QuittancesPrintDialog::QuittancesPrintDialog(AppContext& ctx, QWidget* parent)
 
     showLotWith(m_oneLot);
 
-    connect(m_monthScroll, &QScrollBar::valueChanged, this,
-            [this](int value) { m_month->setText(QString::number(value)); });
+    // Quittances go by the month: the month's own year, not the declared one.
+    year->setText(QString::number(ctx.clock.today().year()));
     const int month = ctx.clock.today().month();
     m_monthScroll->setValue(month);
     m_month->setText(QString::number(month));

@@ -130,7 +130,8 @@ void ReceiptEntryDialog::resetFields()
     for (QLineEdit* e : {m_rent, m_leaseDuty, m_provisions, m_misc, m_fees, m_tva})
         e->setText(QStringLiteral("0"));
     m_comment->clear();
-    m_tenant->clear();
+    // The lot, year and month stay: so does the tenant they give.
+    periodChanged();
 }
 
 EntrySaveResult ReceiptEntryDialog::saveEntry(Database& db)

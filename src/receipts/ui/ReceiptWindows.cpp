@@ -2,11 +2,13 @@
 
 #include "base/AppContext.h"
 #include "base/ui/OpenForm.h"
+#include "receipts/ui/ArrearsDialog.h"
 #include "receipts/ui/CalendarDialog.h"
 #include "receipts/ui/MonthlyGenerationDialog.h"
 #include "receipts/ui/QuittancesPrintDialog.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
 #include "receipts/ui/ReceiptsPrintDialog.h"
+#include "receipts/ui/ReminderDialog.h"
 #include "receipts/ui/RentHistoryDialog.h"
 #include "receipts/ui/TenantAccountDialog.h"
 #include "receipts/ui/TenantAccountsPrintDialog.h"
@@ -49,6 +51,16 @@ void RemindPendingTasks(QWidget* parent, AppContext& ctx)
 void OpenTenantAccounts(QWidget* parent, AppContext& ctx)
 {
     OpenForm<TenantAccountDialog>(parent, ctx);
+}
+
+void OpenArrears(QWidget* parent, AppContext& ctx)
+{
+    OpenForm<ArrearsDialog>(parent, ctx);
+}
+
+bool OpenReminderLetters(QWidget* parent, AppContext& ctx, const QList<ArrearsLine>& lines)
+{
+    return OpenFormFor<ReminderDialog>(&ReminderDialog::recorded, parent, ctx, lines);
 }
 
 void OpenReceiptsPrinting(QWidget* parent, AppContext& ctx)

@@ -3,11 +3,14 @@
 // The windows of the receipts and tenant accounts, one entry function each:
 // the window opens modally for `parent` on the context and returns when it closed.
 
+#include <QList>
+
 class QWidget;
 
 namespace pv {
 
 struct AppContext;
+struct ArrearsLine;
 
 // `nouvrecette`: a new receipt, or the change of the one whose key the
 // context's edited entry key holds.
@@ -33,6 +36,11 @@ void OpenTenantAccounts(QWidget* parent, AppContext& ctx);
 // `fichelocataire`: the tenant's file of the context's explorer tenant (lot
 // code, blank, 30-character name): contacts, lease, guarantor, deposit.
 void OpenTenantFile(QWidget* parent, AppContext& ctx);
+// `impayes`: the tenancies in arrears today and their reminders.
+void OpenArrears(QWidget* parent, AppContext& ctx);
+// `relance`: the reminder letters to the tenancies of `lines`; true when
+// reminders were recorded.
+bool OpenReminderLetters(QWidget* parent, AppContext& ctx, const QList<ArrearsLine>& lines);
 
 // The printing forms:
 // `crxrecette`, the receipts of a year by month or by lot;

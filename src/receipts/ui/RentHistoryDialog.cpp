@@ -73,7 +73,7 @@ RentHistoryDialog::RentHistoryDialog(AppContext& ctx, QWidget* parent)
     m_detail->hide();
 
     auto* note = new QLabel(QString::fromUtf8("Le montant du droit de bail pourra être calculé "
-                                              "automatiquement en fonction du paramètrage."));
+                                              "automatiquement en fonction du paramétrage."));
     note->setObjectName(QStringLiteral("Label6"));
     m_export = new ExportButton(
         QStringLiteral("E&xporter..."), QStringLiteral("Historique des loyers"),

@@ -3,8 +3,10 @@
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
+#include "base/ui/WindowFit.h"
 #include "browse/ui/EditableGridView.h"
 #include "browse/ui/ExportButton.h"
+#include "browse/ui/GridColumnFit.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/RentCycleReports.h"
 #include "receipts/RentHistory.h"
@@ -19,6 +21,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +51,7 @@ QGroupBox* totalFrame(QWidget* parent, const QString& title, QLineEdit* box)
 {
     auto* frame = new QGroupBox(title, parent);
     auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(6, 2, 6, 4); // the rows of the grid need the height more
     box->setParent(frame);
     layout->addWidget(box);
     return frame;
@@ -94,16 +98,27 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
     m_grid = new EditableGridView(m_detail);
     m_grid->setObjectName(QStringLiteral("dbgrid1"));
     m_grid->setGridModel(m_model);
+    // The columns share the grid's width; the label and the tenant's name
+    // give up theirs first, never below their heading.
     const int widths[] = {600, 700, 500, 4600, 1500, 1600, 800, 0, 0, 3000};
+    auto* fit = new GridColumnFit(m_grid);
     for (int column = 0; column < kAccountColumnCount; ++column) {
-        if (column < int(std::size(widths)) && widths[column] > 0)
-            SetColumnTwips(m_grid, column, widths[column]);
         // The kinds, the date written and the copied address and owner stay hidden.
         m_grid->setColumnHidden(column, column == kAccountType1Column ||
                                             column == kAccountType2Column ||
                                             column >= kAccountDateColumn);
+        if (column >= int(std::size(widths)) || widths[column] == 0)
+            continue;
+        const int heading = fit->headingWidth(column);
+        const int wish = std::max(heading, TwipsToPixels(widths[column], m_grid->logicalDpiX()));
+        const bool text = column == kAccountLabelColumn || column == kAccountTenantColumn;
+        fit->setColumn(column, {wish, heading, text});
     }
-    m_grid->setMinimumSize(TwipsToPixels(11000, m_grid->logicalDpiX()), 260);
+    m_fit = fit;
+    // A few rows at least; the window gives the grid what it can.
+    m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height() +
+                             4 * m_grid->verticalHeader()->defaultSectionSize() +
+                             2 * m_grid->frameWidth());
     auto* detail = new QVBoxLayout(m_detail);
     detail->addWidget(m_grid);
 
@@ -122,7 +137,7 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
     auto* matching = new QGridLayout(m_matching);
     matching->addWidget(new QLabel(QString::fromUtf8("Prévisionnel"), m_matching), 0, 0);
     matching->addWidget(m_selectedDue, 0, 1);
-    matching->addWidget(new QLabel(QString::fromUtf8("Réél"), m_matching), 1, 0);
+    matching->addWidget(new QLabel(QString::fromUtf8("Réel"), m_matching), 1, 0);
     matching->addWidget(m_selectedReceived, 1, 1);
 
     m_print = new QPushButton(QStringLiteral("&Impression"), this);
@@ -200,6 +215,11 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
     if (openDatabase())
         readHighestMatch();
     applyExplorerTenant();
+    // A page of rows when the screen has room for it (WindowFit keeps it inside).
+    layout->activate();
+    resize(sizeHint().width(),
+           sizeHint().height() + 10 * m_grid->verticalHeader()->defaultSectionSize());
+    RememberSize(this);
 }
 
 TenantAccountDialog::~TenantAccountDialog() = default;
@@ -242,6 +262,8 @@ void TenantAccountDialog::showColumns()
     m_grid->setColumnHidden(kAccountCodeColumn, !residence);
     m_grid->setColumnHidden(kAccountTenantColumn, !residence);
     m_grid->setColumnHidden(kAccountMatchColumn, !m_allLines->isChecked());
+    m_grid->setMinimumWidth(m_fit->leastViewWidth());
+    m_fit->refit();
 }
 
 void TenantAccountDialog::chooseLot()

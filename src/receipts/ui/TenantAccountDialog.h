@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace pv {
 
+class GridColumnFit;
+
 class EditableGridModel;
 
 // "Visualisation des comptes locataires": the journal lines of a tenant, of
@@ -66,6 +68,7 @@ private:
     QPushButton* m_print = nullptr;
     QPushButton* m_export = nullptr;
     QPushButton* m_close = nullptr;
+    GridColumnFit* m_fit = nullptr;
 };
 
 } // namespace pv

@@ -1,9 +1,13 @@
 #include "referential/ui/ExplorerDialog.h"
 
+#include "base/ui/WindowFit.h"
+
 #include "base/AppContext.h"
+#include "base/WorkYear.h"
 #include "base/ui/BarKeys.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
+#include "base/ui/WindowFit.h"
 #include "referential/ui/ExplorerTreeModel.h"
 
 #include <QAction>
@@ -83,7 +87,7 @@ ExplorerDialog::ExplorerDialog(AppContext& ctx, ExplorerWindows windows, QWidget
             &QAction::triggered, this, &QDialog::accept);
     m_toolbar->addSeparator();
     const char* const gridPictures[] = {"entry", "residences", "fiscal", "accounts"};
-    const char* const gridTips[] = {"Recettes", "Dépenses", "Elèments divers", "Charges locatives"};
+    const char* const gridTips[] = {"Recettes", "Dépenses", "Eléments divers", "Charges locatives"};
     for (int i = 0; i < 4; ++i) {
         const EntryKind kind = kGridButtons[i].kind;
         connect(
@@ -134,7 +138,7 @@ ExplorerDialog::ExplorerDialog(AppContext& ctx, ExplorerWindows windows, QWidget
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The texts are fixed-width fields: they line up in columns.
     m_tree->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_tree->setMinimumSize(560, 420);
+    m_tree->setMinimumSize(320, 240); // the window gives it what the screen allows
     m_tree->setTextElideMode(Qt::ElideNone);
     m_tree->header()->setStretchLastSection(false);
     connect(m_tree, &QTreeView::clicked, this, &ExplorerDialog::nodeChosen);
@@ -208,6 +212,7 @@ ExplorerDialog::ExplorerDialog(AppContext& ctx, ExplorerWindows windows, QWidget
     layout->setMenuBar(m_toolbar);
     layout->addLayout(body, 1);
     resize(980, 640);
+    RememberSize(this);
 
     rebuild();
 }
@@ -287,8 +292,9 @@ void ExplorerDialog::openGrid(EntryKind kind)
     if (m_selected < 0 || !open)
         return;
     const ExplorerNode& node = m_model->tree().nodes()[m_selected];
-    const std::optional<int> year =
-        m_currentYear->isChecked() ? std::optional<int>(m_ctx.clock.today().year()) : std::nullopt;
+    const std::optional<int> year = m_currentYear->isChecked()
+                                        ? std::optional<int>(WorkYear(m_ctx.clock.today()))
+                                        : std::nullopt;
     m_ctx.selection = OperationSelection::of(kind, ArchiveMode::Live);
     m_ctx.gridFilter = ExplorerEntryFilter(node, kind, year);
     open(this, m_ctx);

@@ -57,6 +57,7 @@ LabelListsDialog::LabelListsDialog(AppContext& /*ctx*/, QWidget* parent) : QDial
         Tab& tab = m_lists[i];
         tab.fileName = specs[i].fileName;
         tab.promptTitle = QString::fromUtf8(specs[i].promptTitle);
+        tab.limit = specs[i].limit;
         auto* page = new QWidget(m_tabs);
         auto* pageLayout = new QVBoxLayout(page);
         tab.field = new QLineEdit(page);
@@ -164,6 +165,15 @@ void LabelListsDialog::onModify()
                                                  tab.labels.at(row));
     if (answer.isEmpty() || !AcceptTypedText(this, answer))
         return;
+    // No longer than the column of the entries that store it: it would be cut.
+    if (answer.size() > tab.limit) {
+        MessageService::exclamation(
+            this, QString::fromUtf8("Le libellé est trop long : il a %1 caractères, les écritures "
+                                    "n'en enregistrent que %2. Raccourcissez-le.")
+                      .arg(answer.size())
+                      .arg(tab.limit));
+        return;
+    }
     tab.labels.replace(row, answer);
     refresh(tab);
 }

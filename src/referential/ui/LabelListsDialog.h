@@ -32,6 +32,7 @@ private:
     {
         QString fileName;
         QString promptTitle;
+        int limit = 0; // the width of the column the entries store the label in
         RecordList labels;
         QLineEdit* field = nullptr;
         QListView* list = nullptr;

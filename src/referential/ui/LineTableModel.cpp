@@ -27,7 +27,9 @@ int LineTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant LineTableModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_lines->size())
+    // The tip shows a text whole when its column is too narrow for it.
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
+        index.row() >= m_lines->size())
         return QVariant();
     return m_cell(m_lines->at(index.row()), index.column());
 }

@@ -3,6 +3,8 @@
 #include "base/AppContext.h"
 #include "base/ui/EntryChecks.h"
 #include "base/ui/MessageService.h"
+#include "base/ui/WindowFit.h"
+#include "browse/ui/GridColumnFit.h"
 #include "store/TextFile.h"
 
 #include <QFormLayout>
@@ -44,8 +46,11 @@ MaintenanceDialog::MaintenanceDialog(AppContext& ctx, QWidget* parent, const Set
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setMinimumHeight(240);
+    m_fit = new GridColumnFit(m_grid);
+    // A few rows at least; the window gives the grid what it can.
+    m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height() +
+                             5 * m_grid->verticalHeader()->defaultSectionSize() +
+                             2 * m_grid->frameWidth());
     // Tab leaves the grid instead of walking its cells.
     m_grid->setTabKeyNavigation(false);
     m_grid->installEventFilter(this);
@@ -129,12 +134,13 @@ void MaintenanceDialog::loadLines(QStringList lines)
     m_records.setLines(std::move(lines));
     m_model->refresh();
     fitColumns();
-    // Room for the columns' headings and contents, within the width of a
-    // 1024-pixel screen beside the buttons; beyond, the grid scrolls.
-    int width = m_grid->verticalHeader()->width() + 24;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        width += std::max(m_grid->columnWidth(c), m_grid->horizontalHeader()->sectionSizeHint(c));
-    m_grid->setMinimumWidth(std::min(width, 760));
+    // As wide as the columns ask (WindowFit keeps it inside the screen);
+    // the user's last size comes first.
+    layout()->activate();
+    const int grid = std::max(m_grid->sizeHint().width(), m_grid->minimumWidth());
+    resize(sizeHint().width() - grid + std::max(grid, m_fit->preferredViewWidth()),
+           sizeHint().height());
+    RememberSize(this);
     m_current = -1;
     updateDefaultButton();
     // The grid must not take the focus first: it would select its first row.
@@ -190,7 +196,17 @@ void MaintenanceDialog::updateDefaultButton()
 
 void MaintenanceDialog::fitColumns()
 {
+    // What the contents ask; the columns then share the grid's width, each
+    // keeping its heading whole.
+    // Codes and periods, about as wide as their heading, keep their width.
     m_grid->resizeColumnsToContents();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const int heading = m_fit->headingWidth(c);
+        const int contents = m_grid->columnWidth(c);
+        m_fit->setColumn(c, {std::max(contents, heading), heading, contents > heading * 5 / 4});
+    }
+    m_grid->setMinimumWidth(m_fit->leastViewWidth());
+    m_fit->refit();
 }
 
 bool MaintenanceDialog::eventFilter(QObject* watched, QEvent* event)
@@ -269,18 +285,25 @@ void MaintenanceDialog::onModify()
     if (!fieldsAcceptable())
         return;
     const QString line = lineFromFields();
+    const QString before = m_records.at(m_current);
     if (m_records.modify(m_current, line) == RecordList::Outcome::Duplicate) {
         MessageService::exclamation(this, m_setup.duplicateMessage);
         return;
     }
     afterChange();
     recordStored(line);
+    recordChanged(before, line);
+}
+
+bool MaintenanceDialog::writeFile(QString* error)
+{
+    return WriteLines(m_setup.fileName, fileLines(), error);
 }
 
 bool MaintenanceDialog::writeNow()
 {
     QString error;
-    if (WriteLines(m_setup.fileName, fileLines(), &error))
+    if (writeFile(&error))
         return true;
     MessageService::critical(this, error);
     return false;
@@ -289,7 +312,7 @@ bool MaintenanceDialog::writeNow()
 void MaintenanceDialog::done(int result)
 {
     QString error;
-    if (!WriteLines(m_setup.fileName, fileLines(), &error)) {
+    if (!writeFile(&error)) {
         // Keep the screen (and what was typed) unless the user gives the changes up.
         if (!CloseWithoutSaving(this, error))
             return;

@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace pv {
 
 struct AppContext;
+class GridColumnFit;
 
 // The common frame of the owners, residences, tenancy and providers screens:
 // the whole file in a sorted record list, a grid that only shows and selects,
@@ -81,6 +82,14 @@ protected:
     virtual QStringList fileLines() const { return m_records.lines(); }
     // A record was added or changed into `line` (the list holds it now).
     virtual void recordStored(const QString& line) { Q_UNUSED(line); }
+    // A record `before` was changed into `after` (after recordStored).
+    virtual void recordChanged(const QString& before, const QString& after)
+    {
+        Q_UNUSED(before);
+        Q_UNUSED(after);
+    }
+    // Writes the file from fileLines(); false, with the reason, when it could not.
+    virtual bool writeFile(QString* error);
 
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,6 +115,7 @@ private:
     RecordList m_records;
     LineTableModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
+    GridColumnFit* m_fit = nullptr;
     QFormLayout* m_form = nullptr;
     QVBoxLayout* m_left = nullptr;
     QVBoxLayout* m_buttons = nullptr;

@@ -29,7 +29,7 @@ MaintenanceDialog::Setup residencesSetup()
     s.fileName = RefFile::Lots;
     s.headers = {QStringLiteral("Code"), QStringLiteral("Adresse"),
                  QStringLiteral("Adresse complémentaire"), QStringLiteral("Code postal & ville"),
-                 QStringLiteral("Propriètaire")};
+                 QStringLiteral("Propriétaire")};
     s.helpLines = {
         QStringLiteral("Les deux premiers caractères du code représentent la résidence. Ceci "
                        "permet d'effectuer un regroupement sur la déclaration foncière."),

@@ -59,7 +59,8 @@ TenancyDialog::TenancyDialog(AppContext& ctx, QWidget* parent)
     connect(file, &QPushButton::clicked, this, &TenancyDialog::openTenantFile);
     finishButtons();
 
-    TenancySplit split = SplitTenancies(ReadLines(RefFile::Tenancies), ctx.currentLotLine);
+    m_readLines = ReadLines(RefFile::Tenancies);
+    TenancySplit split = SplitTenancies(m_readLines, ctx.currentLotLine);
     m_lotCode = split.lotCode;
     m_otherItems = std::move(split.otherItems);
     loadLines(std::move(split.lotItems));
@@ -104,6 +105,35 @@ void TenancyDialog::openTenantFile()
     ctx.explorerTenant = m_lotCode + u' ' + Pad(name, 30);
     ctx.tenantFileWindow(this, ctx);
     ctx.explorerTenant.clear();
+}
+
+void TenancyDialog::recordChanged(const QString& before, const QString& after)
+{
+    const TenantRename rename{m_lotCode, TenancyItems::key(before), TenancyItems::key(after)};
+    if (rename.oldName.trimmed() == rename.newName.trimmed())
+        return;
+    // Renamed once already with its rows: the rows follow this name too.
+    for (const TenantRename& earlier : m_renames)
+        if (earlier.lotCode == m_lotCode && earlier.newName.trimmed() == rename.oldName.trimmed()) {
+            AddTenantRename(m_renames, rename);
+            return;
+        }
+    TenantRows rows;
+    DbError error;
+    if (!CountTenantRows(m_lotCode, rename.oldName, &rows, &error) || rows.total() == 0)
+        return; // no receipts file yet, or nothing under the old name
+    if (MessageService::confirm(this, TenantRenameQuestion(rename, rows), QMessageBox::Yes))
+        AddTenantRename(m_renames, rename);
+}
+
+bool TenancyDialog::writeFile(QString* error)
+{
+    const QStringList lines = fileLines();
+    if (!SaveTenancies(lines, m_readLines, m_renames, error))
+        return false;
+    m_readLines = lines;
+    m_renames.clear();
+    return true;
 }
 
 } // namespace pv

@@ -1,6 +1,7 @@
 #include "tax/ui/PropertyIncomeDialog.h"
 
 #include "base/AppContext.h"
+#include "base/WorkYear.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "tax/PropertyIncome.h"
@@ -17,7 +18,7 @@ PropertyIncomeDialog::PropertyIncomeDialog(AppContext& ctx, QWidget* parent)
     : StatementFormDialog(ctx, "declarat",
                           QString::fromUtf8("Génération de la déclaration foncière"), parent)
 {
-    m_year = new QLineEdit(QString::number(ctx.clock.today().year()), this);
+    m_year = new QLineEdit(QString::number(WorkYear(ctx.clock.today())), this);
     m_year->setObjectName(QStringLiteral("Text1"));
     m_year->setMaxLength(4);
     m_year->setFixedWidth(60);

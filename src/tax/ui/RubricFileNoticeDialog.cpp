@@ -20,7 +20,7 @@ namespace pv {
 RubricFileNoticeDialog::RubricFileNoticeDialog(AppContext&, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("avertfoncier"));
-    setWindowTitle(QString::fromUtf8("Paramètrage de la déclaration foncière"));
+    setWindowTitle(QString::fromUtf8("Paramétrage de la déclaration foncière"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
 
@@ -32,12 +32,12 @@ RubricFileNoticeDialog::RubricFileNoticeDialog(AppContext&, QWidget* parent) : Q
         const char* text;
         bool indented;
     } notice[] = {
-        {"Le paramètrage de la déclaration foncière s'effectue au travers du bloc-note.", false},
+        {"Le paramétrage de la déclaration foncière s'effectue au travers du bloc-note.", false},
         {"Le colonnage doit être impérativement respecté.", false},
         {"Première colonne   : numéro de rubrique", false},
-        {"Deuxième colonne  : élèments de calcul :", false},
+        {"Deuxième colonne  : éléments de calcul :", false},
         {"Formule arithmétique", true},
-        {"Référence a d'autres rubriques", true},
+        {"Référence à d'autres rubriques", true},
         // The keywords as the declaration reads them, without a final S.
         {"Mots-clefs : LOYER, DB, TA, HONO, HONOTTC, DEPENSE, DEPENSETTC", true},
         {"Troisième colonne : libellé", false},
@@ -53,7 +53,7 @@ RubricFileNoticeDialog::RubricFileNoticeDialog(AppContext&, QWidget* parent) : Q
     text->addSpacing(8);
     text->addLayout(lines);
 
-    auto* edit = new QPushButton(QString::fromUtf8("&Paramètrer"), this);
+    auto* edit = new QPushButton(QString::fromUtf8("&Paramétrer"), this);
     edit->setObjectName(QStringLiteral("Command3D1"));
     edit->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);

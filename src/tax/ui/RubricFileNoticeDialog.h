@@ -6,7 +6,7 @@ namespace pv {
 
 struct AppContext;
 
-// "Paramètrage de la déclaration foncière": what FONCIER.TXT holds, and the
+// "Paramétrage de la déclaration foncière": what FONCIER.TXT holds, and the
 // button that opens it in the desktop's text editor.
 class RubricFileNoticeDialog : public QDialog
 {
@@ -15,7 +15,7 @@ class RubricFileNoticeDialog : public QDialog
 public:
     explicit RubricFileNoticeDialog(AppContext& ctx, QWidget* parent = nullptr);
 
-    // Whether "Paramètrer" opened the file in an editor.
+    // Whether "Paramétrer" opened the file in an editor.
     bool editorStarted() const { return m_editorStarted; }
 
 private:

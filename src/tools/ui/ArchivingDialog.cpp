@@ -76,29 +76,34 @@ void ArchivingDialog::archive()
     // The user reviews, and may still change, what is about to move.
     if (m_review)
         m_review(this, m_ctx);
-    if (MessageService::show(this, QString::fromUtf8("Confirmation de l'archivage"),
-                             MessageService::Icon::Critical, QMessageBox::Ok | QMessageBox::Cancel,
+    const OperationSelection& s = m_ctx.selection;
+    const EntryFilter::Where where = m_ctx.gridFilter.where();
+    const ArchiveSelection chosen{s.entryTable().toLower(), where.text, where.params};
+    // A question, with what it moves: the entries as the review left them.
+    int count = -1;
+    {
+        PointerGuard pointer;
+        count = CountToArchive(s.selectedDatabase, chosen);
+    }
+    if (MessageService::show(this, ArchivingQuestion(count, s.archiveDatabase),
+                             MessageService::Icon::Question, QMessageBox::Ok | QMessageBox::Cancel,
                              QMessageBox::Cancel) != QMessageBox::Ok) {
         reject();
         return;
     }
 
-    const OperationSelection& s = m_ctx.selection;
-    const EntryFilter::Where where = m_ctx.gridFilter.where();
     ArchiveOutcome outcome;
     {
         PointerGuard pointer;
         m_gauge->setValue(0);
         m_gauge->show();
-        outcome =
-            MoveToArchive(s.selectedDatabase, s.archiveDatabase,
-                          ArchiveSelection{s.entryTable().toLower(), where.text, where.params},
-                          [this](int done, int total) {
-                              m_gauge->setRange(0, std::max(1, total));
-                              m_gauge->setValue(done);
-                              QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                              return true;
-                          });
+        outcome = MoveToArchive(
+            s.selectedDatabase, s.archiveDatabase, chosen, [this](int done, int total) {
+                m_gauge->setRange(0, std::max(1, total));
+                m_gauge->setValue(done);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                return true;
+            });
     }
     if (outcome.ok) {
         MessageService::information(this, QString::fromUtf8("L'archivage est terminé"));

@@ -61,8 +61,8 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des comptes locataires"));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
         QCOMPARE(keys(w), QStringList({"sortie", "|", "histo", "|", "edition", "grecauto",
-                                       "gestion", "rouge", "regul", "|", "calcul", "|", "proprio",
-                                       "resid", "|", "editquit"}));
+                                       "gestion", "rouge", "impayes", "regul", "|", "calcul", "|",
+                                       "proprio", "resid", "|", "editquit"}));
         const QStringList tooltips = {
             "Sortie de la gestion des comptes",
             "Gestion de l'historique des recettes ", // the trailing blank belongs to it
@@ -70,6 +70,7 @@ private slots:
             QString::fromUtf8("Génération automatique des recettes"),
             "Gestion des comptes locataires",
             "Impression des comptes locataires",
+            QString::fromUtf8("Impayés et relances"),
             QString::fromUtf8("Régularisation annuelle des charges locatives"),
             "Calculatrice",
             QString::fromUtf8("Gestion des propriétaires"),
@@ -105,6 +106,8 @@ private slots:
                                << "resid";
         QTest::newRow("rouge") << "rouge"
                                << "editroug";
+        QTest::newRow("impayes") << "impayes"
+                                 << "impayes";
         QTest::newRow("regul") << "regul"
                                << "regulchg";
         QTest::newRow("editquit") << "editquit"
@@ -161,9 +164,9 @@ private slots:
         auto* exit = qobject_cast<QToolButton*>(bar(w)->widgetForAction(action(w, "sortie")));
         exit->setFocus(Qt::TabFocusReason);
         QVERIFY(exit->hasFocus());
-        QCOMPARE(pvtest::tabChain(exit).mid(0, 11),
-                 QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge", "regul",
-                              "calcul", "proprio", "resid", "editquit"}));
+        QCOMPARE(pvtest::tabChain(exit).mid(0, 12),
+                 QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge",
+                              "impayes", "regul", "calcul", "proprio", "resid", "editquit"}));
         exit->setFocus(Qt::TabFocusReason);
         QTest::keyClick(exit, Qt::Key_Return);
         QVERIFY(!w.isVisible());
@@ -208,6 +211,9 @@ private slots:
         QTest::newRow("accounts") << "gestion"
                                   << "Soldes"
                                   << "comptes.html";
+        QTest::newRow("arrears") << "impayes"
+                                 << "impayes"
+                                 << "impayes.html";
     }
     void f1OpensTheWindowsChapter()
     {

@@ -24,7 +24,7 @@ private slots:
         FiscalBar bar(ctx());
         QCOMPARE(bar.objectName(), QString("Menufisc"));
         QCOMPARE(bar.windowTitle(),
-                 QString::fromUtf8("Impression et paramètrage des états fiscaux"));
+                 QString::fromUtf8("Impression et paramétrage des états fiscaux"));
         QVERIFY(!(bar.windowFlags() & Qt::WindowMinimizeButtonHint));
         auto* toolbar = bar.findChild<QToolBar*>("Toolbar1");
         QVERIFY(toolbar);
@@ -42,7 +42,7 @@ private slots:
         QCOMPARE(shown,
                  (QStringList{"sortie=Sortie des états fiscaux", "|",
                               "editfonc=Impression de la déclaration foncière",
-                              "paramfonc=Paramètrage de la déclaration foncière", "|",
+                              "paramfonc=Paramétrage de la déclaration foncière", "|",
                               "editdbta=Impression de la déclaration DB et TA", "|",
                               "calcul=Calculatrice", "|", "majdiv=Gestion des fichiers divers"}));
     }

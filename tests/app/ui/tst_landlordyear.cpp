@@ -496,7 +496,10 @@ void TestLandlordYear::forecastsAndReceipts()
             }
         }
     });
-    QCOMPARE(pvtest::shownTexts(), QStringList(4, QString::fromUtf8("La génération est terminée")));
+    // Each run says how many tenants it wrote: both in June, Petit alone in July.
+    const QString both = QString::fromUtf8("La génération est terminée\n2 locataires traités.");
+    const QString one = QString::fromUtf8("La génération est terminée\n1 locataire traité.");
+    QCOMPARE(pvtest::shownTexts(), QStringList({both, one, both, one}));
     QCOMPARE(ReportOutput::runs().size(), 4);
     // June: both tenants. July: AB01 is empty, so only Petit, at his new rent.
     QVERIFY2(pdfs[0].contains(QString::fromUtf8("Martin Léa")), qPrintable(pdfs[0]));
@@ -574,7 +577,7 @@ void TestLandlordYear::accountAndMatching()
     });
     QCOMPARE(
         pvtest::shownTexts(),
-        QStringList({QString::fromUtf8("Confirmez-vous le lettrage des écritures sélectionnées"),
+        QStringList({QString::fromUtf8("Confirmez-vous le lettrage des écritures sélectionnées ?"),
                      QString::fromUtf8("Le lettrage 001 s'est effectué correctement")}));
     QCOMPARE(after.labels.size(), 8);
     QVERIFY(!after.labels.contains(QString::fromUtf8("Prévision loyer 06/2025 Petit Marc")));
@@ -655,7 +658,8 @@ void TestLandlordYear::receiptChangedThenDeleted()
         totalsAfterDelete = totals(dlg);
     });
     QCOMPARE(pvtest::shownTexts(),
-             QStringList({QString::fromUtf8("Confirmez-vous la suppression de l'écriture ?")}));
+             QStringList({QString::fromUtf8("Confirmez-vous la suppression de l'écriture « AB02, "
+                                            "8/2025, Petit Marc, Loyers 750,00 » ?")}));
     QCOMPARE(totalsAfterDelete,
              QStringList({"2 650,00", "30,00", "180,00", "0,00", "-232,80", "2 627,20"}));
     const Account deleted = petitsAccount();
@@ -922,12 +926,15 @@ void TestLandlordYear::archiveTheYear()
     for (const Kind& k : kinds) {
         select(k.option);
         QStringList live;
+        int reviewed = 0;
         MessageService::clearShown();
         MessageService::setNextAnswer(QMessageBox::Ok);
         const auto ran = pvtest::whenModal("Archiv", [&](QWidget* archiv) {
             pvtest::whenModal("Affselect", [&](QWidget* period) {
                 pvtest::whenModal(QLatin1String(k.grid), [&](QWidget* grid) {
                     live = shownGrid(grid);
+                    reviewed =
+                        grid->findChild<QTableView*>(QStringLiteral("g"))->model()->rowCount();
                     pvtest::clickButton(grid, QLatin1String(k.grid) == QLatin1String("snaprecette")
                                                   ? QStringLiteral("Command3D2")
                                                   : QStringLiteral("sortie"));
@@ -938,9 +945,14 @@ void TestLandlordYear::archiveTheYear()
         });
         button("archive")->click();
         QVERIFY(*ran);
-        QCOMPARE(pvtest::shownTexts(),
-                 QStringList({QString::fromUtf8("Confirmation de l'archivage"),
-                              QString::fromUtf8("L'archivage est terminé")}));
+        // The question says how many of the entries reviewed go to the archive.
+        const QStringList texts = pvtest::shownTexts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts[0].startsWith(QString::fromUtf8("Confirmation de l'archivage : %1 "
+                                                       "écritures vont passer dans ARC")
+                                         .arg(reviewed)),
+                 qPrintable(texts[0]));
+        QCOMPARE(texts[1], QString::fromUtf8("L'archivage est terminé"));
         QVERIFY2(live.size() > 2, k.option);
 
         select(k.option, true);

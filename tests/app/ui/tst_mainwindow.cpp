@@ -365,27 +365,56 @@ private slots:
             bar << line;
         }
         const QStringList expected = {
-            QString::fromUtf8("MNU_FICHIER &Fichier: MNU_OUV=&Ouvrir - MNU_QUIT=&Quittances - "
+            QString::fromUtf8("MNU_FICHIER &Fichier: MNU_OUV=&Ouvrir - MNU_QUIT=Etats &fiscaux - "
                               "MNU_SAISIE=&Saisie MNU_LIST=&Liste MNU_EDIT=&Impression "
-                              "MNU_ARCHIV=&Archivage - MNU_SAUVE=Sauvegardes/Restaurations - "
+                              "MNU_ARCHIV=&Archivage - MNU_SAUVE=Sauvegardes/&Restaurations - "
                               "MNU_QUITTER=&Quitter"),
             QString::fromUtf8("MNu_ETAT &Editions: MNU_ETAT_FONC=Déclaration &foncière "
                               "MNU_ETAT_DBTA=Déclaration &DB et TA - "
                               "MNU_ETAT_PARAM_FONC=&Param. déclarat. foncière - "
-                              "MNU_ETAT_REGUL=&Régularisation des charges"),
+                              "MNU_ETAT_REGUL=&Régularisation des charges "
+                              "MNU_IMPAYES=&Impayés et relances"),
             QString::fromUtf8(
                 "MNU_RESID &Divers: MNU_EXPL=E&xplorateur Pravelle - "
                 "MNU_PROP=Mise à jour &propriétaires "
                 "MNU_RESID_MAJ=Mise à jour &résidences et locataires "
-                "MNU_MAJ_DIV=Mise à jour élèments &divers MNU_PREST=Mise à jour pr&estataires"),
+                "MNU_MAJ_DIV=Mise à jour éléments &divers MNU_PREST=Mise à jour pr&estataires"),
             QString::fromUtf8("MNU_DIVERS_CALC &Gestion des comptes:"),
             QString::fromUtf8(
-                "MNU_PREF &Préférences: MNU_PARAM=&Paramètrage (MNU_BAIL) (MNU_DBT) (MNU_TA) "
+                "MNU_PREF &Préférences: MNU_PARAM=&Paramétrage (MNU_BAIL) (MNU_DBT) (MNU_TA) "
                 "(MNU_NEG) (MNU_HONO) (MNU_TVA) (MNU_TVA_DEPENSES) (MNU_DEDUCT_NEG) "
                 "(MNU_METHODE_SAUVE)"),
             QString::fromUtf8("MNU_INFO &?: MNU_AIDE=&Aide - MNU_PROPO=A &propos de ..."),
         };
         QCOMPARE(bar, expected);
+    }
+
+    // In each menu every shown item has an access key of its own, the menu
+    // bar's titles too.
+    void menuAccessKeysDistinct()
+    {
+        pvtest::TempDataDir dir;
+        MainWindow w;
+        const auto letter = [](const QString& text) {
+            const qsizetype at = text.indexOf(u'&');
+            return at >= 0 && at + 1 < text.size() ? text[at + 1].toLower() : QChar();
+        };
+        QMap<QChar, QStringList> titles;
+        for (QAction* top : w.menuBar()->actions()) {
+            titles[letter(top->text())] << top->text();
+            QMenu* menu = top->menu();
+            if (!menu)
+                continue;
+            QMap<QChar, QStringList> keys;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator() && a->isVisible())
+                    keys[letter(a->text())] << a->text();
+            for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+                QVERIFY2(!it.key().isNull() && it.value().size() == 1,
+                         qPrintable(menu->title() + QStringLiteral(": ") + it.value().join(" / ")));
+        }
+        for (auto it = titles.cbegin(); it != titles.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(" / ")));
     }
 
     // A command whose window is not built yet is disabled, on the bar and in
@@ -430,6 +459,8 @@ private slots:
                                                 << "" << true;
         QTest::newRow("charge regularisation") << "MNU_ETAT_REGUL"
                                                << "" << true;
+        QTest::newRow("arrears") << "MNU_IMPAYES"
+                                 << "" << true;
     }
     void commandsOfWindowsNotBuiltAreDisabled()
     {
@@ -521,7 +552,9 @@ private slots:
         QApplication::sendEvent(w.findChild<QWidget*>("Panel3D1"), &move);
         QVERIFY(captions().isEmpty());
         QApplication::sendEvent(w.findChild<QToolButton*>("Command3D2"), &enter);
-        QCOMPARE(captions(), QStringList{"Sortie de Pravelle 32 bits"});
+        // "32 bits" only in a 32-bit build.
+        QCOMPARE(captions(), QStringList{sizeof(void*) == 4 ? "Sortie de Pravelle 32 bits"
+                                                            : "Sortie de Pravelle 64 bits"});
         // A click hides them all before its window opens.
         bool hiddenWhileOpen = false;
         pvtest::whenModal("fprestat", [&](QWidget* dlg) {

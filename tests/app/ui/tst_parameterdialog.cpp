@@ -56,7 +56,7 @@ private slots:
     {
         ParameterDialog dlg(ctx());
         QCOMPARE(dlg.objectName(), QString("Param"));
-        QCOMPARE(dlg.windowTitle(), QString("Paramètrage de la Pravelle"));
+        QCOMPARE(dlg.windowTitle(), QString("Paramétrage de la Pravelle"));
         auto* tabs = pvtest::child<QTabWidget>(&dlg, "SSTab1");
         QStringList titles;
         for (int i = 0; i < tabs->count(); ++i)
@@ -66,10 +66,15 @@ private slots:
                               "Divers", "Sauvegardes", "Prévisions de recettes",
                               "Automatisation des recettes", "Préférences d'impression"}));
         QCOMPARE(pvtest::child<QLabel>(&dlg, "Label9")->text(),
-                 QString("Le paramètrage de l'impression automatique des quittances se trouve "
+                 QString("Le paramétrage de l'impression automatique des quittances se trouve "
                          "sur l'onglet \"divers\"."));
         QCOMPARE(pvtest::child<QCheckBox>(&dlg, "SSCheck1")->text().remove('&'),
                  QString("Calcul  du droit de bail et de la taxe additionnelle"));
+        // The sentence on negative cancellations goes on in the label below it.
+        QCOMPARE(pvtest::child<QCheckBox>(&dlg, "SSCheck16")->text().remove('&') + " " +
+                     pvtest::child<QLabel>(&dlg, "Label8")->text(),
+                 QString("Annulations d'écritures en négatif  (si non coché, les annulations "
+                         "apparaissent dans la colonne MTS PREVISIONNELS)"));
         const QStringList clashes = pvtest::accessKeyClashes(&dlg);
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("; ")));
     }
@@ -393,7 +398,7 @@ private slots:
         pvtest::clickButton(&dlg, "SSCommand1");
         QCOMPARE(MessageService::shown().size(), 1);
         const MessageService::Shown& asked = MessageService::shown()[0];
-        QCOMPARE(asked.text, QString("Veuillez confirmer l'annulation du paramètrage"));
+        QCOMPARE(asked.text, QString("Veuillez confirmer l'annulation du paramétrage"));
         QCOMPARE(asked.icon, MessageService::Icon::Critical);
         QCOMPARE(asked.buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(asked.defaultButton, QMessageBox::Cancel);

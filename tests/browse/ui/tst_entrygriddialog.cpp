@@ -97,7 +97,7 @@ private slots:
                                                 "SSCommand2", "exporter", "sortie"}
                                  << "Panel3D1" << QStringList{"total1"};
         QTest::newRow("misc") << int(EntryKind::Miscellaneous) << "snapdivers"
-                              << "Affichage des écritures d'élèments divers"
+                              << "Affichage des écritures d'éléments divers"
                               << QStringList{"SSCommand1", "editmode", "Suprmode", "exporter",
                                              "sortie"}
                               << "Panel3D1" << QStringList{"total1", "total2"};
@@ -350,7 +350,9 @@ private slots:
         doubleClickRow(window, 0);
         QCOMPARE(MessageService::shown().size(), 1); // the confirmation alone
         const MessageService::Shown confirm = MessageService::shown().first();
-        QCOMPARE(confirm.text, QStringLiteral("Confirmez-vous la suppression de l'écriture ?"));
+        // The entry named: its lot, period, tenant and rent.
+        QCOMPARE(confirm.text, QStringLiteral("Confirmez-vous la suppression de l'écriture "
+                                              "« A101, 5/1997, DURAND Paul, Loyers 500,00 » ?"));
         QCOMPARE(confirm.icon, MessageService::Icon::Critical);
         QCOMPARE(confirm.buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(confirm.defaultButton, QMessageBox::Cancel);

@@ -41,39 +41,44 @@ class TestPrintForms : public PrintFormTestCase
     Q_OBJECT
 
 private slots:
-    // Every form opens on this year, its lots sorted, the first one chosen.
+    // Every form opens on its year, its lots sorted, the first one chosen. On
+    // 20 March 1997 the yearly printouts propose 1996, still in its
+    // declaration season; the quittances go by the month, of 1997.
     void opening_data()
     {
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<bool>("yearBox");
+        QTest::addColumn<QString>("year"); // empty: no year box
         QTest::addColumn<bool>("lotsShown");
         QTest::newRow("crxrecette") << "crxrecette"
-                                    << "Impression des recettes" << true << true;
-        QTest::newRow("crxdepense")
-            << "crxdepense"
-            << "Impression des dépenses de travaux et d'entretien" << true << true;
+                                    << "Impression des recettes"
+                                    << "1996" << true;
+        QTest::newRow("crxdepense") << "crxdepense"
+                                    << "Impression des dépenses de travaux et d'entretien"
+                                    << "1996" << true;
         QTest::newRow("crxcharge") << "crxcharge"
-                                   << "Impression des charges locatives" << true << true;
+                                   << "Impression des charges locatives"
+                                   << "1996" << true;
         QTest::newRow("editquit") << "editquit"
-                                  << "Impression des quittances de loyer" << true << false;
+                                  << "Impression des quittances de loyer"
+                                  << "1997" << false;
         QTest::newRow("editroug") << "editroug"
-                                  << "Impression des comptes locataires" << false << false;
+                                  << "Impression des comptes locataires" << QString() << false;
     }
     void opening()
     {
         QFETCH(QString, form);
         QFETCH(QString, caption);
-        QFETCH(bool, yearBox);
+        QFETCH(QString, year);
         QFETCH(bool, lotsShown);
         auto dlg = openForm(form, ctx());
         dlg->show();
         QCOMPARE(dlg->objectName(), form);
         QCOMPARE(dlg->windowTitle(), caption);
-        auto* year = dlg->findChild<QLineEdit*>("Text1");
-        QCOMPARE(year != nullptr, yearBox);
-        if (year)
-            QCOMPARE(year->text(), QString("1997"));
+        auto* yearBox = dlg->findChild<QLineEdit*>("Text1");
+        QCOMPARE(yearBox != nullptr, !year.isEmpty());
+        if (yearBox)
+            QCOMPARE(yearBox->text(), year);
         auto* lots = child<QComboBox>(dlg.get(), "Combo1");
         QCOMPARE(lots->count(), 3);
         QVERIFY(lots->itemText(0).startsWith("AB03"));
@@ -165,11 +170,12 @@ private slots:
     void archiveSelected()
     {
         QFETCH(bool, archive);
-        storeReceipts({receiptOf("AB03", 1997, 1, 500, "VIVANT")});
-        storeRows("ARCRECET.MDB", "recettes", {receiptOf("AB03", 1997, 1, 500, "ARCHIVE")});
+        // Of 1996, the year proposed in March 1997.
+        storeReceipts({receiptOf("AB03", 1996, 1, 500, "VIVANT")});
+        storeRows("ARCRECET.MDB", "recettes", {receiptOf("AB03", 1996, 1, 500, "ARCHIVE")});
         storeRows("DEPENSES.MDB", "depenses",
                   {{{"code", "AB03"},
-                    {"annee", 1997},
+                    {"annee", 1996},
                     {"mois", 2},
                     {"montant", 10},
                     {"deductible", true},
@@ -233,7 +239,7 @@ private slots:
             << "crxdepense" << QStringList{"Text1",      "Combo1",  "Check1",       "Check2",
                                            "OutputList", "tecopie", "Print_Report", "Command1"};
         QTest::newRow("editquit") << "editquit"
-                                  << QStringList{"Text1",   "Moisscroll",   "Option1",
+                                  << QStringList{"Text1",   "mois",         "Moisscroll", "Option1",
                                                  "tecopie", "Print_Report", "Command1"};
         QTest::newRow("editroug") << "editroug"
                                   << QStringList{"Option1", "OutputList", "tecopie", "Print_Report",

@@ -21,7 +21,8 @@ class TestSelectionDialogs : public pvtest::WindowTestCase
 private slots:
     void operationSelectionForm()
     {
-        // Opening presets live receipts; the close box keeps that preset.
+        // Opening presets live receipts; "Annuler", Escape and the close box
+        // all leave no selection.
         {
             OperationSelectionDialog dlg(ctx());
             QCOMPARE(ctx().selection.selectedDatabase, QString("RECETTES.MDB"));
@@ -42,9 +43,18 @@ private slots:
         }
         {
             OperationSelectionDialog dlg(ctx());
+            dlg.show();
             dlg.findChild<QRadioButton*>("Elem")->click();
-            dlg.close(); // close box: the opening preset stays
-            QCOMPARE(ctx().selection.selectedDatabase, QString("RECETTES.MDB"));
+            dlg.close(); // the close box
+            QVERIFY(ctx().selection.selectedDatabase.isEmpty());
+            QVERIFY(ctx().selection.selectionTitle.isEmpty());
+        }
+        {
+            OperationSelectionDialog dlg(ctx());
+            QVERIFY(pvtest::activate(&dlg));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!dlg.isVisible());
+            QVERIFY(ctx().selection.selectedDatabase.isEmpty());
         }
     }
 

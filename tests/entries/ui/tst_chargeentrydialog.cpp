@@ -46,6 +46,28 @@ private slots:
         QCOMPARE(text(form, "comment").size(), 30);
     }
 
+    // A label of the list longer than the 30 characters stored (a file of
+    // before the limit) is said to be cut when it is chosen.
+    void longListLabelSaid()
+    {
+        EntryData data(ctx(), EntryKind::Charges);
+        const QString longLabel = QStringLiteral("Entretien des espaces verts communs");
+        QVERIFY(WriteLines(RefFile::ChargeLabels, {QStringLiteral("Eau froide"), longLabel}));
+        ChargeEntryDialog form(data.ctx);
+        form.show();
+        auto* labels = control<QComboBox>(form, "libelle");
+        auto* note = control<QLabel>(form, "libelleLong");
+        QVERIFY(!note->isVisible());
+        labels->setCurrentIndex(labels->findText(longLabel));
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(),
+                 QString::fromUtf8("Ce libellé de la liste a 35 caractères : seuls les 30 premiers "
+                                   "sont enregistrés. Raccourcissez-le par Divers / Mise à jour "
+                                   "éléments divers."));
+        labels->setCurrentIndex(labels->findText(QStringLiteral("Eau froide")));
+        QVERIFY(!note->isVisible());
+    }
+
     // The occupant follows the lot, the year and the month; "VACANT" and
     // nobody are stored as they are found.
     void occupantStored_data()

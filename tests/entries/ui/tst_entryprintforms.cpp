@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 
 using namespace pv;
 using namespace ptest;
@@ -49,6 +50,7 @@ private slots:
                    expense("AB10", true, "VOISIN"), expense("AC01", true, "AUTRE")});
         ctx().selection = OperationSelection::of(EntryKind::Expenses, ArchiveMode::Live);
         ExpensesPrintDialog dlg(ctx());
+        child<QLineEdit>(&dlg, "Text1")->setText("1997"); // 1996 proposed in March
         child<QCheckBox>(&dlg, "Check1")->setChecked(complete);
         child<QCheckBox>(&dlg, "Check2")->setChecked(deductibleOnly);
         pvtest::clickButton(&dlg, "Print_Report");
@@ -61,15 +63,16 @@ private slots:
                      qPrintable(provider));
     }
 
-    // The statement is made from the live files of the chosen lot and year.
+    // The statement is made from the live files of the chosen lot and year:
+    // in March, the year before, whose charges are being settled.
     void chargesForm()
     {
-        storeReceipts({receiptOf("AB10", 1997, 1, 500, "PETIT Luc"),
-                       receiptOf("AB10", 1997, 2, 500, "PETIT Luc"),
-                       receiptOf("AB03", 1997, 2, 500, "DURAND Paul")});
+        storeReceipts({receiptOf("AB10", 1996, 1, 500, "PETIT Luc"),
+                       receiptOf("AB10", 1996, 2, 500, "PETIT Luc"),
+                       receiptOf("AB03", 1996, 2, 500, "DURAND Paul")});
         storeRows("CHARGES.MDB", "charges",
                   {{{"code", "AB10"},
-                    {"annee", 1997},
+                    {"annee", 1996},
                     {"mois", 3},
                     {"libelle", "Chauffage"},
                     {"montant", 190.5},

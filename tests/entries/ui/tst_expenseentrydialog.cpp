@@ -203,6 +203,12 @@ private slots:
         QTest::keyClick(control<QLineEdit>(form, "montant"), Qt::Key_Return);
         QCOMPARE(expenses(data).size(), 1);
         QCOMPARE(expenses(data).at(0)["montant"].toDouble(), 12.5);
+        QCOMPARE(lastMessage(), QString());
+        // A second Enter on the emptied form says why and stores nothing.
+        QTest::keyClick(form.focusWidget(), Qt::Key_Return);
+        QCOMPARE(expenses(data).size(), 1);
+        QCOMPARE(lastMessage(), kEmptyEntryMessage);
+        QCOMPARE(form.focusWidget(), control<QLineEdit>(form, "montant"));
     }
 
     void notNumericKeepsWhatWasTyped_data()
@@ -246,6 +252,13 @@ private slots:
         QCOMPARE(MessageService::shown().last().icon, MessageService::Icon::Critical);
         QCOMPARE(form.focusWidget(), control<QLineEdit>(form, "reference"));
         QVERIFY(expenses(data).isEmpty());
+        // An emoji is named as it was typed, not by half of it.
+        type(form, "reference", QString());
+        type(form, "comment", QString::fromUtf8("Merci 😀"));
+        click(form, "OK");
+        QVERIFY2(lastMessage().startsWith(QString::fromUtf8("Le caractère « 😀 » (U+1F600)")),
+                 qPrintable(lastMessage()));
+        QCOMPARE(form.focusWidget(), control<QLineEdit>(form, "comment"));
     }
 
     // A change shows the stored expense, keeps its TVA when the amount stays,

@@ -31,7 +31,7 @@ private slots:
         MiscEntryDialog form(data.ctx);
         QCOMPARE(form.objectName(), QStringLiteral("nouvdivers"));
         QCOMPARE(form.windowTitle(),
-                 QStringLiteral("Saisie des élèments divers pour la déclaration foncière"));
+                 QStringLiteral("Saisie des éléments divers pour la déclaration foncière"));
         QVERIFY(control<QRadioButton>(form, "recette")->isChecked());
         // The labels in the order of their files, the first receipt label chosen.
         auto* receipts = control<QComboBox>(form, "librecette");
@@ -101,10 +101,18 @@ private slots:
         QCOMPARE(rows[0]["recette"].toBool(), !deduction);
         QCOMPARE(rows[0]["libelle"].toString(), label);
         QCOMPARE(rows[0]["comment"].toString(), QStringLiteral(" "));
-        // Reset: receipts again, the first label.
-        QVERIFY(control<QRadioButton>(form, "recette")->isChecked());
-        QCOMPARE(text(form, "librecette"), QStringLiteral("14 Subventions ANAH"));
+        // Ready for the next item of the same kind and label: a second
+        // deduction keyed at once stays on the deductions' side.
+        QCOMPARE(control<QRadioButton>(form, "deduction")->isChecked(), deduction);
+        QCOMPARE(text(form, deduction ? "libdeduction" : "librecette"), label.trimmed());
         QCOMPARE(text(form, "montant"), QStringLiteral("0"));
+        QCOMPARE(text(form, "comment"), QString());
+        type(form, "montant", QStringLiteral("40"));
+        click(form, "OK");
+        const auto after = items(data);
+        QCOMPARE(after.size(), 2);
+        QCOMPARE(after[1]["recette"].toBool(), !deduction);
+        QCOMPARE(after[1]["libelle"].toString(), label);
     }
 
     // A stored deduction shows in its list; an unchanged amount keeps its sign.
@@ -132,7 +140,7 @@ private slots:
         data.ctx.editedEntryKey = key;
         MiscEntryDialog form(data.ctx);
         QCOMPARE(form.windowTitle(),
-                 QStringLiteral("Modification d'un élèment divers pour la déclaration foncière"));
+                 QStringLiteral("Modification d'un élément divers pour la déclaration foncière"));
         QVERIFY(control<QRadioButton>(form, "deduction")->isChecked());
         QCOMPARE(text(form, "libdeduction"), padded("22 Frais de gestion", 60));
         QVERIFY(!control<QComboBox>(form, "librecette")->isEnabled());

@@ -18,6 +18,10 @@ using rctest::RentCycleData;
 namespace {
 
 const QString kDone = QString::fromUtf8("La génération est terminée");
+// The occupant of May 1997 with no rent-history row, named at the end.
+const QString kWithoutRow = QString::fromUtf8("\nSans ligne dans l'historique des recettes, rien "
+                                              "n'a été généré pour : C301 MONTMORENCY-LAVAL "
+                                              "Jean-Baptis.");
 
 void setText(QWidget& w, const char* name, const QString& text)
 {
@@ -94,8 +98,8 @@ private slots:
         QTest::addColumn<QString>("month");
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("message");
-        const QString month = QString::fromUtf8("Le mois selectionné est incorrect");
-        const QString year = QString::fromUtf8("l'année introduite est incorrecte");
+        const QString month = QString::fromUtf8("Le mois sélectionné est incorrect");
+        const QString year = QString::fromUtf8("L'année introduite est incorrecte");
         QTest::newRow("one digit") << "5"
                                    << "1997" << month;
         QTest::newRow("13") << "13"
@@ -143,7 +147,8 @@ private slots:
         });
         OpenForecastGeneration(nullptr, ctx());
         QVERIFY(*ran);
-        QCOMPARE(pvtest::shownTexts(), QStringList({kDone}));
+        QCOMPARE(pvtest::shownTexts(),
+                 QStringList({kDone + QString::fromUtf8("\n3 locataires traités.") + kWithoutRow}));
         QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Information);
         QCOMPARE(data.journal(),
                  QStringList({"AL 3000 0 A101 1997 5 |Prévision loyer 05/1997 DURAND Paul|",
@@ -191,8 +196,10 @@ private slots:
                  QStringList({QString::fromUtf8("Une quittance n'est pas éditée :\n- lot B201, mai "
                                                 "1997 : aucun propriétaire n'est enregistré pour "
                                                 "ce lot"),
-                              kDone + QString::fromUtf8("\n3 locataires traités, 1 locataire "
-                                                        "avait déjà ce mois.")}));
+                              kDone +
+                                  QString::fromUtf8("\n3 locataires traités, 1 locataire "
+                                                    "avait déjà ce mois.") +
+                                  kWithoutRow}));
         const auto receipts = data.rows("recettes");
         QCOMPARE(receipts.size(), 4);
         QStringList written;
@@ -256,7 +263,10 @@ private slots:
         QCOMPARE(question.defaultButton, QMessageBox::No);
         if (yes)
             expected << kDone + QString::fromUtf8("\n1 locataire traité, 1 locataire avait "
-                                                  "déjà ce mois.");
+                                                  "déjà ce mois.\nSans ligne dans l'historique "
+                                                  "des recettes, rien n'a été généré pour : A102 "
+                                                  "MARTIN Anne, B201 BLANC Luc, C301 "
+                                                  "MONTMORENCY-LAVAL Jean-Baptis.");
         QCOMPARE(pvtest::shownTexts(), expected);
         QCOMPARE(form.isVisible(), !yes);
         QCOMPARE(data.count("journal"), linesBefore + (yes ? 1 : 0));
@@ -349,7 +359,7 @@ private slots:
         QVERIFY2(texts[0].startsWith(QString::fromUtf8(
                      "Les prévisions de recettes sont enregistrées, mais les lettres")),
                  qPrintable(texts[0]));
-        QCOMPARE(texts[1], kDone);
+        QCOMPARE(texts[1], kDone + QString::fromUtf8("\n3 locataires traités.") + kWithoutRow);
         QCOMPARE(data.count("journal"), 7);
     }
 };

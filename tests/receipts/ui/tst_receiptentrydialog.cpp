@@ -160,7 +160,8 @@ private slots:
         for (const char* name : {"text4", "text5", "text6", "text7", "text8", "text9"})
             QCOMPARE(text(form, name), QStringLiteral("0"));
         QCOMPARE(text(form, "Text10"), QString());
-        QCOMPARE(text(form, "Text1"), QString());
+        // The lot's occupant, as for the first one: not a vacant lot's blank.
+        QCOMPARE(text(form, "Text1"), padded("DURAND Paul"));
         QVERIFY(form.findChild<QComboBox*>("code")->currentText().startsWith("A101"));
         QCOMPARE(text(form, "Text2"), QStringLiteral("1997"));
         QCOMPARE(text(form, "mois"), QStringLiteral("5"));

@@ -300,7 +300,9 @@ private slots:
         clickSelector(view, 1);
         MessageService::setNextAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
         QTest::keyClick(view, Qt::Key_Delete);
-        QCOMPARE(pvtest::shownTexts(), QStringList({"Confirmez-vous la suppression ?"}));
+        QCOMPARE(pvtest::shownTexts(),
+                 QStringList({QString::fromUtf8("Confirmez-vous la suppression de la ligne « 07, "
+                                                "1997, 3 100,00, 0,00, 0,00, 0,00 » ?")}));
         QCOMPARE(MessageService::shown().first().defaultButton, QMessageBox::No);
         QList<qint64> keys;
         for (const QVariantMap& r : data.rows("appel"))

@@ -149,8 +149,8 @@ private slots:
         QVERIFY(MessageService::shown().isEmpty());
         const QStringList lines =
             QString::fromUtf8(pvtest::readBytes(path).mid(3)).split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.value(0), QString::fromUtf8("Annee;Mois;Libelle;Mt prévisionnel;"
-                                                   "Mt réél encaissé"));
+        QCOMPARE(lines.value(0), QString::fromUtf8("Année;Mois;Libellé;Mt prévisionnel;"
+                                                   "Mt réel encaissé"));
         QCOMPARE(lines.value(1), QStringLiteral("1997;5;forecast 500;500,00;"));
         QCOMPARE(lines.value(5), QStringLiteral("1997;6;paid 499,99;;499,99"));
         QCOMPARE(lines.mid(6), (QStringList{QString(), QString::fromUtf8("Prévisionnel;1000,00"),
@@ -293,7 +293,7 @@ private slots:
             return;
         }
         QStringList expected = {QString::fromUtf8("Confirmez-vous le lettrage des écritures "
-                                                  "sélectionnées")};
+                                                  "sélectionnées ?")};
         if (matched)
             expected << QString::fromUtf8("Le lettrage 007 s'est effectué correctement");
         QCOMPARE(pvtest::shownTexts(), expected);
@@ -463,7 +463,11 @@ private slots:
         clickSelector(view, row);
         MessageService::setNextAnswer(QMessageBox::Yes);
         QTest::keyClick(view, Qt::Key_Delete);
-        QStringList expected = {"Confirmez-vous la suppression ?"};
+        // The line named as the grid shows it.
+        QStringList expected = {
+            QString::fromUtf8("Confirmez-vous la suppression de la ligne « %1 » ?")
+                .arg(row == 1 ? QStringLiteral("1997, 5, typed, 20,00")
+                              : QStringLiteral("1997, 5, due, 500,00"))};
         if (!deleted)
             expected << QString::fromUtf8(
                 "Vous ne pouvez pas modifier une écriture de prévision ou de paiement");

@@ -138,6 +138,51 @@ private slots:
         QCOMPARE(readBytes(dir.file(RefFile::IncomeLabels)), QByteArray("14 Loyers\r\n"));
     }
 
+    // A label changed no longer than the column that stores it: 30
+    // characters for a charge, 60 for a declaration item; a longer one would
+    // be stored cut.
+    void modifiedLabelKeepsToItsColumn_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("charges") << 0 << "txtCharges"
+                                 << "lstCharges" << 30;
+        QTest::newRow("receipts") << 1 << "txtRecettes"
+                                  << "lstRecettes" << 60;
+        QTest::newRow("deductions") << 2 << "txtDeductions"
+                                    << "lstDeductions" << 60;
+    }
+    void modifiedLabelKeepsToItsColumn()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, field);
+        QFETCH(QString, list);
+        QFETCH(int, limit);
+        TempDataDir dir;
+        copyFixture("referential-labels", dir.path());
+        LabelListsDialog d(ctx());
+        d.show();
+        child<QTabWidget>(&d, "onglets")->setCurrentIndex(tab);
+        type(&d, field, QStringLiteral("A changer"));
+        click(&d, "cmdAjouter");
+        const QStringList before = labels(&d, list);
+        selectLabel(&d, list, 0);
+        MessageService::setNextInput(QString(limit + 1, u'L'));
+        click(&d, "cmdModifier");
+        QCOMPARE(MessageService::shown().last().text,
+                 QString::fromUtf8("Le libellé est trop long : il a %1 caractères, les écritures "
+                                   "n'en enregistrent que %2. Raccourcissez-le.")
+                     .arg(limit + 1)
+                     .arg(limit));
+        QCOMPARE(labels(&d, list), before);
+        selectLabel(&d, list, 0);
+        MessageService::setNextInput(QString(limit, u'L'));
+        click(&d, "cmdModifier");
+        QVERIFY(labels(&d, list).contains(QString(limit, u'L')));
+    }
+
     // The screen opens, and each tab shows, with the focus in the field to
     // type in; Enter adds the label typed.
     void keyboard()

@@ -1,3 +1,4 @@
+#include "../../receipts/ReceiptTestData.h"
 #include "WindowTestSupport.h"
 
 #include "ScreenDriver.h"
@@ -11,6 +12,7 @@
 #include "referential/ui/ResidencesDialog.h"
 #include "referential/ui/TenancyDialog.h"
 #include "store/Cp1252.h"
+#include "store/Database.h"
 #include "store/DiskFiles.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <cerrno>
@@ -392,6 +395,71 @@ private slots:
                                    Pad("AB02 COURT", 51)}));
     }
 
+    // MARTIN of AB01 renamed: his rows of RECETTES.MDB follow when the user
+    // says so, with LOCATAIR.DTA as the screen closes; DURAND of AC01 stays.
+    void tenancyRenameCarriedOver_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("carried over") << int(QMessageBox::Yes);
+        QTest::newRow("left as they are") << int(QMessageBox::No);
+    }
+    void tenancyRenameCarriedOver()
+    {
+        QFETCH(int, answer);
+        TempDataDir dir;
+        copyFixture("referential-tenancies", dir.path());
+        rtest::createCurrentReceipts();
+        {
+            DbError error;
+            auto db = Database::open(QStringLiteral("RECETTES.MDB"), &error);
+            QVERIFY2(db, qPrintable(error.text));
+            const std::pair<const char*, QVariantMap> rows[] = {
+                {"appel", {{"code", "AB01"}, {"nomlocat", Pad("MARTIN", 30)}}},
+                {"recettes", {{"code", "AB01"}, {"occupant", Pad("MARTIN", 30)}}},
+                {"journal", {{"code", "AB01"}, {"nomlocat", Pad("MARTIN", 30)}}},
+                {"journal", {{"code", "AC01"}, {"nomlocat", Pad("MARTIN", 30)}}},
+            };
+            for (const auto& [table, fields] : rows) {
+                auto rs = db->openTable(QLatin1String(table), &error);
+                QVERIFY(rs && rs->addNew(&error));
+                for (auto it = fields.begin(); it != fields.end(); ++it)
+                    QVERIFY(rs->setValue(it.key(), it.value(), &error));
+                QVERIFY2(rs->update(&error), qPrintable(error.text));
+            }
+        }
+        ctx().currentLotLine = QStringLiteral("AB01 5 rue Haute");
+        TenancyDialog locat(ctx());
+        locat.show();
+        selectRow(&locat, 1); // MARTIN
+        QCOMPARE(text(&locat, "txtNom"), QString("MARTIN"));
+        type(&locat, "txtNom", "MARTIN-DUPRE");
+        MessageService::setNextAnswer(QMessageBox::StandardButton(answer));
+        click(&locat, "cmdModifier");
+        const QStringList asked = shownTexts();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].startsWith(QString::fromUtf8("« MARTIN » figure, pour le lot AB01, dans "
+                                                       "1 ligne de l'historique des recettes, 1 "
+                                                       "recette et 1 ligne de compte.")),
+                 qPrintable(asked[0]));
+        QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Question);
+        // Nothing written before the screen closes.
+        QCOMPARE(tableRows("RECETTES.MDB", "appel").first()["nomlocat"].toString().trimmed(),
+                 QString("MARTIN"));
+        click(&locat, "cmdFermer");
+        QVERIFY(!locat.isVisible());
+        QVERIFY(
+            ReadLines(RefFile::Tenancies)
+                .contains(TenancyRecord{"AB01", "MARTIN-DUPRE", "1996/01", "1997/06"}.toLine()));
+        const QString name =
+            answer == QMessageBox::Yes ? QStringLiteral("MARTIN-DUPRE") : QStringLiteral("MARTIN");
+        QCOMPARE(tableRows("RECETTES.MDB", "appel").first()["nomlocat"].toString().trimmed(), name);
+        QCOMPARE(tableRows("RECETTES.MDB", "recettes").first()["occupant"].toString().trimmed(),
+                 name);
+        const auto lines = tableRows("RECETTES.MDB", "journal");
+        QCOMPARE(lines[0]["nomlocat"].toString().trimmed(), name);
+        QCOMPARE(lines[1]["nomlocat"].toString().trimmed(), QString("MARTIN")); // AC01's
+    }
+
     void providers()
     {
         TempDataDir dir;
@@ -578,7 +646,8 @@ private slots:
         click(&owners, "cmdFermer");
     }
 
-    // Every column as wide as its contents after each change, not only at opening.
+    // Every column as wide as its contents after each change, not only at
+    // opening, when the window has the room; and every column in view.
     void columnsFollowTheirContents_data()
     {
         QTest::addColumn<QString>("form");
@@ -600,11 +669,13 @@ private slots:
         TempDataDir dir;
         auto screen = openScreen(form, ctx(), dir);
         screen->show();
+        screen->resize(1600, screen->height()); // a wide screen's room
         for (int i = 0; i + 1 < typed.size(); i += 2)
             type(screen.get(), typed[i], typed[i + 1]);
         click(screen.get(), "cmdAjouter");
         auto* view = qobject_cast<QTableView*>(grid(screen.get()));
         QVERIFY(view);
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
         // No text cut: each one is narrower than its column.
         const QFontMetrics metrics = view->fontMetrics();
         for (int c = 0; c < view->model()->columnCount(); ++c)

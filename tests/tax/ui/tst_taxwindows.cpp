@@ -476,7 +476,7 @@ private slots:
                  qPrintable(printedText(ReportOutput::runs()[0])));
     }
 
-    // "Paramètrer" opens FONCIER.TXT through the desktop; when nothing can
+    // "Paramétrer" opens FONCIER.TXT through the desktop; when nothing can
     // open it, the message names the file.
     void rubricFileNotice()
     {
@@ -487,7 +487,7 @@ private slots:
             RubricFileNoticeDialog notice(ctx());
             QCOMPARE(notice.objectName(), QString("avertfoncier"));
             QCOMPARE(notice.windowTitle(),
-                     QString::fromUtf8("Paramètrage de la déclaration foncière"));
+                     QString::fromUtf8("Paramétrage de la déclaration foncière"));
             QStringList texts;
             for (QLabel* l : notice.findChildren<QLabel*>())
                 texts << l->text();

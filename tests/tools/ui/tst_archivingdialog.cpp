@@ -145,8 +145,10 @@ private slots:
         QVERIFY(reviewed.startsWith("[annee] = ?"));
         const auto& shown = MessageService::shown();
         QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[0].text, QString("Confirmation de l'archivage"));
-        QCOMPARE(shown[0].icon, MessageService::Icon::Critical);
+        // A question, with how many entries go where.
+        QCOMPARE(shown[0].text, QString("Confirmation de l'archivage : 3 écritures vont passer "
+                                        "dans ARCRECET.MDB. Confirmez-vous l'archivage ?"));
+        QCOMPARE(shown[0].icon, MessageService::Icon::Question);
         QCOMPARE(shown[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(shown[0].defaultButton, QMessageBox::Cancel);
         QCOMPARE(shown[1].text, QString("L'archivage est terminé"));
@@ -160,7 +162,8 @@ private slots:
         QCOMPARE(gauge->value(), 3);
     }
 
-    // What the user deletes in the grid during the review does not move.
+    // What the user deletes in the grid during the review does not move,
+    // nor count in the question.
     void entryDeletedDuringTheReview()
     {
         pvtest::TempDataDir dir;
@@ -172,6 +175,7 @@ private slots:
         answerPeriod("2003");
         MessageService::setNextAnswer(QMessageBox::Ok);
         pvtest::clickButton(&dlg, "Archiver");
+        QVERIFY(MessageService::shown().first().text.contains("2 écritures vont passer"));
         QCOMPARE(rows(kArchive), QStringList({before[0], before[2]}));
         QCOMPARE(rows(kLive), QStringList{before[3]});
     }
@@ -186,17 +190,19 @@ private slots:
         QTest::addColumn<bool>("reviewed");
         QTest::newRow("period cancelled")
             << "cancel" << int(QMessageBox::Ok) << QStringList() << false;
-        QTest::newRow("confirmation refused") << "2003" << int(QMessageBox::Cancel)
-                                              << QStringList{"Confirmation de l'archivage"} << true;
+        const QString three = "Confirmation de l'archivage : 3 écritures vont passer dans "
+                              "ARCRECET.MDB. Confirmez-vous l'archivage ?";
+        const QString none =
+            "Confirmation de l'archivage : aucune écriture n'est sélectionnée. Confirmez-vous ?";
+        QTest::newRow("confirmation refused")
+            << "2003" << int(QMessageBox::Cancel) << QStringList{three} << true;
         QTest::newRow("empty selection")
             << "1990" << int(QMessageBox::Ok)
-            << QStringList{"Confirmation de l'archivage",
-                           "Erreur d'archivage : il n'existe aucune écriture à archiver"}
+            << QStringList{none, "Erreur d'archivage : il n'existe aucune écriture à archiver"}
             << true;
         QTest::newRow("year that is no number")
             << "20x3" << int(QMessageBox::Ok)
-            << QStringList{"Confirmation de l'archivage",
-                           "Erreur d'archivage : il n'existe aucune écriture à archiver"}
+            << QStringList{none, "Erreur d'archivage : il n'existe aucune écriture à archiver"}
             << true;
     }
     void nothingMoves()

@@ -1,0 +1,205 @@
+#include "../receipts/RentCycleData.h"
+
+#include "receipts/Generations.h"
+#include "referential/MaintenanceRecords.h"
+#include "referential/TenantRename.h"
+#include "store/DiskFiles.h"
+#include "store/TextFile.h"
+
+#include <sqlite3.h>
+
+using namespace pv;
+using rctest::RentCycleData;
+
+namespace {
+
+// DURAND Paul of A101 in every table that names him, and another DURAND
+// Paul elsewhere, whom a rename of A101's must not touch.
+void fill(const RentCycleData& data)
+{
+    data.addRentRows(
+        {"A101|DURAND Paul|01|1997|3000|0|200|0", "A101|DURAND Paul|07|1997|3100|0|200|0",
+         "A103|DURAND Paul|01|1995|1500|0|0|0", "A102|MARTIN Anne|01|1996|2000|0|0|0"});
+    data.addJournalLines({"A101|1997|5|DURAND Paul|A|L|Prévision loyer|3000||0",
+                          "A101|1997|5|DURAND Paul|P|L|Paiement loyer||3000|0",
+                          "A103|1997|5|DURAND Paul|A|L|Prévision loyer|1500||0"});
+    data.rawInsert(QStringLiteral("recettes"),
+                   {{"code", "A101"},
+                    {"annee", 1997},
+                    {"mois", 5},
+                    {"occupant", Pad(QStringLiteral("DURAND Paul"), 30)},
+                    {"loyer", 3000.0}});
+}
+
+// Names of `column` in `table`, "code name" sorted.
+QStringList named(const RentCycleData& data, const char* table, const char* column)
+{
+    QStringList out;
+    for (const QVariantMap& row : data.rows(QLatin1String(table)))
+        out << row[QStringLiteral("code")].toString() + u' ' +
+                   row[QLatin1String(column)].toString().trimmed();
+    out.sort();
+    return out;
+}
+
+QStringList renamedTenancies()
+{
+    QStringList lines = ReadLines(RefFile::Tenancies);
+    for (QString& line : lines)
+        if (line.startsWith(QLatin1String("A101")))
+            line.replace(QStringLiteral("DURAND Paul"), QStringLiteral("DURANT Paul"));
+    return lines;
+}
+
+bool refuseUpdates(const QString& path, const char* table)
+{
+    const QByteArray sql = QByteArray("CREATE TRIGGER refuse_update BEFORE UPDATE ON ") + table +
+                           " BEGIN SELECT RAISE(ABORT, 'disk refused the line'); END";
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+const TenantRename kRename{QStringLiteral("A101"), QStringLiteral("DURAND Paul"),
+                           QStringLiteral("DURANT Paul")};
+
+} // namespace
+
+// A tenant renamed in the tenancies keeps his rent history, receipts and
+// account, carried over with the tenancy file.
+class TestTenantRename : public pvtest::TestCase
+{
+    Q_OBJECT
+
+private slots:
+    void rowsCountedForTheLot()
+    {
+        RentCycleData data;
+        fill(data);
+        TenantRows rows;
+        DbError error;
+        QVERIFY(CountTenantRows(QStringLiteral("A101"), QStringLiteral("DURAND Paul  "), &rows,
+                                &error));
+        QCOMPARE(rows.rentHistory, 2);
+        QCOMPARE(rows.receipts, 1);
+        QCOMPARE(rows.accountLines, 2);
+        QCOMPARE(TenantRenameQuestion(kRename, rows),
+                 QString::fromUtf8("« DURAND Paul » figure, pour le lot A101, dans 2 lignes de "
+                                   "l'historique des recettes, 1 recette et 2 lignes de "
+                                   "compte.\n\nLes renommer « DURANT Paul » pour que le locataire "
+                                   "garde son historique et son compte ?\n(Non : elles restent à "
+                                   "l'ancien nom, et les générations ne les trouveront plus pour "
+                                   "« DURANT Paul ».)"));
+    }
+
+    void renamesAddUp()
+    {
+        QList<TenantRename> renames;
+        AddTenantRename(renames, kRename);
+        AddTenantRename(renames, {QStringLiteral("A101"), QStringLiteral("DURANT Paul"),
+                                  QStringLiteral("DURANT Paul-Henri")});
+        QCOMPARE(renames.size(), 1);
+        QCOMPARE(renames[0].oldName, QStringLiteral("DURAND Paul"));
+        QCOMPARE(renames[0].newName, QStringLiteral("DURANT Paul-Henri"));
+        // Given back its first name: nothing to carry over.
+        AddTenantRename(renames, {QStringLiteral("A101"), QStringLiteral("DURANT Paul-Henri"),
+                                  QStringLiteral("DURAND Paul")});
+        QVERIFY(renames.isEmpty());
+    }
+
+    // Carried over: every row of the lot under the old name, not the
+    // namesake of another lot; the next generation then writes for him.
+    void carriedOverWithTheFile()
+    {
+        RentCycleData data;
+        fill(data);
+        const QStringList before = ReadLines(RefFile::Tenancies);
+        QString message;
+        QVERIFY2(SaveTenancies(renamedTenancies(), before, {kRename}, &message),
+                 qPrintable(message));
+        QCOMPARE(ReadLines(RefFile::Tenancies), renamedTenancies());
+        QCOMPARE(named(data, "appel", "nomlocat"),
+                 QStringList({"A101 DURANT Paul", "A101 DURANT Paul", "A102 MARTIN Anne",
+                              "A103 DURAND Paul"}));
+        QCOMPARE(named(data, "journal", "nomlocat"),
+                 QStringList({"A101 DURANT Paul", "A101 DURANT Paul", "A103 DURAND Paul"}));
+        QCOMPARE(named(data, "recettes", "occupant"), QStringList({"A101 DURANT Paul"}));
+        // Stored as every name is, on 30 characters.
+        QCOMPARE(data.rows(QStringLiteral("appel")).first()["nomlocat"].toString(),
+                 Pad(QStringLiteral("DURANT Paul"), 30));
+
+        auto db = data.open();
+        const ReferenceFileLookups lookups = ReferenceFileLookups::read();
+        QString refusal;
+        const GenerationResult r = GenerateForecasts(
+            *db,
+            *GenerationMonth::check({.year = QStringLiteral("1997"), .month = QStringLiteral("08")},
+                                    &refusal),
+            lookups, rctest::kNow, [] { return true; });
+        QCOMPARE(r.status, GenerationResult::Status::Done);
+        QVERIFY(!r.withoutRentRow.contains(QStringLiteral("A101 DURANT Paul")));
+        bool durant = false;
+        for (const QVariantMap& line : data.rows(QStringLiteral("journal")))
+            durant |= line[QStringLiteral("mois")].toInt() == 8 &&
+                      line[QStringLiteral("nomlocat")].toString().trimmed() == u"DURANT Paul";
+        QVERIFY(durant);
+    }
+
+    // The two never disagree: a row that cannot be renamed writes neither;
+    // a file that cannot be written undoes the rows.
+    void neverOneWithoutTheOther_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("rows refused") << "journal";
+        QTest::newRow("file not written") << "disk";
+    }
+    void neverOneWithoutTheOther()
+    {
+        QFETCH(QString, failing);
+        RentCycleData data;
+        fill(data);
+        const QByteArray fileBefore = pvtest::readBytes(data.file(RefFile::Tenancies));
+        const QStringList appelBefore = named(data, "appel", "nomlocat");
+        const QStringList journalBefore = named(data, "journal", "nomlocat");
+        struct FullDisk : FileDevice
+        {
+            qint64 write(int, const char*, qint64) override
+            {
+                errno = ENOSPC;
+                return -1;
+            }
+        } full;
+        QString message;
+        bool saved = true;
+        if (failing == u"disk") {
+            ScopedFileDevice disk(full);
+            saved = SaveTenancies(renamedTenancies(), ReadLines(RefFile::Tenancies), {kRename},
+                                  &message);
+        } else {
+            QVERIFY(refuseUpdates(data.file(QStringLiteral("RECETTES.MDB")), "journal"));
+            saved = SaveTenancies(renamedTenancies(), ReadLines(RefFile::Tenancies), {kRename},
+                                  &message);
+        }
+        QVERIFY(!saved);
+        QVERIFY2(message.contains(QString::fromUtf8("Rien n'a été enregistré")),
+                 qPrintable(message));
+        QCOMPARE(pvtest::readBytes(data.file(RefFile::Tenancies)), fileBefore);
+        QCOMPARE(named(data, "appel", "nomlocat"), appelBefore);
+        QCOMPARE(named(data, "journal", "nomlocat"), journalBefore);
+    }
+
+    // No rename: the file alone, as before, even without RECETTES.MDB.
+    void withoutRenameTheFileAlone()
+    {
+        pvtest::TempDataDir dir;
+        pvtest::copyFixture(QStringLiteral("rentcycle"), dir.path());
+        QString message;
+        QVERIFY(SaveTenancies(renamedTenancies(), {}, {}, &message));
+        QCOMPARE(ReadLines(RefFile::Tenancies), renamedTenancies());
+    }
+};
+
+PV_TEST_MAIN(TestTenantRename)
+#include "tst_tenantrename.moc"
