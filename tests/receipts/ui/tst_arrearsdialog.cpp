@@ -5,11 +5,13 @@
 #include "browse/ui/ExportButton.h"
 #include "browse/ui/ReportOutput.h"
 #include "receipts/ArrearsModel.h"
+#include "receipts/TenantFileStore.h"
 #include "receipts/ui/ArrearsDialog.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "receipts/ui/ReminderDialog.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QRadioButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTableWidget>
 
 using namespace pv;
 using rtest::ArrearsData;
@@ -417,6 +420,70 @@ private slots:
         QTest::keyClick(pvtest::child<QWidget>(&form, "OutputList"), Qt::Key_Return);
         QCOMPARE(ReportOutput::runs().size(), 1);
         QCOMPARE(ReportOutput::runs().first().report, QStringLiteral("RELANCE3.RPT"));
+    }
+
+    // A deposit kept past its date shows under the arrears until its return
+    // is typed in the tenant's file, which the list opens.
+    void lateDepositsUntilReturned()
+    {
+        ArrearsData data(ctx());
+        {
+            auto db = OpenManagementDatabase(nullptr);
+            QVERIFY(db);
+            // MARTIN left her keys on 10 February, the inventory matching:
+            // due 10 March, three months started by 15 May; 10 % of her rent
+            // of 400 a month.
+            TenantFile martin;
+            martin.tenancy = rtest::martin();
+            martin.deposit.amount = *Money::fromDouble(800);
+            martin.deposit.keysReturned = QDate(1997, 2, 10);
+            martin.deposit.inventoryMatches = true;
+            QCOMPARE(SaveTenantFile(*db, martin, rtest::kArrearsNow).status,
+                     RowOutcome::Status::Saved);
+            // DURAND's went back on time: not in the list.
+            TenantFile durand;
+            durand.tenancy = rtest::durand();
+            durand.deposit.amount = *Money::fromDouble(500);
+            durand.deposit.keysReturned = QDate(1997, 4, 30);
+            QCOMPARE(SaveTenantFile(*db, durand, rtest::kArrearsNow).status,
+                     RowOutcome::Status::Saved);
+        }
+        ArrearsDialog w(ctx());
+        QVERIFY(pvtest::activate(&w));
+        auto* deposits = pvtest::child<QGroupBox>(&w, "depots");
+        QVERIFY(deposits->isVisible());
+        auto* list = pvtest::child<QTableWidget>(&w, "grilledepots");
+        QCOMPARE(list->rowCount(), 1);
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells << list->item(0, c)->text();
+        QCOMPARE(cells,
+                 QStringList({"A102", "MARTIN Anne", "800,00", "10/03/1997", "3", "120,00"}));
+        QVERIFY(MessageService::shown().isEmpty());
+        QCOMPARE(pvtest::altKey(&w, 'd'), "grilledepots");
+
+        QString shownTenant;
+        const auto ran = pvtest::whenModal("fichelocataire", [&](QWidget* file) {
+            shownTenant = pvtest::child<QLabel>(file, "lblLocataire")->text();
+            pvtest::child<QLineEdit>(file, "txtRestitueLe")->setText("20/05/1997");
+            pvtest::clickButton(file, "cmdReprendre");
+            pvtest::clickButton(file, "cmdEnregistrer");
+            if (file->isVisible())
+                static_cast<QDialog*>(file)->reject();
+        });
+        pvtest::clickButton(&w, "fiche");
+        QVERIFY(*ran);
+        QCOMPARE(shownTenant.simplified(), "Lot A102 : MARTIN Anne");
+        QVERIFY2(MessageService::shown().isEmpty(),
+                 qPrintable(MessageService::shown().value(0).text));
+        QCOMPARE(list->rowCount(), 0);
+        QVERIFY(!deposits->isVisible());
+        QVERIFY(ctx().explorerTenant.isEmpty());
+        TenantFile back;
+        auto db = OpenManagementDatabase(nullptr);
+        QVERIFY(ReadTenantFile(*db, rtest::martin(), &back, nullptr, nullptr));
+        QCOMPARE(back.deposit.returnedOn, QDate(1997, 5, 20));
+        QCOMPARE(back.deposit.returned, *Money::fromDouble(800));
     }
 
     // Its entry function opens the list modally.
