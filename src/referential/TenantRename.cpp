@@ -2,7 +2,9 @@
 
 #include "base/Routines.h"
 #include "store/Database.h"
+#include "store/EntryDatabases.h"
 #include "store/EntryKinds.h"
+#include "store/ManagementDatabase.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -36,23 +38,50 @@ bool namedRows(Database& db, const NamedColumn& named, const QString& lotCode, c
     return true;
 }
 
-bool renameRows(Database& db, const TenantRename& r, DbError* error)
+bool renameRows(Database& db, const NamedColumn& named, const TenantRename& r, DbError* error)
 {
-    for (const NamedColumn& named : kNamed) {
-        QList<qint64> keys;
-        if (!namedRows(db, named, r.lotCode, r.oldName, &keys, error))
+    QList<qint64> keys;
+    if (!namedRows(db, named, r.lotCode, r.oldName, &keys, error))
+        return false;
+    for (qint64 key : keys) {
+        auto row = db.openQuery(
+            QStringLiteral("SELECT * FROM %1 WHERE cleunik = ?").arg(QLatin1String(named.table)),
+            {key}, error);
+        if (!row || row->eof() || !row->edit(error) ||
+            !row->setValue(QLatin1String(named.column), Pad(r.newName.trimmed(), 30), error) ||
+            !row->update(error))
             return false;
-        for (qint64 key : keys) {
-            auto row = db.openQuery(QStringLiteral("SELECT * FROM %1 WHERE cleunik = ?")
-                                        .arg(QLatin1String(named.table)),
-                                    {key}, error);
-            if (!row || row->eof() || !row->edit(error) ||
-                !row->setValue(QLatin1String(named.column), Pad(r.newName.trimmed(), 30), error) ||
-                !row->update(error))
-                return false;
-        }
     }
     return true;
+}
+
+bool renameRows(Database& db, const TenantRename& r, DbError* error)
+{
+    for (const NamedColumn& named : kNamed)
+        if (!renameRows(db, named, r, error))
+            return false;
+    return true;
+}
+
+// GESTION.MDB's rows of the lot under the old name, renamed in `db`, which
+// has it joined.
+bool renameManagementRows(Database& db, const TenantRename& r, DbError* error)
+{
+    for (const QString& table : ManagementTenancyTables()) {
+        const QByteArray name = table.toLatin1();
+        if (!renameRows(db, {name.constData(), "nomlocat"}, r, error))
+            return false;
+    }
+    return true;
+}
+
+// GESTION.MDB checked as ours, or null: `*missing` when there is none (then
+// nothing of it is to carry over).
+std::unique_ptr<Database> openManagement(bool* missing, DbError* error)
+{
+    auto db = OpenManagementDatabase(error);
+    *missing = !db && error->number == DbErr::FileNotFound;
+    return db;
 }
 
 QString count(int n, const char* one, const char* many)
@@ -74,6 +103,18 @@ bool CountTenantRows(const QString& lotCode, const QString& name, TenantRows* ro
             return false;
         *counts[i] = int(keys.size());
     }
+    // A GESTION.MDB that cannot be used counts nothing: the save says why.
+    bool missing = false;
+    DbError managementError;
+    if (const auto management = openManagement(&missing, &managementError))
+        for (const QString& table : ManagementTenancyTables()) {
+            const QByteArray tableName = table.toLatin1();
+            QList<qint64> keys;
+            if (!namedRows(*management, {tableName.constData(), "nomlocat"}, lotCode, name, &keys,
+                           error))
+                return false;
+            rows->management += int(keys.size());
+        }
     return true;
 }
 
@@ -87,6 +128,10 @@ QString TenantRenameQuestion(const TenantRename& rename, const TenantRows& rows)
         where << count(rows.receipts, "recette", "recettes");
     if (rows.accountLines > 0)
         where << count(rows.accountLines, "ligne de compte", "lignes de compte");
+    if (rows.management > 0)
+        where << count(rows.management,
+                       "ligne de suivi (fiche du locataire, relances, régularisations)",
+                       "lignes de suivi (fiche du locataire, relances, régularisations)");
     const QString listed = where.size() > 1
                                ? where.mid(0, where.size() - 1).join(QStringLiteral(", ")) +
                                      QStringLiteral(" et ") + where.last()
@@ -126,20 +171,27 @@ bool SaveTenancies(const QStringList& tenancyLines, const QStringList& previousL
     }
     DbError error;
     const auto db = Database::open(ReceiptsDatabase(), &error);
-    const auto refused = [&](const QString& what) {
+    const auto refusedIn = [&](const QString& file, const QString& what) {
         *message = QString::fromUtf8("Les noms des locataires n'ont pas pu être reportés dans "
                                      "%1 : %2\nRien n'a été enregistré : ni %1 ni %3 n'ont "
                                      "changé.")
-                       .arg(ReceiptsDatabase(), what, RefFile::Tenancies);
+                       .arg(file, what, RefFile::Tenancies);
         return false;
     };
+    const auto refused = [&](const QString& what) { return refusedIn(ReceiptsDatabase(), what); };
     if (!db)
         return refused(error.text);
+    // GESTION.MDB's rows follow in the same transaction, when there is one.
+    bool noManagement = false;
+    if (!openManagement(&noManagement, &error) && !noManagement)
+        return refusedIn(kManagementFile, DbErrorReason(error));
+    if (!noManagement && !db->attach(kManagementFile, &error))
+        return refusedIn(kManagementFile, DbErrorReason(error));
     Database::Transaction transaction(*db);
     if (!transaction.isActive())
         return refused(transaction.beginError().text);
     for (const TenantRename& r : renames)
-        if (!renameRows(*db, r, &error))
+        if (!renameRows(*db, r, &error) || (!noManagement && !renameManagementRows(*db, r, &error)))
             return refused(error.text);
     if (!WriteLines(RefFile::Tenancies, tenancyLines, &fileError))
         return refused(fileError); // rolled back as the transaction goes

@@ -240,4 +240,11 @@ const QList<ManagementStep>& ManagementSteps()
     return steps;
 }
 
+QStringList ManagementTenancyTables()
+{
+    return {QStringLiteral("virements_permanents"), QStringLiteral("paiements"),
+            QStringLiteral("relances"), QStringLiteral("regularisations"),
+            QStringLiteral("fiches_locataires")};
+}
+
 } // namespace pv
