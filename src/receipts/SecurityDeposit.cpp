@@ -118,15 +118,20 @@ QStringList DepositReturnLines(const DepositFacts& f, const DepositReturn& r)
                       f.inventoryMatches ? QString::fromUtf8("étant conforme à")
                                          : QString::fromUtf8("différant de"));
     if (r.late()) {
-        const QString rent = f.monthlyRent.cents() > 0 ? euros(f.monthlyRent)
-                                                       : QString::fromUtf8("inconnu à ce mois");
-        lines << QString::fromUtf8("%1 en retard de %2 mois commencé%3 : majoration de 10 % du "
-                                   "loyer hors charges (%4) par mois, soit %5 dus au locataire.")
-                     .arg(f.returnedOn ? QString::fromUtf8("Restitué")
-                                       : QString::fromUtf8("Restitution"),
-                          QString::number(r.lateMonths),
-                          r.lateMonths > 1 ? QStringLiteral("s") : QString(), rent,
-                          euros(r.penalty));
+        const QString late =
+            QString::fromUtf8("%1 en retard de %2 mois commencé%3 : majoration de 10 % du loyer "
+                              "hors charges par mois")
+                .arg(f.returnedOn ? QString::fromUtf8("Restitué")
+                                  : QString::fromUtf8("Restitution"),
+                     QString::number(r.lateMonths),
+                     r.lateMonths > 1 ? QStringLiteral("s") : QString());
+        // Without the rent of the month, no figure rather than a wrong one.
+        if (f.monthlyRent.cents() > 0)
+            lines << late + QString::fromUtf8(" (%1), soit %2 dus au locataire.")
+                                .arg(euros(f.monthlyRent), euros(r.penalty));
+        else
+            lines << late + QString::fromUtf8(", à calculer : l'historique des recettes ne donne "
+                                              "pas le loyer de ce mois.");
     }
     return lines;
 }
@@ -167,7 +172,7 @@ std::optional<LateDeposit> LateDepositOf(const TenancyKey& tenancy, const Deposi
     const DepositReturn r = ComputeDepositReturn(facts);
     if (!r.late())
         return std::nullopt;
-    return LateDeposit{tenancy, *r.dueBy, r.lateMonths, r.toReturn, r.penalty};
+    return LateDeposit{tenancy, *r.dueBy, r.lateMonths, r.toReturn, r.penalty, facts.monthlyRent};
 }
 
 } // namespace pv

@@ -88,6 +88,7 @@ struct LateDeposit
     QDate dueBy;
     int lateMonths = 0;
     Money toReturn, penalty;
+    Money monthlyRent; // the penalty's base; 0: unknown, no penalty computed
 };
 // The deposit of `tenancy` when it is late at `facts.asOf`: not returned,
 // something to return, past its date.

@@ -182,6 +182,39 @@ private slots:
         QCOMPARE(late.has_value(), !f.returnedOn && r.late());
     }
 
+    // What the window says of a late return: the penalty in euros when the
+    // rent is known, never a figure made of an unknown rent.
+    void lateReturnSaid_data()
+    {
+        QTest::addColumn<double>("rent");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("rent known")
+            << 800.0
+            << QString::fromUtf8("Restitution en retard de 2 mois commencés : majoration de 10 % "
+                                 "du loyer hors charges par mois (800,00\u00a0€), soit "
+                                 "160,00\u00a0€ dus au locataire.");
+        QTest::newRow("rent unknown")
+            << 0.0
+            << QString::fromUtf8("Restitution en retard de 2 mois commencés : majoration de 10 % "
+                                 "du loyer hors charges par mois, à calculer : l'historique des "
+                                 "recettes ne donne pas le loyer de ce mois.");
+    }
+    void lateReturnSaid()
+    {
+        QFETCH(double, rent);
+        DepositFacts f;
+        f.deposit = euros(800);
+        f.keysReturned = QDate(2024, 3, 15);
+        f.inventoryMatches = true;
+        f.monthlyRent = euros(rent);
+        f.asOf = QDate(2024, 5, 20);
+        const QStringList lines = DepositReturnLines(f, ComputeDepositReturn(f));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QString::fromUtf8("À restituer : 800,00\u00a0€."));
+        QTEST(lines.last(), "said");
+        QCOMPARE(LateDepositOf(durand(), f)->monthlyRent, euros(rent));
+    }
+
     void depositCeiling_data()
     {
         QTest::addColumn<int>("kind");

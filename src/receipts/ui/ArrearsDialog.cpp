@@ -258,7 +258,8 @@ void ArrearsDialog::showLateDeposits(const QList<LateDeposit>& late)
                                    amountText(d.toReturn.cents()),
                                    d.dueBy.toString(QStringLiteral("dd/MM/yyyy")),
                                    QString::number(d.lateMonths),
-                                   amountText(d.penalty.cents())};
+                                   d.monthlyRent.cents() > 0 ? amountText(d.penalty.cents())
+                                                             : QString::fromUtf8("loyer inconnu")};
         for (int c = 0; c < int(cells.size()); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c == 2 || c >= 4)

@@ -423,10 +423,15 @@ private slots:
     }
 
     // A deposit kept past its date shows under the arrears until its return
-    // is typed in the tenant's file, which the list opens.
+    // is typed in the tenant's file, which the list opens; none: no frame.
     void lateDepositsUntilReturned()
     {
         ArrearsData data(ctx());
+        {
+            ArrearsDialog none(ctx());
+            none.show();
+            QVERIFY(!pvtest::child<QGroupBox>(&none, "depots")->isVisible());
+        }
         {
             auto db = OpenManagementDatabase(nullptr);
             QVERIFY(db);
@@ -447,18 +452,30 @@ private slots:
             durand.deposit.keysReturned = QDate(1997, 4, 30);
             QCOMPARE(SaveTenantFile(*db, durand, rtest::kArrearsNow).status,
                      RowOutcome::Status::Saved);
+            // A tenancy the rent history knows nothing of: no penalty made up.
+            TenantFile unknown;
+            unknown.tenancy = TenancyKey::of(u"C301", u"BLANC Marc");
+            unknown.deposit.amount = *Money::fromDouble(300);
+            unknown.deposit.keysReturned = QDate(1997, 1, 5);
+            QCOMPARE(SaveTenantFile(*db, unknown, rtest::kArrearsNow).status,
+                     RowOutcome::Status::Saved);
         }
         ArrearsDialog w(ctx());
         QVERIFY(pvtest::activate(&w));
         auto* deposits = pvtest::child<QGroupBox>(&w, "depots");
         QVERIFY(deposits->isVisible());
         auto* list = pvtest::child<QTableWidget>(&w, "grilledepots");
-        QCOMPARE(list->rowCount(), 1);
-        QStringList cells;
-        for (int c = 0; c < list->columnCount(); ++c)
-            cells << list->item(0, c)->text();
-        QCOMPARE(cells,
+        const auto rowTexts = [list](int row) {
+            QStringList cells;
+            for (int c = 0; c < list->columnCount(); ++c)
+                cells << list->item(row, c)->text();
+            return cells;
+        };
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(rowTexts(0),
                  QStringList({"A102", "MARTIN Anne", "800,00", "10/03/1997", "3", "120,00"}));
+        QCOMPARE(rowTexts(1),
+                 QStringList({"C301", "BLANC Marc", "300,00", "05/03/1997", "3", "loyer inconnu"}));
         QVERIFY(MessageService::shown().isEmpty());
         QCOMPARE(pvtest::altKey(&w, 'd'), "grilledepots");
 
@@ -476,8 +493,8 @@ private slots:
         QCOMPARE(shownTenant.simplified(), "Lot A102 : MARTIN Anne");
         QVERIFY2(MessageService::shown().isEmpty(),
                  qPrintable(MessageService::shown().value(0).text));
-        QCOMPARE(list->rowCount(), 0);
-        QVERIFY(!deposits->isVisible());
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(rowTexts(0).first(), "C301");
         QVERIFY(ctx().explorerTenant.isEmpty());
         TenantFile back;
         auto db = OpenManagementDatabase(nullptr);
