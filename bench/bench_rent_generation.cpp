@@ -3,9 +3,11 @@
 
 #include "receipts/GenerationWalk.h"
 #include "receipts/Generations.h"
+#include "receipts/LedgerRecords.h"
 #include "receipts/RentLookups.h"
 #include "store/DataDir.h"
 #include "store/Database.h"
+#include "store/ManagementDatabase.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -92,10 +94,12 @@ bool fillDataDirectory()
         sqlite3_bind_text(s, 9, "01", -1, SQLITE_STATIC);
         sqlite3_bind_text(s, 10, year.constData(), -1, SQLITE_TRANSIENT);
     };
+    // GESTION.MDB as the start-up makes it: the receipts' notes go there.
     return pvbench::FillRecettes("INSERT INTO appel (code, nomlocat, date_appli, appel_loyer, "
                                  "appel_db, appel_prov, appel_divers, datemaj, appel_mois, "
                                  "appel_an) VALUES (?,?,?,?,?,?,?,?,?,?)",
-                                 kLots * kRowsPerTenant, bind);
+                                 kLots * kRowsPerTenant, bind) &&
+           pv::CheckManagementDatabase(kNow, false).ok();
 }
 
 // The rows a run wrote, read back to be written again by the baseline.
@@ -251,9 +255,13 @@ double ours(pv::GenerationKind kind, pv::GenerationResult* result)
     fees.tvaRate = 20;
     const auto yes = [] { return true; };
     const pv::GenerationMonth month = *pv::GenerationMonth::check(kTyped, nullptr);
+    QHash<pv::TenancyKey, bool> orders;
+    if (kind == pv::GenerationKind::Receipts &&
+        (!pv::JoinManagementDatabase(*db, &e) || !pv::ReadStandingOrders(*db, &orders, &e)))
+        return -1;
     *result = kind == pv::GenerationKind::Forecasts
                   ? pv::GenerateForecasts(*db, month, lookups, kNow, yes)
-                  : pv::GenerateReceipts(*db, month, lookups, fees, kNow, yes);
+                  : pv::GenerateReceipts(*db, month, lookups, fees, orders, kNow, yes);
     db.reset();
     const double ms = double(t.nsecsElapsed()) / 1e6;
     if (result->status != pv::GenerationResult::Status::Done || result->written != kLots) {
@@ -292,9 +300,13 @@ QString readingTimes()
 
 bool restore()
 {
-    const QString file = pv::DataDir::file(QStringLiteral("RECETTES.MDB"));
-    QFile::remove(file);
-    return QFile::copy(file + QStringLiteral(".orig"), file);
+    for (const char* name : {"RECETTES.MDB", "GESTION.MDB"}) {
+        const QString file = pv::DataDir::file(QLatin1String(name));
+        QFile::remove(file);
+        if (!QFile::copy(file + QStringLiteral(".orig"), file))
+            return false;
+    }
+    return true;
 }
 
 void generation(pv::GenerationKind kind, const char* name, const char* markTable)
@@ -306,7 +318,9 @@ void generation(pv::GenerationKind kind, const char* name, const char* markTable
     double oursMs = -1, baselineMs = -1;
     QString extra;
     pv::GenerationResult result;
-    if (fillDataDirectory() && QFile::copy(file, file + QStringLiteral(".orig"))) {
+    const QString notes = pv::DataDir::file(QStringLiteral("GESTION.MDB"));
+    if (fillDataDirectory() && QFile::copy(file, file + QStringLiteral(".orig")) &&
+        QFile::copy(notes, notes + QStringLiteral(".orig"))) {
         extra = readingTimes();
         // A first run warms the caches and gives the rows the baseline writes.
         Written written;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 namespace pv {
@@ -47,13 +48,15 @@ struct ReportDefinition
     QString fileName; // bare name of the template, upper case
     QString table;
     QString orderBy; // field list, empty for the table's order
-    QVariantMap (*shape)(const ReportRows& rows) = nullptr;
-    QString (*notice)(const ReportRows& rows) = nullptr; // null: every row is laid out
+    // Functions, so that a definition made for one run may hold what its
+    // shaping needs beyond the rows (the documents decided for receipts).
+    std::function<QVariantMap(const ReportRows& rows)> shape = nullptr;
+    std::function<QString(const ReportRows& rows)> notice = nullptr; // null: every row is laid out
     // A report laid out item by item names the list of its items and the
     // maker of its row-by-row shaper, whose items, values and notice are
     // those of `shape` and `notice`.
     QString itemList{};
-    std::unique_ptr<ReportShaper> (*shaper)() = nullptr;
+    std::function<std::unique_ptr<ReportShaper>()> shaper = nullptr;
 };
 
 enum class ReportDestination { Preview, Printer };

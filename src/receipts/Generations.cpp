@@ -7,6 +7,7 @@
 #include "browse/PrintForms.h"
 #include "entries/RowWrites.h"
 #include "receipts/GenerationWalk.h"
+#include "receipts/LedgerRecords.h"
 #include "receipts/ReceiptRow.h"
 
 #include <QSet>
@@ -100,6 +101,7 @@ GenerationResult failure(GenerationResult r, const DbError& error, const RentRow
                     .arg(where, WriteFailureReason(error));
     r.written = 0;
     r.alreadyDone = 0;
+    r.keyedPayment = 0;
     r.receiptKeys.clear();
     r.withoutRentRow.clear();
     return r;
@@ -134,6 +136,8 @@ public:
     virtual bool open(Database& db, DbError* error) = 0;
     // False on an engine error; *wrote tells whether anything was written.
     virtual bool write(const RentRow& row, bool* wrote, DbError* error) = 0;
+    // The row's tenant is not one this generation writes for.
+    virtual bool leavesOut(const RentRow&) const { return false; }
 };
 
 GenerationResult runGeneration(Database& db, GenerationKind kind, const Period& month,
@@ -173,6 +177,10 @@ GenerationResult runGeneration(Database& db, GenerationKind kind, const Period& 
     for (const RentRow& row : acting) {
         if (done.contains(tenantKey(row.code, row.nomlocat))) {
             ++result.alreadyDone;
+            continue;
+        }
+        if (writer.leavesOut(row)) {
+            ++result.keyedPayment;
             continue;
         }
         bool wrote = false;
@@ -223,16 +231,22 @@ class ReceiptWriter : public RowWriter
 {
 public:
     ReceiptWriter(const GenerationMonth& month, const RentLookups& lookups, const FeeSettings& fees,
-                  const QString& date, QList<qint64>* keys)
-        : m_month(month), m_lookups(lookups), m_fees(fees), m_date(date), m_keys(keys)
+                  const QHash<TenancyKey, bool>& standingOrders, const QDateTime& now,
+                  QList<qint64>* keys)
+        : m_month(month), m_lookups(lookups), m_fees(fees), m_orders(standingOrders), m_now(now),
+          m_date(JournalDateText(now)), m_keys(keys)
     {
+    }
+    bool leavesOut(const RentRow& row) const override
+    {
+        return !PaysByStandingOrder(m_orders, TenancyKey::of(row.code, row.nomlocat));
     }
     bool open(Database& db, DbError* error) override
     {
         m_receipts = db.openTable(QStringLiteral("recettes"), error);
         if (m_receipts)
             m_journal = db.openTable(QStringLiteral("journal"), error);
-        return m_receipts && m_journal;
+        return m_receipts && m_journal && m_notes.open(db, error);
     }
     bool write(const RentRow& row, bool* wrote, DbError* error) override
     {
@@ -270,6 +284,11 @@ public:
             PaymentLines(header, {r.rent, r.leaseDuty, r.provisions, r.misc}, key, lot, m_date);
         if (!WriteJournalLines(*m_journal, lines, error))
             return false;
+        // The standing order pays this month, whatever an older month owes.
+        const TenancyKey tenancy = TenancyKey::of(row.code, row.nomlocat);
+        if (!IsVacantTenancy(tenancy) &&
+            !m_notes.add({key, tenancy, {std::nullopt, m_month.period()}}, m_now, error))
+            return false;
         m_keys->append(key);
         *wrote = true;
         return true;
@@ -279,9 +298,12 @@ private:
     GenerationMonth m_month;
     const RentLookups& m_lookups;
     FeeSettings m_fees;
+    const QHash<TenancyKey, bool>& m_orders;
+    QDateTime m_now;
     QString m_date;
     QList<qint64>* m_keys;
     std::unique_ptr<Recordset> m_receipts, m_journal;
+    NewReceiptNotes m_notes;
 };
 
 } // namespace
@@ -344,6 +366,13 @@ QString GenerationEndMessage(const GenerationResult& result)
                 (result.alreadyDone > 1 ? QString::fromUtf8(" avaient déjà ce mois")
                                         : QString::fromUtf8(" avait déjà ce mois"));
     text += u'.';
+    if (result.keyedPayment > 0)
+        text += QStringLiteral("\n") + tenants(result.keyedPayment) +
+                (result.keyedPayment > 1
+                     ? QString::fromUtf8(" ne paient pas par virement permanent : leur recette "
+                                         "sera saisie à réception de leur paiement.")
+                     : QString::fromUtf8(" ne paie pas par virement permanent : sa recette sera "
+                                         "saisie à réception de son paiement."));
     if (!result.withoutRentRow.isEmpty())
         text += QString::fromUtf8("\nSans ligne dans l'historique des recettes, rien n'a été "
                                   "généré pour : ") +
@@ -363,11 +392,12 @@ GenerationResult GenerateForecasts(Database& db, const GenerationMonth& month,
 
 GenerationResult GenerateReceipts(Database& db, const GenerationMonth& month,
                                   const RentLookups& lookups, const FeeSettings& fees,
+                                  const QHash<TenancyKey, bool>& standingOrders,
                                   const QDateTime& now, const RelaunchConfirmation& confirmRelaunch)
 {
     const QString date = JournalDateText(now);
     QList<qint64> keys;
-    ReceiptWriter writer(month, lookups, fees, date, &keys);
+    ReceiptWriter writer(month, lookups, fees, standingOrders, now, &keys);
     GenerationResult result = runGeneration(db, GenerationKind::Receipts, month.period(), lookups,
                                             date, confirmRelaunch, writer);
     if (result.status == GenerationResult::Status::Done)

@@ -11,8 +11,10 @@
 #include "receipts/RentLookups.h"
 #include "store/Database.h"
 #include "store/Period.h"
+#include "store/TenancyKey.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -72,6 +74,7 @@ struct GenerationResult
     bool relaunched = false;   // the month's mark existed
     int written = 0;           // tenants given their lines or receipt
     int alreadyDone = 0;       // tenants that had the month already, left alone
+    int keyedPayment = 0;      // tenants who do not pay by standing order, left alone
     QList<qint64> receiptKeys; // receipts written, in lot and name order
     // The occupants of the month (neither blank nor VACANT) left out for want
     // of a rent-history row: "A102 MARTIN Anne", in lot order.
@@ -79,8 +82,8 @@ struct GenerationResult
 };
 
 // "La génération est terminée", with how many tenants were written (0
-// included), how many already had the month, and who was left out for want
-// of a rent-history row.
+// included), how many already had the month, how many were left for their
+// payment to be keyed, and who was left out for want of a rent-history row.
 QString GenerationEndMessage(const GenerationResult& result);
 
 // Asked only when the month's mark exists; true goes on.
@@ -93,10 +96,16 @@ GenerationResult GenerateForecasts(Database& db, const GenerationMonth& month,
                                    const RelaunchConfirmation& confirmRelaunch);
 
 // A receipt with its payment lines for every acting rent-history row of a
-// tenant who has no receipt of that month yet (keyed or generated); lease
-// duty, fees and TVA computed as for a keyed receipt.
+// tenant who pays by standing order (`standingOrders`, as ReadStandingOrders
+// gives them: no row is on) and has no receipt of that month yet (keyed or
+// generated); lease duty, fees and TVA computed as for a keyed receipt. The
+// others get their receipt when their payment is keyed. A standing order
+// pays its month: each receipt's payment note says so, in GESTION.MDB,
+// which `db` (RECETTES.MDB) must have joined (JoinManagementDatabase), so
+// that the notes are stored with the receipts or not at all.
 GenerationResult GenerateReceipts(Database& db, const GenerationMonth& month,
                                   const RentLookups& lookups, const FeeSettings& fees,
+                                  const QHash<TenancyKey, bool>& standingOrders,
                                   const QDateTime& now,
                                   const RelaunchConfirmation& confirmRelaunch);
 

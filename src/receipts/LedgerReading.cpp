@@ -470,15 +470,11 @@ LedgerFiles OpenLedgerFiles()
     return f;
 }
 
-namespace {
-
-QString readFailure(const DbError& e)
+QString LedgerReadFailure(const DbError& e)
 {
     return QString::fromUtf8("Les comptes des locataires n'ont pas pu être lus (%1)")
         .arg(DbErrorReason(e));
 }
-
-} // namespace
 
 bool ReadTenantLedger(const TenancyKey& tenancy, const QDate& asOf, TenantLedger* ledger,
                       QString* failure)
@@ -489,7 +485,7 @@ bool ReadTenantLedger(const TenancyKey& tenancy, const QDate& asOf, TenantLedger
     if (!files.receipts || !ReadTenantLedgerFacts(*files.receipts, files.management.get(),
                                                   files.tenancyLines, tenancy, asOf, &facts, &e)) {
         if (failure)
-            *failure = files.receipts ? readFailure(e) : files.failure;
+            *failure = files.receipts ? LedgerReadFailure(e) : files.failure;
         return false;
     }
     *ledger = ComputeTenantLedger(facts, asOf);
@@ -504,7 +500,7 @@ bool ReadAllTenantLedgers(const QDate& asOf, QList<TenantLedger>* ledgers, QStri
     if (!files.receipts || !ReadAllLedgerFacts(*files.receipts, files.management.get(),
                                                files.tenancyLines, asOf, &facts, &e)) {
         if (failure)
-            *failure = files.receipts ? readFailure(e) : files.failure;
+            *failure = files.receipts ? LedgerReadFailure(e) : files.failure;
         return false;
     }
     // Each tenancy's ledger on its own: the tenancies shared out among threads.

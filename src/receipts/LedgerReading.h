@@ -36,9 +36,8 @@ bool ReadAllLedgerFacts(Database& receipts, Database* management, const QStringL
                         const QDate& asOf, QList<TenantLedgerFacts>* facts, DbError* error);
 
 // The files the ledger reads, each opened or read once: RECETTES.MDB,
-// GESTION.MDB (null when there is none: no notes) and the lines of
-// LOCATAIR.DTA. When one cannot be, `receipts` is null and `failure` says
-// why in French.
+// GESTION.MDB (null when missing: no notes) and the lines of LOCATAIR.DTA.
+// When one cannot be, `receipts` is null and `failure` says which, in French.
 struct LedgerFiles
 {
     std::unique_ptr<Database> receipts, management;
@@ -46,6 +45,8 @@ struct LedgerFiles
     QString failure;
 };
 LedgerFiles OpenLedgerFiles();
+// "Les comptes des locataires n'ont pas pu être lus (<raison>)".
+QString LedgerReadFailure(const DbError& error);
 
 // The same from the data directory: opens RECETTES.MDB and GESTION.MDB
 // (a missing GESTION.MDB has no notes) and reads LOCATAIR.DTA. False with

@@ -1,5 +1,7 @@
 #include "receipts/LedgerRecords.h"
 
+#include "store/ManagementDatabase.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -38,12 +40,6 @@ QString tenancyRefusal(const TenancyKey& t)
     if (t.name.isEmpty() || t.name.size() > 30)
         return QString::fromUtf8("Le nom du locataire doit avoir de 1 à 30 caractères");
     return QString();
-}
-
-bool sameTenancy(const Recordset& rs, const TenancyKey& t)
-{
-    return TenancyKey::of(rs.value(QLatin1String("code")).toString(),
-                          rs.value(QLatin1String("nomlocat")).toString()) == t;
 }
 
 // One row of `table` stored in a transaction: the first row of `select`
@@ -153,34 +149,22 @@ bool readReminders(Database& db, const QString& where, const QVariantList& param
 
 } // namespace
 
-bool ReadStandingOrders(Database& db, QHash<TenancyKey, bool>* orders, DbError* error)
+bool JoinManagementDatabase(Database& db, DbError* error)
 {
-    orders->clear();
-    return db.scan(
-        QStringLiteral("SELECT code, nomlocat, actif FROM virements_permanents"), {},
-        [orders](const ScanRow& row) {
-            orders->insert(TenancyKey::of(row.text(0), row.text(1)),
-                           row.isNull(2) || row.integer(2) != 0);
-            return true;
-        },
-        error);
+    // Its steps checked as for any use, then joined.
+    if (!OpenManagementDatabase(error))
+        return false;
+    return db.attach(kManagementFile, error);
 }
 
 RowOutcome SetStandingOrder(Database& db, const TenancyKey& tenancy, bool on, const QDateTime& now)
 {
     if (const QString why = tenancyRefusal(tenancy); !why.isEmpty())
         return RowOutcome::refused(why);
-    return storeRow(
-        db, kOrders, QStringLiteral("code = ? AND nomlocat = ?"), {tenancy.code, tenancy.name},
-        [&tenancy](const Recordset& rs) { return sameTenancy(rs, tenancy); },
-        [&](Recordset& rs, DbError* error) {
-            return SetFields(rs,
-                             {{"code", tenancy.code},
-                              {"nomlocat", tenancy.name},
-                              {"actif", on},
-                              {"datemaj", stamp(now)}},
-                             error);
-        });
+    DbError error;
+    if (!WriteStandingOrders(db, {{tenancy, on}}, now, &error))
+        return RowOutcome::failed(error);
+    return RowOutcome::saved(-1);
 }
 
 bool ReadReceiptNotes(Database& db, QHash<qint64, ReceiptNote>* notes, DbError* error)
@@ -195,31 +179,66 @@ bool ReadReceiptNotes(Database& db, const QString& lotCode, QHash<qint64, Receip
                      notes, error);
 }
 
-RowOutcome SaveReceiptNote(Database& db, const ReceiptNote& note, const QDateTime& now)
+namespace {
+
+QString noteRefusal(const ReceiptNote& note)
 {
     if (const QString why = tenancyRefusal(note.tenancy); !why.isEmpty())
-        return RowOutcome::refused(why);
+        return why;
     if (note.receiptKey <= 0)
-        return RowOutcome::refused(QString::fromUtf8("La recette n'est pas enregistrée"));
+        return QString::fromUtf8("La recette n'est pas enregistrée");
     const PaymentNote& n = note.note;
     if (n.paidOn && !n.paidOn->isValid())
-        return RowOutcome::refused(QString::fromUtf8("La date ou le mois est incorrect"));
+        return QString::fromUtf8("La date ou le mois est incorrect");
     if (!n.paidOn && !n.paysMonth)
-        return RowOutcome::refused(
-            QString::fromUtf8("Ni la date de paiement ni le mois payé ne sont indiqués"));
+        return QString::fromUtf8("Ni la date de paiement ni le mois payé ne sont indiqués");
+    return QString();
+}
+
+bool setNoteFields(Recordset& rs, const ReceiptNote& note, const QDateTime& now, DbError* error)
+{
+    const PaymentNote& n = note.note;
+    return SetFields(rs,
+                     {{"clerecette", note.receiptKey},
+                      {"code", note.tenancy.code},
+                      {"nomlocat", note.tenancy.name},
+                      {"date_paiement", n.paidOn ? QVariant(isoDate(*n.paidOn)) : QVariant()},
+                      {"mois_paye", n.paysMonth ? QVariant(n.paysMonth->recordText()) : QVariant()},
+                      {"datemaj", stamp(now)}},
+                     error);
+}
+
+} // namespace
+
+RowOutcome SaveReceiptNote(Database& db, const ReceiptNote& note, const QDateTime& now)
+{
+    if (const QString why = noteRefusal(note); !why.isEmpty())
+        return RowOutcome::refused(why);
     return storeRow(
         db, kNotes, QStringLiteral("clerecette = ?"), {note.receiptKey}, {},
-        [&](Recordset& rs, DbError* error) {
-            return SetFields(
-                rs,
-                {{"clerecette", note.receiptKey},
-                 {"code", note.tenancy.code},
-                 {"nomlocat", note.tenancy.name},
-                 {"date_paiement", n.paidOn ? QVariant(isoDate(*n.paidOn)) : QVariant()},
-                 {"mois_paye", n.paysMonth ? QVariant(n.paysMonth->recordText()) : QVariant()},
-                 {"datemaj", stamp(now)}},
-                error);
-        });
+        [&](Recordset& rs, DbError* error) { return setNoteFields(rs, note, now, error); });
+}
+
+bool NewReceiptNotes::open(Database& db, DbError* error)
+{
+    m_table = db.openTable(kNotes, error);
+    return m_table != nullptr;
+}
+
+bool NewReceiptNotes::add(const ReceiptNote& note, const QDateTime& now, DbError* error)
+{
+    if (const QString why = noteRefusal(note); !why.isEmpty()) {
+        if (error)
+            *error = DbError{why, int(DbErr::Reserved)};
+        return false;
+    }
+    if (!m_table->addNew(error))
+        return false;
+    if (!setNoteFields(*m_table, note, now, error) || !m_table->update(error)) {
+        m_table->cancelUpdate();
+        return false;
+    }
+    return true;
 }
 
 RowOutcome DeleteReceiptNote(Database& db, qint64 receiptKey)
@@ -268,26 +287,36 @@ RowOutcome RecordPrintedDocument(Database& db, const PrintedDocument& document)
 bool ReadPrintedDocuments(Database& db, qint64 receiptKey, QList<PrintedDocument>* documents,
                           DbError* error)
 {
+    QHash<qint64, QList<PrintedDocument>> byReceipt;
+    const bool ok = ReadPrintedDocuments(db, receiptKey, receiptKey, &byReceipt, error);
+    *documents = byReceipt.value(receiptKey);
+    return ok;
+}
+
+bool ReadPrintedDocuments(Database& db, qint64 first, qint64 last,
+                          QHash<qint64, QList<PrintedDocument>>* documents, DbError* error)
+{
     documents->clear();
     const bool ok = db.scan(
-        QStringLiteral("SELECT cleunik, nature, mois, date FROM documents_imprimes WHERE "
-                       "clerecette = ?"),
-        {receiptKey},
+        QStringLiteral("SELECT cleunik, clerecette, nature, mois, date FROM documents_imprimes "
+                       "WHERE clerecette BETWEEN ? AND ?"),
+        {first, last},
         [&](const ScanRow& row) {
             PrintedDocument d;
             d.key = row.integer(0);
-            d.receiptKey = receiptKey;
-            d.kind = row.text(1) == ReceiptDocumentName(ReceiptDocument::Quittance)
+            d.receiptKey = row.integer(1);
+            d.kind = row.text(2) == ReceiptDocumentName(ReceiptDocument::Quittance)
                          ? ReceiptDocument::Quittance
                          : ReceiptDocument::Recu;
-            d.months = readMonths(row.text(2));
-            d.date = readDate(row.text(3)).value_or(QDate());
-            documents->append(d);
+            d.months = readMonths(row.text(3));
+            d.date = readDate(row.text(4)).value_or(QDate());
+            (*documents)[d.receiptKey].append(d);
             return true;
         },
         error);
-    std::sort(documents->begin(), documents->end(),
-              [](const PrintedDocument& a, const PrintedDocument& b) { return a.key < b.key; });
+    for (QList<PrintedDocument>& list : *documents)
+        std::sort(list.begin(), list.end(),
+                  [](const PrintedDocument& a, const PrintedDocument& b) { return a.key < b.key; });
     return ok;
 }
 

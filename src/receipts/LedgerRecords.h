@@ -9,6 +9,7 @@
 
 #include "entries/RowWrites.h"
 #include "receipts/TenantLedger.h"
+#include "referential/StandingOrders.h"
 #include "store/Database.h"
 
 #include <QDate>
@@ -18,17 +19,26 @@
 
 namespace pv {
 
+// Joins GESTION.MDB to `db` (RECETTES.MDB), once it passed the checks of
+// OpenManagementDatabase: a transaction on `db` then writes a receipt and
+// what GESTION.MDB notes of it together or not at all (both files keep a
+// rollback journal: SQLite commits across them atomically). Outside any
+// transaction; false with the engine's error (its reason by DbErrorReason).
+bool JoinManagementDatabase(Database& db, DbError* error);
+
 // ---- Standing orders (table `virements_permanents`) ----
 
-// The tenancies that said how they pay; a tenancy with no row pays by standing order.
-bool ReadStandingOrders(Database& db, QHash<TenancyKey, bool>* orders, DbError* error);
-inline bool PaysByStandingOrder(const QHash<TenancyKey, bool>& orders, const TenancyKey& tenancy)
-{
-    return orders.value(tenancy, true);
-}
+// ReadStandingOrders and PaysByStandingOrder: referential/StandingOrders.h.
 RowOutcome SetStandingOrder(Database& db, const TenancyKey& tenancy, bool on, const QDateTime& now);
 
 // ---- Payment notes of receipts (table `paiements`) ----
+
+// A lot of nobody (no name, or "VACANT"): no payment of anyone's to note.
+inline bool IsVacantTenancy(const TenancyKey& tenancy)
+{
+    return tenancy.name.isEmpty() ||
+           tenancy.name.compare(QLatin1String("VACANT"), Qt::CaseInsensitive) == 0;
+}
 
 struct ReceiptNote
 {
@@ -44,6 +54,19 @@ bool ReadReceiptNotes(Database& db, const QString& lotCode, QHash<qint64, Receip
 // month is refused (DeleteReceiptNote forgets one).
 RowOutcome SaveReceiptNote(Database& db, const ReceiptNote& note, const QDateTime& now);
 RowOutcome DeleteReceiptNote(Database& db, qint64 receiptKey);
+// The notes of receipts just written, which have none yet, added one after
+// the other through one open table in the caller's transaction (a
+// generation's thousands of receipts). A refusal is an error of number
+// DbErr::Reserved with its French text.
+class NewReceiptNotes
+{
+public:
+    bool open(Database& db, DbError* error);
+    bool add(const ReceiptNote& note, const QDateTime& now, DbError* error);
+
+private:
+    std::unique_ptr<Recordset> m_table;
+};
 
 // ---- Documents printed for a receipt (table `documents_imprimes`) ----
 
@@ -64,6 +87,9 @@ RowOutcome RecordPrintedDocument(Database& db, const PrintedDocument& document);
 // The documents of a receipt, in the order printed.
 bool ReadPrintedDocuments(Database& db, qint64 receiptKey, QList<PrintedDocument>* documents,
                           DbError* error);
+// Those of the receipts whose keys run from `first` to `last`, by receipt.
+bool ReadPrintedDocuments(Database& db, qint64 first, qint64 last,
+                          QHash<qint64, QList<PrintedDocument>>* documents, DbError* error);
 
 // ---- Reminders sent (table `relances`) ----
 

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "browse/NumberWords.h"
 #include "browse/ReportTexts.h"
+#include "receipts/ReceiptDocuments.h"
 #include "store/EntryKinds.h"
 
 namespace pv {
@@ -60,6 +61,52 @@ QuittanceFacts QuittanceFacts::of(const QVariantMap& row)
     return f;
 }
 
+QVariantMap ReceiptDocumentFields(const QVariantMap& row, const QuittanceFacts& facts)
+{
+    const qint64 duty = RowCents(row, "droit_bail");
+    const qint64 provisions = RowCents(row, "prov_charges");
+    const qint64 misc = RowCents(row, "divers");
+    return QVariantMap{
+        {QStringLiteral("numero"), row.value(QStringLiteral("cleunik")).toString()},
+        {QStringLiteral("lot"), facts.lotCode},
+        {QStringLiteral("bailleur"), facts.landlord},
+        {QStringLiteral("bailleur_adresse"),
+         NonBlankLines(
+             {RowText(row, "prop_adr1"), RowText(row, "prop_adr2"), RowText(row, "prop_ville")})},
+        {QStringLiteral("locataire"), facts.tenant},
+        {QStringLiteral("lot_adresse"),
+         NonBlankLines({RowText(row, "adr1"), RowText(row, "adr2"), RowText(row, "ville")})},
+        {QStringLiteral("periode"), FrenchPeriodText(facts.year, facts.month)},
+        {QStringLiteral("loyer"), EurosText(RowCents(row, "loyer"))},
+        {QStringLiteral("avec_droit_bail"), duty != 0},
+        {QStringLiteral("droit_bail"), EurosText(duty)},
+        {QStringLiteral("avec_prov_charges"), provisions != 0},
+        {QStringLiteral("prov_charges"), EurosText(provisions)},
+        {QStringLiteral("avec_divers"), misc != 0},
+        {QStringLiteral("divers"), EurosText(misc)},
+        {QStringLiteral("total"), EurosText(facts.totalCents)},
+        {QStringLiteral("total_lettres"), FrenchAmountWords(facts.totalCents)},
+        {QStringLiteral("date_emission"), FrenchDateText(Clock::today())},
+        {QStringLiteral("avec_date_paiement"), false},
+        {QStringLiteral("date_paiement"), QString()},
+        {QStringLiteral("avec_deja_recu"), false},
+        {QStringLiteral("deja_recu"), QString()},
+        {QStringLiteral("total_periode"), QString()},
+    };
+}
+
+void AddPlannedFields(const PlannedDocument& planned, QVariantMap* item)
+{
+    const DocumentChoice& c = planned.choice;
+    item->insert(QStringLiteral("avec_deja_recu"), c.paidBefore > 0);
+    item->insert(QStringLiteral("deja_recu"), EurosText(c.paidBefore));
+    item->insert(QStringLiteral("total_periode"), EurosText(c.periodCalled));
+    item->insert(QStringLiteral("date_emission"), FrenchDateText(planned.issued));
+    item->insert(QStringLiteral("avec_date_paiement"), planned.paidOn.has_value());
+    item->insert(QStringLiteral("date_paiement"),
+                 planned.paidOn ? FrenchDateText(*planned.paidOn) : QString());
+}
+
 QuittanceGap QuittanceFacts::gap() const
 {
     if (tenant.isEmpty() || tenant.compare(QLatin1String("VACANT"), Qt::CaseInsensitive) == 0)
@@ -76,10 +123,16 @@ QuittanceGap QuittanceFacts::gap() const
 namespace {
 
 // Row after row: a quittance for each receipt that certifies something, the
-// others told in the notice.
+// others told in the notice. With a plan, only the receipts it gives a
+// quittance, as it dates them.
 class QuittanceShaper : public ReportShaper
 {
 public:
+    explicit QuittanceShaper(std::shared_ptr<const DocumentPlan> plan = nullptr)
+        : m_plan(std::move(plan))
+    {
+    }
+
     void add(const QVariantMap& row, QVariantList* items) override
     {
         ++m_rows;
@@ -94,31 +147,15 @@ public:
                                     gapText(facts, gap, false));
             return;
         }
-        const qint64 duty = RowCents(row, "droit_bail");
-        const qint64 provisions = RowCents(row, "prov_charges");
-        const qint64 misc = RowCents(row, "divers");
-        *items << QVariantMap{
-            {QStringLiteral("numero"), row.value(QStringLiteral("cleunik")).toString()},
-            {QStringLiteral("lot"), facts.lotCode},
-            {QStringLiteral("bailleur"), facts.landlord},
-            {QStringLiteral("bailleur_adresse"),
-             NonBlankLines({RowText(row, "prop_adr1"), RowText(row, "prop_adr2"),
-                            RowText(row, "prop_ville")})},
-            {QStringLiteral("locataire"), facts.tenant},
-            {QStringLiteral("lot_adresse"),
-             NonBlankLines({RowText(row, "adr1"), RowText(row, "adr2"), RowText(row, "ville")})},
-            {QStringLiteral("periode"), FrenchPeriodText(facts.year, facts.month)},
-            {QStringLiteral("loyer"), EurosText(RowCents(row, "loyer"))},
-            {QStringLiteral("avec_droit_bail"), duty != 0},
-            {QStringLiteral("droit_bail"), EurosText(duty)},
-            {QStringLiteral("avec_prov_charges"), provisions != 0},
-            {QStringLiteral("prov_charges"), EurosText(provisions)},
-            {QStringLiteral("avec_divers"), misc != 0},
-            {QStringLiteral("divers"), EurosText(misc)},
-            {QStringLiteral("total"), EurosText(facts.totalCents)},
-            {QStringLiteral("total_lettres"), FrenchAmountWords(facts.totalCents)},
-            {QStringLiteral("date_emission"), m_issued},
-        };
+        QVariantMap item = ReceiptDocumentFields(row, facts);
+        if (m_plan) {
+            const PlannedDocument* planned =
+                m_plan->of(row.value(QStringLiteral("cleunik")).toLongLong());
+            if (!planned || planned->choice.kind != ReceiptDocument::Quittance)
+                return; // a reçu, printed by its own report
+            AddPlannedFields(*planned, &item);
+        }
+        *items << item;
     }
 
     void finish(QVariantList*) override {}
@@ -141,7 +178,7 @@ public:
     }
 
 private:
-    const QString m_issued = FrenchDateText(Clock::today());
+    const std::shared_ptr<const DocumentPlan> m_plan;
     qint64 m_rows = 0;
     qint64 m_leftOut = 0;
     std::pair<QuittanceFacts, QuittanceGap> m_firstGap;
@@ -156,6 +193,23 @@ QString QuittanceNotice(const ReportRows& rows)
 {
     QuittanceShaper shaper;
     return NoticeOfAllRows(shaper, rows);
+}
+
+ReportDefinition QuittanceReport(std::shared_ptr<const DocumentPlan> plan)
+{
+    ReportDefinition report = QuittanceReport();
+    report.shape = [plan](const ReportRows& rows) {
+        QuittanceShaper shaper(plan);
+        return ShapeAllRows(shaper, kQuittances, rows);
+    };
+    report.notice = [plan](const ReportRows& rows) {
+        QuittanceShaper shaper(plan);
+        return NoticeOfAllRows(shaper, rows);
+    };
+    report.shaper = [plan] {
+        return std::unique_ptr<ReportShaper>(std::make_unique<QuittanceShaper>(plan));
+    };
+    return report;
 }
 
 const ReportDefinition& QuittanceReport()

@@ -13,11 +13,21 @@
 #include "browse/SelectionFormula.h"
 #include "store/Period.h"
 
+#include <memory>
 #include <optional>
 
 namespace pv {
 
+struct DocumentPlan; // receipts/ReceiptDocuments.h
+struct PlannedDocument;
+
+// A quittance for every receipt that certifies something (below).
 const ReportDefinition& QuittanceReport();
+// The quittances of a print planned by PlanReceiptDocuments: the receipts the
+// plan gives a quittance, with its payment date and the date it bears; those
+// it gives a reçu are left out without a word (RecuReport prints them), those
+// without any document are told as above.
+ReportDefinition QuittanceReport(std::shared_ptr<const DocumentPlan> plan);
 
 // Why a receipt gets no quittance.
 enum class QuittanceGap {
@@ -41,6 +51,13 @@ struct QuittanceFacts
     static QuittanceFacts of(const QVariantMap& row);
     QuittanceGap gap() const;
 };
+
+// What both documents of a receipt say of its row: the parties, the lot,
+// the period, the tenant's sums (the rent always, the others when not 0),
+// the total in figures and in words, the issue date today.
+QVariantMap ReceiptDocumentFields(const QVariantMap& row, const QuittanceFacts& facts);
+// What the plan adds: the payment date when known, the date the document bears.
+void AddPlannedFields(const PlannedDocument& planned, QVariantMap* item);
 
 // "Aucun locataire n'occupe ce lot en mai 2025 : la quittance n'est pas
 // éditée" for one receipt; for several, how many and a line for each (lot,

@@ -6,11 +6,13 @@
 #include "base/Settings.h"
 #include "base/TypedText.h"
 #include "entries/EntryDeletion.h"
+#include "receipts/LedgerRecords.h"
 #include "receipts/OwnerFees.h"
 #include "receipts/ReceiptRow.h"
 #include "receipts/ReceiptSettings.h"
 #include "store/ReferenceFiles.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace pv {
@@ -84,6 +86,9 @@ ReceiptCheck CheckReceiptTexts(const ReceiptTexts& t)
                       QString::fromUtf8("Choisissez d'abord un lot dans la liste"));
     if (const QString refusal = TypedTextRefusal(t.comment); !refusal.isEmpty())
         return refuse(ReceiptRefusal::BadComment, ReceiptField::Comment, refusal);
+    check.paidOn = EntryDate(t.paidOn);
+    if (!t.paidOn.trimmed().isEmpty() && !check.paidOn.isValid())
+        return refuse(ReceiptRefusal::BadPaymentDate, ReceiptField::PaymentDate, kBadPaymentDate);
     return check;
 }
 
@@ -161,9 +166,36 @@ StoredReceipt LoadStoredReceipt(Database& db, const QString& table, qint64 key, 
     return s;
 }
 
+bool LoadReceiptNote(Database& db, qint64 key, ReceiptTexts* texts, DbError* error)
+{
+    bool found = false;
+    std::optional<QDate> paidOn;
+    std::optional<Period> paysMonth;
+    if (!db.scan(
+            QStringLiteral("SELECT date_paiement, mois_paye FROM paiements WHERE clerecette = ?"),
+            {key},
+            [&](const ScanRow& row) {
+                found = true;
+                const QDate d = QDate::fromString(row.text(0).trimmed(), Qt::ISODate);
+                if (d.isValid())
+                    paidOn = d;
+                paysMonth = Period::fromRecordText(row.text(1));
+                return false;
+            },
+            error))
+        return false;
+    const int year = texts->year.trimmed().toInt(), month = texts->month.trimmed().toInt();
+    const QDate first(year, std::clamp(month, 1, 12), 1);
+    if (!paidOn && first.isValid())
+        paidOn = first;
+    texts->paidOn = paidOn ? paidOn->toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    texts->paysItsMonth = found && paysMonth.has_value();
+    return true;
+}
+
 ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<qint64> editedKey,
                               const ReceiptTexts& texts, const RememberedTexts& remembered,
-                              const ReceiptRules& rules)
+                              const ReceiptRules& rules, PaymentNoting noting)
 {
     const ReceiptCheck check = CheckReceiptTexts(texts);
     if (!check.ok())
@@ -186,7 +218,8 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
         result.prepared = PrepareReceipt(texts, check.amounts, remembered, rules.fees);
         // A computed amount may be out of reach too (an extreme rate): refused like a typed one.
         if (p.outOfReach != ReceiptField::None) {
-            computedRefusal = {ReceiptRefusal::NotNumeric, p.outOfReach, kNotNumericMessage, {}};
+            computedRefusal = {
+                ReceiptRefusal::NotNumeric, p.outOfReach, kNotNumericMessage, {}, {}};
             return computedRefusal->message;
         }
         return QString();
@@ -208,7 +241,33 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
         const JournalHeader header{p.lotCode, p.texts.year, p.texts.month, p.texts.tenant};
         const JournalAmounts amounts{p.amounts.rent.toDouble(), p.amounts.leaseDuty.toDouble(),
                                      p.amounts.provisions.toDouble(), p.amounts.misc.toDouble()};
-        return WriteJournalLines(*journal, PaymentLines(header, amounts, key, p.lot, date), error);
+        if (!WriteJournalLines(*journal, PaymentLines(header, amounts, key, p.lot, date), error))
+            return false;
+        if (noting == PaymentNoting::NotNoted)
+            return true;
+        // With the receipt, or not at all: GESTION.MDB is joined to `db`.
+        const TenancyKey tenancy = TenancyKey::of(p.lotCode, p.texts.tenant);
+        PaymentNote note;
+        if (check.paidOn.isValid())
+            note.paidOn = check.paidOn;
+        if (texts.paysItsMonth)
+            note.paysMonth = Period::of(p.texts.year.trimmed().toInt(), p.texts.month.toInt());
+        RowOutcome noted = RowOutcome::saved(key);
+        if (IsVacantTenancy(tenancy) || (!note.paidOn && !note.paysMonth)) {
+            // Nobody's payment, or nothing to say of it: no note, not even an earlier one.
+            noted = DeleteReceiptNote(db, key);
+            if (noted.status == RowOutcome::Status::NotFound)
+                return true;
+        } else {
+            noted = SaveReceiptNote(db, {key, tenancy, note}, Clock::now());
+        }
+        if (noted.status == RowOutcome::Status::Saved)
+            return true;
+        if (error)
+            *error = noted.status == RowOutcome::Status::Failed
+                         ? noted.error
+                         : DbError{noted.message, int(DbErr::Reserved)};
+        return false;
     };
 
     const EntrySaveResult written = WriteEntryRow(db, table, editedKey, fill, prepare, payments);

@@ -33,6 +33,8 @@ struct ReceiptTexts
     QString fees;       // text8
     QString tva;        // text9
     QString comment;    // Text10
+    QString paidOn;     // datepaie: the day the payment was made, "JJ/MM/AAAA"; empty: not known
+    bool paysItsMonth = false; // moispaye: it pays its own month first, not the oldest debt
 };
 
 // What a stored receipt showed when loaded; all empty for a new receipt, so
@@ -53,13 +55,26 @@ struct ReceiptRules
 
 enum class ReceiptRefusal {
     None,
-    NotNumeric, // "Une des valeurs n'est pas numérique" (exclamation)
-    BadYear,    // "L'année est incorrecte" (critical)
-    NoLot,      // no lot chosen (critical)
-    BadComment, // the comment holds a character that cannot be stored (critical)
+    NotNumeric,     // "Une des valeurs n'est pas numérique" (exclamation)
+    BadYear,        // "L'année est incorrecte" (critical)
+    NoLot,          // no lot chosen (critical)
+    BadComment,     // the comment holds a character that cannot be stored (critical)
+    BadPaymentDate, // a payment date but no real day "JJ/MM/AAAA" of 1980 to 2100 (critical)
 };
 // The box of the form a refusal points at, so that the form can take the user there.
-enum class ReceiptField { None, Lot, Year, Rent, LeaseDuty, Provisions, Misc, Fees, Tva, Comment };
+enum class ReceiptField {
+    None,
+    Lot,
+    Year,
+    Rent,
+    LeaseDuty,
+    Provisions,
+    Misc,
+    Fees,
+    Tva,
+    Comment,
+    PaymentDate,
+};
 
 // The six amounts of a receipt, to the cent.
 struct ReceiptMoney
@@ -73,9 +88,14 @@ struct ReceiptCheck
     ReceiptField field = ReceiptField::None; // the first box at fault
     QString message;
     ReceiptMoney amounts; // each amount box read once; all of them when ok()
+    QDate paidOn;         // the payment date read; invalid when not given
     bool ok() const { return refusal == ReceiptRefusal::None; }
 };
 inline const QString kBadReceiptYear = QString::fromUtf8("L'année est incorrecte");
+inline const QString kBadPaymentDate =
+    QString::fromUtf8("La date du versement est incorrecte : saisissez le jour du paiement sous la "
+                      "forme JJ/MM/AAAA (de 1980 à 2100)");
+
 // Four digits from 1980 to 2100: a quittance of "décembre 26" certifies nothing.
 bool IsReceiptYear(const QString& text);
 ReceiptCheck CheckReceiptTexts(const ReceiptTexts& texts);
@@ -107,6 +127,10 @@ struct StoredReceipt
     RememberedTexts remembered;
 };
 StoredReceipt LoadStoredReceipt(Database& db, const QString& table, qint64 key, DbError* error);
+// The note of a stored receipt shown in the form: its payment date, or the
+// 1st of its month when it has none (the day the ledger has counted it
+// paid), and whether it was said to pay its month. `db` has GESTION.MDB joined.
+bool LoadReceiptNote(Database& db, qint64 key, ReceiptTexts* texts, DbError* error);
 
 // Nothing is written unless the outcome is a save; an engine error rolls
 // everything back.
@@ -119,12 +143,19 @@ struct ReceiptSaveResult
     PreparedReceipt prepared;
 };
 
+// Whether a save notes the payment (its date, the month said paid) in
+// GESTION.MDB, which `db` then has joined (JoinManagementDatabase): the
+// receipts of RECETTES.MDB, which the ledger reads; not those of an archive.
+enum class PaymentNoting { Noted, NotNoted };
+
 // Saves a new receipt (no `editedKey`) or changes the stored one: for a change
-// the cancellation lines of the stored amounts come first. The receipt row and
-// all its lines are committed together or not at all.
+// the cancellation lines of the stored amounts come first. The receipt row,
+// all its lines and, when noted, its payment note (forgotten for a receipt of
+// no tenant) are committed together or not at all.
 ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<qint64> editedKey,
                               const ReceiptTexts& texts, const RememberedTexts& remembered,
-                              const ReceiptRules& rules);
+                              const ReceiptRules& rules,
+                              PaymentNoting noting = PaymentNoting::NotNoted);
 
 // Deletes the receipt of `key` from `table`: the lines that cancel its four
 // amounts in the tenant account (always as negative payments, dated now) are

@@ -5,6 +5,7 @@
 #include "base/Settings.h"
 #include "base/TypedText.h"
 #include "browse/SelectionFormula.h"
+#include "receipts/LedgerRecords.h"
 #include "receipts/RentHistory.h"
 
 #include <QSet>
@@ -26,12 +27,17 @@ double amountOf(const Recordset& rs, const char* field)
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
-MatchingResult notMatched(const QString& why, const DbError& error = {})
+MatchingResult refusal(const QString& message, const DbError& error)
 {
     MatchingResult r;
-    r.message = why + QString::fromUtf8(" : rien n'a été lettré.");
+    r.message = message;
     r.error = error;
     return r;
+}
+
+MatchingResult notMatched(const QString& why, const DbError& error = {})
+{
+    return refusal(why + QString::fromUtf8(" : rien n'a été lettré."), error);
 }
 
 } // namespace
@@ -86,7 +92,24 @@ GridSource AccountViewSource(const AccountSelection& selection)
     return s;
 }
 
-QList<GridColumn> AccountGridColumns()
+bool ReadAccountPaymentDates(Database& management, const AccountSelection& selection,
+                             PaymentDates* dates, DbError* error)
+{
+    dates->clear();
+    QHash<qint64, ReceiptNote> notes;
+    const bool read =
+        selection.scope() == AccountSelection::Scope::Residence
+            ? ReadReceiptNotes(management, &notes, error)
+            : ReadReceiptNotes(management, StoredLotCode(selection.lotCode), &notes, error);
+    if (!read)
+        return false;
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+        if (it->note.paidOn)
+            dates->insert(it.key(), *it->note.paidOn);
+    return true;
+}
+
+QList<GridColumn> AccountGridColumns(std::shared_ptr<const PaymentDates> paymentDates)
 {
     QList<GridColumn> columns = {
         GridColumn::field(QStringLiteral("code"), QStringLiteral("code")),
@@ -102,6 +125,17 @@ QList<GridColumn> AccountGridColumns()
         GridColumn::field(QStringLiteral("type1"), QStringLiteral("type1")),
         GridColumn::field(QStringLiteral("type2"), QStringLiteral("type2")),
         GridColumn::field(QStringLiteral("nomlocat"), QStringLiteral("Nom du locataire")),
+        GridColumn::computed(QStringLiteral("Date de paiement"), 0, Qt::AlignLeft,
+                             {QStringLiteral("type1"), QStringLiteral("clerecette")},
+                             [paymentDates](const GridValues& v) {
+                                 if (!paymentDates ||
+                                     v[0].toString().trimmed() != QLatin1String("P") ||
+                                     v[1].isNull())
+                                     return QString();
+                                 const QDate paid = paymentDates->value(v[1].toLongLong());
+                                 return paid.isValid() ? paid.toString(QStringLiteral("dd/MM/yyyy"))
+                                                       : QString();
+                             }),
     };
     columns.append(
         GridColumn::field(QStringLiteral("date"), QStringLiteral("date")).as(ColumnKind::Date));
@@ -336,6 +370,88 @@ MatchingResult RunMatching(Database& db, const QList<qint64>& selected, int high
     r.ok = true;
     r.number = int(next);
     r.message = MatchingDoneMessage(r.number);
+    return r;
+}
+
+MatchingGroup MatchingOfLine(Database& db, qint64 key, DbError* error)
+{
+    MatchingGroup group;
+    const bool read = db.scan(
+        QStringLiteral("SELECT j.cleunik, j.pointage FROM journal AS k JOIN journal AS j "
+                       "ON j.code = k.code AND j.nomlocat = k.nomlocat AND j.pointage = k.pointage "
+                       "WHERE k.cleunik = ? AND k.pointage <> 0 ORDER BY j.cleunik"),
+        {key},
+        [&group](const ScanRow& row) {
+            group.keys.append(row.integer(0));
+            group.number = int(row.integer(1));
+            return true;
+        },
+        error);
+    return read ? group : MatchingGroup{};
+}
+
+namespace {
+
+QString numberText(int number)
+{
+    return QString::number(number).rightJustified(3, u'0');
+}
+
+MatchingResult notUndone(const QString& why, const DbError& error = {})
+{
+    return refusal(why + QString::fromUtf8(" : le lettrage n'a pas été annulé."), error);
+}
+
+} // namespace
+
+QString UndoMatchingQuestion(const MatchingGroup& group)
+{
+    const qsizetype n = group.keys.size();
+    return QString::fromUtf8("Confirmez-vous l'annulation du lettrage %1 ? ")
+               .arg(numberText(group.number)) +
+           (n == 1 ? QString::fromUtf8("Son écriture redeviendra non lettrée.")
+                   : QString::fromUtf8("Ses %1 écritures redeviendront non lettrées.").arg(n));
+}
+
+MatchingResult UndoMatching(Database& db, const MatchingGroup& group)
+{
+    if (group.number == 0 || group.keys.isEmpty())
+        return notUndone(QString::fromUtf8("Aucune écriture lettrée n'est sélectionnée"));
+    DbError error;
+    auto journal = db.openTable(QStringLiteral("journal"), &error);
+    if (!journal)
+        return notUndone(WriteFailureReason(error), error);
+    journal->setIndex(QStringLiteral("Icleunik"));
+    const auto failed = [&error] {
+        return notUndone(QString::fromUtf8("Les écritures n'ont pas pu être enregistrées (%1)")
+                             .arg(WriteFailureReason(error)),
+                         error);
+    };
+    Database::Transaction transaction(db);
+    if (!transaction.isActive())
+        return notUndone(WriteFailureReason(transaction.beginError()), transaction.beginError());
+    for (qint64 key : group.keys) {
+        if (!seekLine(*journal, key))
+            return notUndone(QString::fromUtf8("Une des écritures du lettrage n'existe plus"));
+        if (journal->value(QStringLiteral("pointage")).toInt() != group.number)
+            return notUndone(QString::fromUtf8("Une des écritures ne porte plus le lettrage %1")
+                                 .arg(numberText(group.number)));
+        if (!journal->edit(&error) || !journal->setValue(QStringLiteral("pointage"), 0, &error) ||
+            !journal->update(&error)) {
+            journal->cancelUpdate();
+            return failed(); // what was changed before goes with the transaction
+        }
+    }
+    if (!transaction.commit(&error))
+        return failed();
+    MatchingResult r;
+    r.ok = true;
+    r.number = group.number;
+    r.message =
+        QString::fromUtf8("Le lettrage %1 a été annulé : ").arg(numberText(group.number)) +
+        (group.keys.size() == 1
+             ? QString::fromUtf8("son écriture n'est plus lettrée")
+             : QString::fromUtf8("ses %1 écritures ne sont plus lettrées").arg(group.keys.size()));
     return r;
 }
 

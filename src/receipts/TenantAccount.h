@@ -11,11 +11,14 @@
 #include "receipts/Journal.h"
 #include "store/Database.h"
 
+#include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace pv {
@@ -41,8 +44,18 @@ struct AccountSelection
 // The view's lines, with `?` parameters, in the order of the view.
 GridSource AccountViewSource(const AccountSelection& selection);
 
-// The columns of the account grid, in order.
-QList<GridColumn> AccountGridColumns();
+// The payment dates GESTION.MDB notes for receipts, by receipt key (the
+// `clerecette` of their journal lines).
+using PaymentDates = QHash<qint64, QDate>;
+// Those of the receipts a view may show: of the lot, or of every lot for a
+// residence (one read of the table).
+bool ReadAccountPaymentDates(Database& management, const AccountSelection& selection,
+                             PaymentDates* dates, DbError* error);
+
+// The columns of the account grid, in order. A payment line shows the date
+// `paymentDates` holds for its receipt, as it is when the cell is drawn;
+// other lines, and receipts with no date noted, show none.
+QList<GridColumn> AccountGridColumns(std::shared_ptr<const PaymentDates> paymentDates = nullptr);
 enum AccountColumn {
     kAccountCodeColumn,
     kAccountYearColumn,
@@ -54,8 +67,9 @@ enum AccountColumn {
     kAccountType1Column,
     kAccountType2Column,
     kAccountTenantColumn,
-    kAccountDateColumn, // then the lot's address and owner, to the last column
-    kAccountColumnCount = 19,
+    kAccountPaidOnColumn, // the receipt's payment date
+    kAccountDateColumn,   // then the lot's address and owner, to the last column
+    kAccountColumnCount = 20,
 };
 // The grid's totals: the sums of `appel` and of `encaissement`.
 GridTotals AccountGridTotals();
@@ -149,5 +163,26 @@ int HighestMatchingNumber(Database& db, DbError* error = nullptr);
 // selected line in one transaction. The stored lines must still balance and be
 // unmatched; otherwise nothing is done.
 MatchingResult RunMatching(Database& db, const QList<qint64>& keys, int highestStored);
+
+// ---- Undoing a matching ----
+
+// The matching a journal line belongs to: its number and every line of the
+// same lot and tenant that carries it. Number 0 (no lines) when the line is
+// not matched or no longer there.
+struct MatchingGroup
+{
+    int number = 0;
+    QList<qint64> keys;
+};
+MatchingGroup MatchingOfLine(Database& db, qint64 key, DbError* error = nullptr);
+
+// "Confirmez-vous l'annulation du lettrage 007 ? Ses 4 écritures
+// redeviendront non lettrées."
+QString UndoMatchingQuestion(const MatchingGroup& group);
+
+// The group's lines unmatched again (`pointage` 0), in one transaction. The
+// stored lines decide: each must still be there and carry the group's
+// number, otherwise nothing is done. The number is not given again.
+MatchingResult UndoMatching(Database& db, const MatchingGroup& group);
 
 } // namespace pv

@@ -82,12 +82,6 @@ LedgerFiles openFiles(QString* failure)
     return files;
 }
 
-QString readFailure(const DbError& e)
-{
-    return QString::fromUtf8("Les comptes des locataires n'ont pas pu être lus (%1)")
-        .arg(DbErrorReason(e));
-}
-
 // The rows of `tenancy` among every row of `appel`.
 QList<RentRow> rowsOf(const QList<RentRow>& rows, const TenancyKey& tenancy)
 {
@@ -262,7 +256,7 @@ bool ReadTenancyDepositFacts(const TenancyKey& tenancy, const QDate& asOf, Tenan
                                asOf, &facts, &e) ||
         !ReadRentRows(*files.receipts, &rows, &e)) {
         if (failure)
-            *failure = readFailure(e);
+            *failure = LedgerReadFailure(e);
         return false;
     }
     *out = depositFactsOf(facts, ComputeTenantLedger(facts, asOf), rows);
@@ -297,7 +291,7 @@ bool ReadLateDeposits(const QDate& asOf, QList<LateDeposit>* late, QString* fail
                             &e) ||
         !ReadRentRows(*files.receipts, &rows, &e)) {
         if (failure)
-            *failure = readFailure(e);
+            *failure = LedgerReadFailure(e);
         return false;
     }
     QHash<TenancyKey, const TenantLedgerFacts*> byKey;

@@ -1,6 +1,7 @@
 #include "referential/TenantRename.h"
 
 #include "base/Routines.h"
+#include "referential/StandingOrders.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 #include "store/EntryKinds.h"
@@ -160,39 +161,52 @@ void AddTenantRename(QList<TenantRename>& renames, const TenantRename& rename)
 }
 
 bool SaveTenancies(const QStringList& tenancyLines, const QStringList& previousLines,
-                   const QList<TenantRename>& renames, QString* message)
+                   const QList<TenantRename>& renames, QString* message,
+                   const QHash<TenancyKey, bool>& standingOrders, const QDateTime& now)
 {
     QString fileError;
-    if (renames.isEmpty()) {
+    if (renames.isEmpty() && standingOrders.isEmpty()) {
         if (WriteLines(RefFile::Tenancies, tenancyLines, &fileError))
             return true;
         *message = fileError;
         return false;
     }
+    // The renames in RECETTES.MDB, with GESTION.MDB's rows of the tenancies
+    // when there is one; the way of paying in GESTION.MDB: one transaction
+    // over the files it takes, GESTION.MDB joined to RECETTES.MDB.
     DbError error;
-    const auto db = Database::open(ReceiptsDatabase(), &error);
-    const auto refusedIn = [&](const QString& file, const QString& what) {
-        *message = QString::fromUtf8("Les noms des locataires n'ont pas pu être reportés dans "
-                                     "%1 : %2\nRien n'a été enregistré : ni %1 ni %3 n'ont "
-                                     "changé.")
-                       .arg(file, what, RefFile::Tenancies);
+    bool noManagement = false;
+    if (!renames.isEmpty() && standingOrders.isEmpty())
+        openManagement(&noManagement, &error);
+    const bool joined = !renames.isEmpty() && !noManagement;
+    const QString target = renames.isEmpty() ? kManagementFile
+                           : joined ? ReceiptsDatabase() + QStringLiteral(" et ") + kManagementFile
+                                    : ReceiptsDatabase();
+    const QString notCarried =
+        renames.isEmpty() ? QString::fromUtf8("Le mode de paiement des locataires n'a pas pu être "
+                                              "enregistré dans %1 : %2\n")
+                          : QString::fromUtf8("Les noms des locataires n'ont pas pu être reportés "
+                                              "dans %1 : %2\n");
+    const auto refused = [&](const QString& what) {
+        *message = notCarried.arg(target, what) +
+                   QString::fromUtf8("Rien n'a été enregistré : ni %1 ni %2 n'ont changé.")
+                       .arg(target, RefFile::Tenancies);
         return false;
     };
-    const auto refused = [&](const QString& what) { return refusedIn(ReceiptsDatabase(), what); };
+    std::unique_ptr<Database> db = renames.isEmpty() ? OpenManagementDatabase(&error)
+                                                     : Database::open(ReceiptsDatabase(), &error);
     if (!db)
-        return refused(error.text);
-    // GESTION.MDB's rows follow in the same transaction, when there is one.
-    bool noManagement = false;
-    if (!openManagement(&noManagement, &error) && !noManagement)
-        return refusedIn(kManagementFile, DbErrorReason(error));
-    if (!noManagement && !db->attach(kManagementFile, &error))
-        return refusedIn(kManagementFile, DbErrorReason(error));
+        return refused(renames.isEmpty() ? DbErrorReason(error) : error.text);
+    if (joined && (!OpenManagementDatabase(&error) || !db->attach(kManagementFile, &error)))
+        return refused(DbErrorReason(error));
     Database::Transaction transaction(*db);
     if (!transaction.isActive())
         return refused(transaction.beginError().text);
     for (const TenantRename& r : renames)
-        if (!renameRows(*db, r, &error) || (!noManagement && !renameManagementRows(*db, r, &error)))
+        if (!renameRows(*db, r, &error) || (joined && !renameManagementRows(*db, r, &error)))
             return refused(error.text);
+    if (!standingOrders.isEmpty() && !WriteStandingOrders(*db, standingOrders, now, &error))
+        return refused(DbErrorReason(error));
     if (!WriteLines(RefFile::Tenancies, tenancyLines, &fileError))
         return refused(fileError); // rolled back as the transaction goes
     if (transaction.commit(&error))
@@ -200,9 +214,7 @@ bool SaveTenancies(const QStringList& tenancyLines, const QStringList& previousL
     // The file is written, the rows are not: the file goes back to what it was.
     QString restoreError;
     const bool restored = WriteLines(RefFile::Tenancies, previousLines, &restoreError);
-    *message = QString::fromUtf8("Les noms des locataires n'ont pas pu être reportés dans %1 : "
-                                 "%2\n")
-                   .arg(ReceiptsDatabase(), error.text) +
+    *message = notCarried.arg(target, error.text) +
                (restored ? QString::fromUtf8("%1 a été remis comme il était : rien n'a changé.")
                                .arg(RefFile::Tenancies)
                          : QString::fromUtf8("%1 n'a pas pu être remis comme il était (%2) : "

@@ -6,10 +6,13 @@
 // from them (the next generation would find no rent row for the new name).
 // GESTION.MDB's rows of the tenancy (his file, reminders...) likewise. The
 // rename is carried over on request, in one transaction, together with the
-// rewrite of LOCATAIR.DTA.
+// rewrite of LOCATAIR.DTA (and the ways of paying the screen changed).
 
 #include "store/DatabaseTypes.h"
+#include "store/TenancyKey.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,8 +54,13 @@ void AddTenantRename(QList<TenantRename>& renames, const TenantRename& rename);
 // rows cannot be renamed nothing is written; when the file cannot be
 // written the transaction is rolled back; when the commit itself fails the
 // file is written back as it was (`previousLines`). False, with a French
-// `message`, whenever the two stay as they were.
+// `message`, whenever the two stay as they were. The tenancies' ways of
+// paying changed on the screen (`standingOrders`, referential/StandingOrders.h)
+// go into GESTION.MDB in the same transaction (joined to RECETTES.MDB when
+// there are renames too), dated `now`.
 bool SaveTenancies(const QStringList& tenancyLines, const QStringList& previousLines,
-                   const QList<TenantRename>& renames, QString* message);
+                   const QList<TenantRename>& renames, QString* message,
+                   const QHash<TenancyKey, bool>& standingOrders = {},
+                   const QDateTime& now = QDateTime());
 
 } // namespace pv

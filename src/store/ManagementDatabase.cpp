@@ -87,7 +87,7 @@ bool ReadAppliedSteps(Database& db, QStringList* names, DbError* error)
 {
     names->clear();
     return db.scan(
-        // By rowid: the unique index on the name would give them in the alphabet's order.
+        // In the order written: the unique index on the name would give them by name.
         QStringLiteral("SELECT nom FROM etapes ORDER BY rowid"), {},
         [names](const ScanRow& row) {
             names->append(row.text(0));

@@ -164,6 +164,49 @@ bool chargeRegularisation(Database& db, DbError* error)
         error);
 }
 
+// Bank statements imported: each line imported once (its identity), with the
+// file it came from and the receipt or expense it wrote; the texts learnt
+// from the lines confirmed, a payer's for a tenancy and a provider's with his
+// usual lot and kind of work; the CSV layouts of the banks, by name.
+bool bankImport(Database& db, DbError* error)
+{
+    const auto flag = [](const char* name) {
+        return FieldDef{QLatin1String(name), FieldType::Boolean, 0};
+    };
+    return CreateTables(
+        db,
+        {
+            // `nature` "recette" or "depense", `cle` the cleunik it wrote in
+            // RECETTES.MDB or DEPENSES.MDB.
+            {QStringLiteral("releves_importes"),
+             {text("identite", 32), text("compte", 60), text("fichier", 255),
+              text("date_operation", 10), whole("montant"), text("libelle", 120),
+              text("nature", 10), whole("cle"), text("date_import", 20), key()},
+             {keyIndex(), index("iidentites", {QStringLiteral("identite")}, true)}},
+            {QStringLiteral("regles_payeurs"),
+             QList<FieldDef>{text("texte", 60)} << tenancy() << text("datemaj", 20) << key(),
+             {keyIndex(),
+              index("iregles_payeurs",
+                    {QStringLiteral("texte"), QStringLiteral("code"), QStringLiteral("nomlocat")},
+                    true)}},
+            // `prestataire` the company name of FRS.DTA; `code` the lot, `nature`
+            // the comment of the expenses written.
+            {QStringLiteral("regles_prestataires"),
+             {text("texte", 60), text("prestataire", 30), text("code", 4), text("nature", 60),
+              flag("deductible"), text("datemaj", 20), key()},
+             {keyIndex(), index("iregles_prestataires",
+                                {QStringLiteral("texte"), QStringLiteral("prestataire")}, true)}},
+            // Separator as its character code; columns from 0, -1 for none.
+            {QStringLiteral("formats_csv"),
+             {text("nom", 30), small("separateur"), small("encodage"), text("format_date", 20),
+              small("decimale"), small("entete"), small("col_date"), small("col_libelle"),
+              small("col_montant"), small("col_debit"), small("col_credit"), small("col_memo"),
+              text("datemaj", 20), key()},
+             {keyIndex(), index("iformats_csv", {QStringLiteral("nom")}, true)}},
+        },
+        error);
+}
+
 FieldDef flag(const char* name)
 {
     return {QLatin1String(name), FieldType::Boolean, 0};
@@ -234,6 +277,7 @@ const QList<ManagementStep>& ManagementSteps()
         {QStringLiteral("comptes-locataires"), tenantAccounts},
         {QStringLiteral("declaration-2044"), propertyReturn},
         {QStringLiteral("regularisation-charges"), chargeRegularisation},
+        {QStringLiteral("import-bancaire"), bankImport},
         {QStringLiteral("fiches-locataires"), tenantFiles},
         {QStringLiteral("entete-documents"), letterhead},
     };
@@ -242,8 +286,11 @@ const QList<ManagementStep>& ManagementSteps()
 
 QStringList ManagementTenancyTables()
 {
-    return {QStringLiteral("virements_permanents"), QStringLiteral("paiements"),
-            QStringLiteral("relances"), QStringLiteral("regularisations"),
+    return {QStringLiteral("virements_permanents"),
+            QStringLiteral("paiements"),
+            QStringLiteral("relances"),
+            QStringLiteral("regularisations"),
+            QStringLiteral("regles_payeurs"),
             QStringLiteral("fiches_locataires")};
 }
 

@@ -50,20 +50,6 @@ void addItem(IncomeAmounts& amounts, int rubric, Money amount)
 
 } // namespace
 
-const PropertyIncomeLaw& CurrentPropertyIncomeLaw()
-{
-    static const PropertyIncomeLaw law;
-    return law;
-}
-
-QList<int> CarryForwardOrigins(int year, const PropertyIncomeLaw& law)
-{
-    QList<int> years;
-    for (int origin = year - law.carryYears; origin < year; ++origin)
-        years << origin;
-    return years;
-}
-
 const QList<int>& Form2044Lines()
 {
     static const QList<int> lines = [] {

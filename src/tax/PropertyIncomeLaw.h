@@ -1,24 +1,44 @@
 #pragma once
 
-// The law's figures that the property-income return (form 2044) applies, as
-// data: a change of the law is a change here.
+// The law's figures that the property-income return (form 2044) applies. They
+// are delivered in resources/tax/LOI2044.TXT, which a user may edit when the
+// law changes: no figure of the law is written in code.
 
 #include "base/Money.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QString>
 
 namespace pv {
 
 struct PropertyIncomeLaw
 {
-    Money flatCostPerLot = Money::fromCents(2000);        // line 222: 20 € per let unit
-    Money totalIncomeCeiling = Money::fromCents(1070000); // a deficit's part against total income
-    int carryYears = 10;                                  // a deficit carries forward ten years
-    Money microCeiling = Money::fromCents(1500000);       // micro-foncier: gross up to 15 000 €
-    int microAllowancePercent = 30;                       // its flat allowance
-    int realRegimeYears = 3; // the real regime, once chosen, binds three years
+    Money flatCostPerLot;          // line 222: per let unit
+    Money totalIncomeCeiling;      // a deficit's part against total income
+    int carryYears = 0;            // how long a deficit carries forward
+    Money microCeiling;            // micro-foncier: gross receipts up to this
+    int microAllowancePercent = 0; // its flat allowance
+    int realRegimeYears = 0;       // the real regime, once chosen, binds this long
 };
-const PropertyIncomeLaw& CurrentPropertyIncomeLaw();
+
+// The figures read from a law file, or why the file is refused (the line
+// named). Lines "clé=valeur"; "#" starts a comment; every key once.
+struct PropertyIncomeLawFile
+{
+    PropertyIncomeLaw law;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+PropertyIncomeLawFile ParsePropertyIncomeLaw(const QByteArray& text);
+
+// The delivered file, read once by the program; its error is the one the
+// return's windows show before refusing to open.
+const PropertyIncomeLawFile& DeliveredPropertyIncomeLaw();
+inline const PropertyIncomeLaw& CurrentPropertyIncomeLaw()
+{
+    return DeliveredPropertyIncomeLaw().law;
+}
 
 // The years whose deficits may stand on 1 January of `year`: the ten before
 // it, oldest first.

@@ -10,7 +10,9 @@
 #include "entries/ExpenseListReport.h"
 #include "receipts/ArrearsReports.h"
 #include "receipts/QuittanceReport.h"
+#include "receipts/ReceiptDocuments.h"
 #include "receipts/ReceiptListReports.h"
+#include "receipts/RecuReport.h"
 #include "receipts/RentCycleReports.h"
 #include "regularisation/RegularisationReport.h"
 #include "store/Database.h"
@@ -87,11 +89,34 @@ inline QVariant tokenize(const QVariant& value, QStringList* tokens)
     return token;
 }
 
+// The reçus of the sample receipts 1 and 2, as a print plans them: each pays
+// two months, leaves some of the second due and something to the credit.
+inline const ReportDefinition& sampleRecuReport()
+{
+    static const ReportDefinition report = [] {
+        auto plan = std::make_shared<DocumentPlan>();
+        plan->rows = 2;
+        for (qint64 key : {1, 2}) {
+            PlannedDocument d;
+            d.receiptKey = key;
+            d.choice.kind = ReceiptDocument::Recu;
+            d.choice.months = {{*Period::of(1997, 4), 10000, 0},
+                               {*Period::of(1997, 5), 20000, 5000}};
+            d.choice.credited = 1234;
+            d.paidOn = QDate(1997, 5, 12);
+            d.issued = QDate(1997, 5, 15);
+            plan->documents.insert(key, d);
+        }
+        return RecuReport(plan);
+    }();
+    return report;
+}
+
 // The definitions of the delivered reports, by the subsystems that own them.
 inline const ReportDefinition* definitionOf(const QString& file)
 {
     for (const ReportDefinition* def :
-         {&QuittanceReport(), &ReceiptsByMonthReport(), &ReceiptsByLotReport(),
+         {&QuittanceReport(), &sampleRecuReport(), &ReceiptsByMonthReport(), &ReceiptsByLotReport(),
           &ExpenseListReport(), &ChargeStatementReport(), &ForecastLetterReport(),
           &AccountStatementReport(), &RegularisationStatementReport(), &ArrearsListReport(),
           &ReminderLetterReport(kFriendlyReminder), &ReminderLetterReport(kFormalNotice),

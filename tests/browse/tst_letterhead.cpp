@@ -250,6 +250,51 @@ private slots:
         }
     }
 
+    // The quittance and the reçu: with an agency, the owner stays the
+    // landlord and the agency is named as the agent who received the money
+    // and signs; a landlord's letterhead changes none of that.
+    void agentOfTheReceiptDocuments_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("agency");
+        for (const char* file : {"QUITTANC.RPT", "RECU.RPT"}) {
+            QTest::newRow(QByteArray(file) + ", landlord") << QString::fromLatin1(file) << false;
+            QTest::newRow(QByteArray(file) + ", agency") << QString::fromLatin1(file) << true;
+        }
+    }
+    void agentOfTheReceiptDocuments()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, agency);
+        pvtest::TempDataDir data;
+        LetterheadTexts texts = agencyTexts();
+        if (!agency) {
+            texts.agency = false;
+            texts.cardNumber.clear();
+            texts.guarantee.clear();
+        }
+        Letterhead h;
+        QVERIFY(CheckLetterhead(texts, &h).refusal.isEmpty());
+        const ReportDefinition* def = definitionOf(file);
+        QVERIFY(def);
+        QVariantMap values = def->shape(sampleRows(def->table, file));
+        values.insert(kLetterheadKey, ShapeLetterhead(h).value);
+        QString templateText, error, html;
+        QVERIFY2(LoadReportTemplate(file, &templateText, &error), qPrintable(error));
+        QVERIFY2(RenderReportHtml(file, templateText, values, &html, &error), qPrintable(error));
+        QTextDocument doc;
+        doc.setHtml(html);
+        const QString text = doc.toPlainText().simplified();
+        QCOMPARE(text.contains(QString::fromUtf8("MANDATAIRE QUI A REÇU LES SOMMES")), agency);
+        QCOMPARE(
+            text.contains(QString::fromUtf8("Je soussigné(e) Agence du Rhône, mandataire de ")),
+            agency);
+        QCOMPARE(text.contains(QString::fromUtf8("déclare avoir reçu pour le compte de ")), agency);
+        QCOMPARE(text.contains("Signature du mandataire"), agency);
+        QCOMPARE(text.contains("Signature du bailleur"), !agency);
+        QVERIFY(text.contains("BAILLEUR"));
+    }
+
     // What is typed is printed as text, never as markup.
     void textsAreEscaped()
     {

@@ -29,6 +29,8 @@ public:
     {
         pvtest::copyFixture(QStringLiteral("entries"), m_dir.path());
         createDatabases({"RECETTES.MDB", "DEPENSES.MDB", "CHARGES.MDB", "DIVERS.MDB"});
+        // GESTION.MDB too, as the start-up makes it: a receipt's payment is noted there.
+        pvtest::createManagementDatabase();
         select(kind);
         ctx.clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
     }

@@ -53,7 +53,7 @@ inline QStringList journalTexts(const QList<QVariantMap>& rows, const QString& t
 }
 
 // A fresh data directory: reference files of tests/fixtures/receipts, a
-// current RECETTES.MDB; the context (fresh from the test fixture) gets the
+// current RECETTES.MDB and GESTION.MDB; the context (fresh from the test fixture) gets the
 // receipt selection and 15 May 1997.
 class ReceiptData
 {
@@ -62,6 +62,7 @@ public:
     {
         pvtest::copyFixture(QStringLiteral("receipts"), m_dir.path());
         createCurrentReceipts();
+        pvtest::createManagementDatabase();
         ctx.selection = pv::OperationSelection::of(pv::EntryKind::Receipts, pv::ArchiveMode::Live);
         ctx.clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
     }

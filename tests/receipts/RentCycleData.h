@@ -1,7 +1,7 @@
 #pragma once
 
 // A data directory for the rent-cycle tests: the reference files of
-// tests/fixtures/rentcycle and a current RECETTES.MDB, with writers of rent
+// tests/fixtures/rentcycle, a current RECETTES.MDB and GESTION.MDB, with writers of rent
 // history rows and readers of what was stored.
 
 #include "ReceiptTestData.h"
@@ -30,6 +30,7 @@ public:
     {
         pvtest::copyFixture(QStringLiteral("rentcycle"), m_dir.path());
         rtest::createCurrentReceipts();
+        pvtest::createManagementDatabase();
     }
 
     QString file(const QString& name) const { return m_dir.file(name); }
@@ -91,20 +92,24 @@ public:
         rawInsert(QStringLiteral("appel"), values);
     }
 
-    // "A101|1997|5|DURAND Paul|A|L|libelle|3000|0|0": a journal line; empty amounts are null.
+    // "A101|1997|5|DURAND Paul|A|L|libelle|3000|0|0": a journal line; empty
+    // amounts are null. An eleventh field is the receipt's key (`clerecette`).
     void addJournalLine(const QString& text) const
     {
         const QStringList f = text.split(u'|');
-        rawInsert(QStringLiteral("journal"), {{"code", f[0]},
-                                              {"annee", f[1].toInt()},
-                                              {"mois", f[2].toInt()},
-                                              {"nomlocat", pv::Pad(f[3], 30)},
-                                              {"type1", f[4]},
-                                              {"type2", f[5]},
-                                              {"libelle", f[6]},
-                                              {"appel", amountOrNull(f[7])},
-                                              {"encaissement", amountOrNull(f[8])},
-                                              {"pointage", f[9].toInt()}});
+        QList<std::pair<QString, QVariant>> values = {{"code", f[0]},
+                                                      {"annee", f[1].toInt()},
+                                                      {"mois", f[2].toInt()},
+                                                      {"nomlocat", pv::Pad(f[3], 30)},
+                                                      {"type1", f[4]},
+                                                      {"type2", f[5]},
+                                                      {"libelle", f[6]},
+                                                      {"appel", amountOrNull(f[7])},
+                                                      {"encaissement", amountOrNull(f[8])},
+                                                      {"pointage", f[9].toInt()}};
+        if (f.size() > 10)
+            values.append({"clerecette", f[10].toLongLong()});
+        rawInsert(QStringLiteral("journal"), values);
     }
 
     void addRentRows(const QStringList& texts) const

@@ -2,6 +2,7 @@
 
 #include "receipts/GenerationWalk.h"
 #include "receipts/Generations.h"
+#include "receipts/LedgerRecords.h"
 #include "receipts/QuittanceReport.h"
 #include "receipts/RentLookups.h"
 #include "store/TextFile.h"
@@ -71,7 +72,12 @@ GenerationResult generate(RentCycleData& data, GenerationKind kind, const QStrin
     const ReferenceFileLookups lookups = ReferenceFileLookups::read();
     if (kind == GenerationKind::Forecasts)
         return GenerateForecasts(*db, typedMonth(month, year), lookups, rctest::kNow, confirm);
-    return GenerateReceipts(*db, typedMonth(month, year), lookups, fees, rctest::kNow, confirm);
+    DbError error;
+    QHash<TenancyKey, bool> orders;
+    if (!JoinManagementDatabase(*db, &error) || !ReadStandingOrders(*db, &orders, &error))
+        qFatal("GESTION.MDB: %s", qPrintable(error.text));
+    return GenerateReceipts(*db, typedMonth(month, year), lookups, fees, orders, rctest::kNow,
+                            confirm);
 }
 
 // "A101 1997 5 |DURAND Paul| L3000 B75 P200 D0 H-240 T-49.44 01 |Martin, Jean|"

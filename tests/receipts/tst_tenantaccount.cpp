@@ -1,9 +1,11 @@
 #include "RentCycleData.h"
 
 #include "base/Settings.h"
+#include "receipts/LedgerRecords.h"
 #include "receipts/RentHistory.h"
 #include "receipts/RentLookups.h"
 #include "receipts/TenantAccount.h"
+#include "store/ManagementDatabase.h"
 #include "store/TextFile.h"
 
 using namespace pv;
@@ -144,6 +146,74 @@ private slots:
         AccountTotals totals;
         QVERIFY(ComputeAccountTotals(*db, AccountViewSource(s), &totals, &error));
         QCOMPARE(model.totals(), QList<double>({totals.due, totals.received}));
+    }
+
+    // A payment line shows the payment date noted for its receipt, in the
+    // tenant's view as in the residence's; nothing else shows one.
+    void paymentDateColumn_data()
+    {
+        QTest::addColumn<bool>("residence");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        for (const bool residence : {false, true}) {
+            const char* scope = residence ? "residence: " : "tenant: ";
+            const auto row = [&](const char* what) {
+                return &QTest::newRow((QByteArray(scope) + what).constData());
+            };
+            *row("payment noted") << residence << "paid feb"
+                                  << "10/02/1997";
+            *row("its forecast") << residence << "due feb"
+                                 << "";
+            *row("a month said, no date") << residence << "paid march"
+                                          << "";
+            *row("a receipt with no note") << residence << "paid april"
+                                           << "";
+            *row("a line of no receipt") << residence << "typed"
+                                         << "";
+        }
+    }
+    void paymentDateColumn()
+    {
+        QFETCH(bool, residence);
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        RentCycleData data;
+        data.addJournalLines({"A101|1997|2|DURAND Paul|A|L|due feb|3000||0|11",
+                              "A101|1997|2|DURAND Paul|P|L|paid feb||3000|0|11",
+                              "A101|1997|3|DURAND Paul|P|L|paid march||3000|0|12",
+                              "A101|1997|4|DURAND Paul|P|L|paid april||3000|0|13",
+                              "A101|1997|4|DURAND Paul|D| |typed||10|0"});
+        auto management = OpenManagementDatabase(nullptr);
+        QVERIFY(management);
+        ReceiptNote n;
+        n.tenancy = TenancyKey::of(u"A101", u"DURAND Paul");
+        n.receiptKey = 11;
+        n.note.paidOn = QDate(1997, 2, 10);
+        QCOMPARE(SaveReceiptNote(*management, n, rctest::kNow).status, RowOutcome::Status::Saved);
+        n.receiptKey = 12;
+        n.note = {};
+        n.note.paysMonth = *Period::of(1997, 2);
+        QCOMPARE(SaveReceiptNote(*management, n, rctest::kNow).status, RowOutcome::Status::Saved);
+
+        AccountSelection s;
+        s.lotCode = "A101";
+        s.wholeResidence = residence;
+        s.tenantLine = choice("DURAND Paul");
+        auto dates = std::make_shared<PaymentDates>();
+        DbError error;
+        QVERIFY2(ReadAccountPaymentDates(*management, s, dates.get(), &error),
+                 qPrintable(error.text));
+        GridModel model(AccountGridColumns(dates), AccountGridTotals());
+        auto db = data.open();
+        QVERIFY2(model.load(*db, AccountViewSource(s), &error), qPrintable(error.text));
+        int row = -1;
+        for (int r = 0; r < model.queryRowCount(); ++r)
+            if (model.cellText(r, kAccountLabelColumn) == line)
+                row = r;
+        QVERIFY(row >= 0);
+        QCOMPARE(model.cellText(row, kAccountPaidOnColumn), shown);
+        QCOMPARE(model.headerData(kAccountPaidOnColumn, Qt::Horizontal).toString(),
+                 QString("Date de paiement"));
     }
 
     void totals_data()
@@ -570,6 +640,114 @@ private slots:
         QCOMPARE(pointages(data), before);
         QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString("32768"));
         QVERIFY(ini(data).contains("NumLettr=32768"));
+    }
+
+    // A matching undone from any of its lines: the lines of that lot and
+    // tenant with its number, and no other, become unmatched again.
+    void undoMatching_data()
+    {
+        QTest::addColumn<QString>("chosen"); // the libellé of the line chosen
+        QTest::addColumn<QStringList>("undone");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("message");
+        const QStringList april = {"durand matched April", "durand paid April"};
+        for (const char* chosen : {"durand matched April", "durand paid April"})
+            QTest::newRow(chosen) << chosen << april
+                                  << QString::fromUtf8(
+                                         "Confirmez-vous l'annulation du lettrage 003 ? Ses 2 "
+                                         "écritures redeviendront non lettrées.")
+                                  << QString::fromUtf8(
+                                         "Le lettrage 003 a été annulé : ses 2 écritures ne sont "
+                                         "plus lettrées");
+        QTest::newRow("one line alone")
+            << "martin matched alone" << QStringList{"martin matched alone"}
+            << QString::fromUtf8("Confirmez-vous l'annulation du lettrage 1234 ? Son écriture "
+                                 "redeviendra non lettrée.")
+            << QString::fromUtf8("Le lettrage 1234 a été annulé : son écriture n'est plus "
+                                 "lettrée");
+    }
+    void undoMatching()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, undone);
+        QFETCH(QString, question);
+        QFETCH(QString, message);
+        RentCycleData data;
+        data.addJournalLines(kLines);
+        data.addJournalLines({"A101|1997|4|DURAND Paul|P|L|durand paid April|0|3000|3",
+                              // the same number elsewhere (an old journal): not this matching
+                              "B201|1997|4|BLANC Luc|A|L|blanc matched 3|800|0|3",
+                              "A102|1997|4|MARTIN Anne|A|L|martin matched 3|800|0|3",
+                              "A101|1997|4|ANCIEN Jean|A|L|former tenant matched 3|800|0|3",
+                              "A102|1997|3|MARTIN Anne|D| |martin matched alone|0|0|1234"});
+        pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=1234\r\n");
+        const QMap<QString, int> before = pointages(data);
+        auto db = data.open();
+        DbError error;
+        const MatchingGroup group = MatchingOfLine(*db, keysOf(data, {chosen}).value(0), &error);
+        QVERIFY2(!error.isSet(), qPrintable(error.text));
+        QCOMPARE(group.keys.size(), undone.size());
+        QCOMPARE(UndoMatchingQuestion(group), question);
+        const MatchingResult r = UndoMatching(*db, group);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.message, message);
+        QMap<QString, int> expected = before;
+        for (const QString& l : undone)
+            expected[l] = 0;
+        QCOMPARE(pointages(data), expected);
+        // The counter stays: the number is never given again.
+        QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString("1234"));
+        // Undone lines show in the unmatched view again.
+        AccountSelection s;
+        s.lotCode = "A101";
+        s.tenantLine = choice("DURAND Paul");
+        if (chosen.startsWith("durand"))
+            QVERIFY(labels(*db, AccountViewSource(s)).contains("durand paid April"));
+    }
+
+    // Nothing to undo, or lines changed since they were read: nothing written.
+    void undoMatchingRefused_data()
+    {
+        QTest::addColumn<QStringList>("lines"); // the group's lines, by libellé
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("an unmatched line") << QStringList{"durand due June"} << 0 << "Aucune";
+        QTest::newRow("no line") << QStringList{} << 3 << "Aucune";
+        // The first line is unmatched in the transaction before the second is read.
+        QTest::newRow("a line matched otherwise since")
+            << QStringList{"durand matched April", "durand due June"} << 3 << "ne porte plus";
+        QTest::newRow("a line gone")
+            << QStringList{"durand matched April", "vanished"} << 3 << "n'existe plus";
+    }
+    void undoMatchingRefused()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, number);
+        QFETCH(QString, why);
+        RentCycleData data;
+        data.addJournalLines(kLines);
+        const QMap<QString, int> before = pointages(data);
+        MatchingGroup group;
+        group.number = number;
+        for (const QString& l : lines)
+            group.keys.append(l == "vanished" ? 9999 : keysOf(data, {l}).value(0));
+        const MatchingResult r = UndoMatching(*data.open(), group);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(why), qPrintable(r.message));
+        QVERIFY(r.message.endsWith(QString::fromUtf8("le lettrage n'a pas été annulé.")));
+        QCOMPARE(pointages(data), before);
+    }
+
+    void matchingOfAnUnmatchedOrVanishedLine()
+    {
+        RentCycleData data;
+        data.addJournalLines(kLines);
+        auto db = data.open();
+        for (qint64 key : {keysOf(data, {"durand due June"}).value(0), qint64(9999)}) {
+            const MatchingGroup group = MatchingOfLine(*db, key);
+            QCOMPARE(group.number, 0);
+            QVERIFY(group.keys.isEmpty());
+        }
     }
 };
 

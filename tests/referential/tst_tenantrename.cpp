@@ -2,6 +2,7 @@
 
 #include "receipts/Generations.h"
 #include "referential/MaintenanceRecords.h"
+#include "referential/StandingOrders.h"
 #include "referential/TenantRename.h"
 #include "store/DiskFiles.h"
 #include "store/ManagementDatabase.h"
@@ -52,10 +53,10 @@ QStringList renamedTenancies()
     return lines;
 }
 
-bool refuseUpdates(const QString& path, const char* table)
+bool refuseUpdates(const QString& path, const char* table, const char* event = "UPDATE")
 {
-    const QByteArray sql = QByteArray("CREATE TRIGGER refuse_update BEFORE UPDATE ON ") + table +
-                           " BEGIN SELECT RAISE(ABORT, 'disk refused the line'); END";
+    const QByteArray sql = QByteArray("CREATE TRIGGER refuse_write BEFORE ") + event + " ON " +
+                           table + " BEGIN SELECT RAISE(ABORT, 'disk refused the line'); END";
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
               sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -95,6 +96,16 @@ QStringList managementNamed(const char* table)
     out.sort();
     return out;
 }
+
+// A disk that takes nothing more.
+struct FullDisk : FileDevice
+{
+    qint64 write(int, const char*, qint64) override
+    {
+        errno = ENOSPC;
+        return -1;
+    }
+};
 
 const TenantRename kRename{QStringLiteral("A101"), QStringLiteral("DURAND Paul"),
                            QStringLiteral("DURANT Paul")};
@@ -222,7 +233,8 @@ private slots:
         QVERIFY(
             !SaveTenancies(renamedTenancies(), ReadLines(RefFile::Tenancies), {kRename}, &message));
         QVERIFY2(message.startsWith(QString::fromUtf8(
-                     "Les noms des locataires n'ont pas pu être reportés dans GESTION.MDB : ")),
+                     "Les noms des locataires n'ont pas pu être reportés dans RECETTES.MDB et "
+                     "GESTION.MDB : ")),
                  qPrintable(message));
         QCOMPARE(pvtest::readBytes(data.file(RefFile::Tenancies)), fileBefore);
         QCOMPARE(named(data, "recettes", "occupant"), QStringList({"A101 DURAND Paul"}));
@@ -245,14 +257,7 @@ private slots:
         const QByteArray fileBefore = pvtest::readBytes(data.file(RefFile::Tenancies));
         const QStringList appelBefore = named(data, "appel", "nomlocat");
         const QStringList journalBefore = named(data, "journal", "nomlocat");
-        struct FullDisk : FileDevice
-        {
-            qint64 write(int, const char*, qint64) override
-            {
-                errno = ENOSPC;
-                return -1;
-            }
-        } full;
+        FullDisk full;
         QString message;
         bool saved = true;
         if (failing == u"disk") {
@@ -276,6 +281,67 @@ private slots:
         QCOMPARE(pvtest::readBytes(data.file(RefFile::Tenancies)), fileBefore);
         QCOMPARE(named(data, "appel", "nomlocat"), appelBefore);
         QCOMPARE(named(data, "journal", "nomlocat"), journalBefore);
+    }
+
+    // The ways of paying set on the screen go into GESTION.MDB with the file,
+    // and with the renames when there are some: all of them, or none.
+    void standingOrdersWithTheFile_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<QString>("failing"); // empty: nothing fails
+        for (const bool rename : {false, true}) {
+            const QByteArray with = rename ? "with a rename, " : "alone, ";
+            QTest::newRow(with + "saved") << rename << "";
+            QTest::newRow(with + "GESTION.MDB refuses") << rename << "orders";
+            QTest::newRow(with + "file not written") << rename << "disk";
+        }
+    }
+    void standingOrdersWithTheFile()
+    {
+        QFETCH(bool, rename);
+        QFETCH(QString, failing);
+        RentCycleData data;
+        fill(data);
+        const QByteArray fileBefore = pvtest::readBytes(data.file(RefFile::Tenancies));
+        const QStringList appelBefore = named(data, "appel", "nomlocat");
+        const QStringList lines = rename ? renamedTenancies() : ReadLines(RefFile::Tenancies);
+        const TenancyKey paysOtherwise =
+            TenancyKey::of(u"A101", rename ? u"DURANT Paul" : u"DURAND Paul");
+        const QHash<TenancyKey, bool> orders = {{paysOtherwise, false},
+                                                {TenancyKey::of(u"A102", u"MARTIN Anne"), true}};
+        if (failing == u"orders")
+            QVERIFY(refuseUpdates(data.file(kManagementFile), "virements_permanents", "INSERT"));
+        FullDisk full;
+        QString message;
+        bool saved = false;
+        {
+            std::optional<ScopedFileDevice> disk;
+            if (failing == u"disk")
+                disk.emplace(full);
+            saved = SaveTenancies(lines, ReadLines(RefFile::Tenancies),
+                                  rename ? QList<TenantRename>{kRename} : QList<TenantRename>{},
+                                  &message, orders, rctest::kNow);
+        }
+        QHash<TenancyKey, bool> stored;
+        auto management = OpenManagementDatabase(nullptr);
+        QVERIFY(management && ReadStandingOrders(*management, &stored, nullptr));
+        if (failing.isEmpty()) {
+            QVERIFY2(saved, qPrintable(message));
+            QCOMPARE(stored, orders);
+            QVERIFY(!PaysByStandingOrder(stored, paysOtherwise));
+            QCOMPARE(ReadLines(RefFile::Tenancies), lines);
+            QCOMPARE(named(data, "appel", "nomlocat").contains("A101 DURANT Paul"), rename);
+            return;
+        }
+        QVERIFY(!saved);
+        QVERIFY2(message.contains(QString::fromUtf8("Rien n'a été enregistré")),
+                 qPrintable(message));
+        QVERIFY2(
+            message.contains(QLatin1String(rename ? "RECETTES.MDB et GESTION.MDB" : "GESTION.MDB")),
+            qPrintable(message));
+        QCOMPARE(stored, (QHash<TenancyKey, bool>{}));
+        QCOMPARE(pvtest::readBytes(data.file(RefFile::Tenancies)), fileBefore);
+        QCOMPARE(named(data, "appel", "nomlocat"), appelBefore);
     }
 
     // No rename: the file alone, as before, even without RECETTES.MDB.

@@ -3,7 +3,9 @@
 #include "base/Localization.h"
 #include "base/Timings.h"
 #include "browse/ReportLimits.h"
+#include "store/DataDir.h"
 #include "store/Database.h"
+#include "store/ManagementDatabase.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -123,6 +125,20 @@ bool refuseInserts(const QString& dbPath, const QByteArray& table, const QByteAr
     sqlite3_free(message);
     sqlite3_close(db);
     return rc == SQLITE_OK;
+}
+
+void createManagementDatabase()
+{
+    static QByteArray made;
+    const QString path = pv::DataDir::file(pv::kManagementFile);
+    if (made.isEmpty()) {
+        const pv::ManagementCheck check =
+            pv::CheckManagementDatabase(QDateTime(QDate(1997, 1, 2), QTime(9, 0)), false);
+        QVERIFY2(check.ok(), qPrintable(check.unusable));
+        made = readBytes(path);
+        return;
+    }
+    writeBytes(path, made);
 }
 
 void TestCase::resetShared()

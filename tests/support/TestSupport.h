@@ -58,6 +58,11 @@ std::unique_ptr<pv::Database> openDatabase(const QString& bareName);
 // (on NEW), as a full disk would; false when the trigger could not be made.
 bool refuseInserts(const QString& dbPath, const QByteArray& table, const QByteArray& condition);
 
+// GESTION.MDB in the data directory with every step, as the start-up makes
+// it: made once per test program (its syncs are slow on a busy disk), then
+// copied.
+void createManagementDatabase();
+
 // A name as the files store it: padded with spaces to its field's width.
 inline QString padded(const char* text, int width = 30)
 {

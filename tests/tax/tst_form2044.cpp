@@ -124,6 +124,72 @@ private slots:
                      : QString());
     }
 
+    // The law's figures come from the delivered file; a file with another
+    // ceiling changes the split; a damaged file is refused with its line.
+    void lawFile_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<double>("onTotalIncome"); // of a 14 000 € deficit without loans
+        const QByteArray good = "# commentaire\n"
+                                "frais_forfaitaires_par_local=20,00\n"
+                                "plafond_deficit_revenu_global=21 400,00\n"
+                                "annees_report_deficit=10\n"
+                                "plafond_micro_foncier=15000\n"
+                                "abattement_micro_foncier_pourcent=30\n"
+                                "annees_engagement_regime_reel=3\n";
+        QTest::newRow("ceiling doubled") << good << QString() << 14000.0;
+        QByteArray dup = good + "annees_report_deficit=9\n";
+        QTest::newRow("key twice")
+            << dup
+            << QString::fromUtf8("Ligne 8 : la clé « annees_report_deficit » "
+                                 "figure déjà ligne 4.")
+            << 0.0;
+        QByteArray missing = good;
+        missing.replace("plafond_micro_foncier=15000\n", "");
+        QTest::newRow("key missing")
+            << missing << QString::fromUtf8("La clé « plafond_micro_foncier » manque.") << 0.0;
+        QByteArray badAmount = good;
+        badAmount.replace("=21 400,00", "=21.400,00");
+        QTest::newRow("amount unreadable")
+            << badAmount
+            << QString::fromUtf8("Ligne 3 : « 21.400,00 » n'est pas un montant positif.") << 0.0;
+        QByteArray percent = good;
+        percent.replace("pourcent=30", "pourcent=130");
+        QTest::newRow("percent beyond 100")
+            << percent
+            << QString::fromUtf8("Ligne 6 : « 130 » n'est pas un nombre entier de 1 à 100.") << 0.0;
+        QTest::newRow("unknown key")
+            << good + "taux=5\n"
+            << QString::fromUtf8("Ligne 8 : clé inconnue « taux ».") << 0.0;
+        QTest::newRow("no equals sign")
+            << QByteArray("frais_forfaitaires_par_local 20\n")
+            << QString::fromUtf8("Ligne 1 : « clé=valeur » attendu.") << 0.0;
+    }
+    void lawFile()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        QFETCH(double, onTotalIncome);
+        const PropertyIncomeLawFile file = ParsePropertyIncomeLaw(text);
+        QCOMPARE(file.error, error);
+        if (!file.ok())
+            return;
+        const ReturnResult r = SplitResult(2025, cents(1000), Money(), cents(-14000), {}, file.law);
+        QCOMPARE(r.onTotalIncome, cents(onTotalIncome));
+    }
+    void deliveredLaw()
+    {
+        const PropertyIncomeLawFile& delivered = DeliveredPropertyIncomeLaw();
+        QVERIFY2(delivered.ok(), qPrintable(delivered.error));
+        QCOMPARE(delivered.law.flatCostPerLot, cents(20));
+        QCOMPARE(delivered.law.totalIncomeCeiling, cents(10700));
+        QCOMPARE(delivered.law.carryYears, 10);
+        QCOMPARE(delivered.law.microCeiling, cents(15000));
+        QCOMPARE(delivered.law.microAllowancePercent, 30);
+        QCOMPARE(delivered.law.realRegimeYears, 3);
+    }
+
     // Earlier deficits: absorbed by an income oldest first, kept through a
     // deficit year, lost after their tenth year.
     void carryForwards_data()

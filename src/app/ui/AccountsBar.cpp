@@ -1,6 +1,7 @@
 #include "app/ui/AccountsBar.h"
 
 #include "app/ui/ButtonBar.h"
+#include "bank/ui/BankWindows.h"
 #include "base/ui/OpenForm.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
@@ -28,6 +29,7 @@ const PictureButton kButtons[] = {
     {"impayes", "Impayés et relances", "arrears", false, &OpenArrears},
     {"regul", "Régularisation annuelle des charges locatives", "regularisation", false,
      &OpenChargeRegularisation},
+    {"banque", "Import d'un relevé bancaire", "bankimport", false, &OpenBankImport},
     {"calcul", "Calculatrice", "calculator", true, &OpenCalculator},
     {"proprio", "Gestion des propriétaires", "owners", true, &OpenOwners},
     {"resid", "Gestion des résidences et des locataires", "residences", false, &OpenResidences},

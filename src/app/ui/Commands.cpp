@@ -4,6 +4,7 @@
 #include "app/ui/AppWindows.h"
 #include "app/ui/FiscalBar.h"
 #include "app/ui/MainWindow.h"
+#include "bank/ui/BankWindows.h"
 #include "base/Version.h"
 #include "browse/ui/BrowseWindows.h"
 #include "entries/EntryDeletion.h"
@@ -87,6 +88,8 @@ const Command kCommands[] = {
     {"MNU_FICHIER", "MNU_ARCHIV", "&Archivage", false,
      {6, "archive", "Label7", "Archivage", "archive"},
      [](MainWindow& w) { w.archiveCommand(); }, kBySelection},
+    {"MNU_FICHIER", "MNU_BANQUE", "Import de relevé &bancaire", kSeparator, kNoButton,
+     &opens<&OpenBankImport>},
     {"MNU_FICHIER", "MNU_SAUVE", "Sauvegardes/&Restaurations", kSeparator,
      {13, "Command3D9", "Label17", "Sauvegardes/Restaurations", "backup"},
      [](MainWindow& w) { w.backupCommand(); }},

@@ -7,7 +7,8 @@
 
 namespace pv {
 
-GridColumnFit::GridColumnFit(QTableView* view) : QObject(view), m_view(view)
+GridColumnFit::GridColumnFit(QTableView* view)
+    : QObject(view), m_view(view), m_viewport(view->viewport())
 {
     view->viewport()->installEventFilter(this);
     connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
@@ -106,7 +107,10 @@ int GridColumnFit::preferredViewWidth() const
 
 bool GridColumnFit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
+    // A view being destroyed is no table view any more (its viewport is
+    // resized as it goes): nothing to fit, and none of its members to call.
+    if (event->type() == QEvent::Resize && watched == m_viewport &&
+        qobject_cast<QTableView*>(m_viewport->parentWidget()) == m_view) {
         refit();
         // Once the window's layout has settled (a scroll bar that came or went).
         if (!m_queued) {

@@ -6,6 +6,7 @@
 #include <QObject>
 
 class QTableView;
+class QWidget;
 
 namespace pv {
 
@@ -43,6 +44,7 @@ private:
     int viewWidth(bool least) const;
 
     QTableView* m_view;
+    QWidget* m_viewport;
     QHash<int, ColumnWidth> m_wishes;
     int m_keepInView = -1;
     bool m_fitting = false;

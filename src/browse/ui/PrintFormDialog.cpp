@@ -132,12 +132,12 @@ std::optional<QString> PrintFormDialog::chosenLotWhen(const QRadioButton* option
     return option->isChecked() ? std::optional(chosenLot()) : std::nullopt;
 }
 
-void PrintFormDialog::run(ReportRequest request)
+void PrintFormDialog::run(ReportRequest request, ReportRunner runner)
 {
     if (m_output)
         request.destination = m_output->take(&request.copies);
     PointerGuard pointer;
-    const ReportResult result = RunReport(request, this);
+    const ReportResult result = runner ? runner(request, this) : RunReport(request, this);
     pointer.release();
     if (!result.ok)
         MessageService::exclamation(this, result.error);

@@ -54,8 +54,10 @@ protected:
     std::optional<QString> chosenLotWhen(const QRadioButton* option) const;
     // Steps 3 to 5: the chooser's destination and copies ("1" put back in a
     // copies box below 1) on a form that has one, the run, and a failure or
-    // nothing to print said in a box.
-    void run(ReportRequest request);
+    // nothing to print said in a box. `runner` runs the request (RunReport
+    // when null).
+    using ReportRunner = ReportResult (*)(const ReportRequest& request, QWidget* parent);
+    void run(ReportRequest request, ReportRunner runner = nullptr);
 
     virtual void print() = 0;
 

@@ -5,9 +5,13 @@
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/ui/ReportOutput.h"
+#include "receipts/LedgerRecords.h"
 #include "receipts/ReceiptSettings.h"
+#include "receipts/ui/ReceiptDocumentPrint.h"
 #include "store/Database.h"
+#include "store/EntryDatabases.h"
 #include "store/EntryKinds.h"
+#include "store/ManagementDatabase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -172,10 +176,18 @@ void MonthlyGenerationDialog::validate()
             return;
         }
         const auto confirm = [this] { return askRelaunch(); };
-        result = m_kind == GenerationKind::Forecasts
-                     ? GenerateForecasts(*db, *month, lookups, m_ctx.clock.now(), confirm)
-                     : GenerateReceipts(*db, *month, lookups, FeeSettingsFrom(m_ctx.settings),
-                                        m_ctx.clock.now(), confirm);
+        if (m_kind == GenerationKind::Forecasts) {
+            result = GenerateForecasts(*db, *month, lookups, m_ctx.clock.now(), confirm);
+        } else {
+            // Who pays by standing order, and the notes written with the receipts.
+            QHash<TenancyKey, bool> orders;
+            if (!JoinManagementDatabase(*db, &error) || !ReadStandingOrders(*db, &orders, &error)) {
+                notGenerated(kManagementFile + QStringLiteral(" : ") + DbErrorReason(error));
+                return;
+            }
+            result = GenerateReceipts(*db, *month, lookups, FeeSettingsFrom(m_ctx.settings), orders,
+                                      m_ctx.clock.now(), confirm);
+        }
     }
     switch (result.status) {
     case GenerationResult::Status::Declined:
@@ -202,10 +214,10 @@ void MonthlyGenerationDialog::print(const Period& month, const GenerationResult&
     ReportResult printed;
     {
         PointerGuard pointer;
-        printed =
-            RunReport(forecasts ? ForecastLettersRequest(month, copies)
-                                : GeneratedQuittancesRequest(month, result.receiptKeys, copies),
-                      this);
+        printed = forecasts
+                      ? RunReport(ForecastLettersRequest(month, copies), this)
+                      : PrintReceiptDocuments(
+                            GeneratedQuittancesRequest(month, result.receiptKeys, copies), this);
     }
     if (!printed.ok) {
         const FormTexts& t = forecasts ? kForecasts : kReceipts;

@@ -6,6 +6,7 @@
 #include "browse/PrintForms.h"
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptEntry.h"
+#include "receipts/ui/ReceiptDocumentPrint.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -76,7 +77,7 @@ void QuittancesPrintDialog::print()
         MessageService::critical(this, kBadReceiptYear);
         return;
     }
-    run(MonthQuittancesRequest(*month, chosenLotWhen(m_oneLot), copies));
+    run(MonthQuittancesRequest(*month, chosenLotWhen(m_oneLot), copies), &PrintReceiptDocuments);
 }
 
 } // namespace pv

@@ -18,6 +18,11 @@ public:
     explicit ReceiptEntryDialog(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
+    // The receipts of RECETTES.MDB, which the ledger reads and GESTION.MDB notes.
+    bool isLive() const;
+    // The ledger of the occupant: what the tenant owes in all, and for a new
+    // receipt the month's amounts left to pay, proposed once per tenancy and month.
+    void showLedger(bool propose);
     void resetFields() override;
     bool loadStored(Database& db, qint64 key) override;
     EntrySaveResult saveEntry(Database& db) override;
@@ -29,6 +34,8 @@ private:
     ReceiptTexts formTexts() const;
 
     RememberedTexts m_remembered;
+    bool m_joined = false; // GESTION.MDB joined to the form's database
+    QString m_proposedFor; // the tenancy and month last proposed
 
     QLineEdit* m_tenant = nullptr;
     QLineEdit* m_rent = nullptr;
@@ -38,6 +45,9 @@ private:
     QLineEdit* m_comment = nullptr;
     QLineEdit* m_fees = nullptr;
     QLineEdit* m_tva = nullptr;
+    QLineEdit* m_owed = nullptr;
+    QLineEdit* m_paidOn = nullptr;
+    QCheckBox* m_paysItsMonth = nullptr;
     QCheckBox* m_print = nullptr;
 };
 

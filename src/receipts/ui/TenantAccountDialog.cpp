@@ -12,6 +12,8 @@
 #include "receipts/RentHistory.h"
 #include "receipts/ui/AccountWindowParts.h"
 #include "receipts/ui/ReceiptWindows.h"
+#include "store/EntryDatabases.h"
+#include "store/ManagementDatabase.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
@@ -72,7 +74,7 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
         QString::fromUtf8("&Affichage de toutes les écritures (lettrées et non lettrées)"), this);
     m_allLines->setObjectName(QStringLiteral("Check2"));
 
-    m_model = new EditableGridModel(AccountGridColumns(), AccountGridTotals(), this);
+    m_model = new EditableGridModel(AccountGridColumns(m_paymentDates), AccountGridTotals(), this);
     const auto asStored = [](const QVariant& stored) { return stored.toString(); };
     m_model->setEdits({GridEdit{kAccountYearColumn, nullptr, asStored},
                        GridEdit{kAccountMonthColumn, nullptr, asStored},
@@ -100,7 +102,7 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
     m_grid->setGridModel(m_model);
     // The columns share the grid's width; the label and the tenant's name
     // give up theirs first, never below their heading.
-    const int widths[] = {600, 700, 500, 4600, 1500, 1600, 800, 0, 0, 3000};
+    const int widths[] = {600, 700, 500, 4600, 1500, 1600, 800, 0, 0, 3000, 1300};
     auto* fit = new GridColumnFit(m_grid);
     for (int column = 0; column < kAccountColumnCount; ++column) {
         // The kinds, the date written and the copied address and owner stay hidden.
@@ -156,6 +158,12 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
         },
         this);
     m_export->setAutoDefault(false);
+    // Shown with every line, where the matched ones are.
+    m_undoMatching = new QPushButton(QStringLiteral("Annuler le le&ttrage"), this);
+    m_undoMatching->setObjectName(QStringLiteral("cmdDelettrer"));
+    m_undoMatching->setAutoDefault(false);
+    m_undoMatching->setToolTip(QString::fromUtf8(
+        "Rend non lettrées toutes les écritures du lettrage de la ligne sélectionnée"));
     m_close = new QPushButton(QStringLiteral("&Fermer"), this);
     m_close->setObjectName(QStringLiteral("Command1"));
     m_close->setDefault(true);
@@ -181,6 +189,7 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_print);
     buttons->addWidget(m_export);
+    buttons->addWidget(m_undoMatching);
     buttons->addWidget(m_close);
     bottom->addLayout(buttons);
 
@@ -199,6 +208,7 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
     connect(m_grid, &EditableGridView::rowSelectionChanged, this,
             &TenantAccountDialog::selectionChanged);
     connect(m_print, &QPushButton::clicked, this, &TenantAccountDialog::print);
+    connect(m_undoMatching, &QPushButton::clicked, this, &TenantAccountDialog::undoMatching);
     connect(m_close, &QPushButton::clicked, this, &TenantAccountDialog::accept);
 
     // Top to bottom, left to right: the residence box stands beside the lot.
@@ -208,7 +218,8 @@ TenantAccountDialog::TenantAccountDialog(AppContext& ctx, QWidget* parent)
     setTabOrder(m_allLines, m_grid);
     setTabOrder(m_grid, m_print);
     setTabOrder(m_print, m_export);
-    setTabOrder(m_export, m_close);
+    setTabOrder(m_export, m_undoMatching);
+    setTabOrder(m_undoMatching, m_close);
 
     hideView();
     showColumns();
@@ -254,6 +265,7 @@ void TenantAccountDialog::hideView()
         w->hide();
     m_model->clear();
     m_export->setEnabled(false);
+    showUndoMatching();
 }
 
 void TenantAccountDialog::showColumns()
@@ -323,6 +335,7 @@ void TenantAccountDialog::refresh()
     m_selectedDue->clear();
     m_selectedReceived->clear();
     DbError error;
+    readPaymentDates(s);
     if (!m_model->load(*m_db, AccountViewSource(s), &error)) {
         pointer.release();
         hideView();
@@ -337,6 +350,21 @@ void TenantAccountDialog::refresh()
           static_cast<QWidget*>(m_receivedFrame), static_cast<QWidget*>(m_balanceFrame)})
         w->show();
     m_export->setEnabled(true);
+    showUndoMatching();
+}
+
+// The payment dates of GESTION.MDB beside the lines of RECETTES.MDB: without
+// a usable GESTION.MDB (the start-up check has said why) the lines show none.
+void TenantAccountDialog::readPaymentDates(const AccountSelection& s)
+{
+    m_paymentDates->clear();
+    DbError error;
+    const std::unique_ptr<Database> management = OpenManagementDatabase(&error);
+    if (management && !ReadAccountPaymentDates(*management, s, m_paymentDates.get(), &error))
+        MessageService::critical(
+            this, QString::fromUtf8("Les dates de paiement n'ont pas pu être lues dans %1\u00a0: ")
+                          .arg(kManagementFile) +
+                      DbErrorReason(error));
 }
 
 void TenantAccountDialog::showTotals()
@@ -353,8 +381,57 @@ void TenantAccountDialog::showTotals()
     m_balance->setProperty("negative", t.negative);
 }
 
+// The button stands with the matched lines; it acts on one matching at a time.
+void TenantAccountDialog::showUndoMatching()
+{
+    m_undoMatching->setVisible(m_allLines->isChecked() && m_detail->isVisible());
+    const GridModel& stored = m_model->stored();
+    const QList<int> rows = m_grid->selectedRows();
+    int number = 0;
+    for (int row : rows) {
+        const int n =
+            row < stored.rowCount() ? stored.value(row, QStringLiteral("pointage")).toInt() : 0;
+        if (n == 0 || (number != 0 && n != number)) {
+            number = 0;
+            break;
+        }
+        number = n;
+    }
+    m_undoMatching->setEnabled(number != 0);
+}
+
+void TenantAccountDialog::undoMatching()
+{
+    const QList<int> rows = m_grid->selectedRows();
+    if (rows.isEmpty() || !m_grid->commitPending())
+        return;
+    DbError error;
+    // The stored lines decide which lines the matching holds now.
+    const MatchingGroup group =
+        MatchingOfLine(*m_db, m_model->stored().keyAt(rows.first()), &error);
+    if (error.isSet()) {
+        MessageService::critical(
+            this, QString::fromUtf8("Les écritures n'ont pas pu être lues\u00a0: ") + error.text);
+        return;
+    }
+    if (group.number == 0) {
+        MessageService::information(this, QString::fromUtf8("Cette écriture n'est plus lettrée"));
+        refresh();
+        return;
+    }
+    if (!MessageService::confirm(this, UndoMatchingQuestion(group), QMessageBox::No))
+        return;
+    const MatchingResult result = UndoMatching(*m_db, group);
+    if (result.ok)
+        MessageService::information(this, result.message);
+    else
+        MessageService::critical(this, result.message);
+    refresh();
+}
+
 void TenantAccountDialog::selectionChanged()
 {
+    showUndoMatching();
     if (!m_matching->isVisible() && !m_model->isEditable())
         return;
     QList<LineAmounts> amounts;

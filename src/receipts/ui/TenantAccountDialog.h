@@ -4,6 +4,7 @@
 
 #include "receipts/ui/TenantGridDialog.h"
 
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -22,7 +23,7 @@ class EditableGridModel;
 // "Visualisation des comptes locataires": the journal lines of a tenant, of
 // the tenants of a lot or of a residence, with their totals; in one tenant's
 // unmatched lines the user types lines of his own and matches forecasts with
-// the payments that settle them.
+// the payments that settle them; with every line shown, a matching is undone.
 class TenantAccountDialog : public TenantGridDialog
 {
     Q_OBJECT
@@ -41,10 +42,13 @@ private:
     void allLinesClicked();
     void refresh();
     void hideView();
+    void readPaymentDates(const AccountSelection& s);
     void showTotals();
     void showColumns();
     void selectionChanged();
     void offerMatching();
+    void showUndoMatching();
+    void undoMatching();
     bool readHighestMatch();
     void print();
 
@@ -52,6 +56,8 @@ private:
     // The highest matching number of the journal, read once the database is open.
     std::optional<int> m_highestMatch;
     QString m_viewLotLine, m_viewTenantLine; // the account the grid shows
+    // Of the receipts the grid shows, read with its lines; its column reads them.
+    std::shared_ptr<PaymentDates> m_paymentDates = std::make_shared<PaymentDates>();
     QCheckBox* m_residence = nullptr;
     QCheckBox* m_allLines = nullptr;
     QGroupBox* m_detail = nullptr;
@@ -67,6 +73,7 @@ private:
     QLineEdit* m_selectedReceived = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_export = nullptr;
+    QPushButton* m_undoMatching = nullptr;
     QPushButton* m_close = nullptr;
     GridColumnFit* m_fit = nullptr;
 };

@@ -3,9 +3,12 @@
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
 #include "referential/MaintenanceRecords.h"
+#include "referential/StandingOrders.h"
+#include "store/ManagementDatabase.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -53,11 +56,25 @@ TenancyDialog::TenancyDialog(AppContext& ctx, QWidget* parent)
     addField(QStringLiteral("&Nom :"), QStringLiteral("txtNom"), 30, 2);
     addField(QStringLiteral("&Entrée :"), QStringLiteral("txtEntree"), 7, 0);
     addField(QStringLiteral("S&ortie :"), QStringLiteral("txtSortie"), 7, 1);
+    // Whether the automatic receipts are written for the tenancy.
+    m_standingOrder = new QCheckBox(QStringLiteral("Paie par &virement permanent"), this);
+    m_standingOrder->setObjectName(QStringLiteral("chkVirement"));
+    m_standingOrder->setChecked(true);
+    m_standingOrder->setToolTip(QString::fromUtf8(
+        "La génération automatique des recettes n'écrit une recette que pour les locataires qui "
+        "paient par virement permanent ; pour les autres, la recette est saisie à réception du "
+        "paiement."));
+    leftColumn()->insertWidget(2, m_standingOrder); // under the fields, above the grid
+    addEntryWidget(m_standingOrder);
     QPushButton* file =
         addButton(QStringLiteral("cmdFiche"), QStringLiteral("Fiche du &locataire"));
     file->setEnabled(ctx.tenantFileWindow != nullptr);
     connect(file, &QPushButton::clicked, this, &TenancyDialog::openTenantFile);
     finishButtons();
+    // No GESTION.MDB yet, or unreadable: every tenancy as by standing order,
+    // as the generation counts them; what is set here is written at closing.
+    if (const std::unique_ptr<Database> management = OpenManagementDatabase(nullptr))
+        ReadStandingOrders(*management, &m_orders, nullptr);
 
     m_readLines = ReadLines(RefFile::Tenancies);
     TenancySplit split = SplitTenancies(m_readLines, ctx.currentLotLine);
@@ -78,6 +95,7 @@ bool TenancyDialog::fieldsReady() const
 
 QString TenancyDialog::lineFromFields() const
 {
+    m_typedOrder = m_standingOrder->isChecked();
     const auto& f = fields();
     return TenancyItems::make(m_lotCode, f[0]->text(), f[1]->text(), f[2]->text());
 }
@@ -129,11 +147,40 @@ void TenancyDialog::recordChanged(const QString& before, const QString& after)
 bool TenancyDialog::writeFile(QString* error)
 {
     const QStringList lines = fileLines();
-    if (!SaveTenancies(lines, m_readLines, m_renames, error))
+    if (!SaveTenancies(lines, m_readLines, m_renames, error, m_changed, context().clock.now()))
         return false;
     m_readLines = lines;
     m_renames.clear();
+    for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it)
+        m_orders.insert(it.key(), it.value());
+    m_changed.clear();
     return true;
+}
+
+bool TenancyDialog::paysByStandingOrder(const TenancyKey& tenancy) const
+{
+    return m_changed.value(tenancy, PaysByStandingOrder(m_orders, tenancy));
+}
+
+void TenancyDialog::showRecord(const QString& line)
+{
+    MaintenanceDialog::showRecord(line);
+    m_standingOrder->setChecked(
+        paysByStandingOrder(TenancyKey::of(m_lotCode, TenancyItems::key(line))));
+}
+
+void TenancyDialog::clearFields()
+{
+    MaintenanceDialog::clearFields();
+    m_standingOrder->setChecked(true); // a new tenancy pays by standing order unless told
+}
+
+void TenancyDialog::recordStored(const QString& line)
+{
+    // Only what differs from what is known: no row is by standing order.
+    const TenancyKey tenancy = TenancyKey::of(m_lotCode, TenancyItems::key(line));
+    if (m_typedOrder != paysByStandingOrder(tenancy) || m_changed.contains(tenancy))
+        m_changed.insert(tenancy, m_typedOrder);
 }
 
 } // namespace pv

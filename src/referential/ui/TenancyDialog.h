@@ -2,6 +2,11 @@
 
 #include "referential/TenantRename.h"
 #include "referential/ui/MaintenanceDialog.h"
+#include "store/TenancyKey.h"
+
+#include <QHash>
+
+class QCheckBox;
 
 namespace pv {
 
@@ -20,17 +25,27 @@ protected:
     // A tenant renamed whose rows of RECETTES.MDB carry the old name: asks
     // whether to carry the new one over when the screen writes its file.
     void recordChanged(const QString& before, const QString& after) override;
-    // LOCATAIR.DTA and the renames carried over, together (SaveTenancies).
+    // LOCATAIR.DTA, the renames carried over and the ways of paying
+    // changed, together (SaveTenancies).
     bool writeFile(QString* error) override;
+    // The way of paying shows with the tenancy, and is noted with it.
+    void showRecord(const QString& line) override;
+    void clearFields() override;
+    void recordStored(const QString& line) override;
 
 private:
     // "Fiche du locataire": the file of the tenant picked in the list.
     void openTenantFile();
+    bool paysByStandingOrder(const TenancyKey& tenancy) const;
 
     QString m_lotCode;
     QStringList m_otherItems;
     QStringList m_readLines; // LOCATAIR.DTA as it was read, or last written
     QList<TenantRename> m_renames;
+    QCheckBox* m_standingOrder = nullptr;
+    QHash<TenancyKey, bool> m_orders;  // as GESTION.MDB holds them
+    QHash<TenancyKey, bool> m_changed; // set on this screen, written with the file
+    mutable bool m_typedOrder = true;  // the box when the fields were last stored
 };
 
 } // namespace pv

@@ -61,8 +61,8 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des comptes locataires"));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
         QCOMPARE(keys(w), QStringList({"sortie", "|", "histo", "|", "edition", "grecauto",
-                                       "gestion", "rouge", "impayes", "regul", "|", "calcul", "|",
-                                       "proprio", "resid", "|", "editquit"}));
+                                       "gestion", "rouge", "impayes", "regul", "banque", "|",
+                                       "calcul", "|", "proprio", "resid", "|", "editquit"}));
         const QStringList tooltips = {
             "Sortie de la gestion des comptes",
             "Gestion de l'historique des recettes ", // the trailing blank belongs to it
@@ -72,6 +72,7 @@ private slots:
             "Impression des comptes locataires",
             QString::fromUtf8("Impayés et relances"),
             QString::fromUtf8("Régularisation annuelle des charges locatives"),
+            QString::fromUtf8("Import d'un relevé bancaire"),
             "Calculatrice",
             QString::fromUtf8("Gestion des propriétaires"),
             QString::fromUtf8("Gestion des résidences et des locataires"),
@@ -110,6 +111,8 @@ private slots:
                                  << "impayes";
         QTest::newRow("regul") << "regul"
                                << "regulchg";
+        QTest::newRow("banque") << "banque"
+                                << "importbanque";
         QTest::newRow("editquit") << "editquit"
                                   << "editquit";
         QTest::newRow("calcul") << "calcul"
@@ -164,9 +167,10 @@ private slots:
         auto* exit = qobject_cast<QToolButton*>(bar(w)->widgetForAction(action(w, "sortie")));
         exit->setFocus(Qt::TabFocusReason);
         QVERIFY(exit->hasFocus());
-        QCOMPARE(pvtest::tabChain(exit).mid(0, 12),
-                 QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge",
-                              "impayes", "regul", "calcul", "proprio", "resid", "editquit"}));
+        QCOMPARE(
+            pvtest::tabChain(exit).mid(0, 13),
+            QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge", "impayes",
+                         "regul", "banque", "calcul", "proprio", "resid", "editquit"}));
         exit->setFocus(Qt::TabFocusReason);
         QTest::keyClick(exit, Qt::Key_Return);
         QVERIFY(!w.isVisible());
@@ -214,6 +218,9 @@ private slots:
         QTest::newRow("arrears") << "impayes"
                                  << "impayes"
                                  << "impayes.html";
+        QTest::newRow("bank import") << "banque"
+                                     << "importbanque"
+                                     << "importbanque.html";
     }
     void f1OpensTheWindowsChapter()
     {

@@ -367,7 +367,8 @@ private slots:
         const QStringList expected = {
             QString::fromUtf8("MNU_FICHIER &Fichier: MNU_OUV=&Ouvrir - MNU_QUIT=Etats &fiscaux - "
                               "MNU_SAISIE=&Saisie MNU_LIST=&Liste MNU_EDIT=&Impression "
-                              "MNU_ARCHIV=&Archivage - MNU_SAUVE=Sauvegardes/&Restaurations - "
+                              "MNU_ARCHIV=&Archivage - MNU_BANQUE=Import de relevé &bancaire - "
+                              "MNU_SAUVE=Sauvegardes/&Restaurations - "
                               "MNU_QUITTER=&Quitter"),
             QString::fromUtf8("MNu_ETAT &Editions: MNU_ETAT_FONC=Déclaration &foncière "
                               "MNU_ETAT_DBTA=Déclaration &DB et TA - "
@@ -461,6 +462,8 @@ private slots:
                                                << "" << true;
         QTest::newRow("arrears") << "MNU_IMPAYES"
                                  << "" << true;
+        QTest::newRow("bank import") << "MNU_BANQUE"
+                                     << "" << true;
     }
     void commandsOfWindowsNotBuiltAreDisabled()
     {

@@ -8,6 +8,8 @@
 #include "app/ui/HelpWindow.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ParameterDialog.h"
+#include "bank/ui/BankImportWindow.h"
+#include "bank/ui/CsvMappingDialog.h"
 #include "base/ui/WindowFit.h"
 #include "browse/ui/EntryGridDialog.h"
 #include "browse/ui/OperationSelectionDialog.h"
@@ -190,6 +192,11 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<HelpWindow>();
     if (form == "regulchg")
         return std::make_unique<RegularisationWindow>(ctx);
+    if (form == "importbanque")
+        return std::make_unique<BankImportWindow>(ctx);
+    if (form == "formatcsv")
+        return std::make_unique<CsvMappingDialog>(ctx,
+                                                  pvtest::fixturePath("bank/semicolon-comma.csv"));
     if (form == "decl2044")
         return std::make_unique<Form2044Dialog>(ctx, 2024, ReadLines(RefFile::Lots).value(0));
     if (form == "donnees2044")
@@ -444,6 +451,8 @@ private slots:
             {"explorer", "ftree", "explorateur.html", true},
             {"help", "HelpWindow", "", false},
             {"charge regularisation", "regulchg", "regularisation.html", false},
+            {"bank import", "importbanque", "importbanque.html", true},
+            {"CSV layout", "formatcsv", "importbanque.html", false},
             {"form 2044", "decl2044", "formulaire2044.html", false},
             {"form 2044 inputs", "donnees2044", "formulaire2044.html", false},
             {"report in progress", "impression", "impressions.html", false},
@@ -471,6 +480,9 @@ private slots:
         std::unique_ptr<QWidget> window = windowNamed(form, ctx());
         QCOMPARE(window->objectName(), form);
         QVERIFY(pvtest::activate(window.get()));
+        // For a look at each window as a user sees it (not a check).
+        if (const QString shots = qEnvironmentVariable("PV_SCREEN_SHOTS"); !shots.isEmpty())
+            window->grab().save(QDir(shots).filePath(form + QStringLiteral(".png")));
 
         const QRect area = window->screen()->availableGeometry();
         if (form == "princ") {

@@ -5,6 +5,8 @@
 #include "app/ui/MainWindow.h"
 #include "base/ui/MessageService.h"
 #include "browse/ui/ReportOutput.h"
+#include "receipts/QuittanceReport.h"
+#include "receipts/ui/ReceiptDocumentPrint.h"
 #include "receipts/ui/ReceiptEntryDialog.h"
 #include "store/EntryDatabases.h"
 #include "store/TextFile.h"
@@ -24,6 +26,32 @@ using namespace pv;
 using rtest::ReceiptData;
 using namespace etest;
 using pvtest::padded;
+
+namespace {
+
+// May's forecast lines of DURAND Paul, as the forecast generation writes them.
+void forecastMay(const ReceiptData& data, double rent, double provisions)
+{
+    auto db = data.open();
+    auto rs = db->openTable("journal", nullptr);
+    const std::pair<const char*, double> parts[] = {{"L", rent}, {"C", provisions}};
+    for (const auto& [part, amount] : parts) {
+        rs->addNew();
+        rs->setValue("code", "A101");
+        rs->setValue("annee", 1997);
+        rs->setValue("mois", 5);
+        rs->setValue("nomlocat", padded("DURAND Paul"));
+        rs->setValue("type1", "A");
+        rs->setValue("type2", part);
+        rs->setValue("libelle", "Prévision");
+        rs->setValue("appel", amount);
+        rs->setValue("encaissement", 0);
+        rs->setValue("pointage", 0);
+        QVERIFY(rs->update());
+    }
+}
+
+} // namespace
 
 class TestReceiptEntryDialog : public pvtest::WindowTestCase
 {
@@ -336,10 +364,13 @@ private slots:
         QVERIFY(pvtest::activate(&form));
         QCOMPARE(pvtest::tabChain(form.findChild<QWidget*>("code")),
                  QStringList({"code", "Text2", "mois", "moisscroll", "text4", "text5", "text6",
-                              "text7", "Text10", "text8", "text9", "SSCheck1", "OK", "Annule"}));
+                              "text7", "Text10", "text8", "text9", "datepaie", "moispaye",
+                              "SSCheck1", "OK", "Annule"}));
         const QMap<QChar, QStringList> keys = pvtest::accessKeys(&form);
         for (auto it = keys.cbegin(); it != keys.cend(); ++it)
             QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(" / ")));
+        QCOMPARE(pvtest::altKey(&form, 'v'), QString("datepaie"));
+        QCOMPARE(pvtest::altKey(&form, 'r'), QString("moispaye"));
         QCOMPARE(pvtest::altKey(&form, 'm'), QString("mois"));
         QCOMPARE(text(form, "mois"), QString("5"));
         auto* month = control<QLineEdit>(form, "mois");
@@ -398,6 +429,8 @@ private slots:
             << "12a" << QString::fromUtf8("Une des valeurs n'est pas numérique") << false;
         QTest::newRow("comment") << "Text10" << QString::fromUtf8("Payé ✓")
                                  << QString::fromUtf8("✓") << true;
+        QTest::newRow("payment date") << "datepaie"
+                                      << "31/04/1997" << kBadPaymentDate << true;
     }
     void refusalFocusesTheBox()
     {
@@ -767,6 +800,123 @@ private slots:
         QVERIFY(!pdf.contains("DURAND Paul"));
         QVERIFY2(pdf.simplified().contains(QString::fromUtf8("1 234 567,89")), qPrintable(pdf));
         QCOMPARE(lastMessage(), QString());
+    }
+
+    // The document follows the money: May calls 500 of rent and 50 of
+    // provisions; 300 paid get a reçu saying what is left, the rest paid
+    // later gets the quittance of the month, and the reçu stays a reçu.
+    void partPaymentGetsAReceiptThenTheRestTheQuittance()
+    {
+        ReceiptData data(ctx());
+        forecastMay(data, 500, 50);
+        data.ctx.settings.quitAuto = true;
+        ReportOutput::redirectToPdf(data.file("out"));
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        // What the month calls, proposed; what the tenant owes in all, shown.
+        QCOMPARE(text(form, "text4"), QStringLiteral("500,00"));
+        QCOMPARE(text(form, "text6"), QStringLiteral("50,00"));
+        QCOMPARE(text(form, "restedu"), QStringLiteral("550,00"));
+        QCOMPARE(text(form, "datepaie"), QStringLiteral("15/05/1997"));
+        type(form, "text4", "300");
+        type(form, "text6", "0");
+        type(form, "datepaie", "10/05/1997");
+        click(form, "OK");
+        QCOMPARE(lastMessage(), QString());
+        QCOMPARE(ReportOutput::runs().size(), 1);
+        const ReportOutput::Run part = ReportOutput::runs().at(0);
+        QCOMPARE(part.report, QStringLiteral("RECU.RPT"));
+        const QString recu = pvtest::flat(pvtest::pdfText(part.filePath));
+        for (const char* said :
+             {"REÇU DE PAIEMENT", "Paiement reçu le 10 mai 1997", "Total reçu 300,00 €",
+              "mai 1997 300,00 € 250,00 €", "Reste dû pour ces mois 250,00 €",
+              "Fait le 15 mai 1997", "Signature du bailleur", "Martin, Jean", "DURAND Paul"})
+            QVERIFY2(recu.contains(QString::fromUtf8(said)),
+                     qPrintable(QString::fromUtf8(said) + " in " + recu));
+        QVERIFY2(!recu.contains("quittance", Qt::CaseInsensitive), qPrintable(recu));
+
+        // The rest of the month, proposed once the month is chosen again.
+        chooseLot(form, "A102");
+        chooseLot(form, "A101");
+        QCOMPARE(text(form, "text4"), QStringLiteral("200,00"));
+        QCOMPARE(text(form, "text6"), QStringLiteral("50,00"));
+        QCOMPARE(text(form, "restedu"), QStringLiteral("250,00"));
+        data.ctx.clock.setFixed(QDateTime(QDate(1997, 5, 28), QTime(9, 0)));
+        type(form, "datepaie", "28/05/1997");
+        click(form, "OK");
+        QCOMPARE(lastMessage(), QString());
+        QCOMPARE(ReportOutput::runs().size(), 2);
+        const ReportOutput::Run rest = ReportOutput::runs().at(1);
+        QCOMPARE(rest.report, QStringLiteral("QUITTANC.RPT"));
+        const QString quittance = pvtest::flat(pvtest::pdfText(rest.filePath));
+        for (const char* said :
+             {"QUITTANCE DE LOYER", "Paiement reçu le 28 mai 1997", "Total reçu 250,00 €",
+              "Fait le 28 mai 1997",
+              "Somme déjà reçue pour cette période : 300,00 € ; le loyer et les charges de la "
+              "période, soit 550,00 €, sont ainsi entièrement payés."})
+            QVERIFY2(quittance.contains(QString::fromUtf8(said)),
+                     qPrintable(QString::fromUtf8(said) + " in " + quittance));
+
+        const auto receipts = data.rows("recettes");
+        QCOMPARE(receipts.size(), 2);
+        const auto documents = pvtest::tableRows("GESTION.MDB", "documents_imprimes");
+        QCOMPARE(documents.size(), 2);
+        QCOMPARE(documents[0]["clerecette"], receipts[0]["cleunik"]);
+        QCOMPARE(documents[0]["nature"].toString(), QString::fromUtf8("reçu"));
+        QCOMPARE(documents[0]["mois"].toString(), QStringLiteral("1997/05"));
+        QCOMPARE(documents[0]["date"].toString(), QStringLiteral("1997-05-15"));
+        QCOMPARE(documents[1]["clerecette"], receipts[1]["cleunik"]);
+        QCOMPARE(documents[1]["nature"].toString(), QStringLiteral("quittance"));
+
+        // Printed again once the month is paid: the same reçu, of the same day.
+        data.ctx.clock.setFixed(QDateTime(QDate(1997, 6, 2), QTime(9, 0)));
+        const ReportResult again =
+            PrintReceiptDocuments(QuittanceRequest(receipts[0]["cleunik"].toLongLong(), 1), &form);
+        QVERIFY2(again.ok, qPrintable(again.error));
+        QCOMPARE(ReportOutput::runs().last().report, QStringLiteral("RECU.RPT"));
+        const QString reprint = pvtest::flat(pvtest::pdfText(ReportOutput::runs().last().filePath));
+        QVERIFY2(reprint.contains(QString::fromUtf8("mai 1997 300,00 € 250,00 €")),
+                 qPrintable(reprint));
+        QVERIFY2(reprint.contains(QString::fromUtf8("Fait le 15 mai 1997")), qPrintable(reprint));
+        QCOMPARE(pvtest::tableRows("GESTION.MDB", "documents_imprimes").size(), 2);
+        ReportOutput::endRedirect();
+    }
+
+    // The payment date is checked before anything is stored.
+    void wrongPaymentDateWritesNothing()
+    {
+        ReceiptData data(ctx());
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        type(form, "text4", "500");
+        type(form, "datepaie", "31/04/1997");
+        click(form, "OK");
+        QCOMPARE(lastMessage(), kBadPaymentDate);
+        QCOMPARE(data.rows("recettes").size(), 0);
+        QCOMPARE(pvtest::tableRows("GESTION.MDB", "paiements").size(), 0);
+        type(form, "datepaie", "30/04/1997");
+        form.findChild<QCheckBox*>("moispaye")->setChecked(true);
+        click(form, "OK");
+        const auto notes = pvtest::tableRows("GESTION.MDB", "paiements");
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes[0]["date_paiement"].toString(), QStringLiteral("1997-04-30"));
+        QCOMPARE(notes[0]["mois_paye"].toString(), QStringLiteral("1997/05"));
+    }
+
+    // Without GESTION.MDB the payment cannot be noted: the receipt is not stored.
+    void noReceiptWithoutItsNote()
+    {
+        ReceiptData data(ctx());
+        QVERIFY(QFile::remove(data.file("GESTION.MDB")));
+        ReceiptEntryDialog form(data.ctx);
+        form.show();
+        type(form, "text4", "500");
+        click(form, "OK");
+        QVERIFY2(lastMessage().startsWith(QString::fromUtf8(
+                     "La recette n'est pas enregistrée : GESTION.MDB ne peut pas noter")),
+                 qPrintable(lastMessage()));
+        QCOMPARE(data.rows("recettes").size(), 0);
+        QCOMPARE(data.rows("journal").size(), 0);
     }
 
     // A receipt is stored whatever it holds, but a quittance is printed only

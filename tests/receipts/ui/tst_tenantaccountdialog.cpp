@@ -7,9 +7,11 @@
 #include "base/ui/MessageService.h"
 #include "browse/ui/ExportButton.h"
 #include "browse/ui/ReportOutput.h"
+#include "receipts/LedgerRecords.h"
 #include "receipts/TenantAccount.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "receipts/ui/TenantAccountDialog.h"
+#include "store/ManagementDatabase.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -131,6 +133,44 @@ private slots:
         QVERIFY(form.findChild<QPushButton*>("SSCommand1")->isEnabled());
     }
 
+    // The payment date noted with a receipt shows on its payment lines; it is
+    // read again with the lines, so a date noted meanwhile shows on refresh.
+    void paymentDateOfAReceipt()
+    {
+        RentCycleData data;
+        data.addJournalLines({"A101|1997|5|DURAND Paul|A|L|forecast 500|500||0|21",
+                              "A101|1997|5|DURAND Paul|P|L|paid 500||500|0|21",
+                              "A101|1997|6|DURAND Paul|P|L|paid june||500|0|22"});
+        const auto note = [](qint64 receipt, QDate paid) {
+            auto management = OpenManagementDatabase(nullptr);
+            QVERIFY(management);
+            ReceiptNote n;
+            n.receiptKey = receipt;
+            n.tenancy = TenancyKey::of(u"A101", u"DURAND Paul");
+            n.note.paidOn = paid;
+            QCOMPARE(SaveReceiptNote(*management, n, rctest::kNow).status,
+                     RowOutcome::Status::Saved);
+        };
+        note(21, QDate(1997, 5, 3));
+        TenantAccountDialog form(ctx());
+        openOn(form, "A101", 0);
+        EditableGridView* view = grid(form);
+        QVERIFY(!view->isColumnHidden(kAccountPaidOnColumn));
+        QCOMPARE(view->model()->headerData(kAccountPaidOnColumn, Qt::Horizontal).toString(),
+                 QString("Date de paiement"));
+        const auto dates = [view] {
+            QStringList out;
+            for (int r = 0; r < view->gridModel()->stored().rowCount(); ++r)
+                out << view->model()->index(r, kAccountPaidOnColumn).data().toString();
+            return out;
+        };
+        QCOMPARE(labels(view), QStringList({"forecast 500", "paid 500", "paid june"}));
+        QCOMPARE(dates(), QStringList({"", "03/05/1997", ""}));
+        note(22, QDate(1997, 6, 30));
+        clickCheck(form, "Check2");
+        QCOMPARE(dates(), QStringList({"", "03/05/1997", "30/06/1997"}));
+    }
+
     // The export holds the columns shown, every line, and the three totals.
     void exportsTheAccountShown()
     {
@@ -150,9 +190,9 @@ private slots:
         const QStringList lines =
             QString::fromUtf8(pvtest::readBytes(path).mid(3)).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.value(0), QString::fromUtf8("Année;Mois;Libellé;Mt prévisionnel;"
-                                                   "Mt réel encaissé"));
-        QCOMPARE(lines.value(1), QStringLiteral("1997;5;forecast 500;500,00;"));
-        QCOMPARE(lines.value(5), QStringLiteral("1997;6;paid 499,99;;499,99"));
+                                                   "Mt réel encaissé;Date de paiement"));
+        QCOMPARE(lines.value(1), QStringLiteral("1997;5;forecast 500;500,00;;"));
+        QCOMPARE(lines.value(5), QStringLiteral("1997;6;paid 499,99;;499,99;"));
         QCOMPARE(lines.mid(6), (QStringList{QString(), QString::fromUtf8("Prévisionnel;1000,00"),
                                             QString::fromUtf8("Réel;999,99"),
                                             QStringLiteral("Solde;-0,01"), QString()}));
@@ -310,6 +350,62 @@ private slots:
             QCOMPARE(labels(view), before);
             QCOMPARE(etest::text(form, "Text1"), QStringLiteral("     500,00"));
             QCOMPARE(etest::text(form, "Text2"), QStringLiteral("     500,00"));
+        }
+    }
+
+    // With every line shown, a matched line's matching is undone after the
+    // question: its lines come back among the unmatched ones.
+    void undoMatchingFromTheGrid_data()
+    {
+        QTest::addColumn<QList<int>>("rows"); // selected in the view of every line
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("the payment, Yes") << QList<int>({1}) << true << true;
+        QTest::newRow("both lines, Yes") << QList<int>({0, 1}) << true << true;
+        QTest::newRow("answered No") << QList<int>({0}) << true << false;
+        QTest::newRow("an unmatched line") << QList<int>({2}) << false << true;
+        QTest::newRow("matched and unmatched") << QList<int>({1, 2}) << false << true;
+    }
+    void undoMatchingFromTheGrid()
+    {
+        QFETCH(QList<int>, rows);
+        QFETCH(bool, enabled);
+        QFETCH(bool, answer);
+        RentCycleData data;
+        fill(data);
+        TenantAccountDialog form(ctx());
+        openOn(form, "A101", 0);
+        auto* undo = form.findChild<QPushButton*>("cmdDelettrer");
+        QVERIFY(!undo->isVisible()); // no matched line in the unmatched view
+        clickCheck(form, "Check2");
+        QVERIFY(undo->isVisible());
+        QVERIFY(!undo->isEnabled());
+        EditableGridView* view = grid(form);
+        QCOMPARE(labels(view).mid(0, 3),
+                 QStringList({"matched april", "matched paid", "forecast 500"}));
+        for (int i = 0; i < rows.size(); ++i)
+            clickSelector(view, rows[i], i > 0);
+        QCOMPARE(undo->isEnabled(), enabled);
+        if (!enabled)
+            return;
+        MessageService::setNextAnswer(answer ? QMessageBox::Yes : QMessageBox::No);
+        pvtest::clickButton(&form, "cmdDelettrer");
+        QStringList expected = {QString::fromUtf8(
+            "Confirmez-vous l'annulation du lettrage 003 ? Ses 2 écritures redeviendront non "
+            "lettrées.")};
+        if (answer)
+            expected << QString::fromUtf8(
+                "Le lettrage 003 a été annulé : ses 2 écritures ne sont plus lettrées");
+        QCOMPARE(pvtest::shownTexts(), expected);
+        QCOMPARE(MessageService::shown().first().icon, MessageService::Icon::Question);
+        QCOMPARE(pointage(data, "matched april"), answer ? 0 : 3);
+        QCOMPARE(pointage(data, "matched paid"), answer ? 0 : 3);
+        QCOMPARE(view->model()->index(0, kAccountMatchColumn).data().toString(),
+                 answer ? "0" : "3");
+        QVERIFY(!undo->isEnabled() || !answer);
+        if (answer) {
+            clickCheck(form, "Check2"); // back to the unmatched lines: April is there again
+            QVERIFY(labels(view).contains("matched paid"));
         }
     }
 

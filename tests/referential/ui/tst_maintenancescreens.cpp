@@ -17,6 +17,7 @@
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -506,6 +507,73 @@ private slots:
         QCOMPARE(lines[1]["nomlocat"].toString().trimmed(), QString("MARTIN")); // AC01's
     }
 
+    // The way of paying of each tenancy: shown with it (no row is by standing
+    // order), set with "Modifier" or "Ajouter", written into GESTION.MDB as
+    // the screen closes; a rename carried over takes it in the same commit.
+    void tenancyStandingOrder()
+    {
+        TempDataDir dir;
+        copyFixture("referential-tenancies", dir.path());
+        rtest::createCurrentReceipts();
+        pvtest::createManagementDatabase();
+        {
+            auto db = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
+            auto rs = db->openTable(QStringLiteral("appel"), nullptr);
+            QVERIFY(rs && rs->addNew());
+            QVERIFY(rs->setValue(QStringLiteral("code"), "AB01"));
+            QVERIFY(rs->setValue(QStringLiteral("nomlocat"), Pad("MARTIN", 30)));
+            QVERIFY(rs->update());
+        }
+        ctx().currentLotLine = QStringLiteral("AB01 5 rue Haute");
+        const auto orders = [] {
+            QStringList out;
+            for (const QVariantMap& r : tableRows("GESTION.MDB", "virements_permanents"))
+                out << r["code"].toString() + " " + r["nomlocat"].toString() + " " +
+                           (r["actif"].toBool() ? "oui" : "non");
+            out.sort();
+            return out;
+        };
+        {
+            TenancyDialog locat(ctx());
+            locat.show();
+            auto* box = child<QCheckBox>(&locat, "chkVirement");
+            QVERIFY(box->isChecked());
+            selectRow(&locat, 2); // VACANT
+            QVERIFY(box->isChecked());
+            box->setChecked(false);
+            selectRow(&locat, 0); // BERNARD: not changed by the box of another
+            QVERIFY(box->isChecked());
+            type(&locat, "txtNom", "LEROY");
+            type(&locat, "txtEntree", "1998/01");
+            type(&locat, "txtSortie", "9999/99");
+            box->setChecked(false);
+            click(&locat, "cmdAjouter");
+            QVERIFY(box->isChecked());         // the next one pays by standing order unless told
+            QCOMPARE(orders(), QStringList()); // nothing before the screen closes
+            click(&locat, "cmdFermer");
+        }
+        QCOMPARE(orders(), QStringList({"AB01 LEROY non"}));
+        {
+            TenancyDialog locat(ctx());
+            locat.show();
+            auto* box = child<QCheckBox>(&locat, "chkVirement");
+            selectRow(&locat, 3);
+            QCOMPARE(text(&locat, "txtNom"), QString("LEROY"));
+            QVERIFY(!box->isChecked());
+            // MARTIN renamed and paying otherwise: his rows and his way of paying together.
+            selectRow(&locat, 1);
+            QCOMPARE(text(&locat, "txtNom"), QString("MARTIN"));
+            type(&locat, "txtNom", "MARTIN-DUPRE");
+            box->setChecked(false);
+            MessageService::setNextAnswer(QMessageBox::Yes);
+            click(&locat, "cmdModifier");
+            click(&locat, "cmdFermer");
+        }
+        QCOMPARE(orders(), QStringList({"AB01 LEROY non", "AB01 MARTIN-DUPRE non"}));
+        QCOMPARE(tableRows("RECETTES.MDB", "appel").first()["nomlocat"].toString().trimmed(),
+                 QString("MARTIN-DUPRE"));
+    }
+
     void providers()
     {
         TempDataDir dir;
@@ -634,8 +702,9 @@ private slots:
                 << "grille");
         QTest::newRow("tenancies")
             << "locat"
-            << (QStringList{"txtNom", "txtEntree", "txtSortie"} << buttons << "cmdFermer"
-                                                                << "grille");
+            << (QStringList{"txtNom", "txtEntree", "txtSortie", "chkVirement"} << buttons
+                                                                               << "cmdFermer"
+                                                                               << "grille");
         QTest::newRow("providers")
             << "fprestat"
             << (QStringList{"txtSociete", "txtAdresse", "txtComplement", "txtVille"} << buttons
