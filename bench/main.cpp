@@ -2,8 +2,8 @@
 
 #include "browse/ReportDocument.h"
 
+#include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -76,10 +76,11 @@ long currentMemoryKb()
 // Runs every benchmark, or those whose names are given as arguments.
 int main(int argc, char** argv)
 {
-    // Report layout needs a GUI application; run headless unless told otherwise.
+    // Report layout needs a GUI application, the windows measured a widget
+    // one; run headless unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     // PV_LAYOUT_THREADS=0 lays reports out in the painter's thread alone.
     if (qEnvironmentVariableIsSet("PV_LAYOUT_THREADS"))
         pv::ReportDocument::setLayoutThreads(qEnvironmentVariableIntValue("PV_LAYOUT_THREADS"));

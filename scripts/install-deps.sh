@@ -6,7 +6,8 @@ PKGS="build-essential cmake ninja-build pkg-config \
  qt6-translations-l10n qt6-l10n-tools libkainjow-mustache-dev libsqlite3-dev libcups2-dev \
  libofx-dev libcsv-dev libssl-dev libxxhash-dev \
  poppler-utils clang-format xvfb xauth fonts-dejavu-core python3 \
- libxlsxwriter-dev unzip dpkg-dev desktop-file-utils appstream"
+ libxlsxwriter-dev unzip dpkg-dev desktop-file-utils appstream \
+ qt6-charts-dev cups printer-driver-cups-pdf"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -525,9 +525,10 @@ int ReportDocument::print(QPagedPaintDevice* device, const ReportPrintOptions& o
     // and scaled a second time.
     QFont bandFont = reportFont(8);
     bandFont.setPixelSize(qRound(8 * kLayoutDpi / 72.0));
-    int page = 0;
+    int page = 0;    // the report's page number
+    int painted = 0; // the pages the device got
     QString fault;
-    bool full = false; // pages left past the limit
+    bool full = false; // pages left past the limit or the chosen pages
     const auto paint = [&] {
         const LaidOut& done = pipeline.next();
         if (!done.error.isEmpty()) {
@@ -539,15 +540,24 @@ int ReportDocument::print(QPagedPaintDevice* device, const ReportPrintOptions& o
             pageCount += done.pages;
         for (int p = 0; p < done.pages; ++p) {
             // A page past the limit: the first ones only were painted.
-            if (page == options.pageLimit && page > 0) {
+            if (painted == options.pageLimit && painted > 0) {
                 full = true;
                 break;
             }
-            if (page > 0 && !device->newPage()) {
+            ++page;
+            if (!options.pages.isEmpty() && !options.pages.contains(page)) {
+                // Laid out all the same: the next chosen page starts where it ends.
+                if (page >= options.pages.lastPage()) {
+                    full = true;
+                    break;
+                }
+                continue;
+            }
+            if (painted > 0 && !device->newPage()) {
                 fault = QStringLiteral("Une nouvelle page ne peut pas commencer");
                 break;
             }
-            ++page;
+            ++painted;
             painter.setFont(bandFont);
             painter.setPen(Qt::black);
             if (!m_header.isEmpty()) {
@@ -594,7 +604,7 @@ int ReportDocument::print(QPagedPaintDevice* device, const ReportPrintOptions& o
         return stopped();
     if (total && !full)
         *total = page;
-    return page;
+    return painted;
 }
 
 int WriteReportPdf(const ReportDocument& report, const QString& path, QString* error)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,9 @@ struct ReportPrintOptions
 {
     ReportProgress* progress = nullptr; // told of each page; may stop the run
     int pageLimit = 0;                  // the first pages only (a preview); 0 for all
+    // The pages the print dialog chose, numbered in the whole report (their
+    // footers say so); empty for all.
+    QPageRanges pages;
 };
 
 // A rendered report ready to be painted page by page: the HTML body cut into
@@ -76,9 +80,9 @@ public:
     QString fault() const { return m_fault; }
     QPageLayout pageLayout() const;
 
-    // Paints every page (or the first `pageLimit`) on a PDF writer or printer
-    // (the page layout is set on it first). Returns the number of pages
-    // painted, -1 with a French error text when the device cannot be painted
+    // Paints every page (or the first `pageLimit`, or those of `pages`) on a
+    // PDF writer or printer (the page layout is set on it first). Returns the
+    // number of pages painted, -1 with a French error text when the device cannot be painted
     // on, the report is at fault (its HTML, an image or style sheet it may
     // not or cannot load) or the progress stopped the run. `total` receives
     // the pages of the whole report when they were counted, else -1.

@@ -59,7 +59,9 @@ struct ReportDefinition
     std::function<std::unique_ptr<ReportShaper>()> shaper = nullptr;
 };
 
-enum class ReportDestination { Preview, Printer };
+// Printer: the default one, with the form's copies. PrintDialog: the printer,
+// copies and pages chosen in the system's print dialog.
+enum class ReportDestination { Preview, Printer, PrintDialog };
 
 // One run of a report, as a printing form sets it up.
 struct ReportRequest

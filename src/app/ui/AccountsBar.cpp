@@ -3,6 +3,7 @@
 #include "app/ui/ButtonBar.h"
 #include "bank/ui/BankWindows.h"
 #include "base/ui/OpenForm.h"
+#include "dashboard/ui/DashboardWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "regularisation/ui/RegularisationWindows.h"
@@ -29,6 +30,7 @@ const PictureButton kButtons[] = {
     {"impayes", "Impayés et relances", "arrears", false, &OpenArrears},
     {"regul", "Régularisation annuelle des charges locatives", "regularisation", false,
      &OpenChargeRegularisation},
+    {"tableau", "Tableau de bord de l'année", "dashboard", false, &OpenDashboard},
     {"banque", "Import d'un relevé bancaire", "bankimport", false, &OpenBankImport},
     {"calcul", "Calculatrice", "calculator", true, &OpenCalculator},
     {"proprio", "Gestion des propriétaires", "owners", true, &OpenOwners},

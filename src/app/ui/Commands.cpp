@@ -7,6 +7,7 @@
 #include "bank/ui/BankWindows.h"
 #include "base/Version.h"
 #include "browse/ui/BrowseWindows.h"
+#include "dashboard/ui/DashboardWindows.h"
 #include "entries/EntryDeletion.h"
 #include "entries/ui/EntryWindows.h"
 #include "receipts/ReceiptEntry.h"
@@ -107,6 +108,8 @@ const Command kCommands[] = {
      &opens<&OpenChargeRegularisation>},
     {"MNu_ETAT", "MNU_IMPAYES", "&Impayés et relances", false, kNoButton,
      &opens<&OpenArrears>},
+    {"MNu_ETAT", "MNU_ETAT_TABLEAU", "&Tableau de bord", kSeparator, kNoButton,
+     &opens<&OpenDashboard>},
 
     {"MNU_RESID", "MNU_EXPL", "E&xplorateur Pravelle", false,
      {9, "SSCommand4", "Label10", "Explorateur Pravelle", "explorer"},

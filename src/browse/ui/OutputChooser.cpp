@@ -15,6 +15,8 @@ namespace {
 
 const QString kScreen = QStringLiteral("Ecran");
 const QString kPrinter = QStringLiteral("Imprimante");
+// The system's print dialog: printer, copies and pages.
+const QString kChosenPrinter = QStringLiteral("Choisir l'imprimante...");
 
 } // namespace
 
@@ -24,7 +26,7 @@ OutputChooser::OutputChooser(const Settings& settings, const QString& copiesTitl
     auto* support = new QGroupBox(QStringLiteral("&Support de sortie"), this);
     m_list = new QComboBox(support);
     m_list->setObjectName(QStringLiteral("OutputList"));
-    m_list->addItems({kScreen, kPrinter});
+    m_list->addItems({kScreen, kPrinter, kChosenPrinter});
     auto* supportLayout = new QVBoxLayout(support);
     supportLayout->addWidget(m_list);
 
@@ -61,6 +63,8 @@ void OutputChooser::chosen()
 ReportDestination OutputChooser::take(int* copies)
 {
     *copies = 1;
+    if (m_list->currentText() == kChosenPrinter)
+        return ReportDestination::PrintDialog;
     if (m_list->currentText() != kPrinter)
         return ReportDestination::Preview;
     *copies = PrintCopies(m_copies->text());

@@ -13,9 +13,9 @@ namespace pv {
 struct Settings;
 
 // Where a printing form sends its report: the frame "Support de sortie" with
-// `OutputList` ("Ecran" or "Imprimante", as `SupportSortie` says at opening)
-// and the frame `frcopie` with the copies box `tecopie`, shown for the
-// printer only.
+// `OutputList` ("Ecran" or "Imprimante", as `SupportSortie` says at opening,
+// or "Choisir l'imprimante...", the system's print dialog) and the frame
+// `frcopie` with the copies box `tecopie`, shown for the default printer only.
 class OutputChooser : public QWidget
 {
     Q_OBJECT
@@ -23,8 +23,8 @@ class OutputChooser : public QWidget
 public:
     OutputChooser(const Settings& settings, const QString& copiesTitle, QWidget* parent);
 
-    // The destination chosen and, for the printer, the copies typed; a count
-    // below 1 prints one and the box shows "1" again.
+    // The destination chosen and, for the default printer, the copies typed;
+    // a count below 1 prints one and the box shows "1" again.
     ReportDestination take(int* copies);
 
 private:

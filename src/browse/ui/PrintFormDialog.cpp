@@ -139,9 +139,11 @@ void PrintFormDialog::run(ReportRequest request, ReportRunner runner)
     PointerGuard pointer;
     const ReportResult result = runner ? runner(request, this) : RunReport(request, this);
     pointer.release();
-    if (!result.ok)
-        MessageService::exclamation(this, result.error);
-    else if (result.pages == 0)
+    if (!result.ok) {
+        // The print dialog closed without printing says nothing.
+        if (!result.error.isEmpty())
+            MessageService::exclamation(this, result.error);
+    } else if (result.pages == 0)
         MessageService::information(
             this, QString::fromUtf8("Aucune écriture ne correspond à la sélection : il n'y a "
                                     "rien à imprimer."));

@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QLocale>
 #include <QPaintEngine>
+#include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -80,11 +81,13 @@ QString printStopped()
     return QString::fromUtf8("L'impression a été annulée : rien n'a été imprimé ni enregistré.");
 }
 
-ReportResult writePdf(const ReportDocument& report, const QString& path, ReportRunWatch& watch)
+ReportResult writePdf(const ReportDocument& report, const QString& path, ReportRunWatch& watch,
+                      const QPageRanges& pages = {})
 {
     QString error;
     ReportPrintOptions options;
     options.progress = &watch;
+    options.pages = pages;
     ReportResult result = resultOf(WriteReportPdf(report, path, options, &error), QString(), error,
                                    watch, printStopped());
     if (result.pages > 0)
@@ -194,8 +197,10 @@ bool submit(const PrintJob& job, const QString& file, int pages, QString* error)
     return true;
 }
 
-// The report written whole to a spool file, then sent as one job.
-ReportResult printJob(const ReportDocument& report, const PrintJob& job, ReportRunWatch& watch)
+// The report (the chosen pages) written whole to a spool file, then sent as
+// one job.
+ReportResult printJob(const ReportDocument& report, const PrintJob& job, ReportRunWatch& watch,
+                      const QPageRanges& pages = {})
 {
     const QTemporaryDir spool(QDir(QDir::tempPath()).filePath(QStringLiteral("pravelle-XXXXXX")));
     if (!spool.isValid()) {
@@ -206,7 +211,7 @@ ReportResult printJob(const ReportDocument& report, const PrintJob& job, ReportR
         return r;
     }
     const QString file = spool.filePath(baseName(report) + QStringLiteral(".pdf"));
-    ReportResult result = writePdf(report, file, watch);
+    ReportResult result = writePdf(report, file, watch, pages);
     result.outputFile.clear();
     if (!result.ok && !result.cancelled)
         result.error = QStringLiteral("Erreur d'impression : ") + result.error;
@@ -240,11 +245,14 @@ ReportResult printOnPrinter(const ReportDocument& report, int copies, QWidget* p
     return printJob(report, job, watch);
 }
 
-// The printer the print dialog set up: its job, or the PDF file it names.
+// The printer the print dialog set up: its job, or the PDF file it names;
+// the pages it chose are painted, numbered as in the whole report.
 ReportResult printOn(const ReportDocument& report, QPrinter* target, ReportRunWatch& watch)
 {
+    const QPageRanges pages =
+        target->printRange() == QPrinter::PageRange ? target->pageRanges() : QPageRanges();
     if (target->outputFormat() == QPrinter::PdfFormat) {
-        ReportResult result = writePdf(report, target->outputFileName(), watch);
+        ReportResult result = writePdf(report, target->outputFileName(), watch, pages);
         if (!result.ok && !result.cancelled)
             result.error = QStringLiteral("Erreur d'impression : ") + result.error;
         return result;
@@ -257,7 +265,42 @@ ReportResult printOn(const ReportDocument& report, QPrinter* target, ReportRunWa
     job.duplex = target->duplex();
     job.layout = report.pageLayout();
     job.options = target->printEngine()->property(kCupsOptions).toStringList();
-    return printJob(report, job, watch);
+    return printJob(report, job, watch, pages);
+}
+
+// The system's print dialog, then the printer, copies and pages it set up.
+ReportResult printWithDialog(const ReportDocument& report, QWidget* parent, ReportRunWatch& watch)
+{
+    if (report.isEmpty())
+        return resultOf(0, QString(), QString(), watch, QString());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(report.title());
+    printer.setPageLayout(report.pageLayout());
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("choiximprimante"));
+    dialog.setWindowTitle(QStringLiteral("Imprimer - %1").arg(report.title()));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintShowPageSize);
+    // The pages are not counted yet: the range is checked as they are painted.
+    dialog.setMinMax(1, 9999);
+    // The dialog is read with the window of the run closed.
+    watch.restart();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    watch.restart();
+    // Closed without printing: nothing to say.
+    if (!accepted) {
+        ReportResult result;
+        result.cancelled = true;
+        return result;
+    }
+    ReportResult result = printOn(report, &printer, watch);
+    if (result.ok && result.pages == 0 && printer.printRange() == QPrinter::PageRange) {
+        result.ok = false;
+        result.error = QString::fromUtf8("Aucune des pages choisies n'est dans l'état : rien n'a "
+                                         "été imprimé.");
+    }
+    return result;
 }
 
 ReportResult preview(const ReportDocument& report, QWidget* parent, ReportRunWatch& watch)
@@ -369,6 +412,8 @@ ReportResult sendWatched(const ReportDocument& report, ReportDestination destina
     }
     if (destination == ReportDestination::Printer)
         return printOnPrinter(report, copies, parent, watch);
+    if (destination == ReportDestination::PrintDialog)
+        return printWithDialog(report, parent, watch);
     return preview(report, parent, watch);
 }
 

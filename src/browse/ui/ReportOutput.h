@@ -19,9 +19,13 @@ class ReportOutput
 public:
     static constexpr const char* kPrintFolder = "Impressions";
 
-    // Preview: a modal QPrintPreviewDialog from which the user can print or
-    // save a PDF. Printer: the default printer with `copies` copies; without
-    // one, a PDF in "Impressions" and a message saying where.
+    // Preview: a modal QPrintPreviewDialog from which the user can print (the
+    // system's print dialog) or save a PDF. Printer: the default printer with
+    // `copies` copies; without one, a PDF in "Impressions" and a message
+    // saying where. PrintDialog: the system's print dialog (`choiximprimante`),
+    // then its printer or PDF file, copies and pages; closed, it returns
+    // `cancelled` with no error text. The print dialog's pages are painted
+    // numbered as in the whole report, and the job holds them only.
     static ReportResult send(const ReportDocument& report, ReportDestination destination,
                              int copies, QWidget* parent);
 

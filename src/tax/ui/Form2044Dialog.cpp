@@ -343,7 +343,8 @@ void Form2044Dialog::print()
     m_panel->setText(QStringLiteral(" "));
     pointer.release();
     if (!result.ok) {
-        MessageService::exclamation(this, result.error);
+        if (!result.error.isEmpty())
+            MessageService::exclamation(this, result.error);
         return;
     }
     storeNextYearDeficits();

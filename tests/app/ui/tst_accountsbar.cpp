@@ -61,8 +61,8 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des comptes locataires"));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
         QCOMPARE(keys(w), QStringList({"sortie", "|", "histo", "|", "edition", "grecauto",
-                                       "gestion", "rouge", "impayes", "regul", "banque", "|",
-                                       "calcul", "|", "proprio", "resid", "|", "editquit"}));
+                                       "gestion", "rouge", "impayes", "regul", "tableau", "banque",
+                                       "|", "calcul", "|", "proprio", "resid", "|", "editquit"}));
         const QStringList tooltips = {
             "Sortie de la gestion des comptes",
             "Gestion de l'historique des recettes ", // the trailing blank belongs to it
@@ -72,6 +72,7 @@ private slots:
             "Impression des comptes locataires",
             QString::fromUtf8("Impayés et relances"),
             QString::fromUtf8("Régularisation annuelle des charges locatives"),
+            "Tableau de bord de l'année",
             QString::fromUtf8("Import d'un relevé bancaire"),
             "Calculatrice",
             QString::fromUtf8("Gestion des propriétaires"),
@@ -111,6 +112,8 @@ private slots:
                                  << "impayes";
         QTest::newRow("regul") << "regul"
                                << "regulchg";
+        QTest::newRow("tableau") << "tableau"
+                                 << "tableaudebord";
         QTest::newRow("banque") << "banque"
                                 << "importbanque";
         QTest::newRow("editquit") << "editquit"
@@ -124,7 +127,9 @@ private slots:
         QFETCH(QString, window);
         pvtest::TempDataDir dir;
         DbError error;
-        QVERIFY(CreateEntryDatabase("RECETTES.MDB", &error));
+        // Every entry database, as the start-up leaves them: the dashboard reads them all.
+        for (const QString& file : EntryDatabaseFiles())
+            QVERIFY(CreateEntryDatabase(file, &error));
         for (const QString& step : UpgradeStepLabels())
             QVERIFY(RunUpgradeStep(step, &error));
         AccountsBar w(ctx());
@@ -168,9 +173,9 @@ private slots:
         exit->setFocus(Qt::TabFocusReason);
         QVERIFY(exit->hasFocus());
         QCOMPARE(
-            pvtest::tabChain(exit).mid(0, 13),
+            pvtest::tabChain(exit).mid(0, 14),
             QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge", "impayes",
-                         "regul", "banque", "calcul", "proprio", "resid", "editquit"}));
+                         "regul", "tableau", "banque", "calcul", "proprio", "resid", "editquit"}));
         exit->setFocus(Qt::TabFocusReason);
         QTest::keyClick(exit, Qt::Key_Return);
         QVERIFY(!w.isVisible());

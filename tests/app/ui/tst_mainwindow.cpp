@@ -374,7 +374,8 @@ private slots:
                               "MNU_ETAT_DBTA=Déclaration &DB et TA - "
                               "MNU_ETAT_PARAM_FONC=&Param. déclarat. foncière - "
                               "MNU_ETAT_REGUL=&Régularisation des charges "
-                              "MNU_IMPAYES=&Impayés et relances"),
+                              "MNU_IMPAYES=&Impayés et relances - "
+                              "MNU_ETAT_TABLEAU=&Tableau de bord"),
             QString::fromUtf8(
                 "MNU_RESID &Divers: MNU_EXPL=E&xplorateur Pravelle - "
                 "MNU_PROP=Mise à jour &propriétaires "
@@ -462,6 +463,8 @@ private slots:
                                                << "" << true;
         QTest::newRow("arrears") << "MNU_IMPAYES"
                                  << "" << true;
+        QTest::newRow("dashboard") << "MNU_ETAT_TABLEAU"
+                                   << "" << true;
         QTest::newRow("bank import") << "MNU_BANQUE"
                                      << "" << true;
     }

@@ -15,6 +15,7 @@
 #include "browse/ui/OperationSelectionDialog.h"
 #include "browse/ui/PeriodSelectionDialog.h"
 #include "browse/ui/ReportProgressWindow.h"
+#include "dashboard/ui/DashboardWindow.h"
 #include "entries/ui/ChargeEntryDialog.h"
 #include "entries/ui/ChargesPrintDialog.h"
 #include "entries/ui/ExpenseEntryDialog.h"
@@ -192,6 +193,8 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<HelpWindow>();
     if (form == "regulchg")
         return std::make_unique<RegularisationWindow>(ctx);
+    if (form == "tableaudebord")
+        return std::make_unique<DashboardWindow>(ctx);
     if (form == "importbanque")
         return std::make_unique<BankImportWindow>(ctx);
     if (form == "formatcsv")
@@ -460,6 +463,7 @@ private slots:
             {"reminder letters", "relance", "impayes.html", false},
             {"tenant's file", "fichelocataire", "fichelocataire.html", false},
             {"letterhead", "entete", "entete.html", false},
+            {"dashboard", "tableaudebord", "tableaudebord.html", true},
         };
         for (const auto& r : rows)
             QTest::newRow(r.row) << QString::fromLatin1(r.form) << QString::fromLatin1(r.chapter)
@@ -714,6 +718,9 @@ private:
         if (!m_data) {
             m_data = std::make_unique<etest::EntryData>(ctx(), EntryKind::Receipts);
             fillYear(*m_data);
+            // The archives too, as the program's start makes them: the
+            // dashboard reads them.
+            m_data->createArchives();
         }
         ctx().selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
         ctx().clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));

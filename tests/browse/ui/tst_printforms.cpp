@@ -114,9 +114,10 @@ private slots:
         auto dlg = openForm(form, ctx());
         dlg->show();
         auto* output = child<QComboBox>(dlg.get(), "OutputList");
-        QCOMPARE(output->count(), 2);
+        QCOMPARE(output->count(), 3);
         QCOMPARE(output->itemText(0), QString("Ecran"));
         QCOMPARE(output->itemText(1), QString("Imprimante"));
+        QCOMPARE(output->itemText(2), QString("Choisir l'imprimante..."));
         QCOMPARE(output->currentText(), shown);
         auto* copies = child<QGroupBox>(dlg.get(), "frcopie");
         QCOMPARE(copies->isVisible(), shown == u"Imprimante");
@@ -141,6 +142,9 @@ private slots:
                                           << "ab" << int(ReportDestination::Printer) << 1 << "1";
         QTest::newRow("screen") << "Ecran"
                                 << "0" << int(ReportDestination::Preview) << 1 << "0";
+        // The print dialog asks for the copies itself.
+        QTest::newRow("print dialog") << "Choisir l'imprimante..."
+                                      << "3" << int(ReportDestination::PrintDialog) << 1 << "3";
     }
     void copies()
     {

@@ -9,10 +9,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
 
@@ -492,6 +497,69 @@ private slots:
         QCOMPARE(job.copies, 3);
         QCOMPARE(job.pages, 12);
         QVERIFY(spool.isEmpty());
+        QVERIFY(MessageService::shown().isEmpty());
+    }
+
+    // The system's print dialog: to a PDF file, the pages chosen there only,
+    // numbered as in the whole report; closed, nothing printed and nothing said.
+    void printDialogToAFile_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("every page")
+            << true << 0 << 0
+            << QStringList{"Page 1 / 4", "Page 2 / 4", "Page 3 / 4", "Page 4 / 4"};
+        QTest::newRow("pages 2 to 3") << true << 2 << 3 << QStringList{"Page 2 / 4", "Page 3 / 4"};
+        QTest::newRow("page 4 to past the end") << true << 4 << 9 << QStringList{"Page 4 / 4"};
+        QTest::newRow("closed") << false << 0 << 0 << QStringList();
+    }
+    void printDialogToAFile()
+    {
+        QFETCH(bool, accepted);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, pages);
+        pvtest::TempDataDir data;
+        QString html = QStringLiteral("<html><body>");
+        for (int i = 1; i <= 4; ++i)
+            html += QStringLiteral("%1<p>Section %2</p>")
+                        .arg(i > 1 ? QLatin1String(ReportDocument::kPageMarker) : QLatin1String())
+                        .arg(i);
+        const ReportDocument report =
+            ReportDocument::fromHtml("ESSAI.RPT", html + QStringLiteral("</body></html>"));
+        const QString path = data.file("choisi.pdf");
+        auto ran = pvtest::whenModal("choiximprimante", [&](QWidget* w) {
+            auto* dialog = qobject_cast<QPrintDialog*>(w);
+            auto* printers = dialog->findChild<QComboBox*>("printers");
+            // The last entry is the PDF file.
+            printers->setCurrentIndex(printers->count() - 1);
+            dialog->findChild<QLineEdit*>("filename")->setText(path);
+            if (from > 0) {
+                dialog->findChild<QRadioButton*>("printRange")->setChecked(true);
+                dialog->findChild<QSpinBox*>("to")->setValue(to);
+                dialog->findChild<QSpinBox*>("from")->setValue(from);
+            }
+            if (accepted)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        const ReportResult result =
+            ReportOutput::send(report, ReportDestination::PrintDialog, 1, nullptr);
+        QVERIFY(*ran);
+        QCOMPARE(result.ok, accepted);
+        QCOMPARE(result.cancelled, !accepted);
+        QVERIFY(result.error.isEmpty());
+        QCOMPARE(result.pages, pages.size());
+        QCOMPARE(QFileInfo::exists(path), accepted);
+        if (accepted) {
+            QStringList footers;
+            for (const QString& page : pvtest::pdfText(path).split(u'\f', Qt::SkipEmptyParts))
+                footers << page.trimmed().section(u'\n', -1).trimmed();
+            QCOMPARE(footers, pages);
+        }
         QVERIFY(MessageService::shown().isEmpty());
     }
 
