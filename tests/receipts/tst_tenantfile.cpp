@@ -381,6 +381,25 @@ private slots:
                  QString::fromUtf8("Le nom du locataire doit avoir de 1 à 30 caractères"));
     }
 
+    // The deposit received and given back is no entry: the receipts, the
+    // account lines and the rent history stay as they were.
+    void depositIsNeverIncome()
+    {
+        ReceiptData data(ctx());
+        QVERIFY(CheckManagementDatabase(kNow).ok());
+        QStringList tables;
+        for (const char* table : {"recettes", "journal", "appel"})
+            tables << QString::fromLatin1(table);
+        QList<QList<QVariantMap>> before;
+        for (const QString& table : tables)
+            before << pvtest::tableRows("RECETTES.MDB", table);
+        auto db = management();
+        QVERIFY(db);
+        QCOMPARE(outcome(SaveTenantFile(*db, fullFile(), kNow)), "saved");
+        for (int i = 0; i < int(tables.size()); ++i)
+            QCOMPARE(pvtest::tableRows("RECETTES.MDB", tables[i]), before[i]);
+    }
+
     // A file saved, backed up, then changed: the restore brings back what was saved.
     void fileComesBackWithARestore()
     {

@@ -173,8 +173,10 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<SpecialRateDialog>(ctx);
     if (form == "resid")
         return std::make_unique<ResidencesDialog>(ctx);
-    if (form == "locat")
+    if (form == "locat") {
+        HandScreenWindows(ctx); // its tenant's file button enabled, as in the program
         return std::make_unique<TenancyDialog>(ctx);
+    }
     if (form == "fprestat")
         return std::make_unique<ProvidersDialog>(ctx);
     if (form == "Param")
