@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/IniFile.h"
 #include "base/Settings.h"
+#include "revision/RevisionStore.h"
 #include "store/DataBackup.h"
 #include "store/DataDir.h"
 #include "store/DiskFiles.h"
@@ -204,7 +205,7 @@ DatabaseHooks EntryDatabaseHooks()
         return BringAllToCurrentLayout(usable).unusable;
     };
     h.management = [](bool checkPages) {
-        return CheckManagementDatabase(Clock::now(), checkPages);
+        return CheckManagementDatabase(Clock::now(), checkPages, RevisionStepFills());
     };
     return h;
 }

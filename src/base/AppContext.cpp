@@ -11,6 +11,7 @@ void AppContext::reset()
     currentLotLine.clear();
     rateOwnerLine.clear();
     explorerTenant.clear();
+    tenancyPanel = nullptr;
     Clock::reset();
     openScreens.clear();
     tenantFileWindow = nullptr;

@@ -14,6 +14,12 @@ class QWidget;
 
 namespace pv {
 
+class RecordPanel;
+struct AppContext;
+
+// Makes the box a higher subsystem adds to a screen (base/ui/RecordPanel.h).
+using RecordPanelMaker = RecordPanel* (*)(AppContext& ctx, QWidget* parent);
+
 // What the windows of one run share, owned by the main window and handed to
 // every window it opens (and on to the windows those open). Nothing else is
 // shared between windows.
@@ -34,6 +40,9 @@ struct AppContext
     // The tenant ("lot code, blank, 30-character name") the explorer hands to
     // the payment history and account screens.
     QString explorerTenant;
+    // The box of the revision terms in the tenancy screen, handed down by
+    // the command table; null: the screen has none.
+    RecordPanelMaker tenancyPanel = nullptr;
     // "Now" for every window (tests fix it).
     Clock clock;
     OpenScreens openScreens;

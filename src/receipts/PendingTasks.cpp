@@ -46,6 +46,16 @@ void CheckReceiptsDue(PendingTaskSlots& tasks, const Settings& settings, const Q
         tasks[tasks[0].isEmpty() ? 0 : 1] = kReceiptsDueTask;
 }
 
+void AddOtherTasks(PendingTaskSlots& tasks, const QStringList& lines)
+{
+    const int room = kShownTaskSlots - kFirstOtherTaskSlot;
+    for (int i = 0; i < lines.size() && i < room; ++i)
+        tasks[size_t(kFirstOtherTaskSlot + i)] = lines[i];
+    if (lines.size() > room)
+        tasks[size_t(kShownTaskSlots - 1)] =
+            QString::fromUtf8("... et %1 autres").arg(lines.size() - room + 1);
+}
+
 bool HasPendingTask(const PendingTaskSlots& tasks)
 {
     for (const QString& s : tasks)

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -33,6 +34,13 @@ void CheckForecastsDue(PendingTaskSlots& tasks, const Settings& settings, const 
 // réelles" in slot 0, or in slot 1 when slot 0 is taken.
 void CheckReceiptsDue(PendingTaskSlots& tasks, const Settings& settings, const QDate& today,
                       const GenerationMarks& marks);
+
+// The calendar shows slots 0 to 14. Lines of other subsystems (the rent
+// revisions due) go after the generations' slots, from 2 on; when they do
+// not all fit, the last line shown says how many more there are.
+inline constexpr int kShownTaskSlots = 15;
+inline constexpr int kFirstOtherTaskSlot = 2;
+void AddOtherTasks(PendingTaskSlots& tasks, const QStringList& lines);
 
 bool HasPendingTask(const PendingTaskSlots& tasks);
 // What OK of the calendar runs, in this order.

@@ -39,7 +39,10 @@ bool namedRows(Database& db, const NamedColumn& named, const QString& lotCode, c
     return true;
 }
 
-bool renameRows(Database& db, const NamedColumn& named, const TenantRename& r, DbError* error)
+// `newName` as the rows store it: RECETTES.MDB's on 30 characters,
+// GESTION.MDB's as their TenancyKey gives it, without blanks around.
+bool renameRows(Database& db, const NamedColumn& named, const TenantRename& r,
+                const QString& newName, DbError* error)
 {
     QList<qint64> keys;
     if (!namedRows(db, named, r.lotCode, r.oldName, &keys, error))
@@ -49,8 +52,7 @@ bool renameRows(Database& db, const NamedColumn& named, const TenantRename& r, D
             QStringLiteral("SELECT * FROM %1 WHERE cleunik = ?").arg(QLatin1String(named.table)),
             {key}, error);
         if (!row || row->eof() || !row->edit(error) ||
-            !row->setValue(QLatin1String(named.column), Pad(r.newName.trimmed(), 30), error) ||
-            !row->update(error))
+            !row->setValue(QLatin1String(named.column), newName, error) || !row->update(error))
             return false;
     }
     return true;
@@ -59,7 +61,7 @@ bool renameRows(Database& db, const NamedColumn& named, const TenantRename& r, D
 bool renameRows(Database& db, const TenantRename& r, DbError* error)
 {
     for (const NamedColumn& named : kNamed)
-        if (!renameRows(db, named, r, error))
+        if (!renameRows(db, named, r, Pad(r.newName.trimmed(), 30), error))
             return false;
     return true;
 }
@@ -70,7 +72,8 @@ bool renameManagementRows(Database& db, const TenantRename& r, DbError* error)
 {
     for (const QString& table : ManagementTenancyTables()) {
         const QByteArray name = table.toLatin1();
-        if (!renameRows(db, {name.constData(), "nomlocat"}, r, error))
+        if (!renameRows(db, {name.constData(), "nomlocat"}, r,
+                        TenancyKey::of(r.lotCode, r.newName).name, error))
             return false;
     }
     return true;
@@ -131,8 +134,8 @@ QString TenantRenameQuestion(const TenantRename& rename, const TenantRows& rows)
         where << count(rows.accountLines, "ligne de compte", "lignes de compte");
     if (rows.management > 0)
         where << count(rows.management,
-                       "ligne de suivi (fiche du locataire, relances, régularisations)",
-                       "lignes de suivi (fiche du locataire, relances, régularisations)");
+                       "ligne de suivi (fiche, relances, révisions, régularisations)",
+                       "lignes de suivi (fiche, relances, révisions, régularisations)");
     const QString listed = where.size() > 1
                                ? where.mid(0, where.size() - 1).join(QStringLiteral(", ")) +
                                      QStringLiteral(" et ") + where.last()

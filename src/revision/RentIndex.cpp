@@ -26,26 +26,16 @@ QString AlreadyInTable(const IndexValue& there)
 std::optional<QDate> ParsePublicationDate(const QString& typed, const Quarter& quarter,
                                           QString* error)
 {
-    static const QRegularExpression french(
-        QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})$"));
-    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
-    QDate date;
-    if (const auto m = french.match(typed); m.hasMatch())
-        date = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    else if (const auto n = iso.match(typed); n.hasMatch())
-        date = QDate(n.captured(1).toInt(), n.captured(2).toInt(), n.captured(3).toInt());
-    if (!date.isValid()) {
-        SetError(error, QString::fromUtf8("La date de publication « %1 » doit être une date "
-                                          "écrite JJ/MM/AAAA (par exemple 15/04/2024)")
-                            .arg(typed));
+    const std::optional<QDate> date =
+        ParseRevisionDate(typed, QString::fromUtf8("La date de publication"), error);
+    if (!date)
         return std::nullopt;
-    }
     // An index is published once its quarter is over.
     const std::optional<Period> last = quarter.lastMonth();
-    if (last && date <= last->plusMonths(1).firstDay().addDays(-1)) {
+    if (last && *date <= last->plusMonths(1).firstDay().addDays(-1)) {
         SetError(error, QString::fromUtf8("La date de publication du %1 (%2) doit suivre la "
                                           "fin du trimestre")
-                            .arg(quarter.text(), date.toString(QStringLiteral("dd/MM/yyyy"))));
+                            .arg(quarter.text(), date->toString(QStringLiteral("dd/MM/yyyy"))));
         return std::nullopt;
     }
     return date;
@@ -138,9 +128,11 @@ IndexEntryCheck CheckIndexEntry(const IndexTable& table, const QString& quarter,
         check.error = AlreadyInTable(*there);
         return check;
     }
+    check.field = IndexEntryField::Value;
     const std::optional<int> hundredths = ParseIndexValue(value, &check.error);
     if (!hundredths)
         return check;
+    check.field = IndexEntryField::Publication;
     const QString typedDate = publication.trimmed();
     std::optional<QDate> published = q->usualPublicationDate();
     if (!typedDate.isEmpty())
@@ -151,56 +143,67 @@ IndexEntryCheck CheckIndexEntry(const IndexTable& table, const QString& quarter,
     return check;
 }
 
-IndexFile ParseIndexFile(const QByteArray& bytes)
+QString ReadRevisionTable(const QByteArray& bytes, const QString& table, const QStringList& header,
+                          const RevisionTableLine& line)
 {
-    IndexFile file;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInvalidToNull);
     const QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        file.error = QString::fromUtf8("La table des indices n'est pas un texte en UTF-8");
-        return file;
-    }
+    if (utf8.hasError())
+        return QString::fromUtf8("%1 n'est pas un texte en UTF-8").arg(table);
+    static const char* const counts[] = {"zéro", "un", "deux", "trois", "quatre", "cinq", "six"};
+    const QString names = header.join(u';');
     const QStringList lines = text.split(u'\n');
     bool headerSeen = false;
+    int read = 0;
     for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (i == 0 && line.startsWith(QChar(0xFEFF)))
-            line.remove(0, 1);
-        const QString trimmed = line.trimmed();
+        QString raw = lines[i];
+        if (raw.endsWith(u'\r'))
+            raw.chop(1);
+        if (i == 0 && raw.startsWith(QChar(0xFEFF)))
+            raw.remove(0, 1);
+        const QString trimmed = raw.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
             continue;
         const QString lineNo = QString::fromUtf8("Ligne %1 : ").arg(i + 1);
-        const QStringList fields = trimmed.split(u';');
-        if (fields.size() != 3) {
-            file.error = lineNo + QString::fromUtf8("trois champs séparés par « ; » sont "
-                                                    "attendus (trimestre;valeur;publication)");
-            return file;
+        QStringList fields = trimmed.split(u';');
+        if (fields.size() != header.size()) {
+            const QString count = header.size() < 7 ? QString::fromUtf8(counts[header.size()])
+                                                    : QString::number(header.size());
+            return lineNo + QString::fromUtf8("%1 champs séparés par « ; » sont attendus (%2)")
+                                .arg(count, names);
         }
+        for (QString& f : fields)
+            f = f.trimmed();
         if (!headerSeen) {
-            const QString header =
-                QStringList{fields[0].trimmed(), fields[1].trimmed(), fields[2].trimmed()}.join(
-                    u';');
-            if (header.compare(QStringLiteral("trimestre;valeur;publication"),
-                               Qt::CaseInsensitive) != 0) {
-                file.error = lineNo + QString::fromUtf8("l'en-tête "
-                                                        "« trimestre;valeur;publication » "
-                                                        "est attendu");
-                return file;
-            }
+            if (fields.join(u';').compare(names, Qt::CaseInsensitive) != 0)
+                return lineNo + QString::fromUtf8("l'en-tête « %1 » est attendu").arg(names);
             headerSeen = true;
             continue;
         }
-        const IndexEntryCheck check = CheckIndexEntry(file.table, fields[0], fields[1], fields[2]);
-        if (!check.ok()) {
-            file.error = lineNo + check.error.front().toLower() + check.error.mid(1);
-            return file;
-        }
-        file.table.add(check.value);
+        if (const QString error = line(fields); !error.isEmpty())
+            return lineNo + error.front().toLower() + error.mid(1);
+        ++read;
     }
-    if (file.table.isEmpty())
-        file.error = QString::fromUtf8("La table des indices ne contient aucune valeur");
+    if (read == 0)
+        return QString::fromUtf8("%1 ne contient aucune valeur").arg(table);
+    return QString();
+}
+
+IndexFile ParseIndexFile(const QByteArray& bytes)
+{
+    IndexFile file;
+    file.error = ReadRevisionTable(
+        bytes, QString::fromUtf8("La table des indices"),
+        {QStringLiteral("trimestre"), QStringLiteral("valeur"), QStringLiteral("publication")},
+        [&file](const QStringList& fields) {
+            const IndexEntryCheck check =
+                CheckIndexEntry(file.table, fields[0], fields[1], fields[2]);
+            if (check.ok())
+                file.table.add(check.value);
+            return check.error;
+        });
+    if (!file.ok())
+        file.table = IndexTable();
     return file;
 }
 

@@ -11,7 +11,9 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace pv {
@@ -64,10 +66,12 @@ private:
 // quarter, not in the table yet, the value, then the publication date
 // ("JJ/MM/AAAA" or "AAAA-MM-JJ", after the quarter's end; empty gives INSEE's
 // usual day).
+enum class IndexEntryField { Quarter, Value, Publication };
 struct IndexEntryCheck
 {
     IndexValue value;
-    QString error; // French; empty when the value may be added
+    QString error;                                    // French; empty when the value may be added
+    IndexEntryField field = IndexEntryField::Quarter; // the one the error is about
     bool ok() const { return error.isEmpty(); }
 };
 IndexEntryCheck CheckIndexEntry(const IndexTable& table, const QString& quarter,
@@ -86,6 +90,17 @@ struct IndexFile
 // lines are skipped. Each line is checked as a typed entry; the first fault
 // refuses the whole file with its line number.
 IndexFile ParseIndexFile(const QByteArray& bytes);
+
+// The reading shared by the delivered tables of the revision (the index, the
+// law's caps and bans): UTF-8, lines of fields separated by ';' after a
+// header line naming them (`header`, any letter case); lines starting with
+// '#' are comments, blank lines are skipped. `line` gets each line's fields
+// without their blanks and answers a French fault; the first fault refuses
+// the file, with its line number. `table` names it in the other faults ("La
+// table des indices"). Empty when the file was read and held a line.
+using RevisionTableLine = std::function<QString(const QStringList& fields)>;
+QString ReadRevisionTable(const QByteArray& bytes, const QString& table, const QStringList& header,
+                          const RevisionTableLine& line);
 
 inline const QString kIndexFileName = QStringLiteral("irl.csv");
 

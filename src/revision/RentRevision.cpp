@@ -20,18 +20,6 @@ qint64 DivideRounded(qint64 num, qint64 den)
     return q;
 }
 
-// 350 gives "3,5", 200 gives "2".
-QString PercentText(int basisPoints)
-{
-    const int whole = basisPoints / 100;
-    const int part = basisPoints % 100;
-    if (part == 0)
-        return QString::number(whole);
-    if (part % 10 == 0)
-        return QStringLiteral("%1,%2").arg(whole).arg(part / 10);
-    return QStringLiteral("%1,%2").arg(whole).arg(part, 2, 10, QLatin1Char('0'));
-}
-
 QString CapText(const IndexCap& cap, bool overseas)
 {
     const QString rate = PercentText(overseas ? cap.overseasBasisPoints : cap.basisPoints);
@@ -182,20 +170,6 @@ DueState RevisionDueState(const Tenancy& tenancy, const RevisionTerms& terms, co
     return DueState::Due;
 }
 
-const RevisionLaw& CurrentRevisionLaw()
-{
-    static const RevisionLaw law = [] {
-        RevisionLaw l;
-        l.caps.append({{2022, 3}, {2024, 1}, 350, 250, QDate(2022, 8, 16)});
-        for (EnergyClass c : {EnergyClass::F, EnergyClass::G}) {
-            l.bans.append({c, false, QDate(2022, 8, 24)});
-            l.bans.append({c, true, QDate(2024, 7, 1)});
-        }
-        return l;
-    }();
-    return law;
-}
-
 std::optional<RevisionRecord> RevisionResult::record(const TenancyKey& tenancy,
                                                      const QDate& madeOn) const
 {
@@ -287,7 +261,7 @@ RevisionResult ComputeRevision(const RevisionRequest& request, const IndexTable&
     result.oldIndex = oldIndex->hundredths;
 
     const qint64 current = request.currentRentCents;
-    qint64 revised = DivideRounded(current * result.newIndex, result.oldIndex);
+    qint64 revised = IndexedRentCents(current, result.newIndex, result.oldIndex);
     const QDate effect = effectiveMonth.firstDay();
     if (revised > current) {
         if (const EnergyBan* ban = BanFor(law, terms.energyClass, terms.overseas, effect)) {
@@ -330,6 +304,22 @@ RevisionResult ComputeRevision(const RevisionRequest& request, const IndexTable&
         result.notes << QString::fromUtf8("L'indice a baissé : le loyer diminue de %1 à %2")
                             .arg(CentsText(current), CentsText(revised));
     return result;
+}
+
+qint64 IndexedRentCents(qint64 currentCents, int newIndex, int oldIndex)
+{
+    return DivideRounded(currentCents * newIndex, oldIndex);
+}
+
+QString PercentText(int basisPoints)
+{
+    const int whole = basisPoints / 100;
+    const int part = basisPoints % 100;
+    if (part == 0)
+        return QString::number(whole);
+    if (part % 10 == 0)
+        return QStringLiteral("%1,%2").arg(whole).arg(part / 10);
+    return QStringLiteral("%1,%2").arg(whole).arg(part, 2, 10, QLatin1Char('0'));
 }
 
 qint64 RentCents(float stored)

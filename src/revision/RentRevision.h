@@ -40,6 +40,8 @@ struct RevisionTerms
     bool revisionClause = true;
     EnergyClass energyClass = EnergyClass::Unknown;
     bool overseas = false;
+
+    friend bool operator==(const RevisionTerms&, const RevisionTerms&) = default;
 };
 
 // The defaults for a tenancy that entered in `entry`: revised in the entry
@@ -102,32 +104,34 @@ enum class DueState {
 DueState RevisionDueState(const Tenancy& tenancy, const RevisionTerms& terms, const Period& shown,
                           const QList<RevisionRecord>& done);
 
-// The limits the law puts on revisions. Passed to the computation, so that a
-// new law is a new row.
+// The limits the law puts on revisions, as data: the rows of the delivered
+// files resources/revision/plafonds.csv and gels.csv (RevisionLaw.h), kept
+// in GESTION.MDB. A ban goes by the first month of the new rent: the
+// revision date when claimed in time, the month of the claim when late.
 struct IndexCap
 {
     Quarter first, last;         // the new quarter of the revision between them
     int basisPoints = 0;         // the largest change allowed, metropolitan France
     int overseasBasisPoints = 0; // overseas
     QDate lawDate;
+
+    friend bool operator==(const IndexCap&, const IndexCap&) = default;
 };
 struct EnergyBan
 {
     EnergyClass energyClass = EnergyClass::Unknown;
     bool overseas = false;
     QDate from; // a revision taking effect on or after this day gets no increase
+
+    friend bool operator==(const EnergyBan&, const EnergyBan&) = default;
 };
 struct RevisionLaw
 {
     QList<IndexCap> caps;
     QList<EnergyBan> bans;
+
+    friend bool operator==(const RevisionLaw&, const RevisionLaw&) = default;
 };
-// The law of 16 August 2022: changes of the index of 2022 Q3 to 2024 Q1
-// capped at 3.5 %, 2.5 % overseas. Lots rated F or G: no increase from
-// 24 August 2022 in metropolitan France, from 1 July 2024 overseas. The ban
-// goes by the first month of the new rent: the revision date when claimed in
-// time, the month of the claim when late.
-const RevisionLaw& CurrentRevisionLaw();
 
 struct RevisionRequest
 {
@@ -172,9 +176,16 @@ struct RevisionResult
 };
 
 RevisionResult ComputeRevision(const RevisionRequest& request, const IndexTable& table,
-                               const RevisionLaw& law = CurrentRevisionLaw());
+                               const RevisionLaw& law);
+
+// current x newIndex / oldIndex to the nearest cent, halves up: the rent the
+// index change alone gives (oldIndex > 0).
+qint64 IndexedRentCents(qint64 currentCents, int newIndex, int oldIndex);
 
 // A rent as stored in single precision, in cents: 612.35f gives 61235.
 qint64 RentCents(float stored);
+// A rate in basis points as a percentage without its sign: 350 gives "3,5",
+// 200 gives "2".
+QString PercentText(int basisPoints);
 
 } // namespace pv

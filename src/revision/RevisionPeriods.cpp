@@ -114,6 +114,11 @@ std::optional<Period> ParseRevisionPeriod(const QString& text, QString* error)
     return Period::of(year, month);
 }
 
+QString ShownMonth(const std::optional<Period>& month)
+{
+    return month ? month->text() : QString();
+}
+
 std::optional<int> ParseRevisionMonth(const QString& text, QString* error)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,2}$"));
@@ -125,6 +130,26 @@ std::optional<int> ParseRevisionMonth(const QString& text, QString* error)
         return std::nullopt;
     }
     return month;
+}
+
+std::optional<QDate> ParseRevisionDate(const QString& text, const QString& what, QString* error)
+{
+    static const QRegularExpression french(
+        QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})$"));
+    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
+    const QString typed = text.trimmed();
+    QDate date;
+    if (const auto m = french.match(typed); m.hasMatch())
+        date = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    else if (const auto n = iso.match(typed); n.hasMatch())
+        date = QDate(n.captured(1).toInt(), n.captured(2).toInt(), n.captured(3).toInt());
+    if (!date.isValid()) {
+        SetError(error, QString::fromUtf8("%1 « %2 » doit être une date écrite JJ/MM/AAAA "
+                                          "(par exemple 15/04/2024)")
+                            .arg(what, typed));
+        return std::nullopt;
+    }
+    return date;
 }
 
 QString LongDateText(const QDate& date)

@@ -47,8 +47,15 @@ std::optional<Quarter> ParseQuarter(const QString& text, QString* error);
 // `error` says why in French.
 std::optional<Period> ParseRevisionPeriod(const QString& text, QString* error);
 
+// "05/2025" as the windows show a month; empty for none.
+QString ShownMonth(const std::optional<Period>& month);
+
 // A revision month typed as a whole number from 1 to 12.
 std::optional<int> ParseRevisionMonth(const QString& text, QString* error);
+
+// A day typed "JJ/MM/AAAA" or "AAAA-MM-JJ". Otherwise nothing, and `error`
+// says why in French, `what` naming the date ("La date de publication").
+std::optional<QDate> ParseRevisionDate(const QString& text, const QString& what, QString* error);
 
 // "24 août 2022", "1er juillet 2024".
 QString LongDateText(const QDate& date);

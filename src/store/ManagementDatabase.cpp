@@ -29,8 +29,9 @@ DbError refusal(const QString& reason)
     return dbError(DbErr::Reserved, reason);
 }
 
-// A step and its row in `etapes`, together or not at all.
-bool applyStep(Database& db, const ManagementStep& step, const QDateTime& now, DbError* error)
+// A step, its fill and its row in `etapes`, together or not at all.
+bool applyStep(Database& db, const ManagementStep& step, const QDateTime& now,
+               const ManagementFills& fills, DbError* error)
 {
     Database::Transaction tr(db);
     if (!tr.isActive()) {
@@ -38,6 +39,8 @@ bool applyStep(Database& db, const ManagementStep& step, const QDateTime& now, D
         return false;
     }
     if (!step.apply(db, error))
+        return false;
+    if (const ManagementFill fill = fills.value(step.name); fill && !fill(db, error))
         return false;
     auto rs = db.openTable(kStepsTable, error);
     if (!rs || !rs->addNew(error))
@@ -121,7 +124,8 @@ QString UnknownStepRefusal(const QStringList& applied)
     return QString();
 }
 
-ManagementCheck CheckManagementDatabase(const QDateTime& now, bool checkPages)
+ManagementCheck CheckManagementDatabase(const QDateTime& now, bool checkPages,
+                                        const ManagementFills& fills)
 {
     ManagementCheck check;
     // Looked at as the entry databases are: their reasons, their page check.
@@ -135,14 +139,14 @@ ManagementCheck CheckManagementDatabase(const QDateTime& now, bool checkPages)
         DbError e;
         const bool made = Database::create(
             kManagementFile,
-            [&now](Database& db, DbError* error) {
+            [&now, &fills](Database& db, DbError* error) {
                 {
                     Database::Transaction tr(db);
                     if (!CreateTables(db, {stepsTable()}, error) || !tr.commit(error))
                         return false;
                 }
                 for (const ManagementStep& step : ManagementSteps())
-                    if (!applyStep(db, step, now, error))
+                    if (!applyStep(db, step, now, fills, error))
                         return false;
                 return true;
             },
@@ -178,7 +182,7 @@ ManagementCheck CheckManagementDatabase(const QDateTime& now, bool checkPages)
     for (const ManagementStep& step : ManagementSteps()) {
         if (!missing.contains(step.name))
             continue;
-        if (!applyStep(*db, step, now, &e)) {
+        if (!applyStep(*db, step, now, fills, &e)) {
             check.unusable = line(QStringLiteral("mise à jour impossible (étape « %1 » : %2)")
                                       .arg(step.name, DbErrorReason(e)));
             return check;

@@ -12,6 +12,7 @@
 #include "store/Database.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,13 @@ struct TableLayout
 };
 bool CreateTables(Database& db, const QList<TableLayout>& tables, DbError* error);
 
+// What a step fills from outside the store (the values delivered with the
+// program, which the subsystem owning them reads and checks), by step name:
+// run in the step's transaction after its tables are made, so that a step
+// is recorded with its starting data or not at all.
+using ManagementFill = std::function<bool(Database& db, DbError* error)>;
+using ManagementFills = QHash<QString, ManagementFill>;
+
 // The names recorded in `etapes`, in the order they were applied.
 bool ReadAppliedSteps(Database& db, QStringList* names, DbError* error);
 
@@ -73,8 +81,9 @@ struct ManagementCheck
 // `checkPages`, as for the entry databases), or made by a newer version;
 // applies to the others the steps they lack, each in its own transaction (a
 // step that fails leaves the file as the step found it). `now` dates the
-// steps applied.
-ManagementCheck CheckManagementDatabase(const QDateTime& now, bool checkPages = true);
+// steps applied; `fills` completes the steps that have data to start from.
+ManagementCheck CheckManagementDatabase(const QDateTime& now, bool checkPages = true,
+                                        const ManagementFills& fills = {});
 
 // Opens GESTION.MDB for use: fails (the engine's error, or number
 // DbErr::Reserved with the French reason) when it is missing, not usable, or

@@ -164,15 +164,17 @@ bool chargeRegularisation(Database& db, DbError* error)
         error);
 }
 
+FieldDef flag(const char* name)
+{
+    return {QLatin1String(name), FieldType::Boolean, 0};
+}
+
 // Bank statements imported: each line imported once (its identity), with the
 // file it came from and the receipt or expense it wrote; the texts learnt
 // from the lines confirmed, a payer's for a tenancy and a provider's with his
 // usual lot and kind of work; the CSV layouts of the banks, by name.
 bool bankImport(Database& db, DbError* error)
 {
-    const auto flag = [](const char* name) {
-        return FieldDef{QLatin1String(name), FieldType::Boolean, 0};
-    };
     return CreateTables(
         db,
         {
@@ -207,9 +209,50 @@ bool bankImport(Database& db, DbError* error)
         error);
 }
 
-FieldDef flag(const char* name)
+// The yearly rent revision: what each lease says of it, the index and the
+// law's limits (filled from the delivered files when the step runs, then the
+// user's), and each revision made, never twice for a tenancy and year.
+bool rentRevision(Database& db, DbError* error)
 {
-    return {QLatin1String(name), FieldType::Boolean, 0};
+    const QStringList byTenancy = {QStringLiteral("code"), QStringLiteral("nomlocat")};
+    return CreateTables(
+        db,
+        {
+            // One row per tenancy whose terms were typed; no row: the defaults
+            // of its entry period. Quarters "2024T1"; class "A" to "G", null not known.
+            {QStringLiteral("revision_baux"),
+             tenancy() << small("mois_revision") << text("trimestre_reference", 6) << flag("clause")
+                       << text("classe_energie", 1) << flag("outremer") << text("datemaj", 20)
+                       << key(),
+             {keyIndex(), index("irevisionbaux", byTenancy)}},
+            // The index in hundredths (145.47 is 14547), one row per quarter.
+            {QStringLiteral("indices_irl"),
+             QList<FieldDef>{text("trimestre", 6), whole("valeur"), text("publication", 10),
+                             text("datemaj", 20), key()},
+             {keyIndex(), index("iindicesirl", {QStringLiteral("trimestre")}, true)}},
+            // Caps on the index change, in basis points (350 is 3.5 %).
+            {QStringLiteral("plafonds_irl"),
+             QList<FieldDef>{text("premier", 6), text("dernier", 6), whole("taux"),
+                             whole("taux_outremer"), text("loi", 10), key()},
+             {keyIndex()}},
+            // The energy classes whose rent may not rise, from a day on.
+            {QStringLiteral("gels_loyer"),
+             QList<FieldDef>{text("classe", 1), flag("outremer"), text("depuis", 10), key()},
+             {keyIndex()}},
+            // Each revision made: rents in cents, indexes in hundredths, the
+            // rule that limited it ("", "plafond", "dpe") and its text.
+            {QStringLiteral("revisions"),
+             tenancy() << small("annee") << text("mois_effet", 7) << whole("ancien_loyer")
+                       << whole("nouveau_loyer") << text("ancien_trimestre", 6)
+                       << text("nouveau_trimestre", 6) << whole("ancien_indice")
+                       << whole("nouvel_indice") << text("regle", 10) << text("regle_texte", 200)
+                       << text("date", 10) << key(),
+             {keyIndex(),
+              index("irevisions",
+                    {QStringLiteral("code"), QStringLiteral("nomlocat"), QStringLiteral("annee")},
+                    true)}},
+        },
+        error);
 }
 
 // A postal address on three lines, named `prefix`1 to 3.
@@ -278,6 +321,7 @@ const QList<ManagementStep>& ManagementSteps()
         {QStringLiteral("declaration-2044"), propertyReturn},
         {QStringLiteral("regularisation-charges"), chargeRegularisation},
         {QStringLiteral("import-bancaire"), bankImport},
+        {QStringLiteral("revision-loyers"), rentRevision},
         {QStringLiteral("fiches-locataires"), tenantFiles},
         {QStringLiteral("entete-documents"), letterhead},
     };
@@ -291,6 +335,8 @@ QStringList ManagementTenancyTables()
             QStringLiteral("relances"),
             QStringLiteral("regularisations"),
             QStringLiteral("regles_payeurs"),
+            QStringLiteral("revision_baux"),
+            QStringLiteral("revisions"),
             QStringLiteral("fiches_locataires")};
 }
 

@@ -161,6 +161,9 @@ private slots:
         QCOMPARE(IntegrityItemCount(), 24);
         QCOMPARE(advanced, 24);
         QCOMPARE(first.managementStepsRun, ManagementStepNames());
+        // With the values delivered with the program to start from.
+        QCOMPARE(pvtest::tableRows("GESTION.MDB", "indices_irl").size(), 27);
+        QCOMPARE(pvtest::tableRows("GESTION.MDB", "gels_loyer").size(), 4);
         QVERIFY(OpenManagementDatabase(nullptr));
         const QByteArray made = pvtest::readBytes(dir.file("GESTION.MDB"));
         const IntegrityReport next = CheckFileIntegrity([] {}, EntryDatabaseHooks());

@@ -15,6 +15,7 @@
 #include "receipts/RecuReport.h"
 #include "receipts/RentCycleReports.h"
 #include "regularisation/RegularisationReport.h"
+#include "revision/RevisionLetterReport.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 #include "tax/Form2044Report.h"
@@ -120,7 +121,7 @@ inline const ReportDefinition* definitionOf(const QString& file)
           &ExpenseListReport(), &ChargeStatementReport(), &ForecastLetterReport(),
           &AccountStatementReport(), &RegularisationStatementReport(), &ArrearsListReport(),
           &ReminderLetterReport(kFriendlyReminder), &ReminderLetterReport(kFormalNotice),
-          &ReminderLetterReport(kBailiffSummary)})
+          &ReminderLetterReport(kBailiffSummary), &RevisionLetterReport()})
         if (def->fileName == file)
             return def;
     return FindTaxReportDefinition(file);
@@ -253,6 +254,37 @@ inline ReportRows sampleRows(const QString& table, const QString& file = QString
                                {"occupant", "DURAND Paul"}};
         };
         return {line(1, "Provisions de charges", 150, 0), line(3, "Eau froide", 0, 212.4)};
+    }
+    if (table == u"revisions") {
+        // A revision capped, claimed late, and one where the index fell.
+        const auto letter = [](const char* tenant, qint64 oldRent, qint64 newRent, int newIndex,
+                               const char* rule, const char* effective) {
+            return QVariantMap{{"code", "AB01"},
+                               {"nomlocat", tenant},
+                               {"annee", 2023},
+                               {"mois_effet", effective},
+                               {"ancien_loyer", oldRent},
+                               {"nouveau_loyer", newRent},
+                               {"ancien_trimestre", "2022T1"},
+                               {"nouveau_trimestre", "2023T1"},
+                               {"ancien_indice", 13393},
+                               {"nouvel_indice", newIndex},
+                               {"regle", *rule ? "plafond" : ""},
+                               {"regle_texte", rule},
+                               {"date", "2023-07-10"},
+                               {"mois_revision", 5},
+                               {"trimestre_reference", "2019T1"},
+                               {"adr1", "12 rue des Lilas"},
+                               {"adr2", "Bâtiment B"},
+                               {"ville", "69003 LYON"},
+                               {"prop_nom", "MARTIN Anne"},
+                               {"prop_adr1", "3 place Bellecour"},
+                               {"prop_adr2", " "},
+                               {"prop_ville", "69002 LYON"}};
+        };
+        return {letter("DURAND Paul", 61235, 63378, 13861,
+                       "Plafonnement à 3,5 % (loi du 16 août 2022)", "2023/07"),
+                letter("PETIT Luc", 50000, 49000, 13100, "", "2023/05")};
     }
     if (table == u"journal")
         return {journalLine(1, "DURAND Paul", "A", "L", 3000, 10),

@@ -74,9 +74,9 @@ void fillManagement()
     QVERIFY2(db, qPrintable(e.text));
     const std::pair<const char*, QVariantMap> rows[] = {
         {"fiches_locataires",
-         {{"code", "A101"}, {"nomlocat", Pad("DURAND Paul", 30)}, {"telephone", "06 12 34 56 78"}}},
-        {"relances", {{"code", "A101"}, {"nomlocat", Pad("DURAND Paul", 30)}, {"niveau", 1}}},
-        {"fiches_locataires", {{"code", "A103"}, {"nomlocat", Pad("DURAND Paul", 30)}}},
+         {{"code", "A101"}, {"nomlocat", "DURAND Paul"}, {"telephone", "06 12 34 56 78"}}},
+        {"relances", {{"code", "A101"}, {"nomlocat", "DURAND Paul"}, {"niveau", 1}}},
+        {"fiches_locataires", {{"code", "A103"}, {"nomlocat", "DURAND Paul"}}},
     };
     for (const auto& [table, fields] : rows) {
         auto rs = db->openTable(QLatin1String(table), &e);
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(rows.management, 2);
         QVERIFY2(TenantRenameQuestion(kRename, rows)
                      .contains(QString::fromUtf8(
-                         "2 lignes de compte et 2 lignes de suivi (fiche du locataire, relances, "
+                         "2 lignes de compte et 2 lignes de suivi (fiche, relances, révisions, "
                          "régularisations).")),
                  qPrintable(TenantRenameQuestion(kRename, rows)));
         QString message;
@@ -217,9 +217,10 @@ private slots:
                  QStringList({"A101 DURANT Paul", "A103 DURAND Paul"}));
         QCOMPARE(managementNamed("relances"), QStringList({"A101 DURANT Paul"}));
         QCOMPARE(named(data, "recettes", "occupant"), QStringList({"A101 DURANT Paul"}));
+        // Stored as GESTION.MDB stores a tenancy's name: without blanks around.
         QCOMPARE(
             pvtest::tableRows(kManagementFile, "fiches_locataires").first()["nomlocat"].toString(),
-            Pad(QStringLiteral("DURANT Paul"), 30));
+            QStringLiteral("DURANT Paul"));
     }
 
     // A GESTION.MDB that is not ours takes no part, and nothing is written.

@@ -318,7 +318,7 @@ private slots:
         request.year = year;
         request.claimDate = claim;
         request.tenancyExit = ExitOf(exit);
-        const RevisionResult r = ComputeRevision(request, TableNamed(table));
+        const RevisionResult r = ComputeRevision(request, TableNamed(table), rvtest::Law2022());
 
         QTEST(int(r.status), "status");
         QTEST(qlonglong(r.newRentCents), "newRent");
@@ -350,7 +350,7 @@ private slots:
         const QDate madeOn(2024, 9, 10);
 
         const std::optional<RevisionRecord> kept =
-            ComputeRevision(request, table).record(kDurand, madeOn);
+            ComputeRevision(request, table, rvtest::Law2022()).record(kDurand, madeOn);
         QVERIFY(kept);
         QVERIFY(kept->tenancy == kDurand);
         QCOMPARE(kept->year, 2024);
@@ -365,7 +365,7 @@ private slots:
         // Refused for its class: kept, so that it is not offered again that year.
         request.terms.energyClass = EnergyClass::G;
         const std::optional<RevisionRecord> refused =
-            ComputeRevision(request, table).record(kDurand, madeOn);
+            ComputeRevision(request, table, rvtest::Law2022()).record(kDurand, madeOn);
         QVERIFY(refused);
         QCOMPARE(refused->newRentCents, 65000LL);
         QCOMPARE(refused->limit, RevisionLimit::EnergyBan);
@@ -373,9 +373,9 @@ private slots:
 
         // Lost or stopped: nothing to keep.
         request.claimDate = QDate(2025, 6, 1);
-        QVERIFY(!ComputeRevision(request, table).record(kDurand, madeOn));
+        QVERIFY(!ComputeRevision(request, table, rvtest::Law2022()).record(kDurand, madeOn));
         request.claimDate = QDate(2024, 5, 2);
-        QVERIFY(!ComputeRevision(request, IndexTable()).record(kDurand, madeOn));
+        QVERIFY(!ComputeRevision(request, IndexTable(), rvtest::Law2022()).record(kDurand, madeOn));
     }
 
     void due_data()

@@ -176,6 +176,7 @@ private slots:
         QCOMPARE(check.stepsRun, ManagementStepNames().mid(1));
         QVERIFY(check.stepsRun.contains("declaration-2044"));
         QVERIFY(check.stepsRun.contains("regularisation-charges"));
+        QVERIFY(check.stepsRun.contains("revision-loyers"));
         QCOMPARE(appliedSteps(), ManagementStepNames());
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM relances"), 1);
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM emprunts"), 0);
@@ -184,6 +185,39 @@ private slots:
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM fiches_locataires"), 0);
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM entete"), 0);
         QVERIFY(OpenManagementDatabase(nullptr));
+    }
+
+    // A step's fill goes into the step's transaction: what it writes is there
+    // with the step, and a fill that fails leaves the step undone.
+    void fillsGoWithTheirStep()
+    {
+        pvtest::TempDataDir dir;
+        createWithoutSteps();
+        const QString step = ManagementStepNames().constLast();
+        ManagementFills fills{{step, [](Database& db, DbError* error) {
+                                   return db.createTable(QStringLiteral("remplie"),
+                                                         {{QStringLiteral("x"), FieldType::Long}},
+                                                         error);
+                               }}};
+        ManagementFills failing{{step, [](Database& db, DbError* error) {
+                                     db.createTable(QStringLiteral("remplie"),
+                                                    {{QStringLiteral("x"), FieldType::Long}},
+                                                    nullptr);
+                                     error->number = DbErr::Reserved;
+                                     error->text = QStringLiteral("fichier livré refusé");
+                                     return false;
+                                 }}};
+        const ManagementCheck refused = CheckManagementDatabase(kNow, true, failing);
+        QVERIFY(!refused.ok());
+        QVERIFY2(refused.unusable.contains(QStringLiteral("fichier livré refusé")),
+                 qPrintable(refused.unusable));
+        QVERIFY(!appliedSteps().contains(step));
+        QCOMPARE(rawNumber("SELECT count(*) FROM sqlite_master WHERE name = 'remplie'"), 0);
+
+        const ManagementCheck check = CheckManagementDatabase(kNow, true, fills);
+        QVERIFY2(check.ok(), qPrintable(check.unusable));
+        QCOMPARE(appliedSteps(), ManagementStepNames());
+        QCOMPARE(rawNumber("SELECT count(*) FROM sqlite_master WHERE name = 'remplie'"), 1);
     }
 
     // The step's tables and its row in `etapes` go in together or not at all.

@@ -7,6 +7,7 @@
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "regularisation/ui/RegularisationWindows.h"
+#include "revision/ui/RevisionWindows.h"
 #include "tools/ui/ToolWindows.h"
 
 #include <QToolBar>
@@ -36,6 +37,8 @@ const PictureButton kButtons[] = {
     {"proprio", "Gestion des propriétaires", "owners", true, &OpenOwners},
     {"resid", "Gestion des résidences et des locataires", "residences", false, &OpenResidences},
     {"editquit", "Impression des quittances", "quittances", true, &OpenQuittancesPrinting},
+    {"revision", "Révision des loyers", "revision", true, &OpenRentRevision},
+    {"indices", "Indices de référence des loyers", "index", false, &OpenRentIndex},
 };
 // clang-format on
 

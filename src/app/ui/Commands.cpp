@@ -14,6 +14,7 @@
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "regularisation/ui/RegularisationWindows.h"
+#include "revision/ui/RevisionWindows.h"
 #include "tax/ui/TaxWindows.h"
 #include "tools/ui/ToolWindows.h"
 
@@ -125,6 +126,10 @@ const Command kCommands[] = {
     {"MNU_RESID", "MNU_PREST", "Mise à jour pr&estataires", false,
      {12, "SSCommand3", "Label14", "Gestion des prestataires de services", "providers"},
      &opens<&OpenProviders>},
+    {"MNU_RESID", "MNU_REVISION", "Révision des &loyers", kSeparator, kNoButton,
+     &opens<&OpenRentRevision>},
+    {"MNU_RESID", "MNU_INDICES", "&Indices de référence des loyers", false, kNoButton,
+     &opens<&OpenRentIndex>},
 
     {nullptr, "MNU_DIVERS_CALC", "&Gestion des comptes", false,
      {8, "Command3D5", "Label11", "Gestion des comptes locataires", "accounts"},
@@ -240,6 +245,16 @@ ExplorerWindows ProgramExplorerWindows()
 void HandScreenWindows(AppContext& ctx)
 {
     ctx.tenantFileWindow = &OpenTenantFile;
+}
+
+void HandScreenPanels(AppContext& ctx)
+{
+    ctx.tenancyPanel = &MakeRevisionTermsPanel;
+}
+
+OtherTasks ProgramOtherTasks(const AppContext& ctx)
+{
+    return {RevisionReminder(ctx), &OpenRentRevision};
 }
 
 WindowOpener ArchivingWindow()

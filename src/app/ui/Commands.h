@@ -6,6 +6,7 @@
 
 #include "base/OperationSelection.h"
 #include "browse/ui/EntryGridDialog.h"
+#include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ExplorerDialog.h"
 
 #include <span>
@@ -70,6 +71,12 @@ ExplorerWindows ProgramExplorerWindows();
 // The windows that screens of lower subsystems open (the tenant's file from
 // the tenancy screen), put into the context.
 void HandScreenWindows(AppContext& ctx);
+// The boxes that higher subsystems add to the screens of lower ones (the
+// revision terms in the tenancy screen), put into the context.
+void HandScreenPanels(AppContext& ctx);
+// What the start-up reminder lists beside the generations: the rent
+// revisions due, and the window OK opens for them.
+OtherTasks ProgramOtherTasks(const AppContext& ctx);
 // `Archiv` and `sauvegarde`; null when not built yet.
 WindowOpener ArchivingWindow();
 BackupOpener BackupWindow();

@@ -92,6 +92,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_hooks(EntryData
     setObjectName(QStringLiteral("princ"));
     setWindowTitle(kProgramTitle);
     HandScreenWindows(m_ctx);
+    HandScreenPanels(m_ctx);
     QFont f = font();
     f.setBold(true);
     f.setPointSizeF(8.25);
@@ -276,7 +277,7 @@ void MainWindow::StartUp(bool lastRunUnclosed)
     m_ctx.selection.selectedDatabase.clear();
     showSelectionCommands(false, false, false, false);
     RunDataChecks();
-    RemindPendingTasks(this, m_ctx);
+    RemindPendingTasks(this, m_ctx, ProgramOtherTasks(m_ctx));
     m_ctx.explorerTenant.clear();
 }
 

@@ -23,9 +23,15 @@ QString lineColour(int line)
 } // namespace
 
 CalendarDialog::CalendarDialog(AppContext& ctx, const PendingTaskSlots& tasks, QWidget* parent)
+    : CalendarDialog(ctx, tasks, nullptr, parent)
+{
+}
+
+CalendarDialog::CalendarDialog(AppContext& ctx, const PendingTaskSlots& tasks, OtherWindow other,
+                               QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint),
-      m_ctx(ctx), m_tasks(tasks)
+      m_ctx(ctx), m_tasks(tasks), m_other(other)
 {
     setObjectName(QStringLiteral("confeche"));
     setWindowTitle(QString::fromUtf8("Echéancier"));
@@ -114,6 +120,8 @@ void CalendarDialog::runTasks()
         OpenForecastGeneration(this, m_ctx);
     if (RunsReceiptGeneration(m_tasks))
         OpenReceiptGeneration(this, m_ctx);
+    if (m_other)
+        m_other(this, m_ctx);
     accept();
 }
 

@@ -36,16 +36,17 @@ void OpenReceiptGeneration(QWidget* parent, AppContext& ctx)
     OpenForm<MonthlyGenerationDialog>(parent, ctx, GenerationKind::Receipts);
 }
 
-void RemindPendingTasks(QWidget* parent, AppContext& ctx)
+void RemindPendingTasks(QWidget* parent, AppContext& ctx, const OtherTasks& other)
 {
     PendingTaskSlots tasks; // the 16 slots, empty
     const QDate today = ctx.clock.today();
     const GenerationMarks marks = ReceiptDatabaseMarks();
     CheckForecastsDue(tasks, ctx.settings, today, marks);
     CheckReceiptsDue(tasks, ctx.settings, today, marks);
+    AddOtherTasks(tasks, other.lines);
     if (!HasPendingTask(tasks))
         return;
-    OpenForm<CalendarDialog>(parent, ctx, tasks);
+    OpenForm<CalendarDialog>(parent, ctx, tasks, other.lines.isEmpty() ? nullptr : other.open);
 }
 
 void OpenTenantAccounts(QWidget* parent, AppContext& ctx)

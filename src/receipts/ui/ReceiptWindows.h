@@ -4,6 +4,7 @@
 // the window opens modally for `parent` on the context and returns when it closed.
 
 #include <QList>
+#include <QStringList>
 
 class QWidget;
 
@@ -25,9 +26,18 @@ void OpenForecastGeneration(QWidget* parent, AppContext& ctx);
 // `genrecet`: the receipts of a month and their quittances.
 void OpenReceiptGeneration(QWidget* parent, AppContext& ctx);
 
+// What a higher subsystem adds to the start-up reminder (the rent revisions
+// due): its lines, and the window OK opens after the generations.
+struct OtherTasks
+{
+    QStringList lines;
+    void (*open)(QWidget* parent, AppContext& ctx) = nullptr;
+};
+
 // The start-up reminder: the generations due today (settings and marks of
-// the month); when any is, `confeche` lists them and OK runs them.
-void RemindPendingTasks(QWidget* parent, AppContext& ctx);
+// the month) and the `other` tasks; when any is, `confeche` lists them and
+// OK runs them.
+void RemindPendingTasks(QWidget* parent, AppContext& ctx, const OtherTasks& other = {});
 
 // `Soldes`: the tenant accounts and their matching (the context's explorer
 // tenant preselects one).

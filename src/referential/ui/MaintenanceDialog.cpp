@@ -260,6 +260,8 @@ void MaintenanceDialog::onAdd()
     if (!fieldsAcceptable())
         return;
     const QString line = lineFromFields();
+    if (!acceptRecord(line, QString()))
+        return;
     if (m_records.add(line) == RecordList::Outcome::Duplicate) {
         MessageService::exclamation(this, m_setup.duplicateMessage);
         return;
@@ -286,6 +288,8 @@ void MaintenanceDialog::onModify()
         return;
     const QString line = lineFromFields();
     const QString before = m_records.at(m_current);
+    if (!acceptRecord(line, before))
+        return;
     if (m_records.modify(m_current, line) == RecordList::Outcome::Duplicate) {
         MessageService::exclamation(this, m_setup.duplicateMessage);
         return;

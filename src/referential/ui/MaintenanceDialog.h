@@ -80,6 +80,14 @@ protected:
     virtual void clearFields();
     virtual QLineEdit* focusField() const;
     virtual QStringList fileLines() const { return m_records.lines(); }
+    // Before `line` is added (`replaced` empty) or replaces `replaced`: false
+    // leaves the list as it is (the screen said why).
+    virtual bool acceptRecord(const QString& line, const QString& replaced)
+    {
+        Q_UNUSED(line);
+        Q_UNUSED(replaced);
+        return true;
+    }
     // A record was added or changed into `line` (the list holds it now).
     virtual void recordStored(const QString& line) { Q_UNUSED(line); }
     // A record `before` was changed into `after` (after recordStored).

@@ -2,6 +2,7 @@
 
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
+#include "base/ui/RecordPanel.h"
 #include "referential/MaintenanceRecords.h"
 #include "referential/StandingOrders.h"
 #include "store/ManagementDatabase.h"
@@ -70,6 +71,13 @@ TenancyDialog::TenancyDialog(AppContext& ctx, QWidget* parent)
         addButton(QStringLiteral("cmdFiche"), QStringLiteral("Fiche du &locataire"));
     file->setEnabled(ctx.tenantFileWindow != nullptr);
     connect(file, &QPushButton::clicked, this, &TenancyDialog::openTenantFile);
+    if (ctx.tenancyPanel) {
+        m_panel = ctx.tenancyPanel(ctx, this);
+        // Under the fields it goes with.
+        leftColumn()->insertWidget(3, m_panel);
+        for (QWidget* w : m_panel->entryWidgets())
+            addEntryWidget(w);
+    }
     finishButtons();
     // No GESTION.MDB yet, or unreadable: every tenancy as by standing order,
     // as the generation counts them; what is set here is written at closing.
@@ -125,6 +133,38 @@ void TenancyDialog::openTenantFile()
     ctx.explorerTenant.clear();
 }
 
+void TenancyDialog::showRecord(const QString& line)
+{
+    MaintenanceDialog::showRecord(line);
+    m_standingOrder->setChecked(
+        paysByStandingOrder(TenancyKey::of(m_lotCode, TenancyItems::key(line))));
+    if (m_panel)
+        m_panel->showRecord(line);
+}
+
+void TenancyDialog::clearFields()
+{
+    MaintenanceDialog::clearFields();
+    m_standingOrder->setChecked(true); // a new tenancy pays by standing order unless told
+    if (m_panel)
+        m_panel->showRecord(QString());
+}
+
+bool TenancyDialog::acceptRecord(const QString& line, const QString& replaced)
+{
+    return !m_panel || m_panel->acceptRecord(line, replaced);
+}
+
+void TenancyDialog::recordStored(const QString& line)
+{
+    // Only what differs from what is known: no row is by standing order.
+    const TenancyKey tenancy = TenancyKey::of(m_lotCode, TenancyItems::key(line));
+    if (m_typedOrder != paysByStandingOrder(tenancy) || m_changed.contains(tenancy))
+        m_changed.insert(tenancy, m_typedOrder);
+    if (m_panel)
+        m_panel->recordStored(line);
+}
+
 void TenancyDialog::recordChanged(const QString& before, const QString& after)
 {
     const TenantRename rename{m_lotCode, TenancyItems::key(before), TenancyItems::key(after)};
@@ -154,33 +194,13 @@ bool TenancyDialog::writeFile(QString* error)
     for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it)
         m_orders.insert(it.key(), it.value());
     m_changed.clear();
-    return true;
+    // The box's terms with the file: the screen stays open while they are not saved.
+    return !m_panel || m_panel->save(records().lines(), error);
 }
 
 bool TenancyDialog::paysByStandingOrder(const TenancyKey& tenancy) const
 {
     return m_changed.value(tenancy, PaysByStandingOrder(m_orders, tenancy));
-}
-
-void TenancyDialog::showRecord(const QString& line)
-{
-    MaintenanceDialog::showRecord(line);
-    m_standingOrder->setChecked(
-        paysByStandingOrder(TenancyKey::of(m_lotCode, TenancyItems::key(line))));
-}
-
-void TenancyDialog::clearFields()
-{
-    MaintenanceDialog::clearFields();
-    m_standingOrder->setChecked(true); // a new tenancy pays by standing order unless told
-}
-
-void TenancyDialog::recordStored(const QString& line)
-{
-    // Only what differs from what is known: no row is by standing order.
-    const TenancyKey tenancy = TenancyKey::of(m_lotCode, TenancyItems::key(line));
-    if (m_typedOrder != paysByStandingOrder(tenancy) || m_changed.contains(tenancy))
-        m_changed.insert(tenancy, m_typedOrder);
 }
 
 } // namespace pv

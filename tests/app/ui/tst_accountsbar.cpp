@@ -60,9 +60,11 @@ private slots:
         QCOMPARE(w.objectName(), QStringLiteral("menucpte"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des comptes locataires"));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
-        QCOMPARE(keys(w), QStringList({"sortie", "|", "histo", "|", "edition", "grecauto",
-                                       "gestion", "rouge", "impayes", "regul", "tableau", "banque",
-                                       "|", "calcul", "|", "proprio", "resid", "|", "editquit"}));
+        QCOMPARE(keys(w),
+                 QStringList({"sortie",   "|",      "histo",    "|",       "edition", "grecauto",
+                              "gestion",  "rouge",  "impayes",  "regul",   "tableau", "banque",
+                              "|",        "calcul", "|",        "proprio", "resid",   "|",
+                              "editquit", "|",      "revision", "indices"}));
         const QStringList tooltips = {
             "Sortie de la gestion des comptes",
             "Gestion de l'historique des recettes ", // the trailing blank belongs to it
@@ -77,7 +79,9 @@ private slots:
             "Calculatrice",
             QString::fromUtf8("Gestion des propriétaires"),
             QString::fromUtf8("Gestion des résidences et des locataires"),
-            "Impression des quittances"};
+            "Impression des quittances",
+            QString::fromUtf8("Révision des loyers"),
+            QString::fromUtf8("Indices de référence des loyers")};
         QStringList shown;
         for (QAction* a : bar(w)->actions())
             if (!a->isSeparator()) {
@@ -120,6 +124,10 @@ private slots:
                                   << "editquit";
         QTest::newRow("calcul") << "calcul"
                                 << "Calculatrice";
+        QTest::newRow("revision") << "revision"
+                                  << "revision";
+        QTest::newRow("indices") << "indices"
+                                 << "indices";
     }
     void buttonsOpenTheirWindows()
     {
@@ -226,6 +234,12 @@ private slots:
         QTest::newRow("bank import") << "banque"
                                      << "importbanque"
                                      << "importbanque.html";
+        QTest::newRow("revision") << "revision"
+                                  << "revision"
+                                  << "revisions.html";
+        QTest::newRow("index") << "indices"
+                               << "indices"
+                               << "revisions.html";
     }
     void f1OpensTheWindowsChapter()
     {

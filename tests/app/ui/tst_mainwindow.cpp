@@ -380,7 +380,9 @@ private slots:
                 "MNU_RESID &Divers: MNU_EXPL=E&xplorateur Pravelle - "
                 "MNU_PROP=Mise à jour &propriétaires "
                 "MNU_RESID_MAJ=Mise à jour &résidences et locataires "
-                "MNU_MAJ_DIV=Mise à jour éléments &divers MNU_PREST=Mise à jour pr&estataires"),
+                "MNU_MAJ_DIV=Mise à jour éléments &divers MNU_PREST=Mise à jour pr&estataires - "
+                "MNU_REVISION=Révision des &loyers "
+                "MNU_INDICES=&Indices de référence des loyers"),
             QString::fromUtf8("MNU_DIVERS_CALC &Gestion des comptes:"),
             QString::fromUtf8(
                 "MNU_PREF &Préférences: MNU_PARAM=&Paramétrage (MNU_BAIL) (MNU_DBT) (MNU_TA) "
@@ -444,6 +446,10 @@ private slots:
                                    << "SSCommand3" << true;
         QTest::newRow("label lists") << "MNU_MAJ_DIV"
                                      << "" << true;
+        QTest::newRow("rent revision") << "MNU_REVISION"
+                                       << "" << true;
+        QTest::newRow("rent index") << "MNU_INDICES"
+                                    << "" << true;
         // The default method is the built-in backup window.
         QTest::newRow("backup") << "MNU_SAUVE"
                                 << "Command3D9" << true;

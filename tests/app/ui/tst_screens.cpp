@@ -41,6 +41,11 @@
 #include "referential/ui/SpecialRateDialog.h"
 #include "referential/ui/TenancyDialog.h"
 #include "regularisation/ui/RegularisationWindow.h"
+#include "revision/RevisionStore.h"
+#include "revision/ui/IndexDialog.h"
+#include "revision/ui/RevisionDialog.h"
+#include "revision/ui/RevisionWindows.h"
+#include "store/EntryDatabases.h"
 #include "store/ManagementDatabase.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
@@ -227,6 +232,10 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         line.proposedLevel = kFormalNotice;
         return std::make_unique<ReminderDialog>(ctx, QList<ArrearsLine>{line, line});
     }
+    if (form == "revision")
+        return std::make_unique<RevisionDialog>(ctx);
+    if (form == "indices")
+        return std::make_unique<IndexDialog>(ctx);
     return std::make_unique<LabelListsDialog>(ctx);
 }
 
@@ -466,6 +475,8 @@ private slots:
             {"tenant's file", "fichelocataire", "fichelocataire.html", false},
             {"letterhead", "entete", "entete.html", false},
             {"dashboard", "tableaudebord", "tableaudebord.html", true},
+            {"rent revision", "revision", "revisions.html", true},
+            {"rent index", "indices", "revisions.html", true},
         };
         for (const auto& r : rows)
             QTest::newRow(r.row) << QString::fromLatin1(r.form) << QString::fromLatin1(r.chapter)
@@ -481,6 +492,8 @@ private slots:
         ctx().rateOwnerLine = ReadLines(RefFile::Owners).value(0);
         // The account and history windows open on a tenant, their grids shown.
         ctx().explorerTenant = QStringLiteral("A101 ") + etest::padded("DURAND Paul");
+        // The tenancy screen with the revision terms, as the program shows it.
+        ctx().tenancyPanel = &MakeRevisionTermsPanel;
         InstallHelpKey();
         InstallWindowFit();
         std::unique_ptr<QWidget> window = windowNamed(form, ctx());
@@ -723,6 +736,10 @@ private:
             // The archives too, as the program's start makes them: the
             // dashboard reads them.
             m_data->createArchives();
+            // GESTION.MDB as the start-up makes it, the revision's values in it.
+            QVERIFY(CheckManagementDatabase(QDateTime(QDate(2025, 5, 2), QTime(9, 0)), false,
+                                            RevisionStepFills())
+                        .ok());
         }
         ctx().selection = OperationSelection::of(EntryKind::Receipts, ArchiveMode::Live);
         ctx().clock.setFixed(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0)));
