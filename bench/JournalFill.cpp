@@ -24,6 +24,11 @@ QString JournalTenantName(int i)
 
 bool FillJournal(int tenants, int lines, bool matchOdd)
 {
+    return CreateRecettes() && AddJournalLines(tenants, lines, matchOdd);
+}
+
+bool AddJournalLines(int tenants, int lines, bool matchOdd)
+{
     std::vector<QByteArray> codes, names;
     for (int t = 0; t < tenants; ++t) {
         codes.push_back(JournalLotCode(t).toUtf8());
@@ -66,11 +71,11 @@ bool FillJournal(int tenants, int lines, bool matchOdd)
         sqlite3_bind_text(s, 19, town.constData(), -1, SQLITE_STATIC);
         sqlite3_bind_text(s, 20, owner.constData(), -1, SQLITE_STATIC);
     };
-    return pvbench::FillRecettes("INSERT INTO journal (code, annee, mois, nomlocat, type1, type2, "
-                                 "libelle, appel, encaissement, pointage, clerecette, date, adr1, "
-                                 "adr2, ville, prop_num, prop_adr1, prop_adr2, prop_ville, "
-                                 "prop_nom) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                                 lines, bind);
+    return pvbench::AddRows("INSERT INTO journal (code, annee, mois, nomlocat, type1, type2, "
+                            "libelle, appel, encaissement, pointage, clerecette, date, adr1, "
+                            "adr2, ville, prop_num, prop_adr1, prop_adr2, prop_ville, "
+                            "prop_nom) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                            lines, bind);
 }
 
 } // namespace pvbench

@@ -16,5 +16,7 @@ QString JournalTenantName(int tenant);
 // many months as it takes. With `matchOdd`, odd tenants' lines are matched;
 // otherwise none is.
 bool FillJournal(int tenants, int lines, bool matchOdd);
+// The same lines added to the RECETTES.MDB of the data directory.
+bool AddJournalLines(int tenants, int lines, bool matchOdd);
 
 } // namespace pvbench

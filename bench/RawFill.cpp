@@ -36,21 +36,34 @@ bool InsertRows(sqlite3* db, const char* insert, int rows,
     return ok;
 }
 
-bool FillRecettes(const char* insert, int rows, const std::function<void(sqlite3_stmt*, int)>& bind)
+bool CreateRecettes()
 {
     if (!pv::CreateEntryDatabase(QStringLiteral("RECETTES.MDB")))
         return false;
     for (const QString& label : pv::UpgradeStepLabels())
         if (!pv::RunUpgradeStep(label))
             return false;
+    return pv::BringToCurrentLayout(QStringLiteral("RECETTES.MDB"));
+}
+
+bool AddRows(const char* insert, int rows, const std::function<void(sqlite3_stmt*, int)>& bind)
+{
     sqlite3* db = OpenRecettes(SQLITE_OPEN_READWRITE);
     if (!db)
         return false;
-    sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr,
+    // No journal, but the commit syncs: the pages of the fill reach the disk
+    // now, not in the first commit a benchmark measures (which would wait for
+    // the whole file to be written back).
+    sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = FULL", nullptr, nullptr,
                  nullptr);
     const bool ok = InsertRows(db, insert, rows, bind);
     sqlite3_close(db);
     return ok;
+}
+
+bool FillRecettes(const char* insert, int rows, const std::function<void(sqlite3_stmt*, int)>& bind)
+{
+    return CreateRecettes() && AddRows(insert, rows, bind);
 }
 
 } // namespace pvbench

@@ -19,8 +19,15 @@ sqlite3* OpenRecettes(int flags);
 bool InsertRows(sqlite3* db, const char* insert, int rows,
                 const std::function<void(sqlite3_stmt*, int)>& bind);
 
-// Creates RECETTES.MDB in the data directory, then writes `rows` rows with
-// the prepared `insert`, `bind` giving the values of row i, in one transaction.
+// Creates RECETTES.MDB in the data directory, in the current layout.
+bool CreateRecettes();
+
+// Writes `rows` rows into RECETTES.MDB with the prepared `insert`, `bind`
+// giving the values of row i, in one transaction, synced: no commit a
+// benchmark measures waits for the fill to reach the disk.
+bool AddRows(const char* insert, int rows, const std::function<void(sqlite3_stmt*, int)>& bind);
+
+// CreateRecettes, then AddRows.
 bool FillRecettes(const char* insert, int rows,
                   const std::function<void(sqlite3_stmt*, int)>& bind);
 

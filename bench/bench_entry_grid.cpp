@@ -14,9 +14,11 @@
 
 #include <cstdio>
 
+#include <malloc.h>
+
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int kRows = 1000000;
 constexpr int kFirstScreen = 40;
 
 // Results kept where the compiler cannot drop the work that made them.
@@ -87,13 +89,23 @@ void entryGrid()
     const QString previous = pv::DataDir::path();
     pv::DataDir::use(dir.path());
     double oursMs = -1, baselineMs = -1;
+    long peakKb = -1, grownKb = -1;
     if (pvbench::FillReceipts(kRows)) {
         baseline(); // warms the file cache for both sides
         baselineMs = baseline();
+        // The heap the fill and the baseline left is given back first: the
+        // peak is then what the process holds while the grid opens.
+        malloc_trim(0);
+        const long before = pvbench::currentMemoryKb();
+        pvbench::resetPeakMemory();
         oursMs = ours();
+        peakKb = pvbench::peakMemoryKb();
+        grownKb = peakKb - before;
     }
     pv::DataDir::use(previous);
-    pvbench::report("entry_grid rows=100000", oursMs, baselineMs);
+    pvbench::report(
+        "entry_grid rows=1000000", oursMs, baselineMs,
+        QStringLiteral("peak_mb=%1 grown_mb=%2").arg(peakKb / 1024).arg(grownKb / 1024));
 }
 
 const pvbench::Register reg("entry_grid", entryGrid);

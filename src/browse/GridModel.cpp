@@ -200,8 +200,7 @@ GridModel::GridModel(QList<GridColumn> columns, GridTotals totals, QObject* pare
 void GridModel::clear()
 {
     beginResetModel();
-    m_values.clear();
-    m_keys.clear();
+    m_rows.clear();
     m_shown = 0;
     m_totals = QList<double>(m_totalsSpec.count, 0.0);
     endResetModel();
@@ -217,12 +216,34 @@ bool GridModel::load(Database& db, const GridSource& source, DbError* error)
                       .arg(select.join(QStringLiteral(", ")), bracketed(source.table));
     if (!source.where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + source.where;
-    if (!source.orderBy.trimmed().isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + source.orderBy;
+    // Rows of the same place in the order as they were written, as a record
+    // set walks them.
+    sql +=
+        QStringLiteral(" ORDER BY ") +
+        (source.orderBy.trimmed().isEmpty() ? QString() : source.orderBy + QStringLiteral(", ")) +
+        QStringLiteral("rowid");
 
+    // The fields as the table declares them: their values are read as a
+    // record set reads them.
+    const QList<FieldDef> declared = db.fields(source.table);
+    QList<FieldDef> fields;
+    for (const QString& name : std::as_const(m_fields)) {
+        const auto it = std::find_if(declared.cbegin(), declared.cend(), [&](const FieldDef& f) {
+            return f.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        fields.append(it != declared.cend() ? *it : FieldDef{name, FieldType::Text, -1});
+    }
+    CompactRows rows;
+    rows.setFields(fields);
     DbError failure;
-    std::unique_ptr<Recordset> rs = db.openQuery(sql, source.params, &failure);
-    if (!rs) {
+    // Some rows only: the totals would be false.
+    if (!db.scan(
+            sql, source.params,
+            [&rows](const ScanRow& row) {
+                rows.append(row);
+                return true;
+            },
+            &failure)) {
         if (!failure.isSet())
             failure = dbError(DbErr::SyntaxError);
         if (error)
@@ -230,35 +251,15 @@ bool GridModel::load(Database& db, const GridSource& source, DbError* error)
         return false;
     }
 
-    const int width = int(m_fields.size());
-    std::vector<QVariant> values;
-    std::vector<qint64> keys;
-    const int expected = rs->recordCount();
-    keys.reserve(expected);
-    values.reserve(size_t(expected) * width);
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        keys.push_back(rs->value(0).toLongLong());
-        for (int i = 0; i < width; ++i)
-            values.push_back(rs->value(i));
-    }
-    // Some rows only: the totals would be false.
-    if (rs->readFailed(&failure)) {
-        if (error)
-            *error = failure;
-        return false;
-    }
-    rs.reset();
-
     beginResetModel();
     m_changing = true;
-    m_values = std::move(values);
-    m_keys = std::move(keys);
+    m_rows = std::move(rows);
     if (m_totalsSpec.add) {
         double* sums = m_totals.data();
-        for (int row = 0; row < int(m_keys.size()); ++row)
+        for (int row = 0; row < int(m_rows.size()); ++row)
             m_totalsSpec.add(GridRow(*this, row), sums);
     }
-    m_shown = std::min(int(m_keys.size()), kFetchBatch);
+    m_shown = std::min(int(m_rows.size()), kFetchBatch);
     endResetModel();
     m_changing = false;
     if (error)
@@ -291,32 +292,30 @@ int GridModel::columnCount(const QModelIndex& parent) const
 
 QString GridModel::cellText(int row, int column) const
 {
-    if (row < 0 || row >= int(m_keys.size()) || column < 0 || column >= m_columns.size())
+    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= m_columns.size())
         return QString();
     const GridColumn& c = m_columns[column];
     if (!c.cell)
         return QString();
-    const QVariant* rowValues = m_values.data() + size_t(row) * m_fields.size();
-    return c.cell(GridValues(rowValues, m_positions[column].data(), row));
+    return c.cell(GridValues(m_rows, m_positions[column].data(), row));
 }
 
 double GridModel::cellNumber(int row, int column) const
 {
-    if (row < 0 || row >= int(m_keys.size()) || column < 0 || column >= m_columns.size())
+    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= m_columns.size())
         return 0;
     const GridColumn& c = m_columns[column];
     if (!c.number)
         return typedNumber(cellText(row, column));
-    const QVariant* rowValues = m_values.data() + size_t(row) * m_fields.size();
-    return c.number(GridValues(rowValues, m_positions[column].data(), row));
+    return c.number(GridValues(m_rows, m_positions[column].data(), row));
 }
 
 QVariant GridModel::value(int row, const QString& field) const
 {
     const qsizetype at = m_fields.indexOf(field.toLower());
-    if (row < 0 || row >= int(m_keys.size()) || at < 0)
+    if (row < 0 || row >= int(m_rows.size()) || at < 0)
         return QVariant();
-    return m_values[size_t(row) * m_fields.size() + size_t(at)];
+    return m_rows.value(row, int(at));
 }
 
 std::pair<int, int> GridModel::extremeRows(int column) const
@@ -324,11 +323,10 @@ std::pair<int, int> GridModel::extremeRows(int column) const
     std::pair<int, int> rows{-1, -1};
     if (column < 0 || column >= m_columns.size() || m_positions[column].size() != 1)
         return rows;
-    const size_t width = m_fields.size();
-    const size_t at = size_t(m_positions[column][0]);
+    const int at = m_positions[column][0];
     double low = 0, high = 0;
-    for (int row = 0; row < int(m_keys.size()); ++row) {
-        const QVariant& v = m_values[size_t(row) * width + at];
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        const QVariant v = m_rows.value(row, at);
         if (v.typeId() != QMetaType::Float && v.typeId() != QMetaType::Double)
             continue;
         const double d = v.toDouble();
@@ -346,7 +344,7 @@ std::pair<int, int> GridModel::extremeRows(int column) const
 
 qint64 GridModel::keyAt(int row) const
 {
-    return row >= 0 && row < int(m_keys.size()) ? m_keys[row] : -1;
+    return row >= 0 && row < int(m_rows.size()) ? m_rows.value(row, 0).toLongLong() : -1;
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
@@ -391,14 +389,14 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && !m_changing && m_shown < int(m_keys.size());
+    return !parent.isValid() && !m_changing && m_shown < int(m_rows.size());
 }
 
 void GridModel::fetchMore(const QModelIndex& parent)
 {
     if (!canFetchMore(parent))
         return;
-    const int last = std::min(int(m_keys.size()), m_shown + kFetchBatch) - 1;
+    const int last = std::min(int(m_rows.size()), m_shown + kFetchBatch) - 1;
     m_changing = true;
     beginInsertRows(QModelIndex(), m_shown, last);
     m_shown = last + 1;

@@ -2,10 +2,12 @@
 
 // The read-only table model of every data grid: the entry grids, the rent
 // history, the tenant account. It runs one narrow SELECT (the fields its
-// columns read plus the key `cleunik`), keeps the values, formats cells when
-// the view asks for them and sums its totals from the same cell texts.
+// columns read plus the key `cleunik`), keeps the values compact
+// (CompactRows: texts decoded when a cell is made), formats cells when the
+// view asks for them and sums its totals from the same cell texts.
 
 #include "browse/ColumnKind.h"
+#include "browse/CompactRows.h"
 #include "store/Database.h"
 
 #include <QAbstractTableModel>
@@ -38,15 +40,16 @@ int TwipsToPixels(int twips, qreal logicalDpi);
 class GridValues
 {
 public:
-    GridValues(const QVariant* rowValues, const int* positions, int row)
-        : m_values(rowValues), m_positions(positions), m_row(row)
+    GridValues(const CompactRows& rows, const int* positions, int row)
+        : m_rows(rows), m_positions(positions), m_row(row)
     {
     }
-    const QVariant& operator[](int i) const { return m_values[m_positions[i]]; }
+    // As the record set reads it.
+    QVariant operator[](int i) const { return m_rows.value(m_row, m_positions[i]); }
     int row() const { return m_row; }
 
 private:
-    const QVariant* m_values;
+    const CompactRows& m_rows;
     const int* m_positions;
     int m_row;
 };
@@ -156,7 +159,7 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    int queryRowCount() const { return int(m_keys.size()); } // shown or not yet
+    int queryRowCount() const { return int(m_rows.size()); } // shown or not yet
     qint64 keyAt(int row) const;                             // -1 outside the rows
     QString cellText(int row, int column) const;             // also for rows not yet shown
     double cellNumber(int row, int column) const;            // what a total adds for the cell
@@ -173,8 +176,7 @@ private:
     GridTotals m_totalsSpec;
     QStringList m_fields;                      // every field read, lower case
     std::vector<std::vector<int>> m_positions; // per column: its fields in m_fields
-    std::vector<QVariant> m_values;            // row after row, m_fields.size() each
-    std::vector<qint64> m_keys;
+    CompactRows m_rows;                        // the fields of m_fields, the key first
     int m_shown = 0;
     // While a reset or an insertion is signalled: what the slots of its
     // signals ask to fetch waits until it is over.

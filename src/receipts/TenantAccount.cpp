@@ -40,6 +40,13 @@ MatchingResult notMatched(const QString& why, const DbError& error = {})
     return refusal(why + QString::fromUtf8(" : rien n'a été lettré."), error);
 }
 
+// A matching number as the messages write it: three digits at least (007),
+// more past 999.
+QString numberText(int number)
+{
+    return QString::number(number).rightJustified(3, u'0');
+}
+
 } // namespace
 
 QStringList AccountTenantChoices(const QStringList& tenancyRecords, const QString& lotCode)
@@ -295,8 +302,7 @@ SelectionSums SumSelection(const QList<LineAmounts>& lines)
 
 QString MatchingDoneMessage(int number)
 {
-    return QStringLiteral("Le lettrage %1 s'est effectué correctement")
-        .arg(number, 3, 10, QLatin1Char('0'));
+    return QString::fromUtf8("Le lettrage %1 s'est effectué correctement").arg(numberText(number));
 }
 
 int HighestMatchingNumber(Database& db, DbError* error)
@@ -391,11 +397,6 @@ MatchingGroup MatchingOfLine(Database& db, qint64 key, DbError* error)
 }
 
 namespace {
-
-QString numberText(int number)
-{
-    return QString::number(number).rightJustified(3, u'0');
-}
 
 MatchingResult notUndone(const QString& why, const DbError& error = {})
 {

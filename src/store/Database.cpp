@@ -167,6 +167,20 @@ bool Database::createIndex(const QString& table, const IndexDef& index, DbError*
     });
 }
 
+bool Database::widenField(const QString& table, const QString& field, DbError* error)
+{
+    return changeSchema(table, error, [&](const detail::TableInfo& info) {
+        return detail::WidenField(*m_conn, info, field, error);
+    });
+}
+
+bool Database::createComparisonIndex(const QString& table, const QString& field, DbError* error)
+{
+    return changeSchema(table, error, [&](const detail::TableInfo& info) {
+        return detail::CreateComparisonIndex(*m_conn, info, field, error);
+    });
+}
+
 bool Database::changeSchema(const QString& table, DbError* error,
                             const std::function<bool(const detail::TableInfo&)>& change)
 {
@@ -204,6 +218,12 @@ QList<IndexDef> Database::indexes(const QString& table) const
 {
     const detail::TableInfo* info = m_conn->table(table, nullptr);
     return info ? info->indexes : QList<IndexDef>();
+}
+
+QStringList Database::comparedFields(const QString& table) const
+{
+    const detail::TableInfo* info = m_conn->table(table, nullptr);
+    return info ? info->comparedFields : QStringList();
 }
 
 std::unique_ptr<Recordset> Database::openTable(const QString& table, DbError* error)

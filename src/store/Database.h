@@ -84,10 +84,20 @@ public:
     // Rewrites the table with `fields` in this order, copying the values of
     // the fields that exist by name; indexes are kept.
     bool rebuildTable(const QString& table, const QList<FieldDef>& fields, DbError* error);
+    // An Integer field made a Long in place, its values untouched (SQLite
+    // holds both as integers). NotSupported when the table's text does not
+    // declare it as createTable does; the table can then be rebuilt.
+    bool widenField(const QString& table, const QString& field, DbError* error);
     QStringList tableNames() const;
     bool hasTable(const QString& table) const; // without regard to case
     QList<FieldDef> fields(const QString& table) const;
     QList<IndexDef> indexes(const QString& table) const;
+    // An index of a text field as the selection formulas compare it (blanks
+    // at the end and letter case aside), which their comparisons with a text
+    // then seek on. Not among indexes(): no record set seeks on it. Creating
+    // one that exists does nothing.
+    bool createComparisonIndex(const QString& table, const QString& field, DbError* error);
+    QStringList comparedFields(const QString& table) const;
 
     // Record sets. The Database may be destroyed before its record sets: the
     // connection closes with the last of them.

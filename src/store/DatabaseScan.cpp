@@ -39,6 +39,11 @@ QString ScanRow::text(int column) const
     return QString::fromUtf8(bytes.data(), bytes.size());
 }
 
+QVariant ScanRow::value(int column, const FieldDef& field) const
+{
+    return detail::readColumn(m_stmt, column, field);
+}
+
 bool Database::scan(const QString& select, const QVariantList& params, const RowVisitor& visit,
                     DbError* error)
 {

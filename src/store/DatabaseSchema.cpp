@@ -5,9 +5,14 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace pv::detail {
 
 namespace {
+
+// Name of a comparison index after "<table>|", before its field.
+constexpr char kComparisonPrefix[] = "compare ";
 
 QString columnText(sqlite3_stmt* s, int column)
 {
@@ -210,6 +215,12 @@ bool ReadTableInfo(Connection& conn, const QString& name, TableInfo* info, DbErr
                    QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"),
                    stored, &idx.fields, error, schema))
             return false;
+        // An index of an expression has no field name: no seek can use it.
+        if (idx.fields.contains(QString())) {
+            if (idx.name.startsWith(QLatin1String(kComparisonPrefix), Qt::CaseInsensitive))
+                info->comparedFields.append(idx.name.mid(qsizetype(sizeof kComparisonPrefix) - 1));
+            continue;
+        }
         if (idx.unique && idx.fields.size() == 1) {
             for (const FieldDef& f : std::as_const(info->fields))
                 if (f.autoIncrement && f.name.compare(idx.fields[0], Qt::CaseInsensitive) == 0)
@@ -370,6 +381,104 @@ bool CreateIndex(Connection& conn, const TableInfo& info, const IndexDef& index,
         }
     }
     return ok;
+}
+
+bool WidenField(Connection& conn, const TableInfo& info, const QString& field, DbError* error)
+{
+    const auto narrow =
+        std::find_if(info.fields.cbegin(), info.fields.cend(), [&](const FieldDef& f) {
+            return f.name.compare(field, Qt::CaseInsensitive) == 0;
+        });
+    if (narrow == info.fields.cend() || narrow->type != FieldType::Integer) {
+        setError(error, dbError(DbErr::NotSupported));
+        return false;
+    }
+    QList<FieldDef> widened = info.fields;
+    widened[narrow - info.fields.cbegin()].type = FieldType::Long;
+    const QString from = quoteIdentifier(narrow->name) + QLatin1Char(' ') + declaredType(*narrow);
+    const QString to = quoteIdentifier(narrow->name) + QLatin1Char(' ') +
+                       declaredType(widened[narrow - info.fields.cbegin()]);
+    QStringList created;
+    if (!texts(conn,
+               QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"),
+               info.name, &created, error))
+        return false;
+    // The definition once, whole: followed by the next one or the end.
+    const QString text = created.value(0);
+    const qsizetype at = text.indexOf(from);
+    const qsizetype end = at + from.size();
+    const QChar after = at >= 0 && end < text.size() ? text.at(end) : QChar();
+    if (created.size() != 1 || at < 0 || text.indexOf(from, at + 1) >= 0 ||
+        (after != u',' && after != u')')) {
+        setError(error, dbError(DbErr::NotSupported));
+        return false;
+    }
+    QString changed = text;
+    changed.replace(at, from.size(), to);
+    int version = 0;
+    if (sqlite3_stmt* v = conn.prepareOwn(QStringLiteral("PRAGMA schema_version"), error)) {
+        if (sqlite3_step(v) == SQLITE_ROW)
+            version = sqlite3_column_int(v, 0);
+        sqlite3_finalize(v);
+    } else {
+        return false;
+    }
+    // The engine's own way to change what a table's text declares: the text
+    // rewritten in the schema table, the schema version moved on so that
+    // every connection reads it again.
+    bool ok = conn.exec(QStringLiteral("PRAGMA writable_schema = ON"), error);
+    if (ok) {
+        sqlite3_stmt* u = conn.prepareOwn(
+            QStringLiteral("UPDATE sqlite_master SET sql = ?1 WHERE type = 'table' AND name = ?2"),
+            error);
+        ok = u != nullptr;
+        if (ok) {
+            bindValue(u, 1, changed);
+            bindValue(u, 2, info.name);
+            const int rc = sqlite3_step(u);
+            ok = rc == SQLITE_DONE && sqlite3_changes(conn.db) == 1;
+            if (!ok)
+                setError(error, conn.lastError(rc));
+            sqlite3_finalize(u);
+        }
+        ok = ok && conn.exec(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1), error);
+        // Off again whatever happened.
+        ok = conn.exec(QStringLiteral("PRAGMA writable_schema = OFF"), ok ? error : nullptr) && ok;
+    }
+    if (!ok)
+        return false;
+    // What the engine now reads: the same fields, the one widened.
+    TableInfo now;
+    if (!ReadTableInfo(conn, info.name, &now, error))
+        return false;
+    if (now.fields != widened) {
+        setError(error, dbError(DbErr::NotSupported));
+        return false;
+    }
+    return true;
+}
+
+bool CreateComparisonIndex(Connection& conn, const TableInfo& info, const QString& field,
+                           DbError* error)
+{
+    const auto known =
+        std::find_if(info.fields.cbegin(), info.fields.cend(), [&](const FieldDef& f) {
+            return f.name.compare(field, Qt::CaseInsensitive) == 0;
+        });
+    if (known == info.fields.cend()) {
+        setError(error, dbError(DbErr::ItemNotFound));
+        return false;
+    }
+    if (info.comparedFields.contains(field, Qt::CaseInsensitive))
+        return true;
+    // The very expression the selection formulas compare (SelectionFormula):
+    // SQLite uses an index of an expression only for that expression.
+    const QString stored =
+        info.name + QLatin1Char('|') + QLatin1String(kComparisonPrefix) + known->name.toLower();
+    return conn.exec(
+        QStringLiteral("CREATE INDEX %1 ON %2 (rtrim(%3) COLLATE NOCASE)")
+            .arg(quoteIdentifier(stored), quoteIdentifier(info.name), quoteIdentifier(known->name)),
+        error);
 }
 
 } // namespace pv::detail

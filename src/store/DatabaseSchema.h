@@ -21,7 +21,8 @@ struct TableInfo
 {
     QString name;
     QList<FieldDef> fields;
-    QList<IndexDef> indexes;
+    QList<IndexDef> indexes;    // those a record set can seek on (no expression)
+    QStringList comparedFields; // fields with a comparison index (CreateComparisonIndex)
 };
 
 // Declared column type of a field (kept in the file, read back by fieldFromDeclared).
@@ -41,5 +42,14 @@ bool AppendField(Connection& conn, const TableInfo& info, const FieldDef& field,
 bool RebuildTable(Connection& conn, const TableInfo& info, const QList<FieldDef>& fields,
                   DbError* error);
 bool CreateIndex(Connection& conn, const TableInfo& info, const IndexDef& index, DbError* error);
+// A 16-bit Integer field made a Long in place: only the declared type in the
+// table's text changes, the stored values (integers to SQLite either way) stay
+// as they are. NotSupported when the text does not hold the field as
+// CreateTable writes it (the caller may rebuild the table instead).
+bool WidenField(Connection& conn, const TableInfo& info, const QString& field, DbError* error);
+// The index of a field's text as a selection compares it, `rtrim(field)
+// COLLATE NOCASE`, stored as "<table>|compare <field>".
+bool CreateComparisonIndex(Connection& conn, const TableInfo& info, const QString& field,
+                           DbError* error);
 
 } // namespace pv::detail

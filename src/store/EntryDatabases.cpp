@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
 #include <vector>
 
 namespace pv {
@@ -173,7 +174,9 @@ const std::vector<LayoutTable>& layouts()
         journal.fields.push_back(text("libelle", 60, V250));
         journal.fields.push_back(single("appel", V250));
         journal.fields.push_back(single("encaissement", V250));
-        journal.fields.push_back(integer("pointage", V250));
+        // The matching number: 16 bits in older files, which the layout
+        // check widens (see widens()).
+        journal.fields.push_back({"pointage", FieldType::Long, 0, V250});
         journal.fields.push_back({"clerecette", FieldType::Long, 0, V250});
         journal.fields.push_back(key(V250));
         journal.fields.push_back(text("date", 20, V250));
@@ -284,6 +287,58 @@ bool hasIndex(const QList<IndexDef>& list, const QString& name)
     return false;
 }
 
+// The fields of a table that selections compare with texts, each with its
+// comparison index (Database::createComparisonIndex): the lot code.
+QStringList comparedFields(const QList<FieldDef>& fields)
+{
+    for (const FieldDef& f : fields)
+        if (sameName(f.name, QStringLiteral("code")))
+            return {f.name};
+    return {};
+}
+
+// A field that a file holds narrower than the layout: the matching number,
+// 16 bits before it was widened to 32. SQLite stores both alike (as
+// integers), so the values read back the same once widened.
+bool widens(const FieldDef& held, const FieldDef& wanted)
+{
+    return held.type == FieldType::Integer && wanted.type == FieldType::Long &&
+           !wanted.autoIncrement;
+}
+
+const FieldDef* fieldNamed(const QList<FieldDef>& fields, const QString& name)
+{
+    for (const FieldDef& f : fields)
+        if (sameName(f.name, name))
+            return &f;
+    return nullptr;
+}
+
+// The table's fields as held, with those narrower than `wanted` widened;
+// nullopt when none is.
+std::optional<QList<FieldDef>> widened(const QList<FieldDef>& held, const QList<FieldDef>& wanted)
+{
+    QList<FieldDef> fields = held;
+    bool any = false;
+    for (FieldDef& f : fields) {
+        const FieldDef* w = fieldNamed(wanted, f.name);
+        if (w && widens(f, *w)) {
+            f.type = w->type;
+            any = true;
+        }
+    }
+    return any ? std::optional(fields) : std::nullopt;
+}
+
+bool hasComparisonIndexes(Database& db, const QString& table, const QList<FieldDef>& fields)
+{
+    const QStringList present = db.comparedFields(table);
+    for (const QString& f : comparedFields(fields))
+        if (!present.contains(f, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
 // Brings one table to the layout reached after `step`, adding only what is
 // missing. Fields out of place (a file re-created or mended by hand) are put
 // back by rebuilding the table; unknown fields are kept after ours.
@@ -319,9 +374,32 @@ bool reconcileTable(Database& db, const LayoutTable& t, int step, DbError* error
                 return false;
         }
     }
+    // Our own steps, taken whenever the file lacks them: the narrow fields
+    // widened, the comparison indexes made. A field is widened in place; a
+    // table whose text is not as we write it is rebuilt instead (its rows,
+    // keys and indexes kept).
+    bool rebuild = false;
+    for (const FieldDef& held : db.fields(name)) {
+        const FieldDef* w = fieldNamed(wanted, held.name);
+        if (rebuild || !w || !widens(held, *w))
+            continue;
+        DbError refusal;
+        if (db.widenField(name, held.name, &refusal))
+            continue;
+        if (refusal.number != DbErr::NotSupported) {
+            detail::setError(error, refusal);
+            return false;
+        }
+        rebuild = true;
+    }
+    if (rebuild && !db.rebuildTable(name, *widened(db.fields(name), wanted), error))
+        return false;
     const QList<IndexDef> present = db.indexes(name);
     for (const IndexDef& idx : indexesUpTo(t, step))
         if (!hasIndex(present, idx.name) && !db.createIndex(name, idx, error))
+            return false;
+    for (const QString& field : comparedFields(wanted))
+        if (!db.createComparisonIndex(name, field, error))
             return false;
     return true;
 }
@@ -365,12 +443,14 @@ bool hasCurrentLayout(Database& db, const FileLayout& file)
         if (actual.size() != wanted.size())
             return false;
         for (qsizetype i = 0; i < wanted.size(); ++i)
-            if (!sameName(actual[i].name, wanted[i].name))
+            if (!sameName(actual[i].name, wanted[i].name) || widens(actual[i], wanted[i]))
                 return false;
         const QList<IndexDef> idx = db.indexes(table);
         for (const IndexDef& w : CurrentTableIndexes(table))
             if (!hasIndex(idx, w.name))
                 return false;
+        if (!hasComparisonIndexes(db, table, wanted))
+            return false;
     }
     return true;
 }
@@ -456,9 +536,12 @@ bool CreateEntryDatabase(const QString& bareName, DbError* error)
                     *e = tr.beginError();
                 return false;
             }
-            bool ok = db.createTable(QLatin1String(t.name), fieldsUpTo(t, Base), e);
+            const QList<FieldDef> fields = fieldsUpTo(t, Base);
+            bool ok = db.createTable(QLatin1String(t.name), fields, e);
             for (const IndexDef& idx : indexesUpTo(t, Base))
                 ok = ok && db.createIndex(QLatin1String(t.name), idx, e);
+            for (const QString& field : comparedFields(fields))
+                ok = ok && db.createComparisonIndex(QLatin1String(t.name), field, e);
             return ok && tr.commit(e);
         },
         error);

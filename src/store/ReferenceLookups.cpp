@@ -70,9 +70,11 @@ int compareDecoded(QByteArrayView bytes, QStringView text)
     return bytes.size() == text.size() ? 0 : (bytes.size() < text.size() ? -1 : 1);
 }
 
+// Every line of a file is asked: the first byte tells most of them apart.
 bool startsWithKey(QByteArrayView line, const QByteArray& key)
 {
-    return line.size() >= key.size() && std::memcmp(line.data(), key.constData(), key.size()) == 0;
+    return line.size() >= key.size() && !key.isEmpty() && line.front() == key.front() &&
+           std::memcmp(line.data(), key.constData(), size_t(key.size())) == 0;
 }
 
 // Whether a line of a file with the right key can be the answer; tenancies

@@ -3,8 +3,11 @@
 // One row of Database::scan: the columns as SQLite holds them, read in place
 // without a record set or a QVariant per value. Valid during the call only.
 
+#include "store/DatabaseTypes.h"
+
 #include <QByteArrayView>
 #include <QString>
+#include <QVariant>
 
 struct sqlite3_stmt;
 
@@ -20,6 +23,8 @@ public:
     // The text's UTF-8 bytes, valid until the call returns.
     QByteArrayView utf8(int column) const;
     QString text(int column) const; // a null reads as a null QString
+    // The value as a record set reads a field of that layout (Recordset::value).
+    QVariant value(int column, const FieldDef& field) const;
 
 private:
     friend class Database;

@@ -11,48 +11,72 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace pv {
 
-LineReader::LineReader(const QString& path) : m_file(path)
+namespace {
+
+constexpr size_t kReadBlock = 64 * 1024;
+
+} // namespace
+
+LineReader::LineReader(const QString& path)
 {
-    m_open = m_file.open(QIODevice::ReadOnly);
-    m_atEnd = !m_open;
-    if (!m_open) {
+    const QByteArray name = QFile::encodeName(path);
+    m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    m_atEnd = m_fd < 0;
+    if (m_fd < 0) {
         struct stat st;
-        const QByteArray name = QFile::encodeName(path);
         m_failed = ::stat(name.constData(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
     }
 }
 
+LineReader::~LineReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void LineReader::refill()
+{
+    // The part of a line left at the end moves to the front; a line longer
+    // than the buffer makes it grow.
+    const size_t kept = m_size - m_start;
+    std::memmove(m_buffer.data(), m_buffer.data() + m_start, kept);
+    m_start = 0;
+    m_size = kept;
+    if (size_t(m_buffer.size()) < kept + kReadBlock)
+        m_buffer.resize(qsizetype(kept + kReadBlock)); // left as it is: no bytes to clear
+    ssize_t n;
+    do
+        n = ::read(m_fd, m_buffer.data() + kept, kReadBlock);
+    while (n < 0 && errno == EINTR);
+    m_size += size_t(std::max<ssize_t>(n, 0));
+    m_atEnd = n <= 0;
+    m_failed = m_failed || n < 0;
+}
+
 bool LineReader::next(QByteArrayView* line)
 {
-    constexpr qsizetype kBlock = 64 * 1024;
     while (true) {
-        const qsizetype nl = m_buffer.indexOf('\n', m_start);
-        if (nl >= 0 || (m_atEnd && m_start < m_buffer.size())) {
-            const qsizetype end = nl >= 0 ? nl : m_buffer.size();
-            qsizetype length = end - m_start;
-            if (length > 0 && m_buffer[end - 1] == '\r')
+        const char* begin = m_buffer.data() + m_start;
+        const size_t left = m_size - m_start;
+        const auto* nl = left ? static_cast<const char*>(std::memchr(begin, '\n', left)) : nullptr;
+        if (nl || (m_atEnd && left > 0)) {
+            size_t length = nl ? size_t(nl - begin) : left;
+            m_start += length + (nl ? 1 : 0);
+            if (length > 0 && begin[length - 1] == '\r')
                 --length;
-            *line = QByteArrayView(m_buffer.constData() + m_start, length);
-            m_start = end + 1;
+            *line = QByteArrayView(begin, qsizetype(length));
             return true;
         }
         if (m_atEnd)
             return false;
-        // The part of a line left at the end of the block moves to the front.
-        m_buffer.remove(0, m_start);
-        m_start = 0;
-        const qsizetype kept = m_buffer.size();
-        m_buffer.resize(kept + kBlock);
-        const qint64 n = m_file.read(m_buffer.data() + kept, kBlock);
-        m_buffer.resize(kept + std::max<qint64>(n, 0));
-        m_atEnd = n <= 0;
-        m_failed = m_failed || n < 0;
+        refill();
     }
 }
 

@@ -15,9 +15,10 @@ class LineReader
 {
 public:
     explicit LineReader(const QString& path);
+    ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
-    bool exists() const { return m_open; }
+    bool exists() const { return m_fd >= 0; }
     // The file is there but could not be opened, or a read failed: the lines
     // read are not the whole file.
     bool failed() const { return m_failed; }
@@ -25,12 +26,15 @@ public:
     bool next(QByteArrayView* line);
 
 private:
-    QFile m_file;
-    bool m_open = false;
+    // Reads a block after the part of a line left at the end of the buffer.
+    void refill();
+
+    int m_fd = -1;
     bool m_atEnd = false;
     bool m_failed = false;
-    QByteArray m_buffer;
-    qsizetype m_start = 0;
+    QByteArray m_buffer; // m_size bytes read, the lines from m_start on not yet given
+    size_t m_size = 0;
+    size_t m_start = 0;
 };
 
 // Reads a Windows-1252 text file of the data directory line by line. Lines end

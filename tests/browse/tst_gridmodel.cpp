@@ -5,6 +5,8 @@
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 
+#include <sqlite3.h>
+
 using namespace pv;
 
 namespace {
@@ -422,6 +424,55 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.queryRowCount(), 0);
         QCOMPARE(model.totals(), QList<double>(4, 0.0));
+    }
+
+    // The grid keeps its rows compact, but gives every value as the record
+    // set of its table reads it: the same type and value, for every kind of field, null,
+    // empty, not ASCII, and values stored other than their field says
+    // (written by another tool).
+    void valuesAsTheRecordSetReadsThem()
+    {
+        pvtest::TempDataDir dir;
+        auto db = freshDatabase("DEPENSES.MDB");
+        QVERIFY(db);
+        QVERIFY(expense(*db, "AB01", 3, 100, 20.6, true, "Peinture ", "cuisine") > 0);
+        QVERIFY(expense(*db, "A1  ", 1, -1500.25, 0, false, "Chèque à l'ordre", "€") > 0);
+        QVERIFY(insert(*db, "depenses", {{"code", "Z"}}) > 0); // every other field null
+        db.reset();
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(dir.file("DEPENSES.MDB")).constData(), &raw),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(raw,
+                              "INSERT INTO depenses (code, annee, mois, montant, tva, deductible, "
+                              "comment, paiement) VALUES (12, 'année', 70000, '12.345', "
+                              "x'41', 'oui', x'c3a9', '')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(raw);
+        db = Database::open("DEPENSES.MDB", nullptr);
+        QVERIFY(db);
+        QList<GridColumn> columns;
+        for (const FieldDef& f : db->fields("depenses"))
+            columns << GridColumn::field(f.name, f.name);
+        GridModel model(columns);
+        DbError e;
+        QVERIFY2(model.load(*db, {"depenses", {}, {}, "[cleunik]"}, &e), qPrintable(e.text));
+        QCOMPARE(model.queryRowCount(), 4);
+        auto rs = db->openQuery("SELECT * FROM [depenses] ORDER BY [cleunik]", {}, &e);
+        QVERIFY2(rs, qPrintable(e.text));
+        int row = 0;
+        for (; !rs->eof(); rs->moveNext(), ++row) {
+            for (int i = 0; i < rs->fieldCount(); ++i) {
+                const QVariant expected = rs->value(i);
+                const QVariant held = model.value(row, rs->fieldName(i));
+                const QString where = QStringLiteral("row %1, %2").arg(row).arg(rs->fieldName(i));
+                QVERIFY2(held.typeId() == expected.typeId(), qPrintable(where));
+                QVERIFY2(held == expected, qPrintable(where));
+                QVERIFY2(held.isNull() == expected.isNull(), qPrintable(where));
+            }
+            QCOMPARE(model.keyAt(row), rs->value("cleunik").toLongLong());
+        }
+        QCOMPARE(row, 4);
     }
 
     // A damaged page met while reading: no grid of some rows with false

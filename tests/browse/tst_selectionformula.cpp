@@ -1,8 +1,14 @@
 #include "TestSupport.h"
 
+#include "browse/PrintForms.h"
 #include "browse/SelectionFormula.h"
+#include "receipts/AccountStatementSelection.h"
+#include "store/DataDir.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
+#include "store/SqlDialect.h"
+
+#include <sqlite3.h>
 
 using namespace pv;
 
@@ -91,6 +97,13 @@ bool makeFixture()
                   {"nomlocat", padded(l.tenant)}}))
             return false;
     }
+    // Lot codes differing by letter case and by blanks.
+    const char* const codes[][2] = {{"c1", "AB01"},  {"c2", "ab01"}, {"c3", "Ab01"},
+                                    {"c4", "AB0 "},  {"c5", "AB0"},  {"c6", " AB0"},
+                                    {"c7", "AB0\t"}, {"c8", "AB02"}, {"c9", "aB0 "}};
+    for (const auto& c : codes)
+        if (!add(*receipts, "reddition", {{"comment", c[0]}, {"code", c[1]}, {"annee", 1997}}))
+            return false;
     struct Expense
     {
         const char* name;
@@ -114,15 +127,22 @@ bool makeFixture()
     return true;
 }
 
-// Names of the rows of `table` the formula selects, in the order of entry.
-QStringList selected(const SelectionFilter& filter, const QString& table)
+QString fileOf(const QString& table)
 {
-    const QString file = table == u"depenses" ? "DEPENSES.MDB" : "RECETTES.MDB";
+    return table == u"depenses" ? "DEPENSES.MDB" : "RECETTES.MDB";
+}
+
+// Names of the rows of `table` the formula selects, in the order of entry;
+// `scan`: the table read whole, no index used.
+QStringList selected(const SelectionFilter& filter, const QString& table, bool scan = false)
+{
     const QString name = table == u"journal" ? "libelle" : "comment";
-    auto db = Database::open(file, nullptr);
+    auto db = Database::open(fileOf(table), nullptr);
     if (!db)
         return {"no database"};
     QString select = QStringLiteral("SELECT [%1] FROM %2").arg(name, table);
+    if (scan)
+        select += QStringLiteral(" NOT INDEXED");
     if (!filter.where.isEmpty())
         select += QStringLiteral(" WHERE ") + filter.where;
     DbError e;
@@ -133,6 +153,34 @@ QStringList selected(const SelectionFilter& filter, const QString& table)
     for (rs->moveFirst(); !rs->eof(); rs->moveNext())
         names << rs->value(0).toString();
     return names;
+}
+
+// How SQLite reads the rows the formula selects: the details of its plan.
+QString planOf(const SelectionFilter& filter, const QString& table)
+{
+    sqlite3* db = nullptr;
+    const QByteArray path = QFile::encodeName(DataDir::file(fileOf(table)));
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return QStringLiteral("no database");
+    }
+    const QByteArray sql =
+        TranslateSelect("EXPLAIN QUERY PLAN SELECT * FROM " + table + " WHERE " + filter.where)
+            .toUtf8();
+    sqlite3_stmt* s = nullptr;
+    QString plan;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK) {
+        for (int i = 0; i < filter.params.size(); ++i)
+            detail::bindValue(s, i + 1, filter.params[i]);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            plan +=
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3))) + u'\n';
+    } else {
+        plan = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return plan;
 }
 
 } // namespace
@@ -246,6 +294,51 @@ private slots:
         QVERIFY2(f.ok, qPrintable(f.error));
         QCOMPARE(selected(f, table), rows);
         QCOMPARE(f.tables, formula.contains(u'{') ? QStringList{table} : QStringList{});
+    }
+
+    // A lot code compares without regard to letter case and to the blanks
+    // that end it, whether the index of the code is read or the table
+    // scanned; the printing forms' formulas seek on that index.
+    void codeComparisons_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("equal") << "{reddition.CODE} = 'AB01'" << QStringList{"c1", "c2", "c3"};
+        QTest::newRow("equal, other case and blanks")
+            << "{reddition.CODE} = 'aB01  '" << QStringList{"c1", "c2", "c3"};
+        QTest::newRow("short code") << "{reddition.CODE} = 'ab0'" << QStringList{"c4", "c5", "c9"};
+        QTest::newRow("short code padded")
+            << LotCodeFormula("reddition", "AB0") << QStringList{"c4", "c5", "c9"};
+        QTest::newRow("leading blank") << "{reddition.CODE} = ' AB0'" << QStringList{"c6"};
+        QTest::newRow("tab is no blank")
+            << "{reddition.CODE} = 'ab0" + QString(u'\t') + "'" << QStringList{"c7"};
+        QTest::newRow("range") << "{reddition.CODE} in 'ab01' to 'AB02 '"
+                               << QStringList{"c1", "c2", "c3", "c8"};
+        QTest::newRow("one lot as a range")
+            << LotRangeFormula("reddition", SingleLot("ab0")) << QStringList{"c4", "c5", "c9"};
+        QTest::newRow("lot and year") << LotYearFormula("reddition", SingleLot("Ab01"), 1997)
+                                      << QStringList{"c1", "c2", "c3"};
+    }
+    void codeComparisons()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QStringList, rows);
+        const SelectionFilter f = ParseSelectionFormula(formula);
+        QVERIFY2(f.ok, qPrintable(f.error));
+        QCOMPARE(selected(f, "reddition"), rows);
+        QCOMPARE(selected(f, "reddition", true), rows);
+        const QString plan = planOf(f, "reddition");
+        QVERIFY2(plan.contains("USING INDEX reddition|compare code"), qPrintable(plan));
+    }
+
+    // One tenant's statement reads the lines of its lot only.
+    void statementSeeksItsLot()
+    {
+        const SelectionFilter f = ParseSelectionFormula(UnmatchedLinesFormula("a1"));
+        QVERIFY2(f.ok, qPrintable(f.error));
+        QCOMPARE(selected(f, "journal"), QStringList({"j4", "j6"}));
+        const QString plan = planOf(f, "journal");
+        QVERIFY2(plan.contains("USING INDEX journal|compare code"), qPrintable(plan));
     }
 
     // The formulas the printing forms make of a lot code find the lots whose

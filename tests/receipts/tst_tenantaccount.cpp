@@ -537,6 +537,13 @@ private slots:
             << "" << 41 << 42 << "Le lettrage 042 s'est effectué correctement";
         QTest::newRow("counter above the journal")
             << "41" << 12 << 42 << "Le lettrage 042 s'est effectué correctement";
+        // The matching number holds 32 bits: 32,767 is not the last one.
+        QTest::newRow("999 gives 1000")
+            << "999" << 0 << 1000 << "Le lettrage 1000 s'est effectué correctement";
+        QTest::newRow("past 16 bits")
+            << "32767" << 0 << 32768 << "Le lettrage 32768 s'est effectué correctement";
+        QTest::newRow("journal past 16 bits")
+            << "" << 40000 << 40001 << "Le lettrage 40001 s'est effectué correctement";
     }
     void matching()
     {
@@ -630,7 +637,7 @@ private slots:
     {
         RentCycleData data;
         data.addJournalLines(kLines);
-        pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=32767\r\n");
+        pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=2147483647\r\n");
         const QMap<QString, int> before = pointages(data);
         const MatchingResult r =
             RunMatching(*data.open(), keysOf(data, {"durand due June", "durand paid June"}), 3);
@@ -638,8 +645,8 @@ private slots:
         QVERIFY2(r.message.startsWith(QString::fromUtf8("Le lettrage n'a pas pu être enregistré")),
                  qPrintable(r.message));
         QCOMPARE(pointages(data), before);
-        QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString("32768"));
-        QVERIFY(ini(data).contains("NumLettr=32768"));
+        QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString("2147483648"));
+        QVERIFY(ini(data).contains("NumLettr=2147483648"));
     }
 
     // A matching undone from any of its lines: the lines of that lot and
@@ -661,9 +668,9 @@ private slots:
                                          "plus lettrées");
         QTest::newRow("one line alone")
             << "martin matched alone" << QStringList{"martin matched alone"}
-            << QString::fromUtf8("Confirmez-vous l'annulation du lettrage 1234 ? Son écriture "
+            << QString::fromUtf8("Confirmez-vous l'annulation du lettrage 40000 ? Son écriture "
                                  "redeviendra non lettrée.")
-            << QString::fromUtf8("Le lettrage 1234 a été annulé : son écriture n'est plus "
+            << QString::fromUtf8("Le lettrage 40000 a été annulé : son écriture n'est plus "
                                  "lettrée");
     }
     void undoMatching()
@@ -679,8 +686,8 @@ private slots:
                               "B201|1997|4|BLANC Luc|A|L|blanc matched 3|800|0|3",
                               "A102|1997|4|MARTIN Anne|A|L|martin matched 3|800|0|3",
                               "A101|1997|4|ANCIEN Jean|A|L|former tenant matched 3|800|0|3",
-                              "A102|1997|3|MARTIN Anne|D| |martin matched alone|0|0|1234"});
-        pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=1234\r\n");
+                              "A102|1997|3|MARTIN Anne|D| |martin matched alone|0|0|40000"});
+        pvtest::writeBytes(data.file("PV.INI"), "[Pravelle]\r\nNumLettr=40000\r\n");
         const QMap<QString, int> before = pointages(data);
         auto db = data.open();
         DbError error;
@@ -696,7 +703,7 @@ private slots:
             expected[l] = 0;
         QCOMPARE(pointages(data), expected);
         // The counter stays: the number is never given again.
-        QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString("1234"));
+        QCOMPARE(ReadSetting("Pravelle", "NumLettr", "0"), QString("40000"));
         // Undone lines show in the unmatched view again.
         AccountSelection s;
         s.lotCode = "A101";

@@ -264,6 +264,95 @@ QStringList actualLayout(const QString& file)
 
 const QString kOwner = QStringLiteral(",prop_num,prop_adr1,prop_adr2,prop_ville,prop_nom");
 
+// Every row of a table in key order, every field as read.
+QList<QVariantList> rowsOf(Database& db, const QString& table)
+{
+    QList<QVariantList> rows;
+    auto rs =
+        db.openQuery(QStringLiteral("SELECT * FROM %1 ORDER BY cleunik").arg(table), {}, nullptr);
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        QVariantList row;
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            row.append(rs->value(i));
+        rows.append(row);
+    }
+    return rows;
+}
+
+// The text SQLite keeps of a table, and where its rows start.
+QString tableText(const QString& file, const QString& table, int* rootPage = nullptr)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open(QFile::encodeName(DataDir::file(file)).constData(), &raw);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT sql, rootpage FROM sqlite_master WHERE name = ?1", -1, &s,
+                       nullptr);
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(s, 1, name.constData(), -1, SQLITE_STATIC);
+    QString text;
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        if (rootPage)
+            *rootPage = sqlite3_column_int(s, 1);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(raw);
+    return text;
+}
+
+// RECETTES.MDB with its journal as the files of earlier versions hold it:
+// the matching number in 16 bits, no comparison index; `byHand`: the table
+// made by another tool, its text in other words than ours. Its lines carry
+// the matching numbers `pointages` (null: unset); the last line written was
+// deleted, so that its key is given no more.
+void narrowJournal(const QList<QVariant>& pointages, bool byHand)
+{
+    QVERIFY(CheckEntryDatabases().ok());
+    runAllSteps();
+    QList<FieldDef> fields = CurrentTableFields(QStringLiteral("journal"));
+    fields[9].type = FieldType::Integer;
+    QStringList columns;
+    for (const FieldDef& f : fields) {
+        static const char* const kTypes[] = {"boolean", "integer16", "long", "single", "text"};
+        QString column = f.name + u' ' + QLatin1String(kTypes[int(f.type)]);
+        if (f.type == FieldType::Text)
+            column += QStringLiteral("(%1) collate nocase").arg(f.size);
+        if (f.autoIncrement)
+            column = f.name + QStringLiteral(" integer primary key autoincrement");
+        columns << column;
+    }
+    sqlite3* raw = nullptr;
+    QCOMPARE(
+        sqlite3_open(QFile::encodeName(DataDir::file(QStringLiteral("RECETTES.MDB"))).constData(),
+                     &raw),
+        SQLITE_OK);
+    QCOMPARE(sqlite3_exec(raw, "DROP TABLE journal", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (byHand)
+        QCOMPARE(
+            sqlite3_exec(raw,
+                         ("create table journal (" + columns.join(", ") + ")").toUtf8().constData(),
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+    sqlite3_close(raw);
+    auto db = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
+    if (!byHand)
+        QVERIFY(db->createTable(QStringLiteral("journal"), fields, nullptr));
+    QCOMPARE(db->fields(QStringLiteral("journal")), fields);
+    for (const IndexDef& i : CurrentTableIndexes(QStringLiteral("journal")))
+        QVERIFY(db->createIndex(QStringLiteral("journal"), i, nullptr));
+    auto rs = db->openTable(QStringLiteral("journal"), nullptr);
+    for (qsizetype i = 0; i <= pointages.size(); ++i) {
+        QVERIFY(rs->addNew());
+        rs->setValue(QStringLiteral("code"), QStringLiteral("A%1").arg(i));
+        rs->setValue(QStringLiteral("libelle"), QStringLiteral("ligne %1").arg(i));
+        rs->setValue(QStringLiteral("appel"), 12.5 * double(i));
+        if (i < pointages.size() && !pointages[i].isNull())
+            QVERIFY(rs->setValue(QStringLiteral("pointage"), pointages[i]));
+        QVERIFY(rs->update());
+    }
+    QVERIFY(rs->deleteCurrent());
+}
+
 } // namespace
 
 class TestEntryDatabases : public QObject
@@ -420,7 +509,7 @@ private slots:
         auto rdb = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
         const QList<FieldDef> j = rdb->fields(QStringLiteral("journal"));
         QCOMPARE(j[10], (FieldDef{QStringLiteral("clerecette"), FieldType::Long}));
-        QCOMPARE(j[9].type, FieldType::Integer);
+        QCOMPARE(j[9], (FieldDef{QStringLiteral("pointage"), FieldType::Long}));
     }
 
     void stepKeyOnTableWithRows()
@@ -771,6 +860,115 @@ private slots:
             QVERIFY2(l.contains(QStringLiteral("création impossible (disque plein)")),
                      qPrintable(l));
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList({QStringLiteral("filler")}));
+    }
+
+    // The matching number of an older file is widened to 32 bits by the
+    // layout check, every line and key kept, the numbers read back the same:
+    // in place, or by rebuilding a table whose text is not as we write it.
+    void narrowMatchingNumberIsWidened_data()
+    {
+        QTest::addColumn<bool>("byHand");
+        QTest::newRow("made by the program") << false;
+        QTest::newRow("made by another tool") << true;
+    }
+    void narrowMatchingNumberIsWidened()
+    {
+        QFETCH(bool, byHand);
+        pvtest::TempDataDir dir;
+        const QList<QVariant> numbers = {0, 7, 999, 32767, -32768, QVariant()};
+        narrowJournal(numbers, byHand);
+        int rootBefore = 0;
+        const QString textBefore =
+            tableText(QStringLiteral("RECETTES.MDB"), QStringLiteral("journal"), &rootBefore);
+        QList<QVariantList> before;
+        {
+            auto db = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
+            QCOMPARE(db->fields(QStringLiteral("journal"))[9].type, FieldType::Integer);
+            before = rowsOf(*db, QStringLiteral("journal"));
+            QCOMPARE(before.size(), numbers.size());
+            // The narrow field refuses the next number.
+            auto rs = db->openTable(QStringLiteral("journal"), nullptr);
+            QVERIFY(rs->edit());
+            DbError e;
+            QVERIFY(!rs->setValue(QStringLiteral("pointage"), 32768, &e));
+            QCOMPARE(e.number, int(DbErr::Overflow));
+            rs->cancelUpdate();
+        }
+        const QStringList indexesBefore =
+            indexNames(QStringLiteral("RECETTES.MDB"), QStringLiteral("journal"));
+        QVERIFY(!HasCurrentLayout(QStringLiteral("RECETTES.MDB")));
+        QVERIFY(MissingUpgradeSteps(QStringLiteral("RECETTES.MDB")).isEmpty());
+
+        // As the start-up does it.
+        QVERIFY(BringAllToCurrentLayout().ok());
+        QVERIFY(HasCurrentLayout(QStringLiteral("RECETTES.MDB")));
+        auto db = Database::open(QStringLiteral("RECETTES.MDB"), nullptr);
+        QCOMPARE(db->fields(QStringLiteral("journal")), CurrentTableFields("journal"));
+        QCOMPARE(indexNames(QStringLiteral("RECETTES.MDB"), QStringLiteral("journal")),
+                 indexesBefore);
+        QCOMPARE(db->comparedFields(QStringLiteral("journal")), QStringList({"code"}));
+        int rootAfter = 0;
+        const QString textAfter =
+            tableText(QStringLiteral("RECETTES.MDB"), QStringLiteral("journal"), &rootAfter);
+        if (byHand) {
+            QVERIFY(rootAfter != rootBefore);
+        } else {
+            // Only the declaration changed: the rows were not copied.
+            QCOMPARE(rootAfter, rootBefore);
+            QCOMPARE(textAfter,
+                     QString(textBefore).replace("\"pointage\" INTEGER16", "\"pointage\" LONG"));
+        }
+        const QList<QVariantList> after = rowsOf(*db, QStringLiteral("journal"));
+        QCOMPARE(after, before);
+        for (qsizetype i = 0; i < numbers.size(); ++i)
+            QCOMPARE(after[i][9], numbers[i]);
+
+        auto rs = db->openTable(QStringLiteral("journal"), nullptr);
+        QVERIFY(rs->addNew());
+        QVERIFY(rs->setValue(QStringLiteral("pointage"), 32768));
+        QVERIFY(rs->update());
+        // A new key past the deleted line's.
+        QCOMPARE(rs->lastModified(), after.last()[11].toLongLong() + 2);
+        QVERIFY(rs->moveToKey(rs->lastModified()));
+        QCOMPARE(rs->value(QStringLiteral("pointage")), QVariant(32768));
+
+        // Done once: a current file is left as it is.
+        const QByteArray widened = readFile(QStringLiteral("RECETTES.MDB"));
+        rs.reset();
+        db.reset();
+        QVERIFY(BringAllToCurrentLayout().ok());
+        QCOMPARE(readFile(QStringLiteral("RECETTES.MDB")), widened);
+    }
+
+    // Each table with a lot code has the index of the code as the selections
+    // compare it; a file without one is brought up to date, and the index is
+    // no index a record set seeks on.
+    void comparisonIndexOfTheLotCode()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(CheckEntryDatabases().ok());
+        runAllSteps();
+        for (const QString& file : EntryDatabaseFiles()) {
+            auto db = Database::open(file, nullptr);
+            for (const QString& table : EntryDatabaseTables(file)) {
+                const bool hasCode = db->fields(table).value(0).name == QLatin1String("code");
+                QCOMPARE(db->comparedFields(table),
+                         hasCode ? QStringList({"code"}) : QStringList());
+                for (const IndexDef& i : db->indexes(table))
+                    QVERIFY2(!i.fields.contains(QString()), qPrintable(i.name));
+            }
+        }
+        sqlite3* raw = nullptr;
+        sqlite3_open(QFile::encodeName(dir.file(QStringLiteral("DEPENSES.MDB"))).constData(), &raw);
+        QCOMPARE(
+            sqlite3_exec(raw, "DROP INDEX \"depenses|compare code\"", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(raw);
+        QVERIFY(!HasCurrentLayout(QStringLiteral("DEPENSES.MDB")));
+        QVERIFY(BringAllToCurrentLayout().ok());
+        QVERIFY(HasCurrentLayout(QStringLiteral("DEPENSES.MDB")));
+        auto db = Database::open(QStringLiteral("DEPENSES.MDB"), nullptr);
+        QCOMPARE(db->comparedFields(QStringLiteral("depenses")), QStringList({"code"}));
     }
 
     void unknownNamesRefused()

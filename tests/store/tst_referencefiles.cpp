@@ -555,6 +555,17 @@ private slots:
         }
     }
 
+    // A CR LF across the boundary of the 64 KB blocks, then a line longer
+    // than two blocks.
+    void linesLongerThanABlock()
+    {
+        pvtest::TempDataDir dir;
+        const QByteArray first(64 * 1024 - 1, 'a'), second(150000, 'b');
+        pvtest::writeBytes(dir.file("LONG.TXT"), first + "\r\n" + second + "\r\nfin");
+        QCOMPARE(ReadLines("LONG.TXT"),
+                 QStringList({QString::fromLatin1(first), QString::fromLatin1(second), "fin"}));
+    }
+
     void sortedLines()
     {
         QStringList lines = {"AB99 x", "ABCD y", "A1   z", "A100 w", QString::fromUtf8("Étienne"),
