@@ -14,6 +14,7 @@ void AppContext::reset()
     tenancyPanel = nullptr;
     Clock::reset();
     openScreens.clear();
+    tenantFileWindow = nullptr;
 }
 
 } // namespace pv

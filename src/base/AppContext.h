@@ -46,6 +46,9 @@ struct AppContext
     // "Now" for every window (tests fix it).
     Clock clock;
     OpenScreens openScreens;
+    // The tenant's file, which the tenancy screen opens on the explorer
+    // tenant; handed down by the command table, null: not there.
+    void (*tenantFileWindow)(QWidget* parent, AppContext& ctx) = nullptr;
 
     // Back to the state of a fresh start: default settings, no selection, no
     // hand-off, no open screen, the real clock.

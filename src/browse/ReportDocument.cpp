@@ -291,6 +291,15 @@ void ReportDocument::setLayoutThreads(int threads)
     g_layoutThreads = threads;
 }
 
+void ReportDocument::addImage(const QString& name, QByteArray bytes)
+{
+    // Copies of the document share their pictures; one added is the copy's own.
+    auto images = m_images ? std::make_shared<QHash<QString, QByteArray>>(*m_images)
+                           : std::make_shared<QHash<QString, QByteArray>>();
+    images->insert(name, std::move(bytes));
+    m_images = std::move(images);
+}
+
 ReportDocument ReportDocument::fromHtml(const QString& title, QString html)
 {
     ReportDocument doc;
@@ -440,7 +449,7 @@ int ReportDocument::print(QPagedPaintDevice* device, const ReportPrintOptions& o
 
     // A section at a time: laid out, painted, let go, so that memory stays
     // that of a few sections whatever the length of the run.
-    ReportResources resources;
+    ReportResources resources(m_images.get());
     const LayoutSettings settings{&resources, bodySize, ReportLimits::current().tableDepth,
                                   m_title,    m_head,   m_tail};
     // Sections waiting to be taken, laid out or being laid out.

@@ -2,6 +2,8 @@
 
 #include "browse/ReportProgress.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QString>
@@ -93,6 +95,9 @@ public:
     // none. The output is the same whatever the number.
     static void setLayoutThreads(int threads);
 
+    // A picture of the report's own, that its HTML shows as "pv:<name>".
+    void addImage(const QString& name, QByteArray bytes);
+
 private:
     // Gives each section's HTML (the body part) to `take`; false with an error.
     bool forEachSection(const std::function<bool(QString section)>& take, QString* error) const;
@@ -111,6 +116,7 @@ private:
     // Pages counted for a page size, kept by the copies of a document.
     struct Counted;
     std::shared_ptr<Counted> m_counted;
+    std::shared_ptr<QHash<QString, QByteArray>> m_images; // null: none
 };
 
 // Writes the report as a PDF file (atomically: a failed or stopped run leaves

@@ -1,5 +1,6 @@
 #include "browse/ReportEngine.h"
 
+#include "browse/Letterhead.h"
 #include "browse/ReportFetch.h"
 #include "browse/ReportLimits.h"
 #include "browse/ReportTemplate.h"
@@ -188,7 +189,7 @@ PreparedReport renderWhole(const ReportDefinition& report, const QString& templa
 // Every row read, then shaped at once.
 PreparedReport prepareWhole(const ReportDefinition& report, const ReportRowSource& source,
                             const QString& templateText, const QVariantMap& chosen,
-                            ReportProgress* progress)
+                            const QVariant& letterhead, ReportProgress* progress)
 {
     PreparedReport out;
     ReportRows rows;
@@ -200,12 +201,14 @@ PreparedReport prepareWhole(const ReportDefinition& report, const ReportRowSourc
     QVariantMap shaped = report.shape(rows);
     rows.clear(); // shaped, the rows are no longer needed
     addChosen(&shaped, chosen);
+    shaped.insert(kLetterheadKey, letterhead);
     return renderWhole(report, templateText, std::move(shaped), std::move(out));
 }
 
-PreparedReport prepare(const ReportDefinition& report,
-                       const std::shared_ptr<const ReportRowSource>& source,
-                       const QVariantMap& chosen, ReportProgress* progress)
+PreparedReport prepareWith(const ReportDefinition& report,
+                           const std::shared_ptr<const ReportRowSource>& source,
+                           const QVariantMap& chosen, const QVariant& letterhead,
+                           ReportProgress* progress)
 {
     PreparedReport out;
     QString templateText;
@@ -218,7 +221,7 @@ PreparedReport prepare(const ReportDefinition& report,
             return out;
     }
     if (!items)
-        return prepareWhole(report, *source, templateText, chosen, progress);
+        return prepareWhole(report, *source, templateText, chosen, letterhead, progress);
 
     // A first reading for the notice, the data beside the items and their
     // number; the items themselves are let go, the first one aside.
@@ -244,6 +247,7 @@ PreparedReport prepare(const ReportDefinition& report,
     out.notice = shaper->notice();
     QVariantMap values = shaper->values();
     addChosen(&values, chosen);
+    values.insert(kLetterheadKey, letterhead);
     const auto whole = [&](QVariantList all) {
         values.insert(report.itemList, all);
         return renderWhole(report, templateText, values, std::move(out));
@@ -281,6 +285,18 @@ PreparedReport prepare(const ReportDefinition& report,
         return out;
     }
     out.ok = true;
+    return out;
+}
+
+// Every run prints the letterhead of the day (none: the report as before).
+PreparedReport prepare(const ReportDefinition& report,
+                       const std::shared_ptr<const ReportRowSource>& source,
+                       const QVariantMap& chosen, ReportProgress* progress)
+{
+    const ReportLetterhead letterhead = ShapeLetterhead(CurrentLetterhead());
+    PreparedReport out = prepareWith(report, source, chosen, letterhead.value, progress);
+    if (out.ok && !letterhead.logoPng.isEmpty())
+        out.document.addImage(kLetterheadLogo, letterhead.logoPng);
     return out;
 }
 

@@ -36,7 +36,8 @@ QString filePath(const QUrl& url)
 
 } // namespace
 
-ReportResources::ReportResources() : m_limits(ReportLimits::current())
+ReportResources::ReportResources(const QHash<QString, QByteArray>* images)
+    : m_limits(ReportLimits::current()), m_images(images)
 {
     QStringList folders{DataDir::path()};
     folders << DeliveredFolders(QStringLiteral("reports"))
@@ -65,6 +66,23 @@ QVariant ReportResources::read(int type, const QUrl& url)
     if (url.isEmpty())
         return refused(type, QString()); // an image without a source: nothing to show
     const QString shown = url.toString();
+    if (url.scheme() == u"pv") {
+        const QByteArray* own = nullptr;
+        if (m_images && type == QTextDocument::ImageResource) {
+            const auto it = m_images->constFind(url.path());
+            if (it != m_images->cend())
+                own = &*it;
+        }
+        if (!own)
+            return refused(type,
+                           QString::fromUtf8("La ressource « %1 » est introuvable.").arg(shown));
+        if (own->size() > std::min(m_limits.resourceBytes, m_limits.resourcesTotalBytes - m_bytes))
+            return refused(
+                type,
+                QString::fromUtf8("La ressource « %1 » dépasse la taille admise.").arg(shown));
+        m_bytes += own->size();
+        return image(*own, shown);
+    }
     const QString path = filePath(url);
     if (path.isEmpty())
         return refused(type,

@@ -15,14 +15,17 @@ namespace pv {
 
 // Images and style sheets of one report, read once for all its sections (laid
 // out by several threads at once):
-// from the data directory, the delivered report and picture folders and the
-// program's own resources only, within the size limits. A refused one is
+// from the data directory, the delivered report and picture folders, the
+// program's own resources and the report's own pictures only, within the
+// size limits. A refused one is
 // noted as the report's fault; an image gets a blank stand-in, as the text
 // layer would otherwise read the file from disk itself.
 class ReportResources
 {
 public:
-    ReportResources();
+    // `images`: the report's own pictures, "pv:<name>" in its HTML (the
+    // letterhead's logo).
+    explicit ReportResources(const QHash<QString, QByteArray>* images = nullptr);
 
     // What QTextDocument asks for: an image or a style sheet, nothing else.
     QVariant load(int type, const QUrl& url);
@@ -36,6 +39,7 @@ private:
     QVariant refused(int type, const QString& reason);
 
     const ReportLimits m_limits;
+    const QHash<QString, QByteArray>* m_images;
     QStringList m_roots;
     QHash<QString, QVariant> m_loaded;
     qint64 m_bytes = 0;

@@ -1,6 +1,7 @@
 #include "browse/ReportTemplate.h"
 
 #include "base/Resources.h"
+#include "browse/Letterhead.h"
 #include "browse/ReportLimits.h"
 
 #include <QElapsedTimer>
@@ -314,9 +315,21 @@ bool renderPart(const QString& name, mus::mustache& part, ReportContext& ctx, QS
 
 } // namespace
 
+namespace {
+
+// Every template may print the letterhead: a run without one says so.
+void addNoLetterhead(QVariantMap* data)
+{
+    if (!data->contains(kLetterheadKey))
+        data->insert(kLetterheadKey, false);
+}
+
+} // namespace
+
 bool RenderReportHtml(const QString& name, const QString& templateText, QVariantMap data,
                       QString* html, QString* error)
 {
+    addNoLetterhead(&data);
     const std::string text = templateText.toStdString();
     SectionBodies bodies;
     QString reason;
@@ -454,6 +467,7 @@ bool ReportItemTemplate::bind(QVariantMap values, const QString& list, qsizetype
 {
     // An inverted section of the list only asks whether it is empty.
     values.insert(list, items > 0 ? QVariantList{QVariantMap()} : QVariantList());
+    addNoLetterhead(&values);
     d->rootItems = 0;
     d->root = toMustache(values, &d->rootItems);
     {

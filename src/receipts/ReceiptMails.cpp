@@ -4,6 +4,7 @@
 #include "browse/SelectionFormula.h"
 #include "receipts/Generations.h"
 #include "receipts/QuittanceReport.h"
+#include "receipts/TenantFileStore.h"
 #include "store/EntryDatabases.h"
 #include "store/EntryKinds.h"
 #include "store/ManagementDatabase.h"
@@ -47,6 +48,7 @@ bool MonthReceiptMails(const Period& month, const QString& lotCode, const QDate&
         return false;
     }
     const QString monthText = FrenchMonthText(month.year(), month.month());
+    QList<TenancyKey> tenancies;
     const bool read = db->scan(
         select, params,
         [&](const ScanRow& row) {
@@ -81,6 +83,7 @@ bool MonthReceiptMails(const Period& month, const QString& lotCode, const QDate&
             };
             mails->documents << d;
             mails->plans << alone;
+            tenancies << TenancyKey::of(row.text(1), row.text(2));
             return true;
         },
         &e);
@@ -88,6 +91,7 @@ bool MonthReceiptMails(const Period& month, const QString& lotCode, const QDate&
         *error = unreadable(e);
         return false;
     }
+    ProposeTenantAddresses(&mails->documents, tenancies);
     return true;
 }
 
@@ -166,7 +170,33 @@ bool MonthRentCallMails(const Period& month, QList<MailDocument>* documents, QSt
         d.prepare = [request] { return PrepareReport(request); };
         documents->append(d);
     }
+    QList<TenancyKey> tenancies;
+    for (const auto& [code, tenant] : called)
+        tenancies << TenancyKey::of(code, tenant);
+    ProposeTenantAddresses(documents, tenancies);
     return true;
+}
+
+void ProposeTenantAddresses(QList<MailDocument>* documents, const QList<TenancyKey>& tenancies)
+{
+    DbError e;
+    const std::unique_ptr<Database> management = OpenManagementDatabase(&e);
+    QList<TenantFile> files;
+    if (!management || !ReadTenantFiles(*management, &files, &e))
+        return;
+    // Names as the file compares them: without regard to case.
+    const auto keyOf = [](const TenancyKey& t) {
+        return t.code.trimmed() + u'|' + t.name.trimmed().toCaseFolded();
+    };
+    QHash<QString, QString> addresses;
+    for (const TenantFile& f : files)
+        if (!f.email.trimmed().isEmpty())
+            addresses.insert(keyOf(f.tenancy), f.email.trimmed());
+    for (qsizetype i = 0; i < documents->size() && i < tenancies.size(); ++i) {
+        const QString address = addresses.value(keyOf(tenancies[i]));
+        if (!address.isEmpty())
+            (*documents)[i].address = address;
+    }
 }
 
 } // namespace pv

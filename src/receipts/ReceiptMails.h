@@ -8,6 +8,7 @@
 #include "mail/MailDocument.h"
 #include "receipts/ReceiptDocuments.h"
 #include "store/Period.h"
+#include "store/TenancyKey.h"
 
 #include <QDate>
 #include <QList>
@@ -36,6 +37,11 @@ void KeepReceiptMails(ReceiptMails* mails, const QList<qint64>& keys);
 // reason when they could not be.
 bool RecordMailedDocuments(const ReceiptMails& mails, const QList<int>& sent, const QDate& today,
                            QString* error);
+
+// The e-mail address of each tenancy's file (`tenancies`, one a document),
+// when it has one, given to its document to propose; GESTION.MDB read once,
+// a file that cannot be read proposing none.
+void ProposeTenantAddresses(QList<MailDocument>* documents, const QList<TenancyKey>& tenancies);
 
 // The letters of the month's forecasts (the rent calls), one document a
 // tenancy called, without an address yet.

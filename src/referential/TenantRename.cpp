@@ -39,23 +39,53 @@ bool namedRows(Database& db, const NamedColumn& named, const QString& lotCode, c
     return true;
 }
 
-bool renameRows(Database& db, const TenantRename& r, DbError* error)
+// `newName` as the rows store it: RECETTES.MDB's on 30 characters,
+// GESTION.MDB's as their TenancyKey gives it, without blanks around.
+bool renameRows(Database& db, const NamedColumn& named, const TenantRename& r,
+                const QString& newName, DbError* error)
 {
-    for (const NamedColumn& named : kNamed) {
-        QList<qint64> keys;
-        if (!namedRows(db, named, r.lotCode, r.oldName, &keys, error))
+    QList<qint64> keys;
+    if (!namedRows(db, named, r.lotCode, r.oldName, &keys, error))
+        return false;
+    for (qint64 key : keys) {
+        auto row = db.openQuery(
+            QStringLiteral("SELECT * FROM %1 WHERE cleunik = ?").arg(QLatin1String(named.table)),
+            {key}, error);
+        if (!row || row->eof() || !row->edit(error) ||
+            !row->setValue(QLatin1String(named.column), newName, error) || !row->update(error))
             return false;
-        for (qint64 key : keys) {
-            auto row = db.openQuery(QStringLiteral("SELECT * FROM %1 WHERE cleunik = ?")
-                                        .arg(QLatin1String(named.table)),
-                                    {key}, error);
-            if (!row || row->eof() || !row->edit(error) ||
-                !row->setValue(QLatin1String(named.column), Pad(r.newName.trimmed(), 30), error) ||
-                !row->update(error))
-                return false;
-        }
     }
     return true;
+}
+
+bool renameRows(Database& db, const TenantRename& r, DbError* error)
+{
+    for (const NamedColumn& named : kNamed)
+        if (!renameRows(db, named, r, Pad(r.newName.trimmed(), 30), error))
+            return false;
+    return true;
+}
+
+// GESTION.MDB's rows of the lot under the old name, renamed in `db`, which
+// has it joined.
+bool renameManagementRows(Database& db, const TenantRename& r, DbError* error)
+{
+    for (const QString& table : ManagementTenancyTables()) {
+        const QByteArray name = table.toLatin1();
+        if (!renameRows(db, {name.constData(), "nomlocat"}, r,
+                        TenancyKey::of(r.lotCode, r.newName).name, error))
+            return false;
+    }
+    return true;
+}
+
+// GESTION.MDB checked as ours, or null: `*missing` when there is none (then
+// nothing of it is to carry over).
+std::unique_ptr<Database> openManagement(bool* missing, DbError* error)
+{
+    auto db = OpenManagementDatabase(error);
+    *missing = !db && error->number == DbErr::FileNotFound;
+    return db;
 }
 
 QString count(int n, const char* one, const char* many)
@@ -77,6 +107,18 @@ bool CountTenantRows(const QString& lotCode, const QString& name, TenantRows* ro
             return false;
         *counts[i] = int(keys.size());
     }
+    // A GESTION.MDB that cannot be used counts nothing: the save says why.
+    bool missing = false;
+    DbError managementError;
+    if (const auto management = openManagement(&missing, &managementError))
+        for (const QString& table : ManagementTenancyTables()) {
+            const QByteArray tableName = table.toLatin1();
+            QList<qint64> keys;
+            if (!namedRows(*management, {tableName.constData(), "nomlocat"}, lotCode, name, &keys,
+                           error))
+                return false;
+            rows->management += int(keys.size());
+        }
     return true;
 }
 
@@ -90,6 +132,10 @@ QString TenantRenameQuestion(const TenantRename& rename, const TenantRows& rows)
         where << count(rows.receipts, "recette", "recettes");
     if (rows.accountLines > 0)
         where << count(rows.accountLines, "ligne de compte", "lignes de compte");
+    if (rows.management > 0)
+        where << count(rows.management,
+                       "ligne de suivi (fiche, relances, révisions, régularisations)",
+                       "lignes de suivi (fiche, relances, révisions, régularisations)");
     const QString listed = where.size() > 1
                                ? where.mid(0, where.size() - 1).join(QStringLiteral(", ")) +
                                      QStringLiteral(" et ") + where.last()
@@ -128,12 +174,17 @@ bool SaveTenancies(const QStringList& tenancyLines, const QStringList& previousL
         *message = fileError;
         return false;
     }
-    // The renames in RECETTES.MDB, the way of paying in GESTION.MDB: one
-    // transaction over the files it takes, GESTION.MDB joined to RECETTES.MDB.
+    // The renames in RECETTES.MDB, with GESTION.MDB's rows of the tenancies
+    // when there is one; the way of paying in GESTION.MDB: one transaction
+    // over the files it takes, GESTION.MDB joined to RECETTES.MDB.
+    DbError error;
+    bool noManagement = false;
+    if (!renames.isEmpty() && standingOrders.isEmpty())
+        openManagement(&noManagement, &error);
+    const bool joined = !renames.isEmpty() && !noManagement;
     const QString target = renames.isEmpty() ? kManagementFile
-                           : standingOrders.isEmpty()
-                               ? ReceiptsDatabase()
-                               : ReceiptsDatabase() + QStringLiteral(" et ") + kManagementFile;
+                           : joined ? ReceiptsDatabase() + QStringLiteral(" et ") + kManagementFile
+                                    : ReceiptsDatabase();
     const QString notCarried =
         renames.isEmpty() ? QString::fromUtf8("Le mode de paiement des locataires n'a pas pu être "
                                               "enregistré dans %1 : %2\n")
@@ -145,19 +196,17 @@ bool SaveTenancies(const QStringList& tenancyLines, const QStringList& previousL
                        .arg(target, RefFile::Tenancies);
         return false;
     };
-    DbError error;
     std::unique_ptr<Database> db = renames.isEmpty() ? OpenManagementDatabase(&error)
                                                      : Database::open(ReceiptsDatabase(), &error);
     if (!db)
         return refused(renames.isEmpty() ? DbErrorReason(error) : error.text);
-    if (!renames.isEmpty() && !standingOrders.isEmpty() &&
-        (!OpenManagementDatabase(&error) || !db->attach(kManagementFile, &error)))
+    if (joined && (!OpenManagementDatabase(&error) || !db->attach(kManagementFile, &error)))
         return refused(DbErrorReason(error));
     Database::Transaction transaction(*db);
     if (!transaction.isActive())
         return refused(transaction.beginError().text);
     for (const TenantRename& r : renames)
-        if (!renameRows(*db, r, &error))
+        if (!renameRows(*db, r, &error) || (joined && !renameManagementRows(*db, r, &error)))
             return refused(error.text);
     if (!standingOrders.isEmpty() && !WriteStandingOrders(*db, standingOrders, now, &error))
         return refused(DbErrorReason(error));

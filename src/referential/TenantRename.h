@@ -4,8 +4,9 @@
 // receipts and the account lines of RECETTES.MDB name the tenant of each row
 // by that name: renamed in LOCATAIR.DTA alone, the tenant would be cut off
 // from them (the next generation would find no rent row for the new name).
-// The rename is carried over on request, in one transaction, together with
-// the rewrite of LOCATAIR.DTA (and the ways of paying the screen changed).
+// GESTION.MDB's rows of the tenancy (his file, reminders...) likewise. The
+// rename is carried over on request, in one transaction, together with the
+// rewrite of LOCATAIR.DTA (and the ways of paying the screen changed).
 
 #include "store/DatabaseTypes.h"
 #include "store/TenancyKey.h"
@@ -25,14 +26,15 @@ struct TenantRename
     QString newName;
 };
 
-// The rows of RECETTES.MDB that carry a tenant's name for a lot (names
-// compared without their blanks).
+// The rows of RECETTES.MDB and GESTION.MDB that carry a tenant's name for a
+// lot (names compared without their blanks).
 struct TenantRows
 {
     int rentHistory = 0;  // `appel`.nomlocat
     int receipts = 0;     // `recettes`.occupant
     int accountLines = 0; // `journal`.nomlocat
-    int total() const { return rentHistory + receipts + accountLines; }
+    int management = 0;   // GESTION.MDB's rows of the tenancy (ManagementTenancyTables)
+    int total() const { return rentHistory + receipts + accountLines + management; }
 };
 // False, with `error`, when RECETTES.MDB cannot be read.
 bool CountTenantRows(const QString& lotCode, const QString& name, TenantRows* rows, DbError* error);
@@ -45,7 +47,9 @@ QString TenantRenameQuestion(const TenantRename& rename, const TenantRows& rows)
 void AddTenantRename(QList<TenantRename>& renames, const TenantRename& rename);
 
 // LOCATAIR.DTA rewritten with `tenancyLines` and every rename carried over in
-// RECETTES.MDB, so that the two never disagree: the rows renamed in one
+// RECETTES.MDB and GESTION.MDB (joined to it, when there is one: the
+// tenant's file, reminders, standing orders, payment notes and
+// regularisations follow), so that they never disagree: the rows renamed in one
 // transaction, the file rewritten (atomically) before it commits. When the
 // rows cannot be renamed nothing is written; when the file cannot be
 // written the transaction is rolled back; when the commit itself fails the

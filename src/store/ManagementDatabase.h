@@ -35,6 +35,9 @@ struct ManagementStep
 // The steps, in the order they run on a file.
 const QList<ManagementStep>& ManagementSteps();
 QStringList ManagementStepNames();
+// The tables whose rows belong to a tenancy by `code` and `nomlocat`: a
+// tenant renamed carries them over. A step that adds such a table adds it here.
+QStringList ManagementTenancyTables();
 
 // A table as data, for the steps that create tables.
 struct TableLayout

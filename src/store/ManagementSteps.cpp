@@ -255,6 +255,63 @@ bool rentRevision(Database& db, DbError* error)
         error);
 }
 
+// A postal address on three lines, named `prefix`1 to 3.
+QList<FieldDef> address(const char* prefix)
+{
+    QList<FieldDef> lines;
+    for (int i = 1; i <= 3; ++i)
+        lines << FieldDef{QLatin1String(prefix) + QString::number(i), FieldType::Text, 60};
+    return lines;
+}
+
+// The tenant's file, one row per tenancy: how to reach him after he left,
+// the lease, the guarantor and the security deposit (never income: no entry
+// database holds it). Reads and writes in receipts/TenantFileStore.h.
+bool tenantFiles(Database& db, DbError* error)
+{
+    return CreateTables(
+        db,
+        {
+            {QStringLiteral("fiches_locataires"),
+             tenancy() << address("adresse_sortie") << text("telephone", 30) << text("email", 254)
+                       << text("bail_debut", 10) << text("bail_nature", 12)
+                       << small("bail_duree_mois") << text("garant_nom", 60)
+                       << address("garant_adresse")
+                       << text("garant_email", 254)
+                       // The deposit: amounts in cents; the keys' return and
+                       // whether the exit inventory matched the entry one set
+                       // the date it is due back by.
+                       << whole("depot_montant") << text("depot_recu", 10)
+                       << text("remise_cles", 10) << flag("etat_conforme") << whole("depot_retenue")
+                       << text("depot_motif", 200) << text("depot_rendu_le", 10)
+                       << whole("depot_rendu") << text("datemaj", 20) << key(),
+             {keyIndex(),
+              // Not unique: names are compared without regard to case there.
+              index("ifiches", {QStringLiteral("code"), QStringLiteral("nomlocat")})}},
+        },
+        error);
+}
+
+// Who writes the documents: one row, the landlord's or the agency's
+// letterhead printed on every report; the logo's file in base 64 (PNG or
+// SVG), so that it travels with GESTION.MDB in the backups. Reads and writes
+// in browse/Letterhead.h.
+bool letterhead(Database& db, DbError* error)
+{
+    return CreateTables(
+        db,
+        {
+            {QStringLiteral("entete"),
+             QList<FieldDef>{text("nom", 60)}
+                 << address("adresse") << text("telephone", 30) << text("email", 254)
+                 << text("siret", 20) << flag("agence") << text("carte_pro", 40)
+                 << text("garantie", 120) << text("logo_type", 4) << text("logo", 1500000)
+                 << text("datemaj", 20) << key(),
+             {keyIndex()}},
+        },
+        error);
+}
+
 // The owners' statements of account and the documents sent by e-mail: each
 // owner's address (PROPRIET.DTA keeps its layout), the statements printed
 // with their lots and detail lines (never changed once printed), the
@@ -333,9 +390,23 @@ const QList<ManagementStep>& ManagementSteps()
         {QStringLiteral("regularisation-charges"), chargeRegularisation},
         {QStringLiteral("import-bancaire"), bankImport},
         {QStringLiteral("revision-loyers"), rentRevision},
+        {QStringLiteral("fiches-locataires"), tenantFiles},
+        {QStringLiteral("entete-documents"), letterhead},
         {QStringLiteral("releves-courriels"), statementsAndMails},
     };
     return steps;
+}
+
+QStringList ManagementTenancyTables()
+{
+    return {QStringLiteral("virements_permanents"),
+            QStringLiteral("paiements"),
+            QStringLiteral("relances"),
+            QStringLiteral("regularisations"),
+            QStringLiteral("regles_payeurs"),
+            QStringLiteral("revision_baux"),
+            QStringLiteral("revisions"),
+            QStringLiteral("fiches_locataires")};
 }
 
 } // namespace pv

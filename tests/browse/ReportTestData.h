@@ -358,21 +358,6 @@ inline QByteArray nested(const QByteArray& open, const QByteArray& close, int de
     return open.repeated(depth) + inner + close.repeated(depth);
 }
 
-// Images that pdfimages lists in the file, their transparency masks left out.
-inline int pdfImageCount(const QString& path)
-{
-    QProcess p;
-    p.start("pdfimages", {"-list", path});
-    if (!p.waitForFinished(60000))
-        return -1;
-    int count = 0;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
-        const QStringList columns = line.simplified().split(u' ');
-        count += columns.size() > 2 && columns[2] == u"image";
-    }
-    return count;
-}
-
 // Entry databases of the current layout, empty.
 inline void createDatabases(const QStringList& files)
 {

@@ -389,7 +389,7 @@ private slots:
         if (fault.isEmpty()) {
             QVERIFY2(pages == 2, qPrintable(error));
             if (markup.startsWith("<img"))
-                QCOMPARE(pdfImageCount(pdf), 2);
+                QCOMPARE(pvtest::pdfImageCount(pdf), 2);
             return;
         }
         QCOMPARE(pages, -1);

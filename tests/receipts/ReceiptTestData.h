@@ -7,9 +7,11 @@
 
 #include "base/AppContext.h"
 #include "base/Routines.h"
+#include "receipts/RentHistory.h"
 #include "store/Database.h"
 #include "store/EntryDatabases.h"
 #include "store/ReferenceFiles.h"
+#include "store/TextFile.h"
 
 #include <QVariantMap>
 
@@ -25,6 +27,15 @@ inline void createCurrentReceipts()
              qPrintable(error.text));
     for (const QString& step : pv::UpgradeStepLabels())
         QVERIFY2(pv::RunUpgradeStep(step, &error), qPrintable(error.text));
+}
+
+// The tenancy choice line of `name` in lot `lot` (LOCATAIR.DTA of the data directory).
+inline QString choiceLine(const QString& lot, const QString& name)
+{
+    for (const QString& record : pv::ReadLines(pv::RefFile::Tenancies))
+        if (record.startsWith(lot) && record.mid(5, 30).trimmed() == name)
+            return pv::TenancyChoiceLine(record);
+    return QString();
 }
 
 // One text per journal row: "type1<sep>type2 appel encaissement code annee mois |libelle|".

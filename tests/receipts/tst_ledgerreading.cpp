@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 using namespace pv;
+using rtest::choiceLine;
 using rtest::ReceiptData;
 
 namespace {
@@ -28,14 +29,6 @@ TenancyKey durand()
 TenancyKey martin()
 {
     return TenancyKey::of(u"A102", u"MARTIN Anne");
-}
-
-QString choiceLine(const QString& lot, const QString& name)
-{
-    for (const QString& record : ReadLines(RefFile::Tenancies))
-        if (record.startsWith(lot) && record.mid(5, 30).trimmed() == name)
-            return TenancyChoiceLine(record);
-    return QString();
 }
 
 QString lotLine(const QString& code)

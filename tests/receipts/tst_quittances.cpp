@@ -1,8 +1,12 @@
 #include "TestSupport.h"
 
+#include "browse/Letterhead.h"
 #include "browse/ReportDocument.h"
 #include "browse/ReportTexts.h"
 #include "receipts/QuittanceReport.h"
+#include "store/ManagementDatabase.h"
+
+#include <QBuffer>
 
 using namespace pv;
 
@@ -177,6 +181,68 @@ private slots:
              {"Loyer", "Droit de bail", "Provisions pour charges", "Divers", "ROUX Lina"})
             QVERIFY2(all.contains(QString::fromUtf8(shown)), shown);
         QVERIFY2(all.contains(QString::fromUtf8("-15,00")), qPrintable(all));
+    }
+
+    // With a letterhead: the landlord's at the head of the page; an agency's
+    // also names the owner as landlord and the agency as the agent who
+    // received the money, with its card, its guarantee and its logo.
+    void letterheadOfTheLandlordOrOfTheAgency_data()
+    {
+        QTest::addColumn<bool>("agency");
+        QTest::newRow("landlord") << false;
+        QTest::newRow("agency") << true;
+    }
+    void letterheadOfTheLandlordOrOfTheAgency()
+    {
+        QFETCH(bool, agency);
+        pvtest::TempDataDir dir;
+        const ReportRows rows = {receipt("AB02", 5, "PETIT Luc", kOwner, 650)};
+        const QString plain = pdfOf(rows, dir.file("plain.pdf"));
+        QCOMPARE(pvtest::pdfImageCount(dir.file("plain.pdf")), 0);
+
+        QVERIFY(CheckManagementDatabase(ctx().clock.now()).ok());
+        Letterhead h;
+        h.name = QString::fromUtf8(agency ? "Agence du Rhône" : "Jean Martin");
+        h.address1 = "8 quai Saint-Vincent";
+        h.address3 = "69001 LYON";
+        h.email = "contact@exemple.fr";
+        h.agency = agency;
+        h.cardNumber = agency ? QString("CPI 6901 2024 000 000 123") : QString();
+        h.guarantee = agency ? QString::fromUtf8("Galian, 120 000 €") : QString();
+        QImage logo(60, 30, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        QBuffer png(&h.logo);
+        png.open(QIODevice::WriteOnly);
+        logo.save(&png, "PNG");
+        h.logoFormat = LogoFormat::Png;
+        {
+            auto db = OpenManagementDatabase(nullptr);
+            QVERIFY(db && SaveLetterhead(*db, h, ctx().clock.now(), nullptr));
+        }
+        // pdftotext gives the ligature fi as one character.
+        const QString printed =
+            pdfOf(rows, dir.file("letterhead.pdf")).replace(QChar(0xfb01), QLatin1String("fi"));
+        QCOMPARE(pvtest::pdfImageCount(dir.file("letterhead.pdf")), 1);
+        for (const char* shown : {"8 quai Saint-Vincent", "69001 LYON", "contact@exemple.fr",
+                                  "BAILLEUR", "QUITTANCE DE LOYER"})
+            QVERIFY2(printed.contains(QString::fromUtf8(shown)), qPrintable(printed));
+        QVERIFY2(printed.startsWith(h.name), qPrintable(printed));
+        const QString agent = QString::fromUtf8(
+            "Je soussigné(e) Agence du Rhône, mandataire de Martin, Jean, bailleur du logement "
+            "désigné ci-dessus, déclare avoir reçu pour le compte de Martin, Jean, de PETIT Luc, "
+            "la somme de 650,00");
+        const QString landlord = QString::fromUtf8("Je soussigné(e) Martin, Jean, bailleur du "
+                                                   "logement désigné ci-dessus, déclare avoir "
+                                                   "reçu de PETIT Luc la somme de 650,00");
+        QVERIFY(plain.contains(landlord));
+        QVERIFY(!plain.contains("MANDATAIRE"));
+        QCOMPARE(printed.contains(agent), agency);
+        QCOMPARE(printed.contains(landlord), !agency);
+        QCOMPARE(printed.contains(QString::fromUtf8("MANDATAIRE QUI A REÇU LES SOMMES")), agency);
+        QCOMPARE(printed.contains("Signature du mandataire"), agency);
+        QCOMPARE(printed.contains("Signature du bailleur"), !agency);
+        QCOMPARE(printed.contains(QString::fromUtf8("Carte professionnelle n° CPI 6901")), agency);
+        QCOMPARE(printed.contains(QString::fromUtf8("Garantie financière : Galian")), agency);
     }
 };
 

@@ -64,6 +64,39 @@ bool refuseUpdates(const QString& path, const char* table, const char* event = "
     return ok;
 }
 
+// GESTION.MDB with DURAND Paul's file and a reminder for A101, and the file
+// of his namesake of A103.
+void fillManagement()
+{
+    QVERIFY(CheckManagementDatabase(rctest::kNow).ok());
+    DbError e;
+    auto db = OpenManagementDatabase(&e);
+    QVERIFY2(db, qPrintable(e.text));
+    const std::pair<const char*, QVariantMap> rows[] = {
+        {"fiches_locataires",
+         {{"code", "A101"}, {"nomlocat", "DURAND Paul"}, {"telephone", "06 12 34 56 78"}}},
+        {"relances", {{"code", "A101"}, {"nomlocat", "DURAND Paul"}, {"niveau", 1}}},
+        {"fiches_locataires", {{"code", "A103"}, {"nomlocat", "DURAND Paul"}}},
+    };
+    for (const auto& [table, fields] : rows) {
+        auto rs = db->openTable(QLatin1String(table), &e);
+        QVERIFY(rs && rs->addNew(&e));
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            QVERIFY(rs->setValue(it.key(), it.value(), &e));
+        QVERIFY2(rs->update(&e), qPrintable(e.text));
+    }
+}
+
+QStringList managementNamed(const char* table)
+{
+    QStringList out;
+    for (const QVariantMap& row : pvtest::tableRows(kManagementFile, QLatin1String(table)))
+        out << row[QStringLiteral("code")].toString() + u' ' +
+                   row[QStringLiteral("nomlocat")].toString().trimmed();
+    out.sort();
+    return out;
+}
+
 // A disk that takes nothing more.
 struct FullDisk : FileDevice
 {
@@ -159,6 +192,55 @@ private slots:
         QVERIFY(durant);
     }
 
+    // His file and his reminders follow him, with the same question; his
+    // namesake's stay.
+    void managementRowsFollow()
+    {
+        RentCycleData data;
+        fill(data);
+        fillManagement();
+        TenantRows rows;
+        DbError error;
+        QVERIFY(
+            CountTenantRows(QStringLiteral("A101"), QStringLiteral("DURAND Paul"), &rows, &error));
+        QCOMPARE(rows.management, 2);
+        QVERIFY2(TenantRenameQuestion(kRename, rows)
+                     .contains(QString::fromUtf8(
+                         "2 lignes de compte et 2 lignes de suivi (fiche, relances, révisions, "
+                         "régularisations).")),
+                 qPrintable(TenantRenameQuestion(kRename, rows)));
+        QString message;
+        QVERIFY2(
+            SaveTenancies(renamedTenancies(), ReadLines(RefFile::Tenancies), {kRename}, &message),
+            qPrintable(message));
+        QCOMPARE(managementNamed("fiches_locataires"),
+                 QStringList({"A101 DURANT Paul", "A103 DURAND Paul"}));
+        QCOMPARE(managementNamed("relances"), QStringList({"A101 DURANT Paul"}));
+        QCOMPARE(named(data, "recettes", "occupant"), QStringList({"A101 DURANT Paul"}));
+        // Stored as GESTION.MDB stores a tenancy's name: without blanks around.
+        QCOMPARE(
+            pvtest::tableRows(kManagementFile, "fiches_locataires").first()["nomlocat"].toString(),
+            QStringLiteral("DURANT Paul"));
+    }
+
+    // A GESTION.MDB that is not ours takes no part, and nothing is written.
+    void unusableManagementFileRefuses()
+    {
+        RentCycleData data;
+        fill(data);
+        pvtest::writeBytes(data.file(kManagementFile), QByteArray(2048, 'x'));
+        const QByteArray fileBefore = pvtest::readBytes(data.file(RefFile::Tenancies));
+        QString message;
+        QVERIFY(
+            !SaveTenancies(renamedTenancies(), ReadLines(RefFile::Tenancies), {kRename}, &message));
+        QVERIFY2(message.startsWith(QString::fromUtf8(
+                     "Les noms des locataires n'ont pas pu être reportés dans RECETTES.MDB et "
+                     "GESTION.MDB : ")),
+                 qPrintable(message));
+        QCOMPARE(pvtest::readBytes(data.file(RefFile::Tenancies)), fileBefore);
+        QCOMPARE(named(data, "recettes", "occupant"), QStringList({"A101 DURAND Paul"}));
+    }
+
     // The two never disagree: a row that cannot be renamed writes neither;
     // a file that cannot be written undoes the rows.
     void neverOneWithoutTheOther_data()
@@ -166,6 +248,7 @@ private slots:
         QTest::addColumn<QString>("failing");
         QTest::newRow("rows refused") << "journal";
         QTest::newRow("file not written") << "disk";
+        QTest::newRow("tenant's file refused") << "fiches_locataires";
     }
     void neverOneWithoutTheOther()
     {
@@ -182,6 +265,12 @@ private slots:
             ScopedFileDevice disk(full);
             saved = SaveTenancies(renamedTenancies(), ReadLines(RefFile::Tenancies), {kRename},
                                   &message);
+        } else if (failing == u"fiches_locataires") {
+            fillManagement();
+            QVERIFY(refuseUpdates(data.file(kManagementFile), "fiches_locataires"));
+            saved = SaveTenancies(renamedTenancies(), ReadLines(RefFile::Tenancies), {kRename},
+                                  &message);
+            QCOMPARE(managementNamed("relances"), QStringList({"A101 DURAND Paul"}));
         } else {
             QVERIFY(refuseUpdates(data.file(QStringLiteral("RECETTES.MDB")), "journal"));
             saved = SaveTenancies(renamedTenancies(), ReadLines(RefFile::Tenancies), {kRename},

@@ -111,6 +111,28 @@ private slots:
         QCOMPARE(pvtest::readBytes(path()), before);
     }
 
+    // The tables a tenant's rename carries over are exactly those that
+    // name a tenancy: a new one cannot be left behind.
+    void tenancyTablesAreThoseNamingATenancy()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(CheckManagementDatabase(kNow).ok());
+        auto db = OpenManagementDatabase(nullptr);
+        QVERIFY(db);
+        QStringList naming;
+        for (const QString& table : db->tableNames()) {
+            auto rs = db->openTable(table, nullptr);
+            QVERIFY2(rs, qPrintable(table));
+            if (rs->fieldPosition(QStringLiteral("code")) >= 0 &&
+                rs->fieldPosition(QStringLiteral("nomlocat")) >= 0)
+                naming << table;
+        }
+        QStringList listed = ManagementTenancyTables();
+        naming.sort();
+        listed.sort();
+        QCOMPARE(naming, listed);
+    }
+
     void emptyLeftoverIsCreatedAgain()
     {
         pvtest::TempDataDir dir;
@@ -160,6 +182,8 @@ private slots:
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM emprunts"), 0);
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM regularisations"), 0);
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM cles_repartition"), 0);
+        QCOMPARE(rawNumber("SELECT COUNT(*) FROM fiches_locataires"), 0);
+        QCOMPARE(rawNumber("SELECT COUNT(*) FROM entete"), 0);
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM releves_gestion"), 0);
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM journal_courriels"), 0);
         QVERIFY(OpenManagementDatabase(nullptr));

@@ -188,6 +188,20 @@ int pdfPageCount(const QString& pdfPath)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+int pdfImageCount(const QString& pdfPath)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfPath});
+    if (!p.waitForFinished(60000))
+        return -1;
+    int count = 0;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+        const QStringList columns = line.simplified().split(u' ');
+        count += columns.size() > 2 && columns[2] == u"image";
+    }
+    return count;
+}
+
 } // namespace pvtest
 
 #include <cerrno>

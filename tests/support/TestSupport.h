@@ -88,6 +88,8 @@ inline QString flat(QString text)
 // Text of a PDF file through pdftotext -layout.
 QString pdfText(const QString& pdfPath);
 int pdfPageCount(const QString& pdfPath);
+// Images that pdfimages lists in the file, their transparency masks left out.
+int pdfImageCount(const QString& pdfPath);
 
 } // namespace pvtest
 

@@ -246,7 +246,13 @@ ExplorerWindows ProgramExplorerWindows()
     w.tenancies = &OpenTenancyHistory;
     w.rentHistory = &OpenRentHistory;
     w.tenantAccount = &OpenTenantAccounts;
+    w.tenantFile = &OpenTenantFile;
     return w;
+}
+
+void HandScreenWindows(AppContext& ctx)
+{
+    ctx.tenantFileWindow = &OpenTenantFile;
 }
 
 void HandScreenPanels(AppContext& ctx)

@@ -68,6 +68,9 @@ WindowOpener PrintFormOf(EntryKind kind);
 // What the grid of `kind` and the explorer open: the windows of this table.
 EntryGridWindows ProgramGridWindows(EntryKind kind);
 ExplorerWindows ProgramExplorerWindows();
+// The windows that screens of lower subsystems open (the tenant's file from
+// the tenancy screen), put into the context.
+void HandScreenWindows(AppContext& ctx);
 // The boxes that higher subsystems add to the screens of lower ones (the
 // revision terms in the tenancy screen), put into the context.
 void HandScreenPanels(AppContext& ctx);

@@ -91,6 +91,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_hooks(EntryData
     InstallWindowFit();
     setObjectName(QStringLiteral("princ"));
     setWindowTitle(kProgramTitle);
+    HandScreenWindows(m_ctx);
     HandScreenPanels(m_ctx);
     QFont f = font();
     f.setBold(true);

@@ -3,6 +3,7 @@
 #include "base/AppContext.h"
 #include "base/Routines.h"
 #include "base/ui/MessageService.h"
+#include "tools/ui/ToolWindows.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -200,8 +201,14 @@ ParameterDialog::ParameterDialog(AppContext& ctx, QWidget* parent) : QDialog(par
     cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &ParameterDialog::validate);
     connect(cancel, &QPushButton::clicked, this, &ParameterDialog::cancel);
+    // Who writes the documents: a window of its own, saved by itself.
+    auto* letterhead = new QPushButton(QString::fromUtf8("En-tête des doc&uments..."), this);
+    letterhead->setObjectName(QStringLiteral("cmdEntete"));
+    letterhead->setAutoDefault(false);
+    connect(letterhead, &QPushButton::clicked, this, [this] { OpenLetterhead(this, m_ctx); });
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(letterhead);
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);

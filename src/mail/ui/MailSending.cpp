@@ -209,9 +209,11 @@ bool AskMailAddresses(QWidget* parent, const QString& title, QList<MailDocument>
     DbError e;
     const std::unique_ptr<Database> management = OpenManagementDatabase(&e);
     for (MailDocument& d : *documents) {
-        QString last;
+        // The address the document came with (the tenant's file), else
+        // the last one the journal holds for that name.
+        QString last = d.address.trimmed();
         DbError ignored; // none proposed
-        if (management)
+        if (management && last.isEmpty())
             LastAddressOf(*management, d.recipient, &last, &ignored);
         bool ok = false;
         d.address = MessageService::input(

@@ -36,7 +36,8 @@ struct MailRunTally
 // said why. For a window to ask before it asks the user for addresses.
 bool MailSendingReady(QWidget* parent);
 // Asks the user the address of each document's recipient, proposing the
-// last one the journal holds for that name; false when the user gave up.
+// one the document holds (the tenant's file), else the last one the journal
+// holds for that name; false when the user gave up.
 bool AskMailAddresses(QWidget* parent, const QString& title, QList<MailDocument>* documents);
 // Sends `documents`, says how it went, and gives the tally.
 MailRunTally SendDocumentsByMail(QWidget* parent, AppContext& ctx,

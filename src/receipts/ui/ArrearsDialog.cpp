@@ -12,6 +12,7 @@
 #include "browse/ui/ReportOutput.h"
 #include "receipts/ArrearsModel.h"
 #include "receipts/ArrearsReports.h"
+#include "receipts/TenantFileStore.h"
 #include "receipts/ui/ReceiptWindows.h"
 
 #include <QGridLayout>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -165,17 +167,49 @@ ArrearsDialog::ArrearsDialog(AppContext& ctx, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(m_close);
 
+    // The deposits kept past their date: shown only when there are any.
+    m_deposits =
+        new QGroupBox(QString::fromUtf8("&Dépôts de garantie non restitués à temps"), this);
+    m_deposits->setObjectName(QStringLiteral("depots"));
+    m_depositGrid = new QTableWidget(0, 6, m_deposits);
+    m_depositGrid->setObjectName(QStringLiteral("grilledepots"));
+    m_depositGrid->setHorizontalHeaderLabels(
+        {QStringLiteral("Lot"), QStringLiteral("Locataire"), QString::fromUtf8("À restituer"),
+         QStringLiteral("Au plus tard le"), QStringLiteral("Mois de retard"),
+         QStringLiteral("Majoration")});
+    m_depositGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_depositGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_depositGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_depositGrid->setTabKeyNavigation(false);
+    m_depositGrid->verticalHeader()->hide();
+    m_depositGrid->horizontalHeader()->setStretchLastSection(true);
+    m_depositGrid->setFixedHeight(m_depositGrid->horizontalHeader()->sizeHint().height() +
+                                  3 * m_depositGrid->verticalHeader()->defaultSectionSize() +
+                                  2 * m_depositGrid->frameWidth());
+    m_tenantFile = new QPushButton(QStringLiteral("Fic&he du locataire"), m_deposits);
+    m_tenantFile->setObjectName(QStringLiteral("fiche"));
+    m_tenantFile->setAutoDefault(true);
+    auto* depositsLayout = new QHBoxLayout(m_deposits);
+    depositsLayout->addWidget(m_depositGrid, 1);
+    depositsLayout->addWidget(m_tenantFile, 0, Qt::AlignTop);
+    m_deposits->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_empty);
     layout->addWidget(totals);
+    layout->addWidget(m_deposits);
     layout->addLayout(buttons);
 
-    setTabOrder(m_grid, m_printList);
+    setTabOrder(m_grid, m_depositGrid);
+    setTabOrder(m_depositGrid, m_tenantFile);
+    setTabOrder(m_tenantFile, m_printList);
     setTabOrder(m_printList, m_remind);
     setTabOrder(m_remind, m_export);
     setTabOrder(m_export, m_close);
+    connect(m_tenantFile, &QPushButton::clicked, this, &ArrearsDialog::openTenantFile);
+    connect(m_depositGrid, &QTableWidget::cellDoubleClicked, this, &ArrearsDialog::openTenantFile);
 
     connect(m_printList, &QPushButton::clicked, this, &ArrearsDialog::printList);
     connect(m_remind, &QPushButton::clicked, this, &ArrearsDialog::remind);
@@ -196,15 +230,59 @@ void ArrearsDialog::refresh()
     PointerGuard pointer;
     QList<ArrearsLine> lines;
     QString failure;
-    const bool read = ReadArrears(m_asOf, &lines, &failure);
+    bool read = ReadArrears(m_asOf, &lines, &failure);
     m_model->setLines(std::move(lines));
     if (m_sorted->rowCount() > 0)
         m_grid->selectRow(0);
+    QList<LateDeposit> late;
+    // The files that could not be read are told once.
+    if (read)
+        read = ReadLateDeposits(m_asOf, &late, &failure);
+    showLateDeposits(late);
     showTotals();
     enableButtons();
     pointer.release();
     if (!read)
         MessageService::critical(this, failure);
+}
+
+void ArrearsDialog::showLateDeposits(const QList<LateDeposit>& late)
+{
+    m_late = late;
+    m_depositGrid->setRowCount(0);
+    m_depositGrid->setRowCount(int(late.size()));
+    for (int r = 0; r < int(late.size()); ++r) {
+        const LateDeposit& d = late[r];
+        const QStringList cells = {d.tenancy.code,
+                                   d.tenancy.name.trimmed(),
+                                   amountText(d.toReturn.cents()),
+                                   d.dueBy.toString(QStringLiteral("dd/MM/yyyy")),
+                                   QString::number(d.lateMonths),
+                                   d.monthlyRent.cents() > 0 ? amountText(d.penalty.cents())
+                                                             : QString::fromUtf8("loyer inconnu")};
+        for (int c = 0; c < int(cells.size()); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            if (c == 2 || c >= 4)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_depositGrid->setItem(r, c, item);
+        }
+    }
+    m_depositGrid->resizeColumnsToContents();
+    if (!late.isEmpty())
+        m_depositGrid->selectRow(0);
+    m_deposits->setVisible(!late.isEmpty());
+}
+
+void ArrearsDialog::openTenantFile()
+{
+    const int row = m_depositGrid->currentRow();
+    if (row < 0 || row >= int(m_late.size()))
+        return;
+    const TenancyKey& t = m_late[row].tenancy;
+    m_ctx.explorerTenant = t.code + u' ' + t.name;
+    OpenTenantFile(this, m_ctx);
+    m_ctx.explorerTenant.clear();
+    refresh();
 }
 
 void ArrearsDialog::showTotals()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "receipts/Arrears.h"
+#include "receipts/SecurityDeposit.h"
 
 #include <QDate>
 #include <QDialog>
@@ -8,8 +9,10 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QGroupBox;
 class QSortFilterProxyModel;
 class QTableView;
+class QTableWidget;
 
 namespace pv {
 
@@ -21,7 +24,9 @@ class ExportButton;
 // oldest unpaid month, what is left by age, the last reminder sent and the
 // level proposed for the next; sorted by any column, totals under it. The
 // list prints and exports as shown; "Relance..." writes the letters of the
-// tenancies chosen (the current one when none is) and records them.
+// tenancies chosen (the current one when none is) and records them. Under
+// it, when there are any, the security deposits that should have been given
+// back by now; "Fiche du locataire" opens the file of the one chosen.
 class ArrearsDialog : public QDialog
 {
     Q_OBJECT
@@ -35,6 +40,8 @@ private:
     void enableButtons();
     void printList();
     void remind();
+    void showLateDeposits(const QList<LateDeposit>& late);
+    void openTenantFile();
     // The model's rows in the order the grid shows them.
     QList<int> shownRows() const;
     // The lines chosen, in the grid's order: the selected rows, else the current one.
@@ -54,6 +61,10 @@ private:
     QPushButton* m_remind = nullptr;
     ExportButton* m_export = nullptr;
     QPushButton* m_close = nullptr;
+    QList<LateDeposit> m_late;
+    QGroupBox* m_deposits = nullptr;
+    QTableWidget* m_depositGrid = nullptr;
+    QPushButton* m_tenantFile = nullptr;
 };
 
 } // namespace pv

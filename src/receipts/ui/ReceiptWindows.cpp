@@ -12,6 +12,7 @@
 #include "receipts/ui/RentHistoryDialog.h"
 #include "receipts/ui/TenantAccountDialog.h"
 #include "receipts/ui/TenantAccountsPrintDialog.h"
+#include "receipts/ui/TenantFileDialog.h"
 
 namespace pv {
 
@@ -76,6 +77,11 @@ void OpenQuittancesPrinting(QWidget* parent, AppContext& ctx)
 void OpenTenantAccountsPrinting(QWidget* parent, AppContext& ctx)
 {
     OpenForm<TenantAccountsPrintDialog>(parent, ctx);
+}
+
+void OpenTenantFile(QWidget* parent, AppContext& ctx)
+{
+    OpenForm<TenantFileDialog>(parent, ctx);
 }
 
 } // namespace pv

@@ -43,6 +43,9 @@ void RemindPendingTasks(QWidget* parent, AppContext& ctx, const OtherTasks& othe
 // tenant preselects one).
 void OpenTenantAccounts(QWidget* parent, AppContext& ctx);
 
+// `fichelocataire`: the tenant's file of the context's explorer tenant (lot
+// code, blank, 30-character name): contacts, lease, guarantor, deposit.
+void OpenTenantFile(QWidget* parent, AppContext& ctx);
 // `impayes`: the tenancies in arrears today and their reminders.
 void OpenArrears(QWidget* parent, AppContext& ctx);
 // `relance`: the reminder letters to the tenancies of `lines`; true when

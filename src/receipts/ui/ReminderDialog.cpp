@@ -10,6 +10,7 @@
 #include "mail/ui/MailSending.h"
 #include "receipts/ArrearsModel.h"
 #include "receipts/ArrearsReports.h"
+#include "receipts/ReceiptMails.h"
 #include "store/EntryDatabases.h"
 #include "store/ManagementDatabase.h"
 
@@ -228,6 +229,10 @@ void ReminderDialog::sendByMail()
         kept << l;
         documents << d;
     }
+    QList<TenancyKey> tenancies;
+    for (const ReminderLetter& l : kept)
+        tenancies << l.ledger.tenancy;
+    ProposeTenantAddresses(&documents, tenancies);
     if (documents.isEmpty() ||
         !AskMailAddresses(this, QStringLiteral("Envoi des lettres de relance"), &documents))
         return;

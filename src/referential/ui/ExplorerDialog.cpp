@@ -118,6 +118,9 @@ ExplorerDialog::ExplorerDialog(AppContext& ctx, ExplorerWindows windows, QWidget
     connect(addAction("compte", "Gestion des comptes locataire",
                       QStringLiteral(":/pictures/buttons/selection.png")),
             &QAction::triggered, this, [this] { openTenantScreen(m_windows.tenantAccount); });
+    connect(addAction("fiche", "Fiche du locataire",
+                      QStringLiteral(":/pictures/buttons/tenantfile.svg")),
+            &QAction::triggered, this, [this] { openTenantScreen(m_windows.tenantFile); });
     m_actions.value(QStringLiteral("prop"))->setEnabled(bool(m_windows.owners));
     m_actions.value(QStringLiteral("resid"))->setEnabled(bool(m_windows.residences));
     m_actions.value(QStringLiteral("locat"))->setEnabled(bool(m_windows.tenancies));
@@ -247,7 +250,7 @@ void ExplorerDialog::rebuild()
 
 void ExplorerDialog::resetToolbar()
 {
-    for (const char* key : {"locat", "histo", "compte"})
+    for (const char* key : {"locat", "histo", "compte", "fiche"})
         m_actions.value(QLatin1String(key))->setVisible(false);
     m_entries->hide();
     for (const GridButton& b : kGridButtons)
@@ -278,6 +281,9 @@ void ExplorerDialog::nodeChosen(const QModelIndex& index)
     account->setVisible(tenant);
     history->setEnabled(bool(m_windows.rentHistory));
     account->setEnabled(bool(m_windows.tenantAccount));
+    QAction* file = m_actions.value(QStringLiteral("fiche"));
+    file->setVisible(tenant);
+    file->setEnabled(bool(m_windows.tenantFile));
 }
 
 void ExplorerDialog::openGrid(EntryKind kind)

@@ -29,12 +29,12 @@ struct ExplorerWindows
     using Opener = std::function<void(QWidget* parent, AppContext& ctx)>;
     Opener grids[4]; // by EntryKind
     Opener owners, residences, tenancies;
-    Opener rentHistory, tenantAccount;
+    Opener rentHistory, tenantAccount, tenantFile;
 };
 
 // "Explorateur Pravelle": owners, residences, lots and tenants as one tree;
 // from a node, the entry grids, the maintenance screens and the tenant's
-// history and account.
+// history, account and file.
 class ExplorerDialog : public QDialog
 {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace pv {
@@ -66,6 +67,10 @@ TenancyDialog::TenancyDialog(AppContext& ctx, QWidget* parent)
         "paiement."));
     leftColumn()->insertWidget(2, m_standingOrder); // under the fields, above the grid
     addEntryWidget(m_standingOrder);
+    QPushButton* file =
+        addButton(QStringLiteral("cmdFiche"), QStringLiteral("Fiche du &locataire"));
+    file->setEnabled(ctx.tenantFileWindow != nullptr);
+    connect(file, &QPushButton::clicked, this, &TenancyDialog::openTenantFile);
     if (ctx.tenancyPanel) {
         m_panel = ctx.tenancyPanel(ctx, this);
         // Under the fields it goes with.
@@ -106,6 +111,26 @@ QString TenancyDialog::lineFromFields() const
 QStringList TenancyDialog::fileLines() const
 {
     return TenancyFileLines(records().lines(), m_otherItems);
+}
+
+void TenancyDialog::openTenantFile()
+{
+    AppContext& ctx = context();
+    if (!ctx.tenantFileWindow)
+        return;
+    if (!records().isValidIndex(currentRecord())) {
+        MessageService::information(
+            this, QString::fromUtf8("Choisissez dans la liste le locataire dont vous voulez la "
+                                    "fiche."));
+        return;
+    }
+    // The file is written first: the tenant's file reads his tenancy there.
+    if (!writeNow())
+        return;
+    const QString name = TenancyItems::cell(records().at(currentRecord()), 2);
+    ctx.explorerTenant = m_lotCode + u' ' + Pad(name, 30);
+    ctx.tenantFileWindow(this, ctx);
+    ctx.explorerTenant.clear();
 }
 
 void TenancyDialog::showRecord(const QString& line)

@@ -38,6 +38,8 @@ protected:
     bool writeFile(QString* error) override;
 
 private:
+    // "Fiche du locataire": the file of the tenant picked in the list.
+    void openTenantFile();
     bool paysByStandingOrder(const TenancyKey& tenancy) const;
 
     QString m_lotCode;

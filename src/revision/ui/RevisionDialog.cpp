@@ -7,6 +7,7 @@
 #include "browse/ui/OutputChooser.h"
 #include "browse/ui/ReportOutput.h"
 #include "mail/ui/MailSending.h"
+#include "receipts/ReceiptMails.h"
 #include "receipts/ReceiptSettings.h"
 #include "revision/RevisionApply.h"
 #include "revision/RevisionLetterReport.h"
@@ -323,6 +324,7 @@ void RevisionDialog::sendLetters()
 {
     const QDate today = m_ctx.clock.today();
     QList<MailDocument> documents;
+    QList<TenancyKey> tenancies;
     for (const RevisionLine& line : ticked()) {
         const ReportRows rows = RevisionLetterRows({line}, m_facts, today);
         if (rows.isEmpty())
@@ -338,6 +340,7 @@ void RevisionDialog::sendLetters()
                     {QStringLiteral("periode"), line.revisionMonth.text()}};
         d.prepare = [rows] { return PrepareReportFromRows(RevisionLetterReport(), rows); };
         documents << d;
+        tenancies << line.tenancy;
     }
     if (documents.isEmpty()) {
         MessageService::exclamation(this, QString::fromUtf8("Aucune lettre à envoyer : cochez "
@@ -345,6 +348,7 @@ void RevisionDialog::sendLetters()
                                                             "loyer."));
         return;
     }
+    ProposeTenantAddresses(&documents, tenancies);
     if (!MailSendingReady(this) ||
         !AskMailAddresses(this, QString::fromUtf8("Envoi des lettres de révision"), &documents))
         return;

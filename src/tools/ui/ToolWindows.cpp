@@ -4,6 +4,7 @@
 #include "tools/ui/ArchivingDialog.h"
 #include "tools/ui/BackupDialog.h"
 #include "tools/ui/CalculatorDialog.h"
+#include "tools/ui/LetterheadDialog.h"
 
 namespace pv {
 
@@ -21,6 +22,11 @@ void OpenArchiving(QWidget* parent, AppContext& ctx,
 bool OpenBackupRestore(QWidget* parent, AppContext& ctx)
 {
     return OpenFormFor<BackupDialog>(&BackupDialog::restored, parent, ctx);
+}
+
+void OpenLetterhead(QWidget* parent, AppContext& ctx)
+{
+    OpenForm<LetterheadDialog>(parent, ctx);
 }
 
 } // namespace pv

@@ -25,4 +25,8 @@ void OpenArchiving(QWidget* parent, AppContext& ctx,
 // settings restored are already in the context).
 bool OpenBackupRestore(QWidget* parent, AppContext& ctx);
 
+// `entete`: the letterhead printed at the head of every document (from the
+// parameters).
+void OpenLetterhead(QWidget* parent, AppContext& ctx);
+
 } // namespace pv

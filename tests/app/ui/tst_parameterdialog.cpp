@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -77,6 +78,21 @@ private slots:
                          "apparaissent dans la colonne MTS PREVISIONNELS)"));
         const QStringList clashes = pvtest::accessKeyClashes(&dlg);
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("; ")));
+    }
+
+    // "En-tête des documents..." opens the letterhead over the parameters,
+    // which stay open, their settings untouched.
+    void letterheadButton()
+    {
+        pvtest::TempDataDir dir;
+        ParameterDialog dlg(ctx());
+        QVERIFY(pvtest::activate(&dlg));
+        const auto ran =
+            pvtest::whenModal("entete", [](QWidget* w) { pvtest::clickButton(w, "cmdAnnuler"); });
+        pvtest::clickButton(&dlg, "cmdEntete");
+        QVERIFY(*ran);
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!QFile::exists(dir.file("PV.INI")));
     }
 
     // The screen opens on the settings held: boxes checked for the flags on, numbers

@@ -24,6 +24,7 @@
 #include "mail/ui/MailJournalDialog.h"
 #include "mail/ui/MailSettingsDialog.h"
 #include "owners/ui/OwnerStatementDialog.h"
+#include "receipts/TenantFileStore.h"
 #include "receipts/ui/ArrearsDialog.h"
 #include "receipts/ui/CalendarDialog.h"
 #include "receipts/ui/MonthlyGenerationDialog.h"
@@ -34,6 +35,7 @@
 #include "receipts/ui/RentHistoryDialog.h"
 #include "receipts/ui/TenantAccountDialog.h"
 #include "receipts/ui/TenantAccountsPrintDialog.h"
+#include "receipts/ui/TenantFileDialog.h"
 #include "referential/ui/ExplorerDialog.h"
 #include "referential/ui/LabelListsDialog.h"
 #include "referential/ui/OwnersDialog.h"
@@ -47,6 +49,7 @@
 #include "revision/ui/RevisionDialog.h"
 #include "revision/ui/RevisionWindows.h"
 #include "store/EntryDatabases.h"
+#include "store/ManagementDatabase.h"
 #include "store/ReferenceFiles.h"
 #include "store/TextFile.h"
 #include "tax/ui/Form2044Dialog.h"
@@ -57,6 +60,7 @@
 #include "tools/ui/ArchivingDialog.h"
 #include "tools/ui/BackupDialog.h"
 #include "tools/ui/CalculatorDialog.h"
+#include "tools/ui/LetterheadDialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -78,6 +82,27 @@
 using namespace pv;
 
 namespace {
+
+// DURAND's file with every box at its longest use and a deposit kept past
+// its date: the tenant's file says the most it can, the arrears list shows
+// its deposits.
+void keepALateDeposit()
+{
+    QVERIFY(CheckManagementDatabase(QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0))).ok());
+    auto db = OpenManagementDatabase(nullptr);
+    QVERIFY(db);
+    TenantFile f;
+    f.tenancy = TenancyKey::of(u"A101", u"DURAND Paul");
+    f.forwardingAddress = {"114 avenue du Maréchal de Saxe", "Escalier B 4e étage porte droite",
+                           "69003 Lyon 3e Arrondissement"};
+    f.guarantorName = "MONTMORENCY-LAVAL Jean-Baptiste";
+    f.deposit.amount = *Money::fromDouble(1300);
+    f.deposit.keysReturned = QDate(1997, 2, 10);
+    f.deposit.kept = *Money::fromDouble(100);
+    f.deposit.keptReason = "Remise en peinture de la chambre et du séjour";
+    QCOMPARE(SaveTenantFile(*db, f, QDateTime(QDate(1997, 5, 15), QTime(10, 30, 0))).status,
+             RowOutcome::Status::Saved);
+}
 
 std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
 {
@@ -156,8 +181,10 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         return std::make_unique<SpecialRateDialog>(ctx);
     if (form == "resid")
         return std::make_unique<ResidencesDialog>(ctx);
-    if (form == "locat")
+    if (form == "locat") {
+        HandScreenWindows(ctx); // its tenant's file button enabled, as in the program
         return std::make_unique<TenancyDialog>(ctx);
+    }
     if (form == "fprestat")
         return std::make_unique<ProvidersDialog>(ctx);
     if (form == "Param")
@@ -190,14 +217,22 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
             ctx, ReadLines(RefFile::Owners).value(0).left(2), 2024, QList<ReturnProperty>());
     if (form == "impression")
         return std::make_unique<ReportProgressWindow>("COMPTE.RPT");
-    if (form == "impayes")
+    if (form == "impayes") {
+        keepALateDeposit();
         return std::make_unique<ArrearsDialog>(ctx);
+    }
     if (form == "relevegestion")
         return std::make_unique<OwnerStatementDialog>(ctx);
     if (form == "reglagescourriel")
         return std::make_unique<MailSettingsDialog>(ctx);
     if (form == "journalcourriels")
         return std::make_unique<MailJournalDialog>(ctx);
+    if (form == "fichelocataire") {
+        keepALateDeposit();
+        return std::make_unique<TenantFileDialog>(ctx);
+    }
+    if (form == "entete")
+        return std::make_unique<LetterheadDialog>(ctx);
     if (form == "relance") {
         ArrearsLine line;
         line.tenancy = TenancyKey::of(u"A101", u"DURAND Paul");
@@ -446,6 +481,8 @@ private slots:
             {"report in progress", "impression", "impressions.html", false},
             {"arrears", "impayes", "impayes.html", true},
             {"reminder letters", "relance", "impayes.html", false},
+            {"tenant's file", "fichelocataire", "fichelocataire.html", false},
+            {"letterhead", "entete", "entete.html", false},
             {"dashboard", "tableaudebord", "tableaudebord.html", true},
             {"rent revision", "revision", "revisions.html", true},
             {"rent index", "indices", "revisions.html", true},

@@ -15,6 +15,7 @@
 #include "mail/MailSettings.h"
 #include "mail/ui/MailSending.h"
 #include "receipts/LedgerRecords.h"
+#include "receipts/TenantFileStore.h"
 #include "receipts/ui/QuittancesPrintDialog.h"
 #include "store/ManagementDatabase.h"
 
@@ -161,6 +162,38 @@ private slots:
         pvtest::clickButton(&dlg, "envoyer");
         QCOMPARE(server.mails().size(), 2);
         QCOMPARE(MessageService::shown().first().defaultText, kAddress);
+    }
+
+    // The tenant's file holds an address: it is the one proposed, before the
+    // journal's.
+    void tenantFileAddressProposed()
+    {
+        pvtest::MailTestServer server("accept");
+        QVERIFY2(server.started(), qPrintable(server.why()));
+        setServer(server.port());
+        sendFromForm("ancienne@example.org");
+        {
+            DbError e;
+            auto db = OpenManagementDatabase(&e);
+            QVERIFY(db);
+            TenantFile file;
+            file.tenancy = TenancyKey::of(u"AB03", u"durand hélène"); // the file's case
+            file.email = "helene.durand@example.org";
+            QCOMPARE(SaveTenantFile(*db, file, ctx().clock.now()).status,
+                     RowOutcome::Status::Saved);
+        }
+        MessageService::clearShown();
+        QuittancesPrintDialog dlg(ctx());
+        dlg.show();
+        child<QRadioButton>(&dlg, "Option2")->click();
+        auto* lots = child<QComboBox>(&dlg, "Combo1");
+        lots->setCurrentIndex(lots->findText("AB03", Qt::MatchStartsWith));
+        MessageService::setUnattended(true); // the input box answers what it proposes
+        pvtest::clickButton(&dlg, "envoyer");
+        QCOMPARE(MessageService::shown().first().defaultText, kAddress);
+        QCOMPARE(server.mails().size(), 2);
+        const QTemporaryDir out;
+        QCOMPARE(pvtest::readMail(server.mails()[1], out.path()).envelopeTo, kAddress);
     }
 
     void unsentNamed_data()

@@ -9,11 +9,13 @@
 #include "mail/MailJournal.h"
 #include "mail/MailSettings.h"
 #include "receipts/ArrearsModel.h"
+#include "receipts/TenantFileStore.h"
 #include "receipts/ui/ArrearsDialog.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "receipts/ui/ReminderDialog.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include <QRadioButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTableWidget>
 
 using namespace pv;
 using rtest::ArrearsData;
@@ -479,6 +482,87 @@ private slots:
         QTest::keyClick(pvtest::child<QWidget>(&form, "OutputList"), Qt::Key_Return);
         QCOMPARE(ReportOutput::runs().size(), 1);
         QCOMPARE(ReportOutput::runs().first().report, QStringLiteral("RELANCE3.RPT"));
+    }
+
+    // A deposit kept past its date shows under the arrears until its return
+    // is typed in the tenant's file, which the list opens; none: no frame.
+    void lateDepositsUntilReturned()
+    {
+        ArrearsData data(ctx());
+        {
+            ArrearsDialog none(ctx());
+            none.show();
+            QVERIFY(!pvtest::child<QGroupBox>(&none, "depots")->isVisible());
+        }
+        {
+            auto db = OpenManagementDatabase(nullptr);
+            QVERIFY(db);
+            // MARTIN left her keys on 10 February, the inventory matching:
+            // due 10 March, three months started by 15 May; 10 % of her rent
+            // of 400 a month.
+            TenantFile martin;
+            martin.tenancy = rtest::martin();
+            martin.deposit.amount = *Money::fromDouble(800);
+            martin.deposit.keysReturned = QDate(1997, 2, 10);
+            martin.deposit.inventoryMatches = true;
+            QCOMPARE(SaveTenantFile(*db, martin, rtest::kArrearsNow).status,
+                     RowOutcome::Status::Saved);
+            // DURAND's went back on time: not in the list.
+            TenantFile durand;
+            durand.tenancy = rtest::durand();
+            durand.deposit.amount = *Money::fromDouble(500);
+            durand.deposit.keysReturned = QDate(1997, 4, 30);
+            QCOMPARE(SaveTenantFile(*db, durand, rtest::kArrearsNow).status,
+                     RowOutcome::Status::Saved);
+            // A tenancy the rent history knows nothing of: no penalty made up.
+            TenantFile unknown;
+            unknown.tenancy = TenancyKey::of(u"C301", u"BLANC Marc");
+            unknown.deposit.amount = *Money::fromDouble(300);
+            unknown.deposit.keysReturned = QDate(1997, 1, 5);
+            QCOMPARE(SaveTenantFile(*db, unknown, rtest::kArrearsNow).status,
+                     RowOutcome::Status::Saved);
+        }
+        ArrearsDialog w(ctx());
+        QVERIFY(pvtest::activate(&w));
+        auto* deposits = pvtest::child<QGroupBox>(&w, "depots");
+        QVERIFY(deposits->isVisible());
+        auto* list = pvtest::child<QTableWidget>(&w, "grilledepots");
+        const auto rowTexts = [list](int row) {
+            QStringList cells;
+            for (int c = 0; c < list->columnCount(); ++c)
+                cells << list->item(row, c)->text();
+            return cells;
+        };
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(rowTexts(0),
+                 QStringList({"A102", "MARTIN Anne", "800,00", "10/03/1997", "3", "120,00"}));
+        QCOMPARE(rowTexts(1),
+                 QStringList({"C301", "BLANC Marc", "300,00", "05/03/1997", "3", "loyer inconnu"}));
+        QVERIFY(MessageService::shown().isEmpty());
+        QCOMPARE(pvtest::altKey(&w, 'd'), "grilledepots");
+
+        QString shownTenant;
+        const auto ran = pvtest::whenModal("fichelocataire", [&](QWidget* file) {
+            shownTenant = pvtest::child<QLabel>(file, "lblLocataire")->text();
+            pvtest::child<QLineEdit>(file, "txtRestitueLe")->setText("20/05/1997");
+            pvtest::clickButton(file, "cmdReprendre");
+            pvtest::clickButton(file, "cmdEnregistrer");
+            if (file->isVisible())
+                static_cast<QDialog*>(file)->reject();
+        });
+        pvtest::clickButton(&w, "fiche");
+        QVERIFY(*ran);
+        QCOMPARE(shownTenant.simplified(), "Lot A102 : MARTIN Anne");
+        QVERIFY2(MessageService::shown().isEmpty(),
+                 qPrintable(MessageService::shown().value(0).text));
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(rowTexts(0).first(), "C301");
+        QVERIFY(ctx().explorerTenant.isEmpty());
+        TenantFile back;
+        auto db = OpenManagementDatabase(nullptr);
+        QVERIFY(ReadTenantFile(*db, rtest::martin(), &back, nullptr, nullptr));
+        QCOMPARE(back.deposit.returnedOn, QDate(1997, 5, 20));
+        QCOMPARE(back.deposit.returned, *Money::fromDouble(800));
     }
 
     // Its entry function opens the list modally.

@@ -88,7 +88,7 @@ ExplorerWindows recording(Seen* seen)
     for (auto& grid : w.grids)
         grid = recorder(seen);
     w.owners = w.residences = w.tenancies = recorder(seen);
-    w.rentHistory = w.tenantAccount = recorder(seen);
+    w.rentHistory = w.tenantAccount = w.tenantFile = recorder(seen);
     return w;
 }
 
@@ -119,14 +119,14 @@ private slots:
                 tips << a->toolTip();
         }
         QCOMPARE(keys, QStringList({"sortie", "|", "recette", "depense", "divers", "chargeloc", "|",
-                                    "prop", "resid", "locat", "|", "histo", "compte"}));
-        QCOMPARE(
-            tips,
-            QStringList({"Sortie de l'explorateur PV", "Recettes", "Dépenses", "Eléments divers",
-                         "Charges locatives", "Mise à jour des propriétaires",
-                         "Mise à jour des résidences", "Mise à jour des locataires",
-                         "Gestion de l'historique des recettes", "Gestion des comptes locataire"}));
-        for (const char* hidden : {"locat", "histo", "compte"})
+                                    "prop", "resid", "locat", "|", "histo", "compte", "fiche"}));
+        QCOMPARE(tips,
+                 QStringList({"Sortie de l'explorateur PV", "Recettes", "Dépenses",
+                              "Eléments divers", "Charges locatives",
+                              "Mise à jour des propriétaires", "Mise à jour des résidences",
+                              "Mise à jour des locataires", "Gestion de l'historique des recettes",
+                              "Gestion des comptes locataire", "Fiche du locataire"}));
+        for (const char* hidden : {"locat", "histo", "compte", "fiche"})
             QVERIFY(!action(&dlg, hidden)->isVisible());
         for (const char* off : {"recette", "depense", "divers", "chargeloc"})
             QVERIFY(!action(&dlg, off)->isEnabled());
@@ -175,6 +175,7 @@ private slots:
         QCOMPARE(action(&dlg, "locat")->isVisible(), lotButton);
         QCOMPARE(action(&dlg, "histo")->isVisible(), tenantButtons);
         QCOMPARE(action(&dlg, "compte")->isVisible(), tenantButtons);
+        QCOMPARE(action(&dlg, "fiche")->isVisible(), tenantButtons);
     }
 
     // A grid opened on a node: its database, table and entries; afterwards
@@ -288,6 +289,8 @@ private slots:
                                       << "appels" << -1;
         QTest::newRow("tenant account") << kMartin << "compte"
                                         << "Soldes" << -1;
+        QTest::newRow("tenant's file") << kMartin << "fiche"
+                                       << "fichelocataire" << -1;
     }
     void realWindows()
     {
@@ -433,6 +436,7 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::newRow("history") << "histo";
         QTest::newRow("account") << "compte";
+        QTest::newRow("file") << "fiche";
     }
     void tenantScreens()
     {
@@ -446,7 +450,7 @@ private slots:
             record(p, ctx);
             QVERIFY(WriteLines(RefFile::Owners, {}));
         };
-        windows.rentHistory = windows.tenantAccount = editsToo;
+        windows.rentHistory = windows.tenantAccount = windows.tenantFile = editsToo;
         ExplorerDialog dlg(ctx(), windows);
         dlg.show();
         clickNode(dlg, kMartin);
@@ -587,7 +591,7 @@ private slots:
         QCOMPARE(chain.mid(chain.indexOf("sortieButton")),
                  QStringList({"sortieButton", "recetteButton", "depenseButton", "diversButton",
                               "chargelocButton", "propButton", "residButton", "histoButton",
-                              "compteButton"}));
+                              "compteButton", "ficheButton"}));
         auto* account = dlg.findChild<QWidget*>("compteButton");
         account->setFocus(Qt::TabFocusReason);
         QTest::keyClick(account, Qt::Key_Space);

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -394,6 +395,51 @@ private slots:
                                    TenancyRecord{"AB01", "MARTIN", "1996/01", "1997/06"}.toLine(),
                                    TenancyRecord{"AC01", "DURAND", "1995/01", "9999/99"}.toLine(),
                                    Pad("AB02 COURT", 51)}));
+    }
+
+    // "Fiche du locataire" opens the file of the tenant picked, as the list
+    // now has him: LOCATAIR.DTA written first, the tenant handed over in the
+    // context and taken back afterwards.
+    void tenancyOpensTheTenantFile()
+    {
+        TempDataDir dir;
+        copyFixture("referential-tenancies", dir.path());
+        ctx().currentLotLine = QStringLiteral("AB01 5 rue Haute");
+        {
+            TenancyDialog without(ctx());
+            QVERIFY(!child<QPushButton>(&without, "cmdFiche")->isEnabled());
+        }
+        static QString handed;
+        static QStringList fileThen;
+        handed.clear();
+        fileThen.clear();
+        ctx().tenantFileWindow = [](QWidget*, AppContext& c) {
+            handed = c.explorerTenant;
+            fileThen = ReadLines(RefFile::Tenancies);
+        };
+        TenancyDialog locat(ctx());
+        locat.show();
+        QVERIFY(child<QPushButton>(&locat, "cmdFiche")->isEnabled());
+        selectRow(&locat, 1); // MARTIN
+        type(&locat, "txtNom", "MARTIN-DUPRE");
+        click(&locat, "cmdModifier");
+        // The change let the record go: which tenant is asked.
+        click(&locat, "cmdFiche");
+        QCOMPARE(shownTexts(),
+                 QStringList({QString::fromUtf8(
+                     "Choisissez dans la liste le locataire dont vous voulez la fiche.")}));
+        QVERIFY(handed.isEmpty());
+        MessageService::clearShown();
+        selectRow(&locat, 1);
+        QCOMPARE(text(&locat, "txtNom"), QString("MARTIN-DUPRE"));
+        click(&locat, "cmdFiche");
+        QCOMPARE(handed, "AB01 " + Pad("MARTIN-DUPRE", 30));
+        QVERIFY(fileThen.contains(
+            TenancyRecord{"AB01", "MARTIN-DUPRE", "1996/01", "1997/06"}.toLine()));
+        QVERIFY(ctx().explorerTenant.isEmpty());
+        QVERIFY(locat.isVisible());
+        QVERIFY(shownTexts().isEmpty());
+        click(&locat, "cmdFermer");
     }
 
     // MARTIN of AB01 renamed: his rows of RECETTES.MDB follow when the user

@@ -1,0 +1,388 @@
+#include "receipts/ui/TenantFileDialog.h"
+
+#include "base/AppContext.h"
+#include "base/Routines.h"
+#include "base/ui/MessageService.h"
+#include "base/ui/PointerGuard.h"
+#include "store/EntryDatabases.h"
+#include "store/ManagementDatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace pv {
+
+namespace {
+
+const LeaseKind kKinds[] = {LeaseKind::Unknown, LeaseKind::Unfurnished, LeaseKind::Furnished,
+                            LeaseKind::Commercial, LeaseKind::Other};
+
+QFormLayout* formOf(QWidget* page)
+{
+    auto* form = new QFormLayout(page);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    return form;
+}
+
+QLabel* caption(QWidget* page, const QString& text, QWidget* buddy)
+{
+    auto* label = new QLabel(text, page);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// The box of each refusal, and its page.
+struct BoxPlace
+{
+    TenantFileBox box;
+    const char* name;
+};
+const BoxPlace kPlaces[] = {
+    {TenantFileBox::Forwarding, "txtAdresse1"},
+    {TenantFileBox::Phone, "txtTelephone"},
+    {TenantFileBox::Email, "txtCourriel"},
+    {TenantFileBox::LeaseStart, "txtDebutBail"},
+    {TenantFileBox::LeaseMonths, "txtDuree"},
+    {TenantFileBox::Guarantor, "txtGarant"},
+    {TenantFileBox::GuarantorEmail, "txtGarantCourriel"},
+    {TenantFileBox::Deposit, "txtDepot"},
+    {TenantFileBox::Received, "txtRecu"},
+    {TenantFileBox::KeysReturned, "txtCles"},
+    {TenantFileBox::Kept, "txtRetenue"},
+    {TenantFileBox::KeptReason, "txtMotif"},
+    {TenantFileBox::ReturnedOn, "txtRestitueLe"},
+    {TenantFileBox::Returned, "txtRestitue"},
+};
+
+} // namespace
+
+TenantFileDialog::TenantFileDialog(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_tenancy(TenancyKey::of(QStringView(ctx.explorerTenant).left(4),
+                                                            QStringView(ctx.explorerTenant).mid(5)))
+{
+    setObjectName(QStringLiteral("fichelocataire"));
+    setWindowTitle(QString::fromUtf8("Fiche du locataire"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* who =
+        new QLabel(QString::fromUtf8("Lot %1 : %2").arg(m_tenancy.code, m_tenancy.name), this);
+    who->setObjectName(QStringLiteral("lblLocataire"));
+    who->setTextFormat(Qt::PlainText);
+    QFont bold = who->font();
+    bold.setBold(true);
+    who->setFont(bold);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("onglets"));
+    m_tabs->addTab(contactPage(), QString::fromUtf8("&Coordonnées"));
+    m_tabs->addTab(leasePage(), QStringLiteral("&Bail"));
+    m_tabs->addTab(guarantorPage(), QStringLiteral("&Garant"));
+    m_tabs->addTab(depositPage(), QString::fromUtf8("&Dépôt de garantie"));
+
+    m_save = new QPushButton(QStringLiteral("&Enregistrer"), this);
+    m_save->setObjectName(QStringLiteral("cmdEnregistrer"));
+    m_save->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    cancel->setObjectName(QStringLiteral("cmdAnnuler"));
+    cancel->setAutoDefault(true);
+    connect(m_save, &QPushButton::clicked, this, &TenantFileDialog::save);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_save);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(who);
+    layout->addWidget(m_tabs, 1);
+    layout->addLayout(buttons);
+
+    load();
+}
+
+QLineEdit* TenantFileDialog::box(QWidget* page, const char* name, int length)
+{
+    auto* edit = new QLineEdit(page);
+    edit->setObjectName(QLatin1String(name));
+    edit->setMaxLength(length);
+    const int chars = std::clamp(length, 10, 40);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(chars, u'n')));
+    m_boxes.insert(edit->objectName(), edit);
+    connect(edit, &QLineEdit::textEdited, this, &TenantFileDialog::updateProposal);
+    return edit;
+}
+
+QWidget* TenantFileDialog::contactPage()
+{
+    namespace L = TenantFileLengths;
+    auto* page = new QWidget(m_tabs);
+    page->setObjectName(QStringLiteral("pageCoordonnees"));
+    QFormLayout* form = formOf(page);
+    QLineEdit* first = box(page, "txtAdresse1", L::kAddressLine);
+    form->addRow(caption(page, QString::fromUtf8("Adresse après le dé&part :"), first), first);
+    form->addRow(QString(), box(page, "txtAdresse2", L::kAddressLine));
+    form->addRow(QString(), box(page, "txtAdresse3", L::kAddressLine));
+    QLineEdit* phone = box(page, "txtTelephone", L::kPhone);
+    form->addRow(caption(page, QString::fromUtf8("&Téléphone :"), phone), phone);
+    QLineEdit* email = box(page, "txtCourriel", L::kEmail);
+    form->addRow(caption(page, QString::fromUtf8("Co&urriel :"), email), email);
+    return page;
+}
+
+QWidget* TenantFileDialog::leasePage()
+{
+    auto* page = new QWidget(m_tabs);
+    page->setObjectName(QStringLiteral("pageBail"));
+    QFormLayout* form = formOf(page);
+    QLineEdit* start = box(page, "txtDebutBail", 10);
+    start->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
+    form->addRow(caption(page, QString::fromUtf8("Début du ba&il :"), start), start);
+    m_kind = new QComboBox(page);
+    m_kind->setObjectName(QStringLiteral("cboNature"));
+    for (LeaseKind k : kKinds)
+        m_kind->addItem(LeaseKindText(k));
+    form->addRow(caption(page, QString::fromUtf8("&Nature :"), m_kind), m_kind);
+    QLineEdit* months = box(page, "txtDuree", 4);
+    form->addRow(caption(page, QString::fromUtf8("Durée en &mois :"), months), months);
+    return page;
+}
+
+QWidget* TenantFileDialog::guarantorPage()
+{
+    namespace L = TenantFileLengths;
+    auto* page = new QWidget(m_tabs);
+    page->setObjectName(QStringLiteral("pageGarant"));
+    QFormLayout* form = formOf(page);
+    QLineEdit* name = box(page, "txtGarant", L::kName);
+    form->addRow(caption(page, QString::fromUtf8("&Nom :"), name), name);
+    QLineEdit* first = box(page, "txtGarantAdresse1", L::kAddressLine);
+    form->addRow(caption(page, QString::fromUtf8("Ad&resse :"), first), first);
+    form->addRow(QString(), box(page, "txtGarantAdresse2", L::kAddressLine));
+    form->addRow(QString(), box(page, "txtGarantAdresse3", L::kAddressLine));
+    QLineEdit* email = box(page, "txtGarantCourriel", L::kEmail);
+    form->addRow(caption(page, QString::fromUtf8("Co&urriel :"), email), email);
+    return page;
+}
+
+QWidget* TenantFileDialog::depositPage()
+{
+    auto* page = new QWidget(m_tabs);
+    page->setObjectName(QStringLiteral("pageDepot"));
+    auto* column = new QVBoxLayout(page);
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    column->addLayout(form);
+    const auto row = [&](const char* label, QWidget* field) {
+        form->addRow(caption(page, QString::fromUtf8(label), field), field);
+    };
+    QLineEdit* amount = box(page, "txtDepot", 15);
+    row("&Montant reçu :", amount);
+    QLineEdit* received = box(page, "txtRecu", 10);
+    row("Reçu &le :", received);
+    QLineEdit* keys = box(page, "txtCles", 10);
+    row("Clés rend&ues le :", keys);
+    m_matches = new QCheckBox(
+        QString::fromUtf8("État des lieux de sortie c&onforme à celui d'entrée"), page);
+    m_matches->setObjectName(QStringLiteral("chkConforme"));
+    form->addRow(QString(), m_matches);
+    QLineEdit* kept = box(page, "txtRetenue", 15);
+    row("Rete&nue :", kept);
+    QLineEdit* reason = box(page, "txtMotif", TenantFileLengths::kReason);
+    row("Moti&f de la retenue :", reason);
+    QLineEdit* returnedOn = box(page, "txtRestitueLe", 10);
+    row("Rest&itué le :", returnedOn);
+    QLineEdit* returned = box(page, "txtRestitue", 15);
+    auto* take = new QPushButton(QString::fromUtf8("&Reprendre le montant à restituer"), page);
+    take->setObjectName(QStringLiteral("cmdReprendre"));
+    take->setAutoDefault(true);
+    connect(take, &QPushButton::clicked, this, &TenantFileDialog::takeProposal);
+    auto* returnedRow = new QHBoxLayout;
+    returnedRow->addWidget(returned);
+    returnedRow->addWidget(take);
+    form->addRow(caption(page, QString::fromUtf8("Mon&tant restitué :"), returned), returnedRow);
+    for (QLineEdit* date : {received, keys, returnedOn})
+        date->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
+    for (QLineEdit* money : {amount, kept, returned})
+        money->setAlignment(Qt::AlignRight);
+
+    m_summary = new QLabel(page);
+    m_summary->setObjectName(QStringLiteral("lblRestitution"));
+    m_summary->setTextFormat(Qt::PlainText);
+    m_summary->setWordWrap(true);
+    m_summary->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_summary->setMargin(6);
+    m_summary->setMinimumHeight(m_summary->fontMetrics().lineSpacing() * 6 + 12);
+    m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    column->addWidget(m_summary);
+    column->addStretch(1);
+
+    connect(m_matches, &QCheckBox::toggled, this, &TenantFileDialog::updateProposal);
+    setTabOrder(returned, take);
+    return page;
+}
+
+void TenantFileDialog::load()
+{
+    PointerGuard pointer;
+    TenantFile file;
+    file.tenancy = m_tenancy;
+    DbError e;
+    const std::unique_ptr<Database> db = OpenManagementDatabase(&e);
+    m_usable = db && ReadTenantFile(*db, m_tenancy, &file, nullptr, &e);
+    if (!ReadTenancyDepositFacts(m_tenancy, m_ctx.clock.today(), &m_facts, &m_factsFailure))
+        m_facts = {};
+    showTexts(TextsOfTenantFile(file));
+    m_save->setEnabled(m_usable);
+    if (!m_usable) {
+        pointer.release();
+        MessageService::exclamation(
+            this, QString::fromUtf8("La fiche du locataire ne peut être ni lue ni enregistrée : "
+                                    "%1 : %2")
+                      .arg(kManagementFile, DbErrorReason(e)));
+    }
+}
+
+void TenantFileDialog::showTexts(const TenantFileTexts& t)
+{
+    const auto set = [this](const char* name, const QString& text) {
+        m_boxes.value(QLatin1String(name))->setText(text);
+    };
+    set("txtAdresse1", t.forwarding1);
+    set("txtAdresse2", t.forwarding2);
+    set("txtAdresse3", t.forwarding3);
+    set("txtTelephone", t.phone);
+    set("txtCourriel", t.email);
+    set("txtDebutBail", t.leaseStart);
+    set("txtDuree", t.leaseMonths);
+    m_kind->setCurrentIndex(
+        int(std::find(std::begin(kKinds), std::end(kKinds), t.leaseKind) - std::begin(kKinds)));
+    set("txtGarant", t.guarantorName);
+    set("txtGarantAdresse1", t.guarantor1);
+    set("txtGarantAdresse2", t.guarantor2);
+    set("txtGarantAdresse3", t.guarantor3);
+    set("txtGarantCourriel", t.guarantorEmail);
+    set("txtDepot", t.deposit);
+    set("txtRecu", t.received);
+    set("txtCles", t.keysReturned);
+    m_matches->setChecked(t.inventoryMatches);
+    set("txtRetenue", t.kept);
+    set("txtMotif", t.keptReason);
+    set("txtRestitueLe", t.returnedOn);
+    set("txtRestitue", t.returned);
+    updateProposal();
+}
+
+TenantFileTexts TenantFileDialog::texts() const
+{
+    const auto get = [this](const char* name) {
+        return m_boxes.value(QLatin1String(name))->text();
+    };
+    TenantFileTexts t;
+    t.forwarding1 = get("txtAdresse1");
+    t.forwarding2 = get("txtAdresse2");
+    t.forwarding3 = get("txtAdresse3");
+    t.phone = get("txtTelephone");
+    t.email = get("txtCourriel");
+    t.leaseStart = get("txtDebutBail");
+    t.leaseMonths = get("txtDuree");
+    t.leaseKind = kKinds[std::clamp(m_kind->currentIndex(), 0, int(std::size(kKinds)) - 1)];
+    t.guarantorName = get("txtGarant");
+    t.guarantor1 = get("txtGarantAdresse1");
+    t.guarantor2 = get("txtGarantAdresse2");
+    t.guarantor3 = get("txtGarantAdresse3");
+    t.guarantorEmail = get("txtGarantCourriel");
+    t.deposit = get("txtDepot");
+    t.received = get("txtRecu");
+    t.keysReturned = get("txtCles");
+    t.inventoryMatches = m_matches->isChecked();
+    t.kept = get("txtRetenue");
+    t.keptReason = get("txtMotif");
+    t.returnedOn = get("txtRestitueLe");
+    t.returned = get("txtRestitue");
+    return t;
+}
+
+void TenantFileDialog::updateProposal()
+{
+    const TenantFileCheck check = CheckTenantFile(m_tenancy, texts());
+    QStringList lines;
+    if (!m_factsFailure.isEmpty())
+        lines << m_factsFailure +
+                     QString::fromUtf8(" : ce que doit le locataire n'est pas compté.");
+    if (!check.file) {
+        lines << check.refusal;
+    } else {
+        const DepositFacts facts = DepositFactsOf(*check.file, m_facts, m_ctx.clock.today());
+        m_proposal = ComputeDepositReturn(facts);
+        lines << DepositReturnLines(facts, m_proposal);
+    }
+    m_summary->setText(lines.join(u'\n'));
+}
+
+void TenantFileDialog::takeProposal()
+{
+    updateProposal();
+    QLineEdit* returned = m_boxes.value(QStringLiteral("txtRestitue"));
+    returned->setText(AmountText(m_proposal.toReturn.toDouble()));
+    returned->setFocus();
+}
+
+void TenantFileDialog::focusBox(TenantFileBox box)
+{
+    for (const BoxPlace& p : kPlaces) {
+        if (p.box != box)
+            continue;
+        QLineEdit* edit = m_boxes.value(QLatin1String(p.name));
+        for (QWidget* w = edit; w; w = w->parentWidget())
+            if (const int i = m_tabs->indexOf(w); i >= 0)
+                m_tabs->setCurrentIndex(i);
+        edit->setFocus();
+        edit->selectAll();
+    }
+}
+
+void TenantFileDialog::save()
+{
+    if (!m_usable)
+        return;
+    const TenantFileCheck check = CheckTenantFile(m_tenancy, texts());
+    if (!check.file) {
+        MessageService::exclamation(this, check.refusal);
+        focusBox(check.box);
+        return;
+    }
+    const TenantFile& file = *check.file;
+    const QString ceiling =
+        DepositCeilingWarning(file.leaseKind, file.deposit.amount, StartingRent(file, m_facts));
+    if (!ceiling.isEmpty() &&
+        !MessageService::confirm(this,
+                                 ceiling + QString::fromUtf8("\n\nEnregistrer quand même ?"))) {
+        focusBox(TenantFileBox::Deposit);
+        return;
+    }
+    DbError e;
+    RowOutcome out;
+    {
+        PointerGuard pointer;
+        const std::unique_ptr<Database> db = OpenManagementDatabase(&e);
+        out = db ? SaveTenantFile(*db, file, m_ctx.clock.now()) : RowOutcome::failed(e);
+    }
+    if (out.status != RowOutcome::Status::Saved) {
+        MessageService::critical(
+            this,
+            QString::fromUtf8("La fiche du locataire n'a pas été enregistrée : %1")
+                .arg(out.status == RowOutcome::Status::Refused ? out.message
+                                                               : WriteFailureReason(out.error)));
+        return;
+    }
+    accept();
+}
+
+} // namespace pv
