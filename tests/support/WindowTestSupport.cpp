@@ -5,13 +5,18 @@
 #include "browse/ui/ReportOutput.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScreen>
+#include <QSizeGrip>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -184,6 +189,42 @@ QString screenFault(QWidget* window)
     if (size.width() < title)
         return QStringLiteral("%1 pixels wide, the title needs %2").arg(size.width()).arg(title);
     return QString();
+}
+
+QStringList overlappingWidgets(QWidget* window)
+{
+    auto composite = [](const QWidget* w) {
+        return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QTabWidget*>(w) ||
+               qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+               qobject_cast<const QTabBar*>(w) || qobject_cast<const QAbstractButton*>(w);
+    };
+    auto named = [](const QWidget* w) {
+        return QStringLiteral("%1 '%2'").arg(QString::fromLatin1(w->metaObject()->className()),
+                                             w->objectName());
+    };
+    QList<QWidget*> boxes = window->findChildren<QWidget*>();
+    boxes.prepend(window);
+    QStringList out;
+    for (QWidget* box : std::as_const(boxes)) {
+        if (!box->isVisibleTo(window) && box != window)
+            continue;
+        bool inside = false;
+        for (QWidget* up = box; up && up != window; up = up->parentWidget())
+            inside = inside || composite(up);
+        if (inside)
+            continue;
+        QList<QWidget*> kids;
+        for (QObject* o : box->children())
+            // A size grip sits over the corner by design.
+            if (auto* k = qobject_cast<QWidget*>(o);
+                k && k->isVisibleTo(window) && !k->isWindow() && !qobject_cast<QSizeGrip*>(k))
+                kids << k;
+        for (qsizetype i = 0; i < kids.size(); ++i)
+            for (qsizetype j = i + 1; j < kids.size(); ++j)
+                if (kids[i]->geometry().intersects(kids[j]->geometry()))
+                    out << named(kids[i]) + QStringLiteral(" / ") + named(kids[j]);
+    }
+    return out;
 }
 
 QStringList accessKeyClashes(QWidget* window)

@@ -68,6 +68,11 @@ QMap<QChar, QStringList> accessKeys(QWidget* window);
 // area, beyond it, title bar included, or narrower than its title; empty when
 // it suits.
 QString screenFault(QWidget* window);
+// Widgets laid over one another among the children of each of our widgets
+// (the inside of Qt's composite widgets, tabs, lists and scroll areas
+// excepted), as "Class 'name' / Class 'name'": what a layout that asks for
+// too little room does.
+QStringList overlappingWidgets(QWidget* window);
 
 // The clashes of accessKeys() page after page of each tab control of
 // `window`: one line a letter used twice; empty when none.

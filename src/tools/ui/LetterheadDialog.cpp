@@ -3,6 +3,7 @@
 #include "base/AppContext.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
+#include "base/ui/WrappedNote.h"
 #include "store/EntryDatabases.h"
 #include "store/ManagementDatabase.h"
 
@@ -107,11 +108,11 @@ LetterheadDialog::LetterheadDialog(AppContext& ctx, QWidget* parent) : QDialog(p
     logoRow->addStretch(1);
     form->addRow(QString::fromUtf8("Logo :"), logoRow);
 
-    auto* note = new QLabel(
+    // Asks for the lines it wraps to: a plain label would be laid over the logo.
+    auto* note = new WrappedNote(this);
+    note->setText(
         QString::fromUtf8("Ces lignes s'impriment en tête de chaque document. Videz toutes les "
-                          "cases pour ne plus en imprimer."),
-        this);
-    note->setWordWrap(true);
+                          "cases pour ne plus en imprimer."));
 
     m_save = new QPushButton(QStringLiteral("&Enregistrer"), this);
     m_save->setObjectName(QStringLiteral("cmdEnregistrer"));

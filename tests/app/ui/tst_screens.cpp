@@ -527,6 +527,8 @@ private slots:
                      qPrintable(rect(outer) + QStringLiteral(" is not inside ") + rect(area)));
             const QString fault = pvtest::screenFault(window.get());
             QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            const QStringList over = pvtest::overlappingWidgets(window.get());
+            QVERIFY2(over.isEmpty(), qPrintable(over.join(" | ")));
             const bool scrolls = window->findChild<QScrollArea*>(QStringLiteral("pvDefilement"));
             if (gridsShrink)
                 QVERIFY2(!scrolls, "the window scrolls instead of shrinking its grids");
