@@ -7,6 +7,7 @@ PKGS="build-essential cmake ninja-build pkg-config \
  libofx-dev libcsv-dev libssl-dev libxxhash-dev \
  poppler-utils clang-format xvfb xauth fonts-dejavu-core python3 \
  libxlsxwriter-dev unzip dpkg-dev desktop-file-utils appstream \
+ libcurl4-openssl-dev qtkeychain-qt6-dev python3-aiosmtpd \
  qt6-charts-dev cups printer-driver-cups-pdf"
 missing=""
 for p in $PKGS; do

@@ -14,6 +14,8 @@ struct Timings
     int reportProgress = 2000;     // a report run: delay before its progress window shows,
     int reportProgressEvents = 50; // then between two looks at the user's clicks
     int exportProgressDelay = 400; // an export still running shows its progress
+    int mailConnect = 20000;       // a mail server: to answer the connection,
+    int mailTransfer = 120000;     // then to take one mail whole
 
     static Timings& current();
     static void restoreDefaults();

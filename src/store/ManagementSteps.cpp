@@ -312,6 +312,74 @@ bool letterhead(Database& db, DbError* error)
         error);
 }
 
+// The owners' statements of account and the documents sent by e-mail: each
+// owner's address (PROPRIET.DTA keeps its layout), the statements printed
+// with their lots and detail lines (never changed once printed), the
+// payments made to the owners, the mail server's settings (its password is
+// in the desktop's secret store, never here), the text of each kind of mail
+// and the journal of the mails sent. Reads and writes in
+// owners/OwnerStatementStore.h and mail/MailSettings.h, mail/MailJournal.h.
+bool statementsAndMails(Database& db, DbError* error)
+{
+    const QStringList ofStatement = {QStringLiteral("clereleve")};
+    const QStringList ofOwner = {QStringLiteral("proprietaire")};
+    return CreateTables(
+        db,
+        {
+            {QStringLiteral("courriels_proprietaires"),
+             {text("proprietaire", 2), text("email", 254), text("datemaj", 20), key()},
+             {keyIndex(), index("icourrielsprop", ofOwner, true)}},
+            // A statement printed: the owner, the months from `du` to `au`,
+            // the balance of the one before, the change found since in the
+            // periods printed before (`regularisation`), the period's net,
+            // the payments set against it (`verse`) and the balance due.
+            {QStringLiteral("releves_gestion"),
+             {text("proprietaire", 2), text("nom", 30), text("du", 7), text("au", 7),
+              whole("solde_precedent"), whole("regularisation"), whole("net"), whole("verse"),
+              whole("solde"), text("imprime_le", 10), text("datemaj", 20), key()},
+             {keyIndex(),
+              index("ireleves", {QStringLiteral("proprietaire"), QStringLiteral("du")})}},
+            // Its lots, each with its figures of the period.
+            {QStringLiteral("releves_gestion_lots"),
+             {whole("clereleve"), text("code", 4), text("adresse", 30), whole("loyers"),
+              whole("charges"), whole("autres"), whole("honoraires"), whole("tva"),
+              whole("depenses"), whole("divers"), whole("net"), key()},
+             {keyIndex(), index("irelevelots", ofStatement)}},
+            // Its expenses and miscellaneous items, one line each:
+            // `nature` "depense" or "divers", the amount as it counts.
+            {QStringLiteral("releves_gestion_details"),
+             {whole("clereleve"), text("code", 4), text("nature", 10), text("mois", 7),
+              text("libelle", 60), whole("montant"), key()},
+             {keyIndex(), index("ireleveslignes", ofStatement)}},
+            // A payment to an owner; `clereleve` the statement it went on, 0
+            // until one is printed.
+            {QStringLiteral("versements_proprietaires"),
+             {text("proprietaire", 2), text("date", 10), whole("montant"), text("reference", 30),
+              whole("clereleve"), text("datemaj", 20), key()},
+             {keyIndex(), index("iversements", ofOwner)}},
+            // The mail server and the sender: one row.
+            {QStringLiteral("reglages_courriel"),
+             {text("serveur", 255), whole("port"), text("securite", 10), text("utilisateur", 254),
+              text("expediteur_nom", 60), text("expediteur_adresse", 254), text("datemaj", 20),
+              key()},
+             {keyIndex()}},
+            // The subject and text of each kind of document (`nature`).
+            {QStringLiteral("textes_courriel"),
+             {text("nature", 20), text("objet", 200), text("texte", 4000), key()},
+             {keyIndex(), index("itextescourriel", {QStringLiteral("nature")}, true)}},
+            // Each mail: when, to whom, which document, how it went. The PDF
+            // (`piece`, in base 64) is kept while the mail is not sent, so
+            // that it can be sent again as it was.
+            {QStringLiteral("journal_courriels"),
+             {text("date", 20), text("destinataire", 60), text("adresse", 254), text("nature", 20),
+              text("document", 120), text("cle_document", 60), text("objet", 200),
+              text("texte", 4000), text("piece_nom", 100), text("piece", 60000000),
+              text("resultat", 10), text("erreur", 500), small("essais"), key()},
+             {keyIndex(), index("ijournalcourriels", {QStringLiteral("date")})}},
+        },
+        error);
+}
+
 } // namespace
 
 const QList<ManagementStep>& ManagementSteps()
@@ -324,6 +392,7 @@ const QList<ManagementStep>& ManagementSteps()
         {QStringLiteral("revision-loyers"), rentRevision},
         {QStringLiteral("fiches-locataires"), tenantFiles},
         {QStringLiteral("entete-documents"), letterhead},
+        {QStringLiteral("releves-courriels"), statementsAndMails},
     };
     return steps;
 }

@@ -8,6 +8,7 @@
 #include "browse/ReportEngine.h"
 #include "entries/ChargeStatement.h"
 #include "entries/ExpenseListReport.h"
+#include "owners/OwnerStatementReport.h"
 #include "receipts/ArrearsReports.h"
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptDocuments.h"
@@ -121,7 +122,7 @@ inline const ReportDefinition* definitionOf(const QString& file)
           &ExpenseListReport(), &ChargeStatementReport(), &ForecastLetterReport(),
           &AccountStatementReport(), &RegularisationStatementReport(), &ArrearsListReport(),
           &ReminderLetterReport(kFriendlyReminder), &ReminderLetterReport(kFormalNotice),
-          &ReminderLetterReport(kBailiffSummary), &RevisionLetterReport()})
+          &ReminderLetterReport(kBailiffSummary), &RevisionLetterReport(), &OwnerStatementReport()})
         if (def->fileName == file)
             return def;
     return FindTaxReportDefinition(file);
@@ -320,6 +321,25 @@ inline ReportRows sampleRows(const QString& table, const QString& file = QString
         recent.oldestUnpaid = Period::of(1997, 5);
         recent.ageing = {12050, 0, 0, 0};
         return ArrearsListRows({late, recent}, QDate(1997, 5, 15));
+    }
+    if (table == u"releves_gestion") { // built by the program: one statement a row
+        OwnerStatement statement;
+        statement.ownerCode = "07";
+        statement.ownerName = "MARTIN Anne";
+        statement.from = statement.to = *Period::of(1997, 5);
+        OwnerFacts facts;
+        facts.lotAddresses = {{"AB01", "12 rue des Lilas"}};
+        facts.receipts = {{"07", "AB01", statement.from, Money::fromCents(300000),
+                           Money::fromCents(7500), Money::fromCents(20000), Money::fromCents(0),
+                           Money::fromCents(-21000), Money::fromCents(-4200)}};
+        facts.expenses = {{"07", "AB01", statement.from, "Remplacement chaudière",
+                           Money::fromCents(120050), Money::fromCents(24730)}};
+        statement.figures = ComputePeriodFigures(facts, AmountSigns{});
+        statement.previousBalance = Money::fromCents(15000);
+        statement.payments = {
+            {1, "07", QDate(1997, 5, 31), Money::fromCents(100000), "Virement", 0}};
+        return OwnerStatementRows(statement, {"MARTIN Anne", {"3 place Bellecour", "69002 LYON"}},
+                                  QDate(1997, 6, 2));
     }
     if (table.isEmpty()) { // a statement the program computes: its rows are its lines
         using Kind = StatementLine::Kind;

@@ -184,6 +184,8 @@ private slots:
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM cles_repartition"), 0);
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM fiches_locataires"), 0);
         QCOMPARE(rawNumber("SELECT COUNT(*) FROM entete"), 0);
+        QCOMPARE(rawNumber("SELECT COUNT(*) FROM releves_gestion"), 0);
+        QCOMPARE(rawNumber("SELECT COUNT(*) FROM journal_courriels"), 0);
         QVERIFY(OpenManagementDatabase(nullptr));
     }
 

@@ -4,6 +4,8 @@
 #include "bank/ui/BankWindows.h"
 #include "base/ui/OpenForm.h"
 #include "dashboard/ui/DashboardWindows.h"
+#include "mail/ui/MailWindows.h"
+#include "owners/ui/OwnerWindows.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
 #include "regularisation/ui/RegularisationWindows.h"
@@ -33,6 +35,10 @@ const PictureButton kButtons[] = {
      &OpenChargeRegularisation},
     {"tableau", "Tableau de bord de l'année", "dashboard", false, &OpenDashboard},
     {"banque", "Import d'un relevé bancaire", "bankimport", false, &OpenBankImport},
+    {"releve", "Relevé de gestion des propriétaires", "ownerstatement", true,
+     &OpenOwnerStatement},
+    {"courriels", "Journal des courriels", "mailjournal", false, &OpenMailJournal},
+    {"reglcourriel", "Réglages des courriels", "mailsettings", false, &OpenMailSettings},
     {"calcul", "Calculatrice", "calculator", true, &OpenCalculator},
     {"proprio", "Gestion des propriétaires", "owners", true, &OpenOwners},
     {"resid", "Gestion des résidences et des locataires", "residences", false, &OpenResidences},

@@ -10,6 +10,8 @@
 #include "dashboard/ui/DashboardWindows.h"
 #include "entries/EntryDeletion.h"
 #include "entries/ui/EntryWindows.h"
+#include "mail/ui/MailWindows.h"
+#include "owners/ui/OwnerWindows.h"
 #include "receipts/ReceiptEntry.h"
 #include "receipts/ui/ReceiptWindows.h"
 #include "referential/ui/ReferentialWindows.h"
@@ -111,6 +113,10 @@ const Command kCommands[] = {
      &opens<&OpenArrears>},
     {"MNu_ETAT", "MNU_ETAT_TABLEAU", "&Tableau de bord", kSeparator, kNoButton,
      &opens<&OpenDashboard>},
+    {"MNu_ETAT", "MNU_RELEVE_GESTION", "Relevé de &gestion", kSeparator, kNoButton,
+     &opens<&OpenOwnerStatement>},
+    {"MNu_ETAT", "MNU_JOURNAL_COURRIELS", "&Journal des courriels", false, kNoButton,
+     &opens<&OpenMailJournal>},
 
     {"MNU_RESID", "MNU_EXPL", "E&xplorateur Pravelle", false,
      {9, "SSCommand4", "Label10", "Explorateur Pravelle", "explorer"},
@@ -138,6 +144,8 @@ const Command kCommands[] = {
     {"MNU_PREF", "MNU_PARAM", "&Paramétrage", false,
      {14, "SSCommand1", "Label18", "Paramétrage de l'applicatif", "parameters"},
      &opens<&OpenParameters>},
+    {"MNU_PREF", "MNU_REGLAGES_COURRIEL", "Réglages des &courriels", false, kNoButton,
+     &opens<&OpenMailSettings>},
     // Named settings are edited on the parameter screen; these stay hidden.
     {"MNU_PREF", "MNU_BAIL", "Droit de bail", false, kNoButton, nullptr, kHidden},
     {"MNU_PREF", "MNU_DBT", "Droit de bail", false, kNoButton, nullptr, kHidden},

@@ -98,6 +98,7 @@ void PrintFormDialog::addButtons()
     row->addWidget(cancel);
     m_body->addSpacing(6);
     m_body->addLayout(row);
+    m_buttonRow = row;
 }
 
 void PrintFormDialog::showLotWith(QRadioButton* option)
@@ -147,6 +148,17 @@ void PrintFormDialog::run(ReportRequest request, ReportRunner runner)
         MessageService::information(
             this, QString::fromUtf8("Aucune écriture ne correspond à la sélection : il n'y a "
                                     "rien à imprimer."));
+}
+
+QPushButton* PrintFormDialog::addSideButton(const QString& caption, const char* name)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    m_buttonRow->insertWidget(m_buttonRow->indexOf(m_print), button);
+    // Tab reaches it just before "Imprimer", as it sits.
+    setTabOrder(m_print->previousInFocusChain(), button);
+    return button;
 }
 
 } // namespace pv

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,6 +41,8 @@ protected:
     // The exclusive options of the frame "Type d'édition"; the first is chosen.
     QGroupBox* addEditionType(QRadioButton* first, QRadioButton* second);
     void addButtons();
+    // A button of the form's own left of "Imprimer" (after addButtons).
+    QPushButton* addSideButton(const QString& caption, const char* name);
     // The lot list shows only while `option` is chosen.
     void showLotWith(QRadioButton* option);
     QVBoxLayout* body() const { return m_body; }
@@ -70,6 +73,7 @@ protected:
 
 private:
     QVBoxLayout* m_body = nullptr;
+    QHBoxLayout* m_buttonRow = nullptr;
 };
 
 } // namespace pv

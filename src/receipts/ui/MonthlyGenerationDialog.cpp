@@ -5,7 +5,9 @@
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/ui/ReportOutput.h"
+#include "mail/ui/MailSending.h"
 #include "receipts/LedgerRecords.h"
+#include "receipts/ReceiptMails.h"
 #include "receipts/ReceiptSettings.h"
 #include "receipts/ui/ReceiptDocumentPrint.h"
 #include "store/Database.h"
@@ -101,6 +103,9 @@ MonthlyGenerationDialog::MonthlyGenerationDialog(AppContext& ctx, GenerationKind
     printRow->addWidget(m_copies);
     printRow->addWidget(new QLabel(QStringLiteral("exemplaire(s)"), printing));
     printRow->addStretch();
+    m_mail = new QCheckBox(QStringLiteral("Envoi par &courriel"), printing);
+    m_mail->setObjectName(QStringLiteral("courriel"));
+    printRow->addWidget(m_mail);
 
     m_validate = new QPushButton(QStringLiteral("&Valider"), this);
     m_validate->setObjectName(QStringLiteral("Command1"));
@@ -200,6 +205,8 @@ void MonthlyGenerationDialog::validate()
     }
     if (m_print->isChecked())
         print(month->period(), result);
+    if (m_mail->isChecked())
+        sendByMail(month->period(), result);
     MessageService::information(this, GenerationEndMessage(result));
     accept();
 }
@@ -226,6 +233,35 @@ void MonthlyGenerationDialog::print(const Period& month, const GenerationResult&
                                               QString::fromUtf8(t.printed) +
                                               QString::fromUtf8("\u00a0:\n") + printed.error);
     }
+}
+
+void MonthlyGenerationDialog::sendByMail(const Period& month, const GenerationResult& result)
+{
+    const bool forecasts = m_kind == GenerationKind::Forecasts;
+    if (!forecasts && result.receiptKeys.isEmpty())
+        return; // no receipt written, none to send
+    if (!MailSendingReady(this))
+        return;
+    QString why;
+    if (!forecasts) {
+        ReceiptMails mails;
+        if (!MonthReceiptMails(month, QString(), m_ctx.clock.today(), &mails, &why)) {
+            MessageService::exclamation(this, why);
+            return;
+        }
+        KeepReceiptMails(&mails, result.receiptKeys); // those of this generation
+        SendReceiptMails(this, m_ctx, QString::fromUtf8(kReceipts.printFrame), mails);
+        return;
+    }
+    QList<MailDocument> documents;
+    if (!MonthRentCallMails(month, &documents, &why)) {
+        MessageService::exclamation(this, why);
+        return;
+    }
+    if (documents.isEmpty() ||
+        !AskMailAddresses(this, QString::fromUtf8(kForecasts.printFrame), &documents))
+        return;
+    SendDocumentsByMail(this, m_ctx, documents);
 }
 
 } // namespace pv

@@ -4,8 +4,10 @@
 #include "base/ui/MessageService.h"
 #include "base/ui/MonthBox.h"
 #include "browse/PrintForms.h"
+#include "mail/ui/MailSending.h"
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptEntry.h"
+#include "receipts/ReceiptMails.h"
 #include "receipts/ui/ReceiptDocumentPrint.h"
 
 #include <QComboBox>
@@ -13,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -54,6 +57,8 @@ QuittancesPrintDialog::QuittancesPrintDialog(AppContext& ctx, QWidget* parent)
     copiesLayout->addStretch();
     body()->addWidget(copiesFrame);
     addButtons();
+    QPushButton* send = addSideButton(QStringLiteral("Envoyer par co&urriel"), "envoyer");
+    connect(send, &QPushButton::clicked, this, [this] { sendByMail(); });
 
     showLotWith(m_oneLot);
 
@@ -78,6 +83,26 @@ void QuittancesPrintDialog::print()
         return;
     }
     run(MonthQuittancesRequest(*month, chosenLotWhen(m_oneLot), copies), &PrintReceiptDocuments);
+}
+
+void QuittancesPrintDialog::sendByMail()
+{
+    const int year = takeYear();
+    const std::optional<Period> month = Period::of(year, m_monthScroll->value());
+    if (!month) {
+        MessageService::critical(this, kBadReceiptYear);
+        return;
+    }
+    if (!MailSendingReady(this))
+        return;
+    ReceiptMails mails;
+    QString why;
+    if (!MonthReceiptMails(*month, chosenLotWhen(m_oneLot).value_or(QString()), m_ctx.clock.today(),
+                           &mails, &why)) {
+        MessageService::critical(this, why);
+        return;
+    }
+    SendReceiptMails(this, m_ctx, QStringLiteral("Envoi des quittances"), mails);
 }
 
 } // namespace pv

@@ -8,7 +8,7 @@ class QScrollBar;
 namespace pv {
 
 // "Impression des quittances de loyer": the rent receipts of a month, of
-// every lot or of one, on the printer.
+// every lot or of one, on the printer or by e-mail.
 class QuittancesPrintDialog : public PrintFormDialog
 {
     Q_OBJECT
@@ -18,6 +18,9 @@ public:
 
 private:
     void print() override;
+    // The quittances chosen sent by e-mail instead, each to the address the
+    // user gives for its tenant.
+    void sendByMail();
 
     QLineEdit* m_month = nullptr;
     QScrollBar* m_monthScroll = nullptr;

@@ -1,8 +1,10 @@
 #include "receipts/ui/ReceiptDocumentPrint.h"
 
+#include "base/AppContext.h"
 #include "base/Clock.h"
 #include "base/ui/MessageService.h"
 #include "browse/ui/ReportOutput.h"
+#include "mail/ui/MailSending.h"
 #include "receipts/QuittanceReport.h"
 #include "receipts/ReceiptDocuments.h"
 #include "store/EntryDatabases.h"
@@ -64,6 +66,23 @@ ReportResult PrintReceiptDocuments(const ReportRequest& quittances, QWidget* par
                                                   ? recorded.message
                                                   : DbErrorReason(recorded.error)));
     return total;
+}
+
+void SendReceiptMails(QWidget* parent, AppContext& ctx, const QString& title, ReceiptMails mails)
+{
+    if (mails.documents.isEmpty()) {
+        MessageService::information(parent, QString::fromUtf8("Aucune quittance ni aucun reçu "
+                                                              "à envoyer."));
+        return;
+    }
+    if (!AskMailAddresses(parent, title, &mails.documents))
+        return;
+    const MailRunTally tally = SendDocumentsByMail(parent, ctx, mails.documents);
+    // Given once made: a mail that did not go is sent again from the
+    // journal as it was, the same document of the same day.
+    QString failure;
+    if (!RecordMailedDocuments(mails, tally.notedDocuments, ctx.clock.today(), &failure))
+        MessageService::exclamation(parent, failure);
 }
 
 } // namespace pv

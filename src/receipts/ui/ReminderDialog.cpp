@@ -7,19 +7,26 @@
 #include "browse/ReportTexts.h"
 #include "browse/ui/OutputChooser.h"
 #include "browse/ui/ReportOutput.h"
+#include "mail/ui/MailSending.h"
 #include "receipts/ArrearsModel.h"
 #include "receipts/ArrearsReports.h"
+#include "receipts/ReceiptMails.h"
 #include "store/EntryDatabases.h"
 #include "store/ManagementDatabase.h"
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace pv {
 
 namespace {
+
+// The letter of each level as a mail names it.
+const char* const kLevelTitles[3] = {"Rappel de loyer", "Mise en demeure",
+                                     "Relevé de compte locataire"};
 
 const char* const kLevelTexts[3] = {
     "&1 - Rappel amiable",
@@ -79,6 +86,8 @@ ReminderDialog::ReminderDialog(AppContext& ctx, QList<ArrearsLine> lines, QWidge
     body()->addWidget(frame);
     addOutputChooser(QStringLiteral("&Copies"));
     addButtons();
+    QPushButton* send = addSideButton(QStringLiteral("Envoyer par co&urriel"), "envoyer");
+    connect(send, &QPushButton::clicked, this, [this] { sendByMail(); });
     KeepTitleWhole(this);
 }
 
@@ -90,35 +99,54 @@ int ReminderDialog::chosenLevel() const
     return 0;
 }
 
-void ReminderDialog::print()
+bool ReminderDialog::readLetters(Database* management, const DbError& e, const QString& notDone,
+                                 QList<ReminderLetter>* letters)
 {
-    int copies = 1;
-    const ReportDestination destination = m_output->take(&copies);
-    const QDate today = m_ctx.clock.today();
-
-    PointerGuard pointer;
-    // Opened first: a letter whose sending could not be recorded is not printed.
-    DbError e;
-    const auto management = OpenManagementDatabase(&e);
     if (!management) {
-        pointer.release();
         MessageService::critical(
             this, kManagementFile + QStringLiteral(" : ") + DbErrorReason(e) +
-                      QString::fromUtf8("\nLes lettres ne sont pas imprimées : leur envoi ne "
-                                        "pourrait pas être enregistré."));
-        return;
+                      QString::fromUtf8("\nLes lettres ne sont pas %1 : leur envoi ne "
+                                        "pourrait pas être enregistré.")
+                          .arg(notDone));
+        return false;
     }
     QList<ReminderChoice> choices;
     for (const ArrearsLine& l : m_lines)
         choices.append({l.tenancy, chosenLevel()});
-    QList<ReminderLetter> letters;
     QString failure;
-    if (!ReadReminderLetters(choices, today, *management, &letters, &failure)) {
-        pointer.release();
-        MessageService::critical(this, failure);
-        return;
+    bool read = false;
+    {
+        PointerGuard pointer;
+        read = ReadReminderLetters(choices, m_ctx.clock.today(), *management, letters, &failure);
     }
-    pointer.release();
+    if (!read)
+        MessageService::critical(this, failure);
+    return read;
+}
+
+bool ReminderDialog::record(Database& management, const QList<ReminderSent>& sent)
+{
+    int added = 0;
+    QString failure;
+    if (!RecordReminders(management, sent, &added, &failure)) {
+        MessageService::critical(this, failure);
+        return false;
+    }
+    m_recorded = true;
+    return true;
+}
+
+void ReminderDialog::print()
+{
+    int copies = 1;
+    const ReportDestination destination = m_output->take(&copies);
+
+    // Opened first: a letter whose sending could not be recorded is not printed.
+    DbError e;
+    const auto management = OpenManagementDatabase(&e);
+    QList<ReminderLetter> letters;
+    if (!readLetters(management.get(), e, QString::fromUtf8("imprimées"), &letters))
+        return;
 
     // One run a level: each has its template.
     QList<ReminderSent> sent;
@@ -165,13 +193,58 @@ void ReminderDialog::print()
                                                    "enregistrées comme relances envoyées."),
                                  QMessageBox::No))
         return;
-    int added = 0;
-    if (!RecordReminders(*management, sent, &added, &failure)) {
-        MessageService::critical(this, failure);
+    if (record(*management, sent))
+        accept();
+}
+
+void ReminderDialog::sendByMail()
+{
+    if (!MailSendingReady(this))
         return;
+    DbError e;
+    const auto management = OpenManagementDatabase(&e);
+    QList<ReminderLetter> letters;
+    if (!readLetters(management.get(), e, QString::fromUtf8("envoyées"), &letters))
+        return;
+    const QString notice = ReminderLettersNotice(ReminderLetterRows(letters));
+    if (!notice.isEmpty())
+        MessageService::exclamation(this, notice);
+    QList<ReminderLetter> kept;
+    QList<MailDocument> documents;
+    for (const ReminderLetter& l : letters) {
+        if (l.gap() != LetterGap::None)
+            continue;
+        MailDocument d;
+        d.kind = MailKind::Reminder;
+        d.title = QStringLiteral("%1 %2 %3")
+                      .arg(QString::fromUtf8(kLevelTitles[l.level - 1]), l.ledger.tenancy.code,
+                           l.date.toString(QStringLiteral("dd/MM/yyyy")));
+        d.documentKey = QStringLiteral("relance:%1:%2").arg(l.ledger.tenancy.code).arg(l.level);
+        d.recipient = l.ledger.tenancy.name;
+        d.values = {{QStringLiteral("lot"), l.ledger.tenancy.code},
+                    {QStringLiteral("periode"), FrenchDateText(l.date)}};
+        d.prepare = [l] {
+            return PrepareReportFromRows(ReminderLetterReport(l.level), ReminderLetterRows({l}));
+        };
+        kept << l;
+        documents << d;
     }
-    m_recorded = true;
-    accept();
+    QList<TenancyKey> tenancies;
+    for (const ReminderLetter& l : kept)
+        tenancies << l.ledger.tenancy;
+    ProposeTenantAddresses(&documents, tenancies);
+    if (documents.isEmpty() ||
+        !AskMailAddresses(this, QStringLiteral("Envoi des lettres de relance"), &documents))
+        return;
+    const MailRunTally tally = SendDocumentsByMail(this, m_ctx, documents);
+    QList<ReminderSent> sent;
+    for (int index : tally.sentDocuments)
+        sent << kept[index].reminder();
+    if (sent.isEmpty())
+        return;
+    // A letter not sent keeps the form open, to print it instead.
+    if (record(*management, sent) && tally.sentDocuments.size() == documents.size())
+        accept();
 }
 
 } // namespace pv

@@ -6,6 +6,8 @@
 #include "base/ui/WrappedNote.h"
 #include "browse/ui/OutputChooser.h"
 #include "browse/ui/ReportOutput.h"
+#include "mail/ui/MailSending.h"
+#include "receipts/ReceiptMails.h"
 #include "receipts/ReceiptSettings.h"
 #include "revision/RevisionApply.h"
 #include "revision/RevisionLetterReport.h"
@@ -121,17 +123,21 @@ RevisionDialog::RevisionDialog(AppContext& ctx, QWidget* parent) : QDialog(paren
     m_apply->setObjectName(QStringLiteral("cmdAppliquer"));
     m_print = new QPushButton(QStringLiteral("&Imprimer les lettres"), this);
     m_print->setObjectName(QStringLiteral("cmdImprimer"));
+    m_send = new QPushButton(QStringLiteral("Co&urriel..."), this);
+    m_send->setObjectName(QStringLiteral("cmdEnvoyer"));
+    m_send->setToolTip(QString::fromUtf8("Envoyer les lettres par courriel"));
     auto* index = new QPushButton(QStringLiteral("I&ndices..."), this);
     index->setObjectName(QStringLiteral("cmdIndices"));
     auto* close = new QPushButton(QStringLiteral("&Fermer"), this);
     close->setObjectName(QStringLiteral("cmdFermer"));
-    for (QPushButton* b : {m_apply, m_print, index, close})
+    for (QPushButton* b : {m_apply, m_print, m_send, index, close})
         b->setAutoDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_output);
     buttons->addStretch(1);
     buttons->addWidget(m_apply, 0, Qt::AlignBottom);
     buttons->addWidget(m_print, 0, Qt::AlignBottom);
+    buttons->addWidget(m_send, 0, Qt::AlignBottom);
     buttons->addWidget(index, 0, Qt::AlignBottom);
     buttons->addWidget(close, 0, Qt::AlignBottom);
 
@@ -148,12 +154,14 @@ RevisionDialog::RevisionDialog(AppContext& ctx, QWidget* parent) : QDialog(paren
     setTabOrder(m_grid, m_output);
     setTabOrder(m_output, m_apply);
     setTabOrder(m_apply, m_print);
-    setTabOrder(m_print, index);
+    setTabOrder(m_print, m_send);
+    setTabOrder(m_send, index);
     setTabOrder(index, close);
 
     connect(show, &QPushButton::clicked, this, [this] { showMonth(); });
     connect(m_apply, &QPushButton::clicked, this, &RevisionDialog::apply);
     connect(m_print, &QPushButton::clicked, this, &RevisionDialog::printLetters);
+    connect(m_send, &QPushButton::clicked, this, &RevisionDialog::sendLetters);
     connect(index, &QPushButton::clicked, this, &RevisionDialog::openIndex);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -226,6 +234,7 @@ void RevisionDialog::fill()
         m_grid->selectRow(0);
     m_apply->setEnabled(m_failure.isEmpty());
     m_print->setEnabled(m_failure.isEmpty());
+    m_send->setEnabled(m_failure.isEmpty());
 }
 
 void RevisionDialog::showDetail()
@@ -309,6 +318,41 @@ void RevisionDialog::printLetters()
         return;
     }
     print(rows);
+}
+
+void RevisionDialog::sendLetters()
+{
+    const QDate today = m_ctx.clock.today();
+    QList<MailDocument> documents;
+    QList<TenancyKey> tenancies;
+    for (const RevisionLine& line : ticked()) {
+        const ReportRows rows = RevisionLetterRows({line}, m_facts, today);
+        if (rows.isEmpty())
+            continue; // no change of rent: no letter
+        MailDocument d;
+        d.kind = MailKind::RevisionLetter;
+        d.title = QString::fromUtf8("Révision du loyer %1 %2")
+                      .arg(line.tenancy.code, line.revisionMonth.text());
+        d.documentKey = QStringLiteral("revision:%1:%2")
+                            .arg(line.tenancy.code, line.revisionMonth.recordText());
+        d.recipient = line.tenancy.name;
+        d.values = {{QStringLiteral("lot"), line.tenancy.code},
+                    {QStringLiteral("periode"), line.revisionMonth.text()}};
+        d.prepare = [rows] { return PrepareReportFromRows(RevisionLetterReport(), rows); };
+        documents << d;
+        tenancies << line.tenancy;
+    }
+    if (documents.isEmpty()) {
+        MessageService::exclamation(this, QString::fromUtf8("Aucune lettre à envoyer : cochez "
+                                                            "des révisions qui changent le "
+                                                            "loyer."));
+        return;
+    }
+    ProposeTenantAddresses(&documents, tenancies);
+    if (!MailSendingReady(this) ||
+        !AskMailAddresses(this, QString::fromUtf8("Envoi des lettres de révision"), &documents))
+        return;
+    SendDocumentsByMail(this, m_ctx, documents);
 }
 
 bool RevisionDialog::print(const ReportRows& rows)

@@ -40,6 +40,9 @@ private:
     void showDetail();
     void apply();
     void printLetters();
+    // The letters of the revisions ticked sent by e-mail instead, each to
+    // the address the user gives for its tenant.
+    void sendLetters();
     void openIndex();
     // The lines ticked.
     QList<RevisionLine> ticked() const;
@@ -58,6 +61,7 @@ private:
     OutputChooser* m_output = nullptr;
     QPushButton* m_apply = nullptr;
     QPushButton* m_print = nullptr;
+    QPushButton* m_send = nullptr;
 };
 
 } // namespace pv

@@ -6,6 +6,7 @@
 #include "base/Timings.h"
 #include "base/ui/MessageService.h"
 #include "store/EntryDatabases.h"
+#include "store/ManagementDatabase.h"
 
 #include <QAction>
 #include <QDialog>
@@ -61,10 +62,12 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des comptes locataires"));
         QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
         QCOMPARE(keys(w),
-                 QStringList({"sortie",   "|",      "histo",    "|",       "edition", "grecauto",
-                              "gestion",  "rouge",  "impayes",  "regul",   "tableau", "banque",
-                              "|",        "calcul", "|",        "proprio", "resid",   "|",
-                              "editquit", "|",      "revision", "indices"}));
+                 QStringList({"sortie",       "|",       "histo",    "|",       "edition",
+                              "grecauto",     "gestion", "rouge",    "impayes", "regul",
+                              "tableau",      "banque",  "|",        "releve",  "courriels",
+                              "reglcourriel", "|",       "calcul",   "|",       "proprio",
+                              "resid",        "|",       "editquit", "|",       "revision",
+                              "indices"}));
         const QStringList tooltips = {
             "Sortie de la gestion des comptes",
             "Gestion de l'historique des recettes ", // the trailing blank belongs to it
@@ -76,6 +79,9 @@ private slots:
             QString::fromUtf8("Régularisation annuelle des charges locatives"),
             "Tableau de bord de l'année",
             QString::fromUtf8("Import d'un relevé bancaire"),
+            QString::fromUtf8("Relevé de gestion des propriétaires"),
+            "Journal des courriels",
+            QString::fromUtf8("Réglages des courriels"),
             "Calculatrice",
             QString::fromUtf8("Gestion des propriétaires"),
             QString::fromUtf8("Gestion des résidences et des locataires"),
@@ -120,6 +126,12 @@ private slots:
                                  << "tableaudebord";
         QTest::newRow("banque") << "banque"
                                 << "importbanque";
+        QTest::newRow("releve") << "releve"
+                                << "relevegestion";
+        QTest::newRow("courriels") << "courriels"
+                                   << "journalcourriels";
+        QTest::newRow("reglcourriel") << "reglcourriel"
+                                      << "reglagescourriel";
         QTest::newRow("editquit") << "editquit"
                                   << "editquit";
         QTest::newRow("calcul") << "calcul"
@@ -140,6 +152,8 @@ private slots:
             QVERIFY(CreateEntryDatabase(file, &error));
         for (const QString& step : UpgradeStepLabels())
             QVERIFY(RunUpgradeStep(step, &error));
+        // The mail windows read their settings and journal there.
+        QVERIFY(CheckManagementDatabase(ctx().clock.now(), false).ok());
         AccountsBar w(ctx());
         w.show();
         QCOMPARE(action(w, key)->isEnabled(), !window.isEmpty());
@@ -180,10 +194,10 @@ private slots:
         auto* exit = qobject_cast<QToolButton*>(bar(w)->widgetForAction(action(w, "sortie")));
         exit->setFocus(Qt::TabFocusReason);
         QVERIFY(exit->hasFocus());
-        QCOMPARE(
-            pvtest::tabChain(exit).mid(0, 14),
-            QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge", "impayes",
-                         "regul", "tableau", "banque", "calcul", "proprio", "resid", "editquit"}));
+        QCOMPARE(pvtest::tabChain(exit).mid(0, 17),
+                 QStringList({"sortie", "histo", "edition", "grecauto", "gestion", "rouge",
+                              "impayes", "regul", "tableau", "banque", "releve", "courriels",
+                              "reglcourriel", "calcul", "proprio", "resid", "editquit"}));
         exit->setFocus(Qt::TabFocusReason);
         QTest::keyClick(exit, Qt::Key_Return);
         QVERIFY(!w.isVisible());
@@ -240,6 +254,12 @@ private slots:
         QTest::newRow("index") << "indices"
                                << "indices"
                                << "revisions.html";
+        QTest::newRow("owner's statement") << "releve"
+                                           << "relevegestion"
+                                           << "relevegestion.html";
+        QTest::newRow("mail journal") << "courriels"
+                                      << "journalcourriels"
+                                      << "courriels.html";
     }
     void f1OpensTheWindowsChapter()
     {

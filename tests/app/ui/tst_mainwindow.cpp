@@ -375,7 +375,9 @@ private slots:
                               "MNU_ETAT_PARAM_FONC=&Param. déclarat. foncière - "
                               "MNU_ETAT_REGUL=&Régularisation des charges "
                               "MNU_IMPAYES=&Impayés et relances - "
-                              "MNU_ETAT_TABLEAU=&Tableau de bord"),
+                              "MNU_ETAT_TABLEAU=&Tableau de bord - "
+                              "MNU_RELEVE_GESTION=Relevé de &gestion "
+                              "MNU_JOURNAL_COURRIELS=&Journal des courriels"),
             QString::fromUtf8(
                 "MNU_RESID &Divers: MNU_EXPL=E&xplorateur Pravelle - "
                 "MNU_PROP=Mise à jour &propriétaires "
@@ -385,7 +387,8 @@ private slots:
                 "MNU_INDICES=&Indices de référence des loyers"),
             QString::fromUtf8("MNU_DIVERS_CALC &Gestion des comptes:"),
             QString::fromUtf8(
-                "MNU_PREF &Préférences: MNU_PARAM=&Paramétrage (MNU_BAIL) (MNU_DBT) (MNU_TA) "
+                "MNU_PREF &Préférences: MNU_PARAM=&Paramétrage "
+                "MNU_REGLAGES_COURRIEL=Réglages des &courriels (MNU_BAIL) (MNU_DBT) (MNU_TA) "
                 "(MNU_NEG) (MNU_HONO) (MNU_TVA) (MNU_TVA_DEPENSES) (MNU_DEDUCT_NEG) "
                 "(MNU_METHODE_SAUVE)"),
             QString::fromUtf8("MNU_INFO &?: MNU_AIDE=&Aide - MNU_PROPO=A &propos de ..."),
@@ -473,6 +476,12 @@ private slots:
                                    << "" << true;
         QTest::newRow("bank import") << "MNU_BANQUE"
                                      << "" << true;
+        QTest::newRow("owner's statement") << "MNU_RELEVE_GESTION"
+                                           << "" << true;
+        QTest::newRow("mail journal") << "MNU_JOURNAL_COURRIELS"
+                                      << "" << true;
+        QTest::newRow("mail settings") << "MNU_REGLAGES_COURRIEL"
+                                       << "" << true;
     }
     void commandsOfWindowsNotBuiltAreDisabled()
     {

@@ -21,6 +21,9 @@
 #include "entries/ui/ExpenseEntryDialog.h"
 #include "entries/ui/ExpensesPrintDialog.h"
 #include "entries/ui/MiscEntryDialog.h"
+#include "mail/ui/MailJournalDialog.h"
+#include "mail/ui/MailSettingsDialog.h"
+#include "owners/ui/OwnerStatementDialog.h"
 #include "receipts/TenantFileStore.h"
 #include "receipts/ui/ArrearsDialog.h"
 #include "receipts/ui/CalendarDialog.h"
@@ -218,6 +221,12 @@ std::unique_ptr<QWidget> windowNamed(const QString& form, AppContext& ctx)
         keepALateDeposit();
         return std::make_unique<ArrearsDialog>(ctx);
     }
+    if (form == "relevegestion")
+        return std::make_unique<OwnerStatementDialog>(ctx);
+    if (form == "reglagescourriel")
+        return std::make_unique<MailSettingsDialog>(ctx);
+    if (form == "journalcourriels")
+        return std::make_unique<MailJournalDialog>(ctx);
     if (form == "fichelocataire") {
         keepALateDeposit();
         return std::make_unique<TenantFileDialog>(ctx);
@@ -477,6 +486,9 @@ private slots:
             {"dashboard", "tableaudebord", "tableaudebord.html", true},
             {"rent revision", "revision", "revisions.html", true},
             {"rent index", "indices", "revisions.html", true},
+            {"owner's statement", "relevegestion", "relevegestion.html", true},
+            {"mail settings", "reglagescourriel", "courriels.html", false},
+            {"mail journal", "journalcourriels", "courriels.html", true},
         };
         for (const auto& r : rows)
             QTest::newRow(r.row) << QString::fromLatin1(r.form) << QString::fromLatin1(r.chapter)

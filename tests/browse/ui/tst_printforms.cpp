@@ -243,8 +243,8 @@ private slots:
             << "crxdepense" << QStringList{"Text1",      "Combo1",  "Check1",       "Check2",
                                            "OutputList", "tecopie", "Print_Report", "Command1"};
         QTest::newRow("editquit") << "editquit"
-                                  << QStringList{"Text1",   "mois",         "Moisscroll", "Option1",
-                                                 "tecopie", "Print_Report", "Command1"};
+                                  << QStringList{"Text1",   "mois",    "Moisscroll",   "Option1",
+                                                 "tecopie", "envoyer", "Print_Report", "Command1"};
         QTest::newRow("editroug") << "editroug"
                                   << QStringList{"Option1", "OutputList", "tecopie", "Print_Report",
                                                  "Command1"};

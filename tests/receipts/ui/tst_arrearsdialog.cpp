@@ -1,9 +1,13 @@
 #include "ArrearsTestData.h"
+#include "MailTestServer.h"
 #include "WindowTestSupport.h"
 
+#include "base/Timings.h"
 #include "base/ui/MessageService.h"
 #include "browse/ui/ExportButton.h"
 #include "browse/ui/ReportOutput.h"
+#include "mail/MailJournal.h"
+#include "mail/MailSettings.h"
 #include "receipts/ArrearsModel.h"
 #include "receipts/TenantFileStore.h"
 #include "receipts/ui/ArrearsDialog.h"
@@ -302,6 +306,64 @@ private slots:
         QCOMPARE(grid(w)->model()->index(0, kArrearsProposed).data().toString(), "Mise en demeure");
     }
 
+    // Sent by e-mail instead: the letter is recorded once the server took
+    // it, and only then.
+    void letterSentByMail_data()
+    {
+        QTest::addColumn<QString>("mode"); // of the test server
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("taken") << "accept" << true;
+        QTest::newRow("recipient refused") << "refuse-rcpt" << false;
+    }
+    void letterSentByMail()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, sent);
+        ArrearsData data(ctx());
+        ReportOutput::redirectToPdf(data.file("pdf"));
+        pvtest::MailTestServer server(mode);
+        QVERIFY2(server.started(), qPrintable(server.why()));
+        pvtest::TestSecrets secrets;
+        SecretStore::setCurrent(&secrets);
+        const auto restore = qScopeGuard([] { SecretStore::setCurrent(nullptr); });
+        Timings::current().mailConnect = 1500;
+        Timings::current().mailTransfer = 3000;
+        pvtest::keepLocalMailServer(server.port());
+
+        QList<ArrearsLine> lines;
+        QVERIFY(ReadArrears(QDate(1997, 5, 15), &lines, nullptr));
+        ReminderDialog form(ctx(), {lines.first()});
+        form.show();
+        MessageService::setNextInput("paul.durand@example.org");
+        pvtest::clickButton(&form, "envoyer");
+        QVERIFY(ReportOutput::runs().isEmpty()); // nothing printed
+        QList<JournalMail> journal;
+        auto management = OpenManagementDatabase(nullptr);
+        QVERIFY(management);
+        QVERIFY(ReadMailJournal(*management, &journal, nullptr));
+        QCOMPARE(journal.size(), 1);
+        QCOMPARE(journal[0].recipient, "DURAND Paul");
+        QCOMPARE(journal[0].document, "Mise en demeure A101 15/05/1997");
+        QCOMPARE(form.recorded(), sent);
+        if (!sent) {
+            QCOMPARE(server.mails().size(), 0);
+            QCOMPARE(journal[0].state, MailState::Failed);
+            QVERIFY(pvtest::shownTexts().last().contains(
+                "DURAND Paul (Mise en demeure A101 15/05/1997) : le serveur refuse l'adresse"));
+            QCOMPARE(reminderTexts(), QStringList({kFirstReminder}));
+            return;
+        }
+        QCOMPARE(server.mails().size(), 1);
+        const QTemporaryDir out;
+        const pvtest::ReadMail mail = pvtest::readMail(server.mails()[0], out.path());
+        QCOMPARE(mail.subject, "Loyer impayé - lot A101");
+        QCOMPARE(mail.attachments.size(), 1);
+        const QString text = pvtest::flat(pvtest::pdfText(mail.attachments[0].file));
+        QVERIFY(text.contains("mise en demeure"));
+        QVERIFY(text.contains("DURAND Paul"));
+        QCOMPARE(reminderTexts(), QStringList({kFirstReminder, "DURAND Paul 1997-05-15 2 190000"}));
+    }
+
     // Shown on screen, the letters are recorded only when the user says they were sent.
     void lettersOnScreenAreRecordedWhenSent_data()
     {
@@ -412,7 +474,7 @@ private slots:
         QVERIFY(proposed->hasFocus() || proposed->isChecked());
         proposed->setFocus(Qt::TabFocusReason);
         QCOMPARE(pvtest::tabChain(proposed),
-                 QStringList({"niveau2", "OutputList", "Print_Report", "Command1"}));
+                 QStringList({"niveau2", "OutputList", "envoyer", "Print_Report", "Command1"}));
         QCOMPARE(pvtest::altKey(&form, '3'), "niveau3");
         QTRY_VERIFY(
             pvtest::child<QRadioButton>(&form, "niveau3")->isChecked()); // clicked after a while

@@ -1,10 +1,14 @@
+#include "MailTestServer.h"
 #include "RentCycleData.h"
 #include "WindowTestSupport.h"
 
+#include "base/Timings.h"
 #include "base/ui/MessageService.h"
 #include "browse/ui/ReportOutput.h"
+#include "mail/MailSettings.h"
 #include "receipts/ui/MonthlyGenerationDialog.h"
 #include "receipts/ui/ReceiptWindows.h"
+#include "store/ManagementDatabase.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -172,6 +176,51 @@ private slots:
         const QString text = pvtest::pdfText(run.filePath).simplified();
         QVERIFY(text.contains(QString::fromUtf8("3 275,00 €")));
         QVERIFY(text.contains(QString::fromUtf8("1 780,00 €")));
+    }
+
+    // Each tenant's letter sent by e-mail instead of printed: his own
+    // sums only.
+    void forecastLettersSentByMail()
+    {
+        RentCycleData data;
+        fillRentHistory(data);
+        ReportOutput::redirectToPdf(data.file("pdf"));
+        QVERIFY(CheckManagementDatabase(ctx().clock.now(), false).ok());
+        pvtest::MailTestServer server("accept");
+        QVERIFY2(server.started(), qPrintable(server.why()));
+        pvtest::keepLocalMailServer(server.port());
+        Timings::current().mailTransfer = 3000;
+
+        ctx().settings.appelAuto = false;
+        MonthlyGenerationDialog form(ctx(), GenerationKind::Forecasts);
+        form.show();
+        form.findChild<QCheckBox*>("courriel")->setChecked(true);
+        for (const char* address :
+             {"durand@example.org", "martin@example.org", "petit@example.org"})
+            MessageService::setNextInput(QString::fromUtf8(address));
+        pvtest::clickButton(&form, "Command1");
+        QVERIFY(ReportOutput::runs().isEmpty());
+        QCOMPARE(server.mails().size(), 3);
+        QStringList prompts;
+        for (const MessageService::Shown& shown : MessageService::shown())
+            if (shown.isInput)
+                prompts << shown.text;
+        QCOMPARE(prompts, QStringList({"Adresse e-mail de DURAND Paul (Avis d'échéance A101 mai "
+                                       "1997) :",
+                                       "Adresse e-mail de MARTIN Anne (Avis d'échéance A102 mai "
+                                       "1997) :",
+                                       "Adresse e-mail de PETIT Claire (Avis d'échéance A103 mai "
+                                       "1997) :"}));
+        const QTemporaryDir out;
+        const pvtest::ReadMail mail = pvtest::readMail(server.mails()[1], out.path());
+        QCOMPARE(mail.envelopeTo, "martin@example.org");
+        QCOMPARE(mail.subject, "Avis d'échéance - mai 1997");
+        QCOMPARE(mail.attachments.size(), 1);
+        const QString text = pvtest::pdfText(mail.attachments[0].file).simplified();
+        QVERIFY2(text.contains("MARTIN Anne"), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromUtf8("2 650,00 €")), qPrintable(text));
+        QVERIFY2(!text.contains("DURAND"), qPrintable(text));
+        QVERIFY(pvtest::shownTexts().contains(QString::fromUtf8("3 courriels envoyés.")));
     }
 
     void receiptsWrittenAndQuittancesPrinted()

@@ -1,3 +1,4 @@
+#include "MailTestServer.h"
 #include "RevisionTestData.h"
 #include "WindowTestSupport.h"
 
@@ -235,6 +236,34 @@ private slots:
                     .value(0)
                     .contains(S("Nouveau loyer à partir de mai 2025 620,93 €")));
         ReportOutput::endRedirect();
+    }
+
+    // The letters of the revisions ticked sent by e-mail instead of printed:
+    // one to the tenant whose rent changes, none for the rent that stays.
+    void lettersSentByMail()
+    {
+        rvtest::RevisionData data;
+        pvtest::MailTestServer server("accept");
+        QVERIFY2(server.started(), qPrintable(server.why()));
+        pvtest::keepLocalMailServer(server.port());
+        Timings::current().mailTransfer = 3000;
+        QTemporaryDir pdfs;
+        ReportOutput::redirectToPdf(pdfs.path());
+        RevisionDialog w(ctx());
+        QVERIFY(pvtest::activate(&w));
+        MessageService::setNextInput("paul.durand@example.org");
+        pvtest::clickButton(&w, "cmdEnvoyer");
+        QVERIFY(ReportOutput::runs().isEmpty());
+        ReportOutput::endRedirect();
+        QCOMPARE(server.mails().size(), 1);
+        const QTemporaryDir out;
+        const pvtest::ReadMail mail = pvtest::readMail(server.mails()[0], out.path());
+        QCOMPARE(mail.to, "DURAND Paul <paul.durand@example.org>");
+        QCOMPARE(mail.attachments.size(), 1);
+        QCOMPARE(mail.attachments[0].name, "Revision-du-loyer-A101-05-2025.pdf");
+        const QString text = pvtest::flat(pvtest::pdfText(mail.attachments[0].file));
+        QVERIFY2(text.contains(S("Nouveau loyer à partir de mai 2025 620,93 €")), qPrintable(text));
+        QVERIFY2(!text.contains("MARTIN Anne"), qPrintable(text));
     }
 
     // A fall of the index is said before anything is written.
