@@ -204,6 +204,9 @@ OwnerStatementDialog::OwnerStatementDialog(AppContext& ctx, QWidget* parent)
     connect(m_mail, &QLineEdit::editingFinished, this, [this] { saveMailAddress(); });
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Room for the lots' columns and the whole account; the screen's rule
+    // brings it down on a small screen.
+    resize(900, 640);
     RememberSize(this);
     loadOwner();
 }
