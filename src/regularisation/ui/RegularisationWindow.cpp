@@ -87,6 +87,9 @@ RegularisationWindow::RegularisationWindow(AppContext& ctx, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     m_lots = MakeLotList(this);
+    // A lot's whole line is long: the list opens wide, the box need not be.
+    m_lots->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_lots->setMinimumContentsLength(40);
     m_lotLines.reserve(m_lots->count());
     for (int i = 0; i < m_lots->count(); ++i)
         m_lotLines << m_lots->itemText(i);
