@@ -74,4 +74,22 @@ QList<OccupantDays> SplitDays(const QList<Occupancy>& occupancies, const QDate& 
     return out;
 }
 
+void NarrowToLeaseDates(QList<Occupancy>& stays,
+                        const std::function<LeaseDates(const QString& tenant)>& datesOf)
+{
+    auto sameMonth = [](const QDate& a, const QDate& b) {
+        return a.year() == b.year() && a.month() == b.month();
+    };
+    for (Occupancy& stay : stays) {
+        if (IsVacantName(stay.tenant))
+            continue;
+        const LeaseDates dates = datesOf(stay.tenant);
+        if (dates.start && sameMonth(*dates.start, stay.from) && *dates.start <= stay.to)
+            stay.from = *dates.start;
+        if (dates.keysReturned && sameMonth(*dates.keysReturned, stay.to) &&
+            *dates.keysReturned >= stay.from)
+            stay.to = *dates.keysReturned;
+    }
+}
+
 } // namespace pv

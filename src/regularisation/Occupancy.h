@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace pv {
 
@@ -26,9 +27,22 @@ bool IsVacantName(const QString& name);
 // The occupancies of a lot over a year as the tenancies give them, by months:
 // `occupantOf(month)` is the occupant lookup of that month of `year`; a tenant
 // occupies from the first day of a month to its last, and consecutive months
-// of the same tenant make one stay. A later lease file with exact dates gives
-// Occupancy values of its own.
+// of the same tenant make one stay.
 QList<Occupancy> MonthlyOccupancies(int year, const std::function<QString(int month)>& occupantOf);
+
+// The exact days a tenant's file gives: the lease's first day, the day the
+// keys were returned.
+struct LeaseDates
+{
+    std::optional<QDate> start, keysReturned;
+};
+// Stays made by months (MonthlyOccupancies) narrowed to those days: a stay
+// starts on the lease's first day when it falls in the stay's first month,
+// and ends on the day the keys came back when it falls in its last month;
+// the days left over become the vacancy's. A date outside those months
+// changes nothing (the tenancies' months stay the rule).
+void NarrowToLeaseDates(QList<Occupancy>& stays,
+                        const std::function<LeaseDates(const QString& tenant)>& datesOf);
 
 // The days from `from` to `to` (included) each occupant had.
 struct OccupantDays

@@ -6,6 +6,7 @@
 #include "entries/RowWrites.h"
 #include "receipts/RentHistory.h"
 #include "receipts/TenantAccount.h"
+#include "receipts/TenantFileStore.h"
 #include "regularisation/RegularisationReport.h"
 #include "store/Cents.h"
 #include "store/EntryDatabases.h"
@@ -492,11 +493,24 @@ RegularisationRun ReadRegularisation(const QString& lotCode, bool wholeResidence
             QStringLiteral("La régularisation ne peut être faite : %1").arg(reasonOf(kFile, e));
         return run;
     }
+    // The tenants' files give the exact first and last days of a stay.
+    QList<TenantFile> files;
+    if (!ReadTenantFiles(*management, &files, &e)) {
+        run.error =
+            QStringLiteral("La régularisation ne peut être faite : %1").arg(reasonOf(kFile, e));
+        return run;
+    }
+    QHash<TenancyKey, LeaseDates> leaseDates;
+    for (const TenantFile& f : std::as_const(files))
+        leaseDates.insert(f.tenancy, {f.leaseStart, f.deposit.keysReturned});
     for (LotYearFacts& facts : lots) {
         const QString lot = facts.lotCode;
         facts.occupancies = MonthlyOccupancies(year, [&](int month) {
             const std::optional<Period> period = Period::of(year, month);
             return period ? refs.occupant(lot, *period) : QString();
+        });
+        NarrowToLeaseDates(facts.occupancies, [&](const QString& tenant) {
+            return leaseDates.value(TenancyKey::of(lot, tenant));
         });
         run.lots.append(RegulariseLot(facts, notes));
     }

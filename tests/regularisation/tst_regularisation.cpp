@@ -244,6 +244,42 @@ private slots:
         QCOMPARE(stays[2].to, QDate(2024, 12, 31));
     }
 
+    // The tenant's file narrows the months to the days: DURAND Paul (to
+    // June) hands the keys back on 20 June, PETIT Luc (from September)
+    // signs on 15 September; dates outside those months change nothing.
+    void leaseDatesNarrowTheMonths_data()
+    {
+        QTest::addColumn<QDate>("keysBack");   // DURAND Paul's
+        QTest::addColumn<QDate>("leaseStart"); // PETIT Luc's
+        QTest::addColumn<QList<int>>("days");  // DURAND, PETIT, vacancy
+        QTest::newRow("no dates") << QDate() << QDate() << QList<int>{182, 122, 62};
+        QTest::newRow("keys back 20 June, lease from 15 September")
+            << QDate(2024, 6, 20) << QDate(2024, 9, 15) << QList<int>{172, 108, 86};
+        QTest::newRow("keys back 1 June: one day of June")
+            << QDate(2024, 6, 1) << QDate() << QList<int>{153, 122, 91};
+        QTest::newRow("dates outside the first and last months")
+            << QDate(2024, 8, 10) << QDate(2023, 3, 1) << QList<int>{182, 122, 62};
+    }
+    void leaseDatesNarrowTheMonths()
+    {
+        QFETCH(QDate, keysBack);
+        QFETCH(QDate, leaseStart);
+        QFETCH(QList<int>, days);
+        QList<Occupancy> stays = summerVacancy().occupancies;
+        NarrowToLeaseDates(stays, [&](const QString& tenant) {
+            LeaseDates d;
+            if (tenant == "DURAND Paul" && keysBack.isValid())
+                d.keysReturned = keysBack;
+            if (tenant == "PETIT Luc" && leaseStart.isValid())
+                d.start = leaseStart;
+            return d;
+        });
+        QList<int> got;
+        for (const OccupantDays& d : SplitDays(stays, QDate(2024, 1, 1), QDate(2024, 12, 31)))
+            got << d.days;
+        QCOMPARE(got, days);
+    }
+
     // 486,01 € over 366 days: 182 days for the first tenant, 122 for the
     // second, the 62 vacant days the owner's; a refund for one, a balance due
     // for the other.

@@ -5,6 +5,7 @@
 #include "receipts/LedgerReading.h"
 #include "receipts/RentHistory.h"
 #include "receipts/TenantAccount.h"
+#include "receipts/TenantFileStore.h"
 #include "regularisation/RegularisationReport.h"
 #include "regularisation/RegularisationStore.h"
 #include "store/ArchiveMove.h"
@@ -241,6 +242,32 @@ private slots:
         QCOMPARE(residence.lots[1].lotCode, QStringLiteral("AB02"));
         QCOMPARE(residence.lots[1].occupants[0].tenant, kMartin);
         QCOMPARE(residence.lots[1].occupants[0].charges, 99900);
+    }
+
+    // The keys handed back on 20 June, as DURAND Paul's file says: his share
+    // ends that day and the ten days to 30 June go to the vacancy.
+    void tenantFileGivesTheLastDay()
+    {
+        Residence data;
+        data.lotOfTheIssue();
+        {
+            auto db = management();
+            QVERIFY(db);
+            TenantFile file;
+            file.tenancy = TenancyKey::of(u"AB01", kDurand);
+            file.deposit.keysReturned = QDate(2024, 6, 20);
+            QCOMPARE(SaveTenantFile(*db, file, kNow).status, RowOutcome::Status::Saved);
+        }
+        const ReferenceSnapshot refs;
+        const RegularisationRun run = lotAB01(refs);
+        QVERIFY2(run.ok(), qPrintable(run.error));
+        const LotRegularisation& lot = run.lots[0];
+        QCOMPARE(lot.occupants[0].tenant, kDurand);
+        QCOMPARE(lot.occupants[0].days, 172);
+        QCOMPARE(lot.occupants[1].tenant, kPetit);
+        QCOMPARE(lot.occupants[1].days, 122);
+        QVERIFY(lot.occupants[2].isVacancy());
+        QCOMPARE(lot.occupants[2].days, 72);
     }
 
     // Archiving the year changes nothing.
