@@ -379,6 +379,10 @@ bool IndexDialog::changed(const RowOutcome& outcome, const QString& notDone)
 
 int IndexDialog::picked(QTableView* grid, const QString& what)
 {
+    if (!m_available) {
+        MessageService::exclamation(this, m_failure->text());
+        return -1;
+    }
     const QModelIndexList rows = grid->selectionModel()->selectedRows();
     if (rows.isEmpty()) {
         MessageService::exclamation(
@@ -422,7 +426,7 @@ void IndexDialog::addCap()
 
 void IndexDialog::removeCap()
 {
-    const int row = m_available ? picked(m_capsGrid, QStringLiteral("le plafond")) : -1;
+    const int row = picked(m_capsGrid, QStringLiteral("le plafond"));
     if (row < 0 || row >= m_law.caps.size())
         return;
     const IndexCap cap = m_law.caps[row];
@@ -474,7 +478,7 @@ void IndexDialog::addBan()
 
 void IndexDialog::removeBan()
 {
-    const int row = m_available ? picked(m_bansGrid, QStringLiteral("le gel de loyer")) : -1;
+    const int row = picked(m_bansGrid, QStringLiteral("le gel de loyer"));
     if (row < 0 || row >= m_law.bans.size())
         return;
     const EnergyBan ban = m_law.bans[row];

@@ -37,7 +37,8 @@ private:
     // A law change's outcome said (`notDone` opening a failure's message);
     // true when saved, the tables then read again.
     bool changed(const RowOutcome& outcome, const QString& notDone);
-    // The row picked in a grid of the law; -1 when none, and said so.
+    // The row picked in a grid of the law; -1 when none or the tables were
+    // not read, and said so.
     int picked(QTableView* grid, const QString& what);
 
     AppContext& m_ctx;
