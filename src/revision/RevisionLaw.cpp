@@ -41,7 +41,113 @@ LawFile ReadDelivered(const QString& name, LawFile (*parse)(const QByteArray&))
     return file;
 }
 
+// A box left empty: said so, rather than quoting nothing.
+bool missing(const QString& text, const char* said, QString* error)
+{
+    if (!text.trimmed().isEmpty())
+        return false;
+    *error = QString::fromUtf8(said);
+    return true;
+}
+
+// `lowest`: the smallest rate allowed, in basis points.
+CapEntryCheck checkCap(const QList<IndexCap>& caps, const CapEntry& typed, int lowest)
+{
+    CapEntryCheck check;
+    QString& error = check.error;
+    if (missing(typed.first, "Le premier trimestre est à remplir (par exemple 2022T3)", &error))
+        return check;
+    const std::optional<Quarter> first = ParseQuarter(typed.first, &check.error);
+    if (!first)
+        return check;
+    check.field = CapEntryField::Last;
+    if (missing(typed.last, "Le dernier trimestre est à remplir (par exemple 2024T1)", &error))
+        return check;
+    const std::optional<Quarter> last = ParseQuarter(typed.last, &check.error);
+    if (!last)
+        return check;
+    if (*last < *first) {
+        check.error = QString::fromUtf8("Le dernier trimestre (%1) précède le premier (%2)")
+                          .arg(last->text(), first->text());
+        return check;
+    }
+    const QString* texts[] = {&typed.rate, &typed.overseasRate};
+    int rates[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        check.field = i == 0 ? CapEntryField::Rate : CapEntryField::OverseasRate;
+        if (missing(*texts[i],
+                    i == 0 ? "Le plafond en métropole est à remplir (un pourcentage, par "
+                             "exemple 3,5)"
+                           : "Le plafond outre-mer est à remplir (un pourcentage, par exemple 2,5)",
+                    &error))
+            return check;
+        const std::optional<int> rate = ParseRatePercent(*texts[i], &check.error);
+        if (!rate)
+            return check;
+        if (*rate < lowest) {
+            check.error = QString::fromUtf8("Le taux « %1 » doit être plus grand que 0 : une "
+                                            "classe dont le loyer ne peut plus augmenter est "
+                                            "un gel de loyer")
+                              .arg(texts[i]->trimmed());
+            return check;
+        }
+        rates[i] = *rate;
+    }
+    check.field = CapEntryField::LawDate;
+    if (missing(typed.lawDate, "La date de la loi est à remplir (JJ/MM/AAAA)", &error))
+        return check;
+    const std::optional<QDate> date =
+        ParseRevisionDate(typed.lawDate, QString::fromUtf8("La date de la loi"), &check.error);
+    if (!date)
+        return check;
+    const IndexCap cap{*first, *last, rates[0], rates[1], *date};
+    check.field = CapEntryField::First;
+    for (const IndexCap& there : caps)
+        if (!(cap.last < there.first || there.last < cap.first)) {
+            check.error = CapOverlap(there, cap);
+            return check;
+        }
+    check.value = cap;
+    return check;
+}
+
 } // namespace
+
+CapEntryCheck CheckCapEntry(const QList<IndexCap>& caps, const CapEntry& typed)
+{
+    return checkCap(caps, typed, 1);
+}
+
+BanEntryCheck CheckBanEntry(const QList<EnergyBan>& bans, const QString& energyClass, bool overseas,
+                            const QString& from)
+{
+    BanEntryCheck check;
+    const std::optional<EnergyClass> cls = ParseEnergyClass(energyClass, &check.error);
+    if (!cls)
+        return check;
+    if (*cls == EnergyClass::Unknown) {
+        check.error = QString::fromUtf8("La classe énergie doit être une lettre de A à G");
+        return check;
+    }
+    const bool twice = std::any_of(bans.cbegin(), bans.cend(), [&](const EnergyBan& b) {
+        return b.energyClass == *cls && b.overseas == overseas;
+    });
+    if (twice) {
+        check.error = QString::fromUtf8("La classe %1 %2 est déjà dans la table")
+                          .arg(EnergyClassText(*cls), overseas ? QStringLiteral("outre-mer")
+                                                               : QString::fromUtf8("en métropole"));
+        return check;
+    }
+    check.field = BanEntryField::From;
+    if (missing(from, "La date de début est à remplir (JJ/MM/AAAA)", &check.error))
+        return check;
+    const std::optional<QDate> day =
+        ParseRevisionDate(from, QString::fromUtf8("La date de début"), &check.error);
+    if (!day)
+        return check;
+    check.value = {*cls, overseas, *day};
+    return check;
+}
 
 std::optional<int> ParseRatePercent(const QString& text, QString* error)
 {
@@ -68,30 +174,10 @@ LawFile ParseCapFile(const QByteArray& bytes)
         {QStringLiteral("premier"), QStringLiteral("dernier"), QStringLiteral("taux"),
          QStringLiteral("taux_outremer"), QStringLiteral("loi")},
         [&file](const QStringList& f) {
-            QString error;
-            IndexCap cap;
-            const std::optional<Quarter> first = ParseQuarter(f[0], &error);
-            const std::optional<Quarter> last = first ? ParseQuarter(f[1], &error) : std::nullopt;
-            if (!last)
-                return error;
-            if (*last < *first)
-                return QString::fromUtf8("Le dernier trimestre (%1) précède le premier (%2)")
-                    .arg(last->text(), first->text());
-            const std::optional<int> rate = ParseRatePercent(f[2], &error);
-            const std::optional<int> overseas =
-                rate ? ParseRatePercent(f[3], &error) : std::nullopt;
-            if (!overseas)
-                return error;
-            const std::optional<QDate> date =
-                ParseRevisionDate(f[4], QString::fromUtf8("La date de la loi"), &error);
-            if (!date)
-                return error;
-            cap = {*first, *last, *rate, *overseas, *date};
-            for (const IndexCap& there : std::as_const(file.law.caps))
-                if (!(cap.last < there.first || there.last < cap.first))
-                    return CapOverlap(there, cap);
-            file.law.caps.append(cap);
-            return QString();
+            const CapEntryCheck check = checkCap(file.law.caps, {f[0], f[1], f[2], f[3], f[4]}, 0);
+            if (check.ok())
+                file.law.caps.append(check.value);
+            return check.error;
         });
     if (!file.ok())
         file.law = RevisionLaw();
@@ -105,32 +191,15 @@ LawFile ParseBanFile(const QByteArray& bytes)
         bytes, QString::fromUtf8("La table des gels de loyer"),
         {QStringLiteral("classe"), QStringLiteral("outremer"), QStringLiteral("depuis")},
         [&file](const QStringList& f) {
-            QString error;
-            const std::optional<EnergyClass> cls = ParseEnergyClass(f[0], &error);
-            if (!cls)
-                return error;
-            if (*cls == EnergyClass::Unknown)
-                return QString::fromUtf8("La classe énergie doit être une lettre de A à G");
             const QString where = f[1].toLower();
             if (where != QStringLiteral("oui") && where != QStringLiteral("non"))
                 return QString::fromUtf8("Outre-mer s'écrit « oui » ou « non », pas « %1 »")
                     .arg(f[1]);
-            const std::optional<QDate> from =
-                ParseRevisionDate(f[2], QString::fromUtf8("La date de début"), &error);
-            if (!from)
-                return error;
-            const EnergyBan ban{*cls, where == QStringLiteral("oui"), *from};
-            const bool twice = std::any_of(
-                file.law.bans.cbegin(), file.law.bans.cend(), [&ban](const EnergyBan& b) {
-                    return b.energyClass == ban.energyClass && b.overseas == ban.overseas;
-                });
-            if (twice)
-                return QString::fromUtf8("La classe %1 %2 est déjà dans la table")
-                    .arg(EnergyClassText(ban.energyClass), ban.overseas
-                                                               ? QStringLiteral("outre-mer")
-                                                               : QString::fromUtf8("en métropole"));
-            file.law.bans.append(ban);
-            return QString();
+            const BanEntryCheck check =
+                CheckBanEntry(file.law.bans, f[0], where == QStringLiteral("oui"), f[2]);
+            if (check.ok())
+                file.law.bans.append(check.value);
+            return check.error;
         });
     if (!file.ok())
         file.law = RevisionLaw();

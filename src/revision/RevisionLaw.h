@@ -37,6 +37,36 @@ LawFile ParseCapFile(const QByteArray& bytes);
 // A class and territory given twice is refused.
 LawFile ParseBanFile(const QByteArray& bytes);
 
+// A cap typed in the index window, checked against the caps stored (those
+// of a file are checked so, rates of 0 allowed there): its quarters in
+// order and clear of every other cap's, rates above 0, a real law date.
+struct CapEntry
+{
+    QString first, last, rate, overseasRate, lawDate;
+};
+enum class CapEntryField { First, Last, Rate, OverseasRate, LawDate };
+struct CapEntryCheck
+{
+    IndexCap value;
+    QString error;                              // French; empty when the cap may be added
+    CapEntryField field = CapEntryField::First; // the one the error is about
+    bool ok() const { return error.isEmpty(); }
+};
+CapEntryCheck CheckCapEntry(const QList<IndexCap>& caps, const CapEntry& typed);
+
+// A freeze typed in the index window: a class A to G and its day, a class
+// and territory once only.
+enum class BanEntryField { Class, From };
+struct BanEntryCheck
+{
+    EnergyBan value;
+    QString error; // French; empty when the freeze may be added
+    BanEntryField field = BanEntryField::Class;
+    bool ok() const { return error.isEmpty(); }
+};
+BanEntryCheck CheckBanEntry(const QList<EnergyBan>& bans, const QString& energyClass, bool overseas,
+                            const QString& from);
+
 // Both delivered files (a copy in the data directory wins), read and
 // checked; the first fault names its file.
 LawFile ReadDeliveredRevisionLaw();

@@ -106,6 +106,75 @@ bool addIndexRows(Database& db, const QList<IndexValue>& values, const QDateTime
         error);
 }
 
+bool addCapRows(Database& db, const QList<IndexCap>& caps, DbError* error)
+{
+    return addRows(
+        db, kCaps, caps.size(),
+        [&caps](Recordset& rs, qsizetype i, DbError* e) {
+            return SetFields(rs,
+                             {{"premier", caps[i].first.code()},
+                              {"dernier", caps[i].last.code()},
+                              {"taux", caps[i].basisPoints},
+                              {"taux_outremer", caps[i].overseasBasisPoints},
+                              {"loi", isoDate(caps[i].lawDate)}},
+                             e);
+        },
+        error);
+}
+
+bool addBanRows(Database& db, const QList<EnergyBan>& bans, DbError* error)
+{
+    return addRows(
+        db, kBans, bans.size(),
+        [&bans](Recordset& rs, qsizetype i, DbError* e) {
+            return SetFields(rs,
+                             {{"classe", classCode(bans[i].energyClass)},
+                              {"outremer", bans[i].overseas},
+                              {"depuis", isoDate(bans[i].from)}},
+                             e);
+        },
+        error);
+}
+
+// Deletes the rows of `select` that `matches` keeps, in the caller's
+// transaction; how many went in `deleted`.
+bool deleteRows(Database& db, const QString& select, const QVariantList& params,
+                const std::function<bool(const Recordset& rs)>& matches, int* deleted,
+                DbError* error)
+{
+    auto rs = db.openQuery(select, params, error);
+    if (!rs)
+        return false;
+    for (; !rs->eof(); rs->moveNext()) {
+        if (!matches(*rs))
+            continue;
+        if (!rs->deleteCurrent(error))
+            return false;
+        ++*deleted;
+    }
+    return !rs->readFailed(error);
+}
+
+// A change of the law's tables: the law read and `write` run in one
+// transaction, committed when it says so.
+RowOutcome changeLaw(Database& db,
+                     const std::function<RowOutcome(const RevisionLaw& law, DbError* error)>& write)
+{
+    DbError error;
+    Database::Transaction transaction(db);
+    if (!transaction.isActive())
+        return RowOutcome::failed(transaction.beginError());
+    RevisionLaw law;
+    if (!ReadRevisionLaw(db, &law, &error))
+        return RowOutcome::failed(error);
+    const RowOutcome outcome = write(law, &error);
+    if (outcome.status != RowOutcome::Status::Saved)
+        return outcome;
+    if (!transaction.commit(&error))
+        return RowOutcome::failed(error);
+    return outcome;
+}
+
 RevisionLimit limitOf(const QString& code)
 {
     if (code == QStringLiteral("plafond"))
@@ -142,31 +211,8 @@ bool FillDeliveredRevisionTables(Database& db, DbError* error)
         detail::setError(error, refusal(law.error));
         return false;
     }
-    const QList<IndexCap>& caps = law.law.caps;
-    const QList<EnergyBan>& bans = law.law.bans;
     return addIndexRows(db, index.table.values(), QDateTime(), error) &&
-           addRows(
-               db, kCaps, caps.size(),
-               [&caps](Recordset& rs, qsizetype i, DbError* e) {
-                   return SetFields(rs,
-                                    {{"premier", caps[i].first.code()},
-                                     {"dernier", caps[i].last.code()},
-                                     {"taux", caps[i].basisPoints},
-                                     {"taux_outremer", caps[i].overseasBasisPoints},
-                                     {"loi", isoDate(caps[i].lawDate)}},
-                                    e);
-               },
-               error) &&
-           addRows(
-               db, kBans, bans.size(),
-               [&bans](Recordset& rs, qsizetype i, DbError* e) {
-                   return SetFields(rs,
-                                    {{"classe", classCode(bans[i].energyClass)},
-                                     {"outremer", bans[i].overseas},
-                                     {"depuis", isoDate(bans[i].from)}},
-                                    e);
-               },
-               error);
+           addCapRows(db, law.law.caps, error) && addBanRows(db, law.law.bans, error);
 }
 
 ManagementFills RevisionStepFills()
@@ -372,6 +418,70 @@ RowOutcome AddIndexValue(Database& db, const QString& quarter, const QString& va
     if (!addIndexRows(db, {check.value}, now, &error) || !transaction.commit(&error))
         return RowOutcome::failed(error);
     return RowOutcome::saved(0);
+}
+
+RowOutcome AddRevisionCap(Database& db, const CapEntry& typed)
+{
+    return changeLaw(db, [&](const RevisionLaw& law, DbError* error) {
+        const CapEntryCheck check = CheckCapEntry(law.caps, typed);
+        if (!check.ok())
+            return RowOutcome::refused(check.error);
+        return addCapRows(db, {check.value}, error) ? RowOutcome::saved(0)
+                                                    : RowOutcome::failed(*error);
+    });
+}
+
+RowOutcome RemoveRevisionCap(Database& db, const IndexCap& cap)
+{
+    return changeLaw(db, [&](const RevisionLaw&, DbError* error) {
+        int deleted = 0;
+        const bool ok = deleteRows(
+            db, QStringLiteral("SELECT * FROM plafonds_irl WHERE premier = ? AND dernier = ?"),
+            {cap.first.code(), cap.last.code()}, [](const Recordset&) { return true; }, &deleted,
+            error);
+        if (!ok)
+            return RowOutcome::failed(*error);
+        if (deleted == 0)
+            return RowOutcome::refused(
+                QString::fromUtf8("Le plafond du %1 au %2 n'est plus dans la table")
+                    .arg(cap.first.text(), cap.last.text()));
+        return RowOutcome::saved(0);
+    });
+}
+
+RowOutcome AddRevisionBan(Database& db, const QString& energyClass, bool overseas,
+                          const QString& from)
+{
+    return changeLaw(db, [&](const RevisionLaw& law, DbError* error) {
+        const BanEntryCheck check = CheckBanEntry(law.bans, energyClass, overseas, from);
+        if (!check.ok())
+            return RowOutcome::refused(check.error);
+        return addBanRows(db, {check.value}, error) ? RowOutcome::saved(0)
+                                                    : RowOutcome::failed(*error);
+    });
+}
+
+RowOutcome RemoveRevisionBan(Database& db, const EnergyBan& ban)
+{
+    return changeLaw(db, [&](const RevisionLaw&, DbError* error) {
+        int deleted = 0;
+        const bool ok = deleteRows(
+            db, QStringLiteral("SELECT * FROM gels_loyer WHERE classe = ?"),
+            {classCode(ban.energyClass)},
+            [&ban](const Recordset& rs) {
+                return rs.value(QLatin1String("outremer")).toBool() == ban.overseas;
+            },
+            &deleted, error);
+        if (!ok)
+            return RowOutcome::failed(*error);
+        if (deleted == 0)
+            return RowOutcome::refused(
+                QString::fromUtf8("Le gel de la classe %1 %2 n'est plus dans la table")
+                    .arg(EnergyClassText(ban.energyClass),
+                         ban.overseas ? QStringLiteral("outre-mer")
+                                      : QString::fromUtf8("en métropole")));
+        return RowOutcome::saved(0);
+    });
 }
 
 RowOutcome SaveLotRevisionTerms(Database& db, const QString& lotCode,

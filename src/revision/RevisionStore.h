@@ -11,6 +11,7 @@
 
 #include "entries/RowWrites.h"
 #include "revision/RentRevision.h"
+#include "revision/RevisionLaw.h"
 #include "store/Database.h"
 #include "store/ManagementDatabase.h"
 
@@ -52,6 +53,16 @@ bool ReadRevisionStore(Database& db, RevisionStore* store, DbError* error);
 // (CheckIndexEntry): a quarter already there is refused.
 RowOutcome AddIndexValue(Database& db, const QString& quarter, const QString& value,
                          const QString& publication, const QDateTime& now);
+
+// The law's tables as the index window changes them, each change checked
+// against the stored table (CheckCapEntry, CheckBanEntry). A cap is found by
+// its quarters, a freeze by its class and territory; one no longer there is
+// refused.
+RowOutcome AddRevisionCap(Database& db, const CapEntry& typed);
+RowOutcome RemoveRevisionCap(Database& db, const IndexCap& cap);
+RowOutcome AddRevisionBan(Database& db, const QString& energyClass, bool overseas,
+                          const QString& from);
+RowOutcome RemoveRevisionBan(Database& db, const EnergyBan& ban);
 
 // A tenancy of the tenancy screen whose tenant was renamed.
 struct TenancyRenamed

@@ -136,6 +136,122 @@ private slots:
         }
         QTEST(read, "read");
     }
+
+    // A cap typed in the index window, against the cap of 2022 stored:
+    // what it gives, or the refusal and the box it is about.
+    void capEntry_data()
+    {
+        QTest::addColumn<QStringList>("typed"); // first, last, rate, overseas, law
+        QTest::addColumn<QString>("read");      // "first-last rate/overseas date", or the error
+        QTest::addColumn<int>("field");
+        const auto row = [](const char* name, const QStringList& typed, const QString& read,
+                            CapEntryField field = CapEntryField::First) {
+            QTest::newRow(name) << typed << read << int(field);
+        };
+        row("after the stored one", {"T2 2024", "2024t4", " 1,25 ", "1", "10/04/2024"},
+            "2024T2-2024T4 125/100 2024-04-10");
+        row("one quarter, 100 %", {"2021T4", "2021T4", "100", "0,01", "2021-09-01"},
+            "2021T4-2021T4 10000/1 2021-09-01");
+        row("first not a quarter", {"2024T5", "2024T4", "1", "1", "2024-04-10"},
+            S("Le trimestre « 2024T5 » n'existe pas : un trimestre est T1, T2, T3 ou T4"));
+        row("last missing", {"2024T2", "", "1", "1", "2024-04-10"},
+            S("Le dernier trimestre est à remplir (par exemple 2024T1)"), CapEntryField::Last);
+        row("last before first", {"2024T3", "2024T2", "1", "1", "2024-04-10"},
+            S("Le dernier trimestre (T2 2024) précède le premier (T3 2024)"), CapEntryField::Last);
+        row("no overseas rate", {"2024T2", "2024T4", "1", " ", "2024-04-10"},
+            S("Le plafond outre-mer est à remplir (un pourcentage, par exemple 2,5)"),
+            CapEntryField::OverseasRate);
+        row("rate 0", {"2024T2", "2024T4", "0", "1", "2024-04-10"},
+            S("Le taux « 0 » doit être plus grand que 0 : une classe dont le loyer ne peut plus "
+              "augmenter est un gel de loyer"),
+            CapEntryField::Rate);
+        row("three decimals", {"2024T2", "2024T4", "1,125", "1", "2024-04-10"},
+            S("Le taux « 1,125 » doit être un pourcentage de 0 à 100 à deux décimales au plus, "
+              "par exemple 3,5"),
+            CapEntryField::Rate);
+        row("overseas above 100", {"2024T2", "2024T4", "1", "100,5", "2024-04-10"},
+            S("Le taux « 100,5 » doit être un pourcentage de 0 à 100 à deux décimales au plus, "
+              "par exemple 3,5"),
+            CapEntryField::OverseasRate);
+        row("overseas 0,00", {"2024T2", "2024T4", "1", "0,00", "2024-04-10"},
+            S("Le taux « 0,00 » doit être plus grand que 0 : une classe dont le loyer ne peut "
+              "plus augmenter est un gel de loyer"),
+            CapEntryField::OverseasRate);
+        row("no such day", {"2024T2", "2024T4", "1", "1", "31/04/2024"},
+            S("La date de la loi « 31/04/2024 » doit être une date écrite JJ/MM/AAAA (par "
+              "exemple 15/04/2024)"),
+            CapEntryField::LawDate);
+        row("overlaps at the end", {"2024T1", "2024T4", "1", "1", "2024-04-10"},
+            S("Les plafonds du T3 2022 au T1 2024 et du T1 2024 au T4 2024 se chevauchent"));
+        row("covers it", {"2020T1", "2030T4", "1", "1", "2024-04-10"},
+            S("Les plafonds du T3 2022 au T1 2024 et du T1 2020 au T4 2030 se chevauchent"));
+    }
+    void capEntry()
+    {
+        QFETCH(QStringList, typed);
+        const CapEntryCheck check = CheckCapEntry(
+            rvtest::Law2022().caps, {typed[0], typed[1], typed[2], typed[3], typed[4]});
+        QString read = check.error;
+        if (check.ok())
+            read = QStringLiteral("%1-%2 %3/%4 %5")
+                       .arg(check.value.first.code(), check.value.last.code())
+                       .arg(check.value.basisPoints)
+                       .arg(check.value.overseasBasisPoints)
+                       .arg(check.value.lawDate.toString(Qt::ISODate));
+        QTEST(read, "read");
+        if (!check.ok())
+            QTEST(int(check.field), "field");
+    }
+
+    // A freeze typed in the index window, against the delivered ones.
+    void banEntry_data()
+    {
+        QTest::addColumn<QString>("energyClass");
+        QTest::addColumn<bool>("overseas");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("read"); // "class overseas date", or the error
+        QTest::addColumn<int>("field");
+        const int cls = int(BanEntryField::Class);
+        QTest::newRow("E in metropolitan France") << "e" << false << "01/01/2034"
+                                                  << "E non 2034-01-01" << 0;
+        QTest::newRow("F overseas again")
+            << "F" << true << "2025-01-01" << S("La classe F outre-mer est déjà dans la table")
+            << cls;
+        QTest::newRow("G in metropolitan France again")
+            << "G" << false << "2025-01-01" << S("La classe G en métropole est déjà dans la table")
+            << cls;
+        QTest::newRow("no class") << "" << false << "2025-01-01"
+                                  << S("La classe énergie doit être une lettre de A à G") << cls;
+        QTest::newRow("H") << "H" << false << "2025-01-01"
+                           << S("La classe énergie « H » doit être une lettre de A à G, ou "
+                                "rester vide si elle n'est pas connue")
+                           << cls;
+        QTest::newRow("no day") << "E" << false << ""
+                                << S("La date de début est à remplir (JJ/MM/AAAA)")
+                                << int(BanEntryField::From);
+        QTest::newRow("no such day")
+            << "E" << false << "2025-02-29"
+            << S("La date de début « 2025-02-29 » doit être une date écrite JJ/MM/AAAA (par "
+                 "exemple 15/04/2024)")
+            << int(BanEntryField::From);
+    }
+    void banEntry()
+    {
+        QFETCH(QString, energyClass);
+        QFETCH(bool, overseas);
+        QFETCH(QString, from);
+        const BanEntryCheck check =
+            CheckBanEntry(rvtest::Law2022().bans, energyClass, overseas, from);
+        QString read = check.error;
+        if (check.ok())
+            read = QStringLiteral("%1 %2 %3")
+                       .arg(EnergyClassText(check.value.energyClass),
+                            check.value.overseas ? QStringLiteral("oui") : QStringLiteral("non"),
+                            check.value.from.toString(Qt::ISODate));
+        QTEST(read, "read");
+        if (!check.ok())
+            QTEST(int(check.field), "field");
+    }
 };
 
 PV_TEST_MAIN(TestRevisionLaw)

@@ -127,6 +127,51 @@ private slots:
         }
     }
 
+    // The law's tables changed as the index window does, each change read
+    // back at once; a refusal or a removal of what is gone writes nothing.
+    void lawChanged()
+    {
+        pvtest::TempDataDir dir;
+        QVERIFY(CheckManagementDatabase(kNow, false, RevisionStepFills()).ok());
+        auto db = management();
+        const RevisionLaw delivered = rvtest::Law2022();
+        QCOMPARE(AddRevisionCap(*db, {"2025T1", "2025T4", "1,5", "1", "01/02/2025"}).status,
+                 RowOutcome::Status::Saved);
+        QCOMPARE(AddRevisionBan(*db, "E", false, "2034-01-01").status, RowOutcome::Status::Saved);
+        RevisionLaw law;
+        QVERIFY(ReadRevisionLaw(*db, &law, nullptr));
+        RevisionLaw expected = delivered;
+        expected.caps.append({{2025, 1}, {2025, 4}, 150, 100, QDate(2025, 2, 1)});
+        expected.bans.append({EnergyClass::E, false, QDate(2034, 1, 1)});
+        QCOMPARE(law, expected);
+
+        QCOMPARE(RemoveRevisionCap(*db, delivered.caps[0]).status, RowOutcome::Status::Saved);
+        // F overseas goes, F in metropolitan France stays.
+        QCOMPARE(RemoveRevisionBan(*db, delivered.bans[2]).status, RowOutcome::Status::Saved);
+        QVERIFY(ReadRevisionLaw(*db, &law, nullptr));
+        expected.caps.removeFirst();
+        expected.bans.removeAt(2);
+        QCOMPARE(law, expected);
+
+        db.reset();
+        const QByteArray before = pvtest::readBytes(dir.file("GESTION.MDB"));
+        db = management();
+        const RowOutcome overlap =
+            AddRevisionCap(*db, {"2024T4", "2025T1", "2", "2", "01/02/2025"});
+        QCOMPARE(overlap.status, RowOutcome::Status::Refused);
+        QCOMPARE(overlap.message,
+                 S("Les plafonds du T1 2025 au T4 2025 et du T4 2024 au T1 2025 se chevauchent"));
+        QCOMPARE(AddRevisionBan(*db, "e", false, "2035-01-01").message,
+                 S("La classe E en métropole est déjà dans la table"));
+        const RowOutcome goneCap = RemoveRevisionCap(*db, delivered.caps[0]);
+        QCOMPARE(goneCap.status, RowOutcome::Status::Refused);
+        QCOMPARE(goneCap.message, S("Le plafond du T3 2022 au T1 2024 n'est plus dans la table"));
+        QCOMPARE(RemoveRevisionBan(*db, delivered.bans[2]).message,
+                 S("Le gel de la classe F outre-mer n'est plus dans la table"));
+        db.reset();
+        QCOMPARE(pvtest::readBytes(dir.file("GESTION.MDB")), before);
+    }
+
     // The tenancy screen leaves a lot's terms: the lot's rows replaced, the
     // other lots' kept.
     void lotTermsReplaced()

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTableView>
 
 using namespace pv;
@@ -363,6 +364,98 @@ private slots:
                  QStringList{S("L'indice du T4 2025 est déjà dans la table (146,10)")});
         QVERIFY(pvtest::child<QLineEdit>(&w, "txtTrimestre")->hasFocus());
         QCOMPARE(pvtest::tableRows("GESTION.MDB", "indices_irl").size(), 28);
+    }
+
+    // The law changed in the index window: a cap added limits the revision
+    // the plan computes, and removed no longer does; a freeze removed lets
+    // the rent rise; refusals said, on the box they are about.
+    void indexWindowChangesTheLaw()
+    {
+        rvtest::RevisionData data;
+        auto revised = [this](int row) {
+            RevisionDialog r(ctx());
+            return rows(&r).value(row);
+        };
+        IndexDialog w(ctx());
+        QVERIFY(pvtest::activate(&w));
+        typeInto(&w, "txtPremier", "2024T1");
+        typeInto(&w, "txtDernier", "2025T4");
+        typeInto(&w, "txtTaux", "1");
+        typeInto(&w, "txtTauxOutremer", "0,5");
+        typeInto(&w, "txtLoi", "01/02/2025");
+        pvtest::clickButton(&w, "cmdAjouterPlafond");
+        QCOMPARE(pvtest::shownTexts(), QStringList{S("Les plafonds du T3 2022 au T1 2024 et du T1 "
+                                                     "2024 au T4 2025 se chevauchent")});
+        QVERIFY(pvtest::child<QLineEdit>(&w, "txtPremier")->hasFocus());
+        MessageService::clearShown();
+        typeInto(&w, "txtPremier", "2025T1");
+        typeInto(&w, "txtTaux", "0");
+        pvtest::clickButton(&w, "cmdAjouterPlafond");
+        QCOMPARE(pvtest::shownTexts().size(), 1);
+        QVERIFY(pvtest::shownTexts()[0].startsWith(S("Le taux « 0 » doit être plus grand que 0")));
+        QVERIFY(pvtest::child<QLineEdit>(&w, "txtTaux")->hasFocus());
+        QCOMPARE(pvtest::tableRows("GESTION.MDB", "plafonds_irl").size(), 1);
+
+        // Enter in the cap's boxes adds the cap, not a quarter.
+        MessageService::clearShown();
+        typeInto(&w, "txtTaux", "1");
+        QTest::keyClick(pvtest::child<QLineEdit>(&w, "txtLoi"), Qt::Key_Return);
+        QCOMPARE(MessageService::shown().size(), 0);
+        QCOMPARE(rows(&w, "grillePlafonds"),
+                 QStringList({S("T3 2022 à T1 2024|3,5 %|2,5 %|16 août 2022"),
+                              S("T1 2025 à T4 2025|1 %|0,5 %|1er février 2025")}));
+        QCOMPARE(boxText(&w, "txtPremier"), QString());
+        QCOMPARE(model(&w, "grilleIndices")->rowCount(), 27);
+        const QString capped = revised(0);
+        QVERIFY2(capped.startsWith(S("x|DURAND Paul|A101|612,35 €|618,47 €|+1,00 %|")),
+                 qPrintable(capped));
+
+        // Removed after a question, No by default.
+        pvtest::clickButton(&w, "cmdSupprimerPlafond");
+        QCOMPARE(pvtest::shownTexts(),
+                 QStringList{S("Choisissez d'abord dans la liste le plafond à supprimer.")});
+        MessageService::clearShown();
+        pick(&w, 1, "grillePlafonds");
+        MessageService::setNextAnswer(QMessageBox::No);
+        pvtest::clickButton(&w, "cmdSupprimerPlafond");
+        QCOMPARE(MessageService::shown().size(), 1);
+        QCOMPARE(MessageService::shown()[0].defaultButton, QMessageBox::No);
+        QVERIFY(MessageService::shown()[0].text.startsWith(
+            S("Supprimer le plafond du T1 2025 au T4 2025 (1 %, outre-mer 0,5 %) ?")));
+        QCOMPARE(rows(&w, "grillePlafonds").size(), 2);
+        MessageService::setNextAnswer(QMessageBox::Yes);
+        pvtest::clickButton(&w, "cmdSupprimerPlafond");
+        QCOMPARE(rows(&w, "grillePlafonds"),
+                 QStringList{S("T3 2022 à T1 2024|3,5 %|2,5 %|16 août 2022")});
+        QVERIFY(revised(0).startsWith(S("x|DURAND Paul|A101|612,35 €|620,93 €|+1,40 %|")));
+
+        // The freezes: a class and territory once; MARTIN's F may rise once
+        // the freeze of F in metropolitan France is gone.
+        MessageService::clearShown();
+        pvtest::child<QTabWidget>(&w, "ongLimites")->setCurrentIndex(1);
+        auto* cls = pvtest::child<QComboBox>(&w, "cboClasse");
+        cls->setCurrentText("F");
+        pvtest::child<QCheckBox>(&w, "chkOutremer")->setChecked(true);
+        typeInto(&w, "txtDepuis", "01/01/2026");
+        QTest::keyClick(pvtest::child<QLineEdit>(&w, "txtDepuis"), Qt::Key_Return);
+        QCOMPARE(pvtest::shownTexts(),
+                 QStringList{S("La classe F outre-mer est déjà dans la table")});
+        QVERIFY(cls->hasFocus());
+        MessageService::clearShown();
+        cls->setCurrentText("E");
+        pvtest::clickButton(&w, "cmdAjouterGel");
+        QCOMPARE(MessageService::shown().size(), 0);
+        QCOMPARE(rows(&w, "grilleGels").last(), S("E|Outre-mer|1er janvier 2026"));
+        QVERIFY(revised(1).startsWith(S("x|MARTIN Anne|A102|700,00 €|700,00 €|0,00 %|")));
+        pick(&w, 0, "grilleGels");
+        MessageService::setNextAnswer(QMessageBox::Yes);
+        pvtest::clickButton(&w, "cmdSupprimerGel");
+        QVERIFY(MessageService::shown()[0].text.startsWith(
+            S("Supprimer le gel de loyer de la classe F en métropole ?")));
+        QCOMPARE(rows(&w, "grilleGels").size(), 4);
+        QCOMPARE(rows(&w, "grilleGels").first(), S("G|Métropole|24 août 2022"));
+        const QString risen = revised(1);
+        QVERIFY2(!risen.contains(S("0,00 %")), qPrintable(risen));
     }
 
     // The lease's terms in the tenancy screen: the defaults of the entry
