@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <vector>
 
 namespace pvbench {
@@ -20,6 +21,58 @@ QString JournalLotCode(int i)
 QString JournalTenantName(int i)
 {
     return pv::Pad(QStringLiteral("LOCATAIRE %1").arg(i), 30);
+}
+
+double MonthlyRent(int t, int m)
+{
+    return 450 + t % 700 + 10 * (m / 12) + 0.35;
+}
+
+double PaidShare(int t, int m)
+{
+    if (t % 10 == 3 && m % 5 == 2)
+        return 0.8;
+    if (t % 17 == 0 && m % 6 == 5)
+        return 0;
+    if (t % 17 == 0 && m % 6 == 0 && m > 0)
+        return 2;
+    return 1;
+}
+
+bool AddGenerationMarks(sqlite3* db, int firstYear, int months)
+{
+    const QByteArray date = "01/01/" + QByteArray::number(firstYear) + " 09:00:00";
+    return InsertRows(
+        db, "INSERT INTO histoappel (ha_mois, ha_an, ha_date) VALUES (?, ?, ?)", months,
+        [&](sqlite3_stmt* s, int m) {
+            const QByteArray month = QByteArray::number(1 + m % 12).rightJustified(2, '0');
+            sqlite3_bind_text(s, 1, month.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 2, QByteArray::number(firstYear + m / 12).constData(), -1,
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 3, date.constData(), -1, SQLITE_STATIC);
+        });
+}
+
+bool AddRentHistory(sqlite3* db, const std::vector<QByteArray>& codes,
+                    const std::vector<QByteArray>& names, int months)
+{
+    const int years = months / 12;
+    const bool ok = InsertRows(
+        db,
+        "INSERT INTO appel (code, nomlocat, date_appli, appel_loyer, appel_db, appel_prov, "
+        "appel_divers, datemaj, appel_mois, appel_an) "
+        "VALUES (?,?,?,?,0,60,0,'01/01/2015 09:00:00','01',?)",
+        int(codes.size()) * years, [&](sqlite3_stmt* s, int i) {
+            const int t = i / years, y = i % years;
+            const QByteArray year = QByteArray::number(2015 + y);
+            sqlite3_bind_text(s, 1, codes[size_t(t)].constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(s, 2, names[size_t(t)].constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(s, 3, (year + "01").constData(), -1, SQLITE_TRANSIENT);
+            // Whole cents, as the adapter stores amounts.
+            sqlite3_bind_double(s, 4, std::round(MonthlyRent(t, y * 12) * 100) / 100);
+            sqlite3_bind_text(s, 5, year.constData(), -1, SQLITE_TRANSIENT);
+        });
+    return ok && AddGenerationMarks(db, 2015, months);
 }
 
 bool FillJournal(int tenants, int lines, bool matchOdd)
