@@ -9,12 +9,20 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace pvbench {
 
 // Lot code and tenant name (padded as stored) of tenant i.
 QString JournalLotCode(int tenant);
 QString JournalTenantName(int tenant);
+// Lot codes (padded to four, as stored) and tenant names of `tenants`
+// tenants, `lotCode` giving tenant i's lot.
+void StoredTenants(int tenants, QString (*lotCode)(int), std::vector<QByteArray>* codes,
+                   std::vector<QByteArray>* names);
+// The address and owner fields of a journal line (adr1 to prop_nom, alike on
+// every line), bound into `s` from column `first` on.
+void BindJournalAddress(sqlite3_stmt* s, int first);
 
 // Tenant i's rent called for month m counted from January 2015, a rise each year.
 double MonthlyRent(int tenant, int month);

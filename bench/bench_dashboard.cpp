@@ -99,10 +99,7 @@ bool fillReceipts()
     if (!db)
         return false;
     std::vector<QByteArray> codes, names;
-    for (int t = 0; t < kLots; ++t) {
-        codes.push_back(pv::Pad(lotCode(t), 4).toUtf8());
-        names.push_back(pvbench::JournalTenantName(t).toUtf8());
-    }
+    pvbench::StoredTenants(kLots, lotCode, &codes, &names);
     bool ok = pvbench::InsertRows(
         db,
         "INSERT INTO journal (code, annee, mois, nomlocat, type1, type2, libelle, appel, "

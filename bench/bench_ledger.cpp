@@ -41,14 +41,7 @@ double paidShare(int t, int m)
 bool fillJournal()
 {
     std::vector<QByteArray> codes, names;
-    for (int t = 0; t < kTenants; ++t) {
-        codes.push_back(pv::Pad(pvbench::JournalLotCode(t), 4).toUtf8());
-        names.push_back(pvbench::JournalTenantName(t).toUtf8());
-    }
-    const QByteArray adr1 = pv::Pad(QStringLiteral("12 rue des Lilas"), 30).toUtf8();
-    const QByteArray adr2 = pv::Pad(QString::fromUtf8("2e étage"), 30).toUtf8();
-    const QByteArray town = pv::Pad(QStringLiteral("69003 Lyon"), 30).toUtf8();
-    const QByteArray owner = pv::Pad(QStringLiteral("PROPRIETAIRE"), 30).toUtf8();
+    pvbench::StoredTenants(kTenants, pvbench::JournalLotCode, &codes, &names);
     const char* const labels[] = {"Prévision loyer ", "Prévision prov. charges ", "Paiement loyer ",
                                   "Paiement prov. charges "};
     // Every field a generation writes, so that rows are as long as real ones.
@@ -74,14 +67,7 @@ bool fillJournal()
         sqlite3_bind_int(s, 10, 0);
         sqlite3_bind_int64(s, 11, payment ? qint64(m) * kTenants + t + 1 : 0);
         sqlite3_bind_text(s, 12, "05/03/2015 10:15:00", -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 13, adr1.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 14, adr2.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 15, town.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 16, "01", -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 17, adr1.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 18, " ", -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 19, town.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 20, owner.constData(), -1, SQLITE_STATIC);
+        pvbench::BindJournalAddress(s, 13);
     };
     if (!pvbench::FillRecettes("INSERT INTO journal (code, annee, mois, nomlocat, type1, type2, "
                                "libelle, appel, encaissement, pointage, clerecette, date, adr1, "
