@@ -187,7 +187,7 @@ RowOutcome SaveTenantFile(Database& db, const TenantFile& f, const QDateTime& no
                           {"depot_motif", textValue(d.keptReason)},
                           {"depot_rendu_le", dateValue(d.returnedOn)},
                           {"depot_rendu", d.returned.cents()},
-                          {"datemaj", now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}},
+                          {"datemaj", StampText(now)}},
                          e);
     });
     if (out.status != RowOutcome::Status::Saved)
