@@ -1,6 +1,7 @@
 #include "mail/ui/MailSettingsDialog.h"
 
 #include "base/AppContext.h"
+#include "base/ui/FormParts.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/SecretStore.h"
 #include "store/EntryDatabases.h"
@@ -42,13 +43,6 @@ QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent)
     return edit;
 }
 
-QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
 QString wordsHelp()
 {
     QStringList lines;
@@ -87,23 +81,23 @@ MailSettingsDialog::MailSettingsDialog(AppContext& ctx, QWidget* parent)
     m_password = lineEdit("motdepasse", 200, server);
     m_password->setEchoMode(QLineEdit::Password);
     auto* serverForm = new QFormLayout(server);
-    serverForm->addRow(buddyLabel(QStringLiteral("&Serveur :"), m_host, server), m_host);
+    serverForm->addRow(BuddyLabel(QStringLiteral("&Serveur :"), m_host, server), m_host);
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(m_port);
     portRow->addSpacing(12);
-    portRow->addWidget(buddyLabel(QString::fromUtf8("Séc&urité :"), m_security, server));
+    portRow->addWidget(BuddyLabel(QString::fromUtf8("Séc&urité :"), m_security, server));
     portRow->addWidget(m_security, 1);
-    serverForm->addRow(buddyLabel(QStringLiteral("P&ort :"), m_port, server), portRow);
-    serverForm->addRow(buddyLabel(QStringLiteral("&Identifiant :"), m_user, server), m_user);
-    serverForm->addRow(buddyLabel(QStringLiteral("&Mot de passe :"), m_password, server),
+    serverForm->addRow(BuddyLabel(QStringLiteral("P&ort :"), m_port, server), portRow);
+    serverForm->addRow(BuddyLabel(QStringLiteral("&Identifiant :"), m_user, server), m_user);
+    serverForm->addRow(BuddyLabel(QStringLiteral("&Mot de passe :"), m_password, server),
                        m_password);
 
     auto* sender = new QGroupBox(QString::fromUtf8("Expéditeur"), this);
     m_senderName = lineEdit("expediteur", kSenderNameLength, sender);
     m_senderAddress = lineEdit("adresseexpediteur", kMailAddressLength, sender);
     auto* senderForm = new QFormLayout(sender);
-    senderForm->addRow(buddyLabel(QStringLiteral("&Nom :"), m_senderName, sender), m_senderName);
-    senderForm->addRow(buddyLabel(QStringLiteral("&Adresse e-mail :"), m_senderAddress, sender),
+    senderForm->addRow(BuddyLabel(QStringLiteral("&Nom :"), m_senderName, sender), m_senderName);
+    senderForm->addRow(BuddyLabel(QStringLiteral("&Adresse e-mail :"), m_senderAddress, sender),
                        m_senderAddress);
 
     auto* texts = new QGroupBox(QStringLiteral("Textes des courriels"), this);
@@ -119,9 +113,9 @@ MailSettingsDialog::MailSettingsDialog(AppContext& ctx, QWidget* parent)
     auto* words = new QLabel(wordsHelp(), texts);
     words->setObjectName(QStringLiteral("mots"));
     auto* textsForm = new QFormLayout(texts);
-    textsForm->addRow(buddyLabel(QStringLiteral("&Document :"), m_kind, texts), m_kind);
-    textsForm->addRow(buddyLabel(QStringLiteral("Ob&jet :"), m_subject, texts), m_subject);
-    textsForm->addRow(buddyLabel(QStringLiteral("&Texte :"), m_body, texts), m_body);
+    textsForm->addRow(BuddyLabel(QStringLiteral("&Document :"), m_kind, texts), m_kind);
+    textsForm->addRow(BuddyLabel(QStringLiteral("Ob&jet :"), m_subject, texts), m_subject);
+    textsForm->addRow(BuddyLabel(QStringLiteral("&Texte :"), m_body, texts), m_body);
     textsForm->addRow(QString(), words);
 
     auto* save = new QPushButton(QStringLiteral("&Enregistrer"), this);

@@ -2,6 +2,7 @@
 
 #include "base/AppContext.h"
 #include "base/Routines.h"
+#include "base/ui/FormParts.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "base/ui/WindowFit.h"
@@ -31,13 +32,6 @@ namespace pv {
 namespace {
 
 const QString kDayFormat = QStringLiteral("dd/MM/yyyy");
-
-QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
 
 QLineEdit* box(const char* name, int length, QWidget* parent)
 {
@@ -104,13 +98,13 @@ OwnerStatementDialog::OwnerStatementDialog(AppContext& ctx, QWidget* parent)
     m_compute->setObjectName(QStringLiteral("calculer"));
 
     auto* top = new QGridLayout;
-    top->addWidget(labelFor(QString::fromUtf8("&Propriétaire :"), m_owner, this), 0, 0);
+    top->addWidget(BuddyLabel(QString::fromUtf8("&Propriétaire :"), m_owner, this), 0, 0);
     top->addWidget(m_owner, 0, 1, 1, 4);
-    top->addWidget(labelFor(QString::fromUtf8("&Historique :"), m_kept, this), 1, 0);
+    top->addWidget(BuddyLabel(QString::fromUtf8("&Historique :"), m_kept, this), 1, 0);
     top->addWidget(m_kept, 1, 1, 1, 4);
-    top->addWidget(labelFor(QStringLiteral("&Du :"), m_from, this), 2, 0);
+    top->addWidget(BuddyLabel(QStringLiteral("&Du :"), m_from, this), 2, 0);
     top->addWidget(m_from, 2, 1);
-    top->addWidget(labelFor(QStringLiteral("&Au :"), m_to, this), 2, 2);
+    top->addWidget(BuddyLabel(QStringLiteral("&Au :"), m_to, this), 2, 2);
     top->addWidget(m_to, 2, 3);
     top->addWidget(m_compute, 2, 4);
     top->setColumnStretch(5, 1);
@@ -136,11 +130,11 @@ OwnerStatementDialog::OwnerStatementDialog(AppContext& ctx, QWidget* parent)
     m_deletePayment = new QPushButton(QStringLiteral("&Supprimer le versement"), payments);
     m_deletePayment->setObjectName(QStringLiteral("supprimer"));
     auto* payLayout = new QGridLayout(payments);
-    payLayout->addWidget(labelFor(QStringLiteral("Da&te :"), m_payDate, payments), 0, 0);
+    payLayout->addWidget(BuddyLabel(QStringLiteral("Da&te :"), m_payDate, payments), 0, 0);
     payLayout->addWidget(m_payDate, 0, 1);
-    payLayout->addWidget(labelFor(QStringLiteral("&Montant :"), m_payAmount, payments), 0, 2);
+    payLayout->addWidget(BuddyLabel(QStringLiteral("&Montant :"), m_payAmount, payments), 0, 2);
     payLayout->addWidget(m_payAmount, 0, 3);
-    payLayout->addWidget(labelFor(QString::fromUtf8("&Référence :"), m_payReference, payments), 1,
+    payLayout->addWidget(BuddyLabel(QString::fromUtf8("&Référence :"), m_payReference, payments), 1,
                          0);
     payLayout->addWidget(m_payReference, 1, 1, 1, 3);
     payLayout->addWidget(m_addPayment, 0, 4);
@@ -148,7 +142,8 @@ OwnerStatementDialog::OwnerStatementDialog(AppContext& ctx, QWidget* parent)
 
     m_mail = box("courriel", 254, this);
     auto* mailRow = new QHBoxLayout;
-    mailRow->addWidget(labelFor(QStringLiteral("Adresse &e-mail du propriétaire :"), m_mail, this));
+    mailRow->addWidget(
+        BuddyLabel(QStringLiteral("Adresse &e-mail du propriétaire :"), m_mail, this));
     mailRow->addWidget(m_mail, 1);
 
     m_state = new QLabel(this);

@@ -2,6 +2,7 @@
 
 #include "base/AppContext.h"
 #include "base/Routines.h"
+#include "base/ui/FormParts.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "store/EntryDatabases.h"
@@ -24,18 +25,26 @@ namespace {
 const LeaseKind kKinds[] = {LeaseKind::Unknown, LeaseKind::Unfurnished, LeaseKind::Furnished,
                             LeaseKind::Commercial, LeaseKind::Other};
 
-QFormLayout* formOf(QWidget* page)
+QFormLayout* newForm()
 {
-    auto* form = new QFormLayout(page);
+    auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     return form;
 }
 
-QLabel* caption(QWidget* page, const QString& text, QWidget* buddy)
+// A tab's page laid out as one form.
+QFormLayout* formPage(QTabWidget* tabs, const char* name, QWidget** page)
 {
-    auto* label = new QLabel(text, page);
-    label->setBuddy(buddy);
-    return label;
+    *page = new QWidget(tabs);
+    (*page)->setObjectName(QLatin1String(name));
+    QFormLayout* form = newForm();
+    (*page)->setLayout(form);
+    return form;
+}
+
+void captionedRow(QFormLayout* form, QWidget* page, const char* text, QWidget* field)
+{
+    form->addRow(BuddyLabel(QString::fromUtf8(text), field, page), field);
 }
 
 // The box of each refusal, and its page.
@@ -86,23 +95,14 @@ TenantFileDialog::TenantFileDialog(AppContext& ctx, QWidget* parent)
     m_tabs->addTab(guarantorPage(), QStringLiteral("&Garant"));
     m_tabs->addTab(depositPage(), QString::fromUtf8("&Dépôt de garantie"));
 
-    m_save = new QPushButton(QStringLiteral("&Enregistrer"), this);
-    m_save->setObjectName(QStringLiteral("cmdEnregistrer"));
-    m_save->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Annuler"), this);
-    cancel->setObjectName(QStringLiteral("cmdAnnuler"));
-    cancel->setAutoDefault(true);
+    const SaveCancelRow buttons = MakeSaveCancelRow(this, QStringLiteral("&Annuler"));
+    m_save = buttons.save;
     connect(m_save, &QPushButton::clicked, this, &TenantFileDialog::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_save);
-    buttons->addWidget(cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(who);
     layout->addWidget(m_tabs, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     load();
 }
@@ -122,52 +122,49 @@ QLineEdit* TenantFileDialog::box(QWidget* page, const char* name, int length)
 QWidget* TenantFileDialog::contactPage()
 {
     namespace L = TenantFileLengths;
-    auto* page = new QWidget(m_tabs);
-    page->setObjectName(QStringLiteral("pageCoordonnees"));
-    QFormLayout* form = formOf(page);
+    QWidget* page = nullptr;
+    QFormLayout* form = formPage(m_tabs, "pageCoordonnees", &page);
     QLineEdit* first = box(page, "txtAdresse1", L::kAddressLine);
-    form->addRow(caption(page, QString::fromUtf8("Adresse après le dé&part :"), first), first);
+    captionedRow(form, page, "Adresse après le dé&part :", first);
     form->addRow(QString(), box(page, "txtAdresse2", L::kAddressLine));
     form->addRow(QString(), box(page, "txtAdresse3", L::kAddressLine));
     QLineEdit* phone = box(page, "txtTelephone", L::kPhone);
-    form->addRow(caption(page, QString::fromUtf8("&Téléphone :"), phone), phone);
+    captionedRow(form, page, "&Téléphone :", phone);
     QLineEdit* email = box(page, "txtCourriel", L::kEmail);
-    form->addRow(caption(page, QString::fromUtf8("Co&urriel :"), email), email);
+    captionedRow(form, page, "Co&urriel :", email);
     return page;
 }
 
 QWidget* TenantFileDialog::leasePage()
 {
-    auto* page = new QWidget(m_tabs);
-    page->setObjectName(QStringLiteral("pageBail"));
-    QFormLayout* form = formOf(page);
+    QWidget* page = nullptr;
+    QFormLayout* form = formPage(m_tabs, "pageBail", &page);
     QLineEdit* start = box(page, "txtDebutBail", 10);
     start->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
-    form->addRow(caption(page, QString::fromUtf8("Début du ba&il :"), start), start);
+    captionedRow(form, page, "Début du ba&il :", start);
     m_kind = new QComboBox(page);
     m_kind->setObjectName(QStringLiteral("cboNature"));
     for (LeaseKind k : kKinds)
         m_kind->addItem(LeaseKindText(k));
-    form->addRow(caption(page, QString::fromUtf8("&Nature :"), m_kind), m_kind);
+    captionedRow(form, page, "&Nature :", m_kind);
     QLineEdit* months = box(page, "txtDuree", 4);
-    form->addRow(caption(page, QString::fromUtf8("Durée en &mois :"), months), months);
+    captionedRow(form, page, "Durée en &mois :", months);
     return page;
 }
 
 QWidget* TenantFileDialog::guarantorPage()
 {
     namespace L = TenantFileLengths;
-    auto* page = new QWidget(m_tabs);
-    page->setObjectName(QStringLiteral("pageGarant"));
-    QFormLayout* form = formOf(page);
+    QWidget* page = nullptr;
+    QFormLayout* form = formPage(m_tabs, "pageGarant", &page);
     QLineEdit* name = box(page, "txtGarant", L::kName);
-    form->addRow(caption(page, QString::fromUtf8("&Nom :"), name), name);
+    captionedRow(form, page, "&Nom :", name);
     QLineEdit* first = box(page, "txtGarantAdresse1", L::kAddressLine);
-    form->addRow(caption(page, QString::fromUtf8("Ad&resse :"), first), first);
+    captionedRow(form, page, "Ad&resse :", first);
     form->addRow(QString(), box(page, "txtGarantAdresse2", L::kAddressLine));
     form->addRow(QString(), box(page, "txtGarantAdresse3", L::kAddressLine));
     QLineEdit* email = box(page, "txtGarantCourriel", L::kEmail);
-    form->addRow(caption(page, QString::fromUtf8("Co&urriel :"), email), email);
+    captionedRow(form, page, "Co&urriel :", email);
     return page;
 }
 
@@ -176,11 +173,10 @@ QWidget* TenantFileDialog::depositPage()
     auto* page = new QWidget(m_tabs);
     page->setObjectName(QStringLiteral("pageDepot"));
     auto* column = new QVBoxLayout(page);
-    auto* form = new QFormLayout;
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    QFormLayout* form = newForm();
     column->addLayout(form);
     const auto row = [&](const char* label, QWidget* field) {
-        form->addRow(caption(page, QString::fromUtf8(label), field), field);
+        captionedRow(form, page, label, field);
     };
     QLineEdit* amount = box(page, "txtDepot", 15);
     row("&Montant reçu :", amount);
@@ -206,7 +202,7 @@ QWidget* TenantFileDialog::depositPage()
     auto* returnedRow = new QHBoxLayout;
     returnedRow->addWidget(returned);
     returnedRow->addWidget(take);
-    form->addRow(caption(page, QString::fromUtf8("Mon&tant restitué :"), returned), returnedRow);
+    form->addRow(BuddyLabel(QString::fromUtf8("Mon&tant restitué :"), returned, page), returnedRow);
     for (QLineEdit* date : {received, keys, returnedOn})
         date->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
     for (QLineEdit* money : {amount, kept, returned})

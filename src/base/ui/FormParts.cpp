@@ -1,0 +1,33 @@
+#include "base/ui/FormParts.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace pv {
+
+QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent ? parent : buddy->parentWidget());
+    label->setBuddy(buddy);
+    return label;
+}
+
+SaveCancelRow MakeSaveCancelRow(QDialog* dialog, const QString& cancelText)
+{
+    auto* save = new QPushButton(QStringLiteral("&Enregistrer"), dialog);
+    save->setObjectName(QStringLiteral("cmdEnregistrer"));
+    save->setDefault(true);
+    auto* cancel = new QPushButton(cancelText, dialog);
+    cancel->setObjectName(QStringLiteral("cmdAnnuler"));
+    cancel->setAutoDefault(true);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(save);
+    row->addWidget(cancel);
+    return {save, cancel, row};
+}
+
+} // namespace pv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace pv {
+
+// A caption whose access key moves the focus to the field it names; it
+// belongs to the field's parent unless told otherwise.
+QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent = nullptr);
+
+// The "Enregistrer" / cancel buttons at the right of an entry dialog: saving is
+// the default button, cancelling rejects the dialog. The caller connects save.
+struct SaveCancelRow
+{
+    QPushButton* save;
+    QPushButton* cancel;
+    QHBoxLayout* row;
+};
+SaveCancelRow MakeSaveCancelRow(QDialog* dialog, const QString& cancelText);
+
+} // namespace pv
