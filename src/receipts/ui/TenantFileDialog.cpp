@@ -32,19 +32,19 @@ QFormLayout* newForm()
     return form;
 }
 
-// A tab's page laid out as one form.
-QFormLayout* formPage(QTabWidget* tabs, const char* name, QWidget** page)
+// A tab's page laid out as one form (the page is the form's parent widget).
+QFormLayout* formPage(QTabWidget* tabs, const char* name)
 {
-    *page = new QWidget(tabs);
-    (*page)->setObjectName(QLatin1String(name));
+    auto* page = new QWidget(tabs);
+    page->setObjectName(QLatin1String(name));
     QFormLayout* form = newForm();
-    (*page)->setLayout(form);
+    page->setLayout(form);
     return form;
 }
 
-void captionedRow(QFormLayout* form, QWidget* page, const char* text, QWidget* field)
+void captionedRow(QFormLayout* form, const char* text, QWidget* field)
 {
-    form->addRow(BuddyLabel(QString::fromUtf8(text), field, page), field);
+    form->addRow(BuddyLabel(QString::fromUtf8(text), field), field);
 }
 
 // The box of each refusal, and its page.
@@ -119,53 +119,57 @@ QLineEdit* TenantFileDialog::box(QWidget* page, const char* name, int length)
     return edit;
 }
 
+QLineEdit* TenantFileDialog::captionedBox(QFormLayout* form, const char* text, const char* name,
+                                          int length)
+{
+    QLineEdit* edit = box(form->parentWidget(), name, length);
+    captionedRow(form, text, edit);
+    return edit;
+}
+
+void TenantFileDialog::addressRows(QFormLayout* form, const char* text,
+                                   const char* const (&names)[3])
+{
+    const int length = TenantFileLengths::kAddressLine;
+    captionedBox(form, text, names[0], length);
+    for (const char* name : {names[1], names[2]})
+        form->addRow(QString(), box(form->parentWidget(), name, length));
+}
+
 QWidget* TenantFileDialog::contactPage()
 {
     namespace L = TenantFileLengths;
-    QWidget* page = nullptr;
-    QFormLayout* form = formPage(m_tabs, "pageCoordonnees", &page);
-    QLineEdit* first = box(page, "txtAdresse1", L::kAddressLine);
-    captionedRow(form, page, "Adresse après le dé&part :", first);
-    form->addRow(QString(), box(page, "txtAdresse2", L::kAddressLine));
-    form->addRow(QString(), box(page, "txtAdresse3", L::kAddressLine));
-    QLineEdit* phone = box(page, "txtTelephone", L::kPhone);
-    captionedRow(form, page, "&Téléphone :", phone);
-    QLineEdit* email = box(page, "txtCourriel", L::kEmail);
-    captionedRow(form, page, "Co&urriel :", email);
-    return page;
+    QFormLayout* form = formPage(m_tabs, "pageCoordonnees");
+    addressRows(form, "Adresse après le dé&part :", {"txtAdresse1", "txtAdresse2", "txtAdresse3"});
+    captionedBox(form, "&Téléphone :", "txtTelephone", L::kPhone);
+    captionedBox(form, "Co&urriel :", "txtCourriel", L::kEmail);
+    return form->parentWidget();
 }
 
 QWidget* TenantFileDialog::leasePage()
 {
-    QWidget* page = nullptr;
-    QFormLayout* form = formPage(m_tabs, "pageBail", &page);
-    QLineEdit* start = box(page, "txtDebutBail", 10);
-    start->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
-    captionedRow(form, page, "Début du ba&il :", start);
+    QFormLayout* form = formPage(m_tabs, "pageBail");
+    QWidget* page = form->parentWidget();
+    captionedBox(form, "Début du ba&il :", "txtDebutBail", 10)
+        ->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
     m_kind = new QComboBox(page);
     m_kind->setObjectName(QStringLiteral("cboNature"));
     for (LeaseKind k : kKinds)
         m_kind->addItem(LeaseKindText(k));
-    captionedRow(form, page, "&Nature :", m_kind);
-    QLineEdit* months = box(page, "txtDuree", 4);
-    captionedRow(form, page, "Durée en &mois :", months);
+    captionedRow(form, "&Nature :", m_kind);
+    captionedBox(form, "Durée en &mois :", "txtDuree", 4);
     return page;
 }
 
 QWidget* TenantFileDialog::guarantorPage()
 {
     namespace L = TenantFileLengths;
-    QWidget* page = nullptr;
-    QFormLayout* form = formPage(m_tabs, "pageGarant", &page);
-    QLineEdit* name = box(page, "txtGarant", L::kName);
-    captionedRow(form, page, "&Nom :", name);
-    QLineEdit* first = box(page, "txtGarantAdresse1", L::kAddressLine);
-    captionedRow(form, page, "Ad&resse :", first);
-    form->addRow(QString(), box(page, "txtGarantAdresse2", L::kAddressLine));
-    form->addRow(QString(), box(page, "txtGarantAdresse3", L::kAddressLine));
-    QLineEdit* email = box(page, "txtGarantCourriel", L::kEmail);
-    captionedRow(form, page, "Co&urriel :", email);
-    return page;
+    QFormLayout* form = formPage(m_tabs, "pageGarant");
+    captionedBox(form, "&Nom :", "txtGarant", L::kName);
+    addressRows(form,
+                "Ad&resse :", {"txtGarantAdresse1", "txtGarantAdresse2", "txtGarantAdresse3"});
+    captionedBox(form, "Co&urriel :", "txtGarantCourriel", L::kEmail);
+    return form->parentWidget();
 }
 
 QWidget* TenantFileDialog::depositPage()
@@ -175,25 +179,16 @@ QWidget* TenantFileDialog::depositPage()
     auto* column = new QVBoxLayout(page);
     QFormLayout* form = newForm();
     column->addLayout(form);
-    const auto row = [&](const char* label, QWidget* field) {
-        captionedRow(form, page, label, field);
-    };
-    QLineEdit* amount = box(page, "txtDepot", 15);
-    row("&Montant reçu :", amount);
-    QLineEdit* received = box(page, "txtRecu", 10);
-    row("Reçu &le :", received);
-    QLineEdit* keys = box(page, "txtCles", 10);
-    row("Clés rend&ues le :", keys);
+    QLineEdit* amount = captionedBox(form, "&Montant reçu :", "txtDepot", 15);
+    QLineEdit* received = captionedBox(form, "Reçu &le :", "txtRecu", 10);
+    QLineEdit* keys = captionedBox(form, "Clés rend&ues le :", "txtCles", 10);
     m_matches = new QCheckBox(
         QString::fromUtf8("État des lieux de sortie c&onforme à celui d'entrée"), page);
     m_matches->setObjectName(QStringLiteral("chkConforme"));
     form->addRow(QString(), m_matches);
-    QLineEdit* kept = box(page, "txtRetenue", 15);
-    row("Rete&nue :", kept);
-    QLineEdit* reason = box(page, "txtMotif", TenantFileLengths::kReason);
-    row("Moti&f de la retenue :", reason);
-    QLineEdit* returnedOn = box(page, "txtRestitueLe", 10);
-    row("Rest&itué le :", returnedOn);
+    QLineEdit* kept = captionedBox(form, "Rete&nue :", "txtRetenue", 15);
+    captionedBox(form, "Moti&f de la retenue :", "txtMotif", TenantFileLengths::kReason);
+    QLineEdit* returnedOn = captionedBox(form, "Rest&itué le :", "txtRestitueLe", 10);
     QLineEdit* returned = box(page, "txtRestitue", 15);
     auto* take = new QPushButton(QString::fromUtf8("&Reprendre le montant à restituer"), page);
     take->setObjectName(QStringLiteral("cmdReprendre"));
