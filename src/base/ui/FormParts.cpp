@@ -14,13 +14,14 @@ QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
     return label;
 }
 
-SaveCancelRow MakeSaveCancelRow(QDialog* dialog, const QString& cancelText)
+SaveCancelRow MakeSaveCancelRow(QDialog* dialog, const QString& cancelText, const char* saveName,
+                                const char* cancelName)
 {
     auto* save = new QPushButton(QStringLiteral("&Enregistrer"), dialog);
-    save->setObjectName(QStringLiteral("cmdEnregistrer"));
+    save->setObjectName(QLatin1String(saveName));
     save->setDefault(true);
     auto* cancel = new QPushButton(cancelText, dialog);
-    cancel->setObjectName(QStringLiteral("cmdAnnuler"));
+    cancel->setObjectName(QLatin1String(cancelName));
     cancel->setAutoDefault(true);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     auto* row = new QHBoxLayout;

@@ -14,14 +14,17 @@ namespace pv {
 // belongs to the field's parent unless told otherwise.
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent = nullptr);
 
-// The "Enregistrer" / cancel buttons at the right of an entry dialog: saving is
-// the default button, cancelling rejects the dialog. The caller connects save.
+// The "Enregistrer" / cancel buttons at the right of an entry dialog, named as
+// the window's form names them: saving is the default button, cancelling
+// rejects the dialog. The caller connects save.
 struct SaveCancelRow
 {
     QPushButton* save;
     QPushButton* cancel;
     QHBoxLayout* row;
 };
-SaveCancelRow MakeSaveCancelRow(QDialog* dialog, const QString& cancelText);
+SaveCancelRow MakeSaveCancelRow(QDialog* dialog, const QString& cancelText,
+                                const char* saveName = "cmdEnregistrer",
+                                const char* cancelName = "cmdAnnuler");
 
 } // namespace pv

@@ -118,24 +118,16 @@ MailSettingsDialog::MailSettingsDialog(AppContext& ctx, QWidget* parent)
     textsForm->addRow(BuddyLabel(QStringLiteral("&Texte :"), m_body, texts), m_body);
     textsForm->addRow(QString(), words);
 
-    auto* save = new QPushButton(QStringLiteral("&Enregistrer"), this);
-    save->setObjectName(QStringLiteral("Enregistrer"));
-    save->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    cancel->setObjectName(QStringLiteral("Annuler"));
-    cancel->setAutoDefault(false);
-    connect(save, &QPushButton::clicked, this, &MailSettingsDialog::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    const SaveCancelRow buttons =
+        MakeSaveCancelRow(this, QStringLiteral("Annuler"), "Enregistrer", "Annuler");
+    buttons.cancel->setAutoDefault(false);
+    connect(buttons.save, &QPushButton::clicked, this, &MailSettingsDialog::save);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(server);
     layout->addWidget(sender);
     layout->addWidget(texts, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     const SmtpServer& s = m_settings.server;
     m_host->setText(s.host);
