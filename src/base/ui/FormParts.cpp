@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace pv {
@@ -12,6 +13,14 @@ QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
     auto* label = new QLabel(text, parent ? parent : buddy->parentWidget());
     label->setBuddy(buddy);
     return label;
+}
+
+QLineEdit* NamedBox(const char* name, int maxLength, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setMaxLength(maxLength);
+    return edit;
 }
 
 SaveCancelRow MakeSaveCancelRow(QDialog* dialog, const QString& cancelText, const char* saveName,

@@ -5,6 +5,7 @@
 class QDialog;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -13,6 +14,9 @@ namespace pv {
 // A caption whose access key moves the focus to the field it names; it
 // belongs to the field's parent unless told otherwise.
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent = nullptr);
+
+// A box of text named as its form names it, holding maxLength characters.
+QLineEdit* NamedBox(const char* name, int maxLength, QWidget* parent);
 
 // The "Enregistrer" / cancel buttons at the right of an entry dialog, named as
 // the window's form names them: saving is the default button, cancelling

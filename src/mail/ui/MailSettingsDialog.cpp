@@ -35,14 +35,6 @@ int defaultPort(MailSecurity security)
     return 587;
 }
 
-QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
 QString wordsHelp()
 {
     QStringList lines;
@@ -68,8 +60,8 @@ MailSettingsDialog::MailSettingsDialog(AppContext& ctx, QWidget* parent)
                       .arg(DbErrorReason(e)));
 
     auto* server = new QGroupBox(QString::fromUtf8("Serveur d'envoi (SMTP)"), this);
-    m_host = lineEdit("serveur", kMailHostLength, server);
-    m_port = lineEdit("port", 5, server);
+    m_host = NamedBox("serveur", kMailHostLength, server);
+    m_port = NamedBox("port", 5, server);
     m_port->setFixedWidth(m_port->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
     m_security = new QComboBox(server);
     m_security->setObjectName(QStringLiteral("securite"));
@@ -77,8 +69,8 @@ MailSettingsDialog::MailSettingsDialog(AppContext& ctx, QWidget* parent)
     m_security->addItem(QString::fromUtf8("TLS dès la connexion (port 465)"),
                         int(MailSecurity::Tls));
     m_security->addItem(QString::fromUtf8("Aucune (non chiffré)"), int(MailSecurity::None));
-    m_user = lineEdit("utilisateur", kMailUserLength, server);
-    m_password = lineEdit("motdepasse", 200, server);
+    m_user = NamedBox("utilisateur", kMailUserLength, server);
+    m_password = NamedBox("motdepasse", 200, server);
     m_password->setEchoMode(QLineEdit::Password);
     auto* serverForm = new QFormLayout(server);
     serverForm->addRow(BuddyLabel(QStringLiteral("&Serveur :"), m_host, server), m_host);
@@ -93,8 +85,8 @@ MailSettingsDialog::MailSettingsDialog(AppContext& ctx, QWidget* parent)
                        m_password);
 
     auto* sender = new QGroupBox(QString::fromUtf8("Expéditeur"), this);
-    m_senderName = lineEdit("expediteur", kSenderNameLength, sender);
-    m_senderAddress = lineEdit("adresseexpediteur", kMailAddressLength, sender);
+    m_senderName = NamedBox("expediteur", kSenderNameLength, sender);
+    m_senderAddress = NamedBox("adresseexpediteur", kMailAddressLength, sender);
     auto* senderForm = new QFormLayout(sender);
     senderForm->addRow(BuddyLabel(QStringLiteral("&Nom :"), m_senderName, sender), m_senderName);
     senderForm->addRow(BuddyLabel(QStringLiteral("&Adresse e-mail :"), m_senderAddress, sender),
@@ -105,7 +97,7 @@ MailSettingsDialog::MailSettingsDialog(AppContext& ctx, QWidget* parent)
     m_kind->setObjectName(QStringLiteral("nature"));
     for (MailKind kind : MailKinds())
         m_kind->addItem(MailKindTitle(kind), int(kind));
-    m_subject = lineEdit("objet", kMailSubjectLength, texts);
+    m_subject = NamedBox("objet", kMailSubjectLength, texts);
     m_body = new QPlainTextEdit(texts);
     m_body->setObjectName(QStringLiteral("texte"));
     m_body->setTabChangesFocus(true);

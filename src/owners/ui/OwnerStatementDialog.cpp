@@ -33,14 +33,6 @@ namespace {
 
 const QString kDayFormat = QStringLiteral("dd/MM/yyyy");
 
-QLineEdit* box(const char* name, int length, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(length);
-    return edit;
-}
-
 QTableWidgetItem* cell(const QString& text, bool amount = false)
 {
     auto* item = new QTableWidgetItem(text);
@@ -90,8 +82,8 @@ OwnerStatementDialog::OwnerStatementDialog(AppContext& ctx, QWidget* parent)
     m_owner->setObjectName(QStringLiteral("proprietaire"));
     m_kept = new QComboBox(this);
     m_kept->setObjectName(QStringLiteral("releves"));
-    m_from = box("du", 7, this);
-    m_to = box("au", 7, this);
+    m_from = NamedBox("du", 7, this);
+    m_to = NamedBox("au", 7, this);
     m_from->setPlaceholderText(QStringLiteral("mm/aaaa"));
     m_to->setPlaceholderText(QStringLiteral("mm/aaaa"));
     m_compute = new QPushButton(QStringLiteral("Ca&lculer"), this);
@@ -120,11 +112,11 @@ OwnerStatementDialog::OwnerStatementDialog(AppContext& ctx, QWidget* parent)
     m_balance->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     auto* payments = new QGroupBox(QStringLiteral("Versement au propriétaire"), this);
-    m_payDate = box("versement_date", 10, payments);
+    m_payDate = NamedBox("versement_date", 10, payments);
     m_payDate->setPlaceholderText(QStringLiteral("jj/mm/aaaa"));
-    m_payAmount = box("versement_montant", 14, payments);
+    m_payAmount = NamedBox("versement_montant", 14, payments);
     m_payAmount->setAlignment(Qt::AlignRight);
-    m_payReference = box("versement_reference", 30, payments);
+    m_payReference = NamedBox("versement_reference", 30, payments);
     m_addPayment = new QPushButton(QStringLiteral("A&jouter le versement"), payments);
     m_addPayment->setObjectName(QStringLiteral("ajouter"));
     m_deletePayment = new QPushButton(QStringLiteral("&Supprimer le versement"), payments);
@@ -140,7 +132,7 @@ OwnerStatementDialog::OwnerStatementDialog(AppContext& ctx, QWidget* parent)
     payLayout->addWidget(m_addPayment, 0, 4);
     payLayout->addWidget(m_deletePayment, 1, 4);
 
-    m_mail = box("courriel", 254, this);
+    m_mail = NamedBox("courriel", 254, this);
     auto* mailRow = new QHBoxLayout;
     mailRow->addWidget(
         BuddyLabel(QStringLiteral("Adresse &e-mail du propriétaire :"), m_mail, this));

@@ -109,9 +109,7 @@ TenantFileDialog::TenantFileDialog(AppContext& ctx, QWidget* parent)
 
 QLineEdit* TenantFileDialog::box(QWidget* page, const char* name, int length)
 {
-    auto* edit = new QLineEdit(page);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(length);
+    QLineEdit* edit = NamedBox(name, length, page);
     const int chars = std::clamp(length, 10, 40);
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(chars, u'n')));
     m_boxes.insert(edit->objectName(), edit);

@@ -67,9 +67,7 @@ void fitColumns(QTableView* grid)
 
 QLineEdit* lineEdit(QWidget* parent, const char* name, int length, const QString& placeholder)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(length);
+    QLineEdit* edit = NamedBox(name, length, parent);
     edit->setPlaceholderText(placeholder);
     // Room for what is typed, a date at the most.
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 16);
@@ -114,17 +112,11 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     table->addWidget(m_indexGrid, 1);
 
     auto* entry = new QGroupBox(QStringLiteral("Nouveau trimestre"), this);
-    m_quarter = new QLineEdit(entry);
-    m_quarter->setObjectName(QStringLiteral("txtTrimestre"));
-    m_quarter->setMaxLength(7);
+    m_quarter = NamedBox("txtTrimestre", 7, entry);
     m_quarter->setPlaceholderText(QStringLiteral("2025T4"));
-    m_value = new QLineEdit(entry);
-    m_value->setObjectName(QStringLiteral("txtValeur"));
-    m_value->setMaxLength(6);
+    m_value = NamedBox("txtValeur", 6, entry);
     m_value->setPlaceholderText(QStringLiteral("145,47"));
-    m_published = new QLineEdit(entry);
-    m_published->setObjectName(QStringLiteral("txtPublication"));
-    m_published->setMaxLength(10);
+    m_published = NamedBox("txtPublication", 10, entry);
     m_published->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
     auto* add = new QPushButton(QStringLiteral("&Ajouter"), entry);
     add->setObjectName(QStringLiteral("cmdAjouter"));

@@ -18,9 +18,7 @@ namespace {
 
 QLineEdit* shortBox(QWidget* parent, const char* name, int length, const QString& placeholder)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setMaxLength(length);
+    QLineEdit* box = NamedBox(name, length, parent);
     box->setPlaceholderText(placeholder);
     box->setFixedWidth(box->fontMetrics().horizontalAdvance(placeholder + QStringLiteral("00")));
     return box;

@@ -127,9 +127,7 @@ LetterheadDialog::LetterheadDialog(AppContext& ctx, QWidget* parent) : QDialog(p
 
 QLineEdit* LetterheadDialog::box(const char* name, int length)
 {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(length);
+    QLineEdit* edit = NamedBox(name, length, this);
     edit->setMinimumWidth(
         edit->fontMetrics().horizontalAdvance(QString(std::clamp(length, 16, 44), u'n')));
     m_boxes.insert(edit->objectName(), edit);
