@@ -1,4 +1,5 @@
 #include "Bench.h"
+#include "JournalFill.h"
 #include "RawFill.h"
 
 #include "bank/BankImport.h"
@@ -126,17 +127,7 @@ bool fillReceipts()
             sqlite3_bind_text(s, 2, names[size_t(t)].constData(), -1, SQLITE_STATIC);
             sqlite3_bind_double(s, 3, double(rentCents(t)) / 100.0);
         });
-    ok = ok && pvbench::InsertRows(
-                   db,
-                   "INSERT INTO histoappel (ha_mois, ha_an, ha_date) "
-                   "VALUES (?, ?, '01/01/2023 09:00:00')",
-                   kMonths, [](sqlite3_stmt* s, int m) {
-                       const QByteArray month =
-                           QByteArray::number(1 + m % 12).rightJustified(2, '0');
-                       sqlite3_bind_text(s, 1, month.constData(), -1, SQLITE_TRANSIENT);
-                       sqlite3_bind_text(s, 2, QByteArray::number(2023 + m / 12).constData(), -1,
-                                         SQLITE_TRANSIENT);
-                   });
+    ok = ok && pvbench::AddGenerationMarks(db, 2023, kMonths);
     sqlite3_close(db);
     return ok;
 }

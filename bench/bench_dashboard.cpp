@@ -1,4 +1,5 @@
 #include "Bench.h"
+#include "JournalFill.h"
 #include "RawFill.h"
 
 #include "base/AppContext.h"
@@ -52,28 +53,6 @@ QString ownerCode(int t)
         .arg(QLatin1Char('a' + o % 26));
 }
 
-QString tenantName(int t)
-{
-    return pv::Pad(QStringLiteral("LOCATAIRE %1").arg(t), 30);
-}
-
-double rentOf(int t, int m)
-{
-    return 450 + t % 700 + 10 * (m / 12) + 0.35;
-}
-
-// Most pay in full, some a part, some skip a month and pay two after.
-double paidShare(int t, int m)
-{
-    if (t % 10 == 3 && m % 5 == 2)
-        return 0.8;
-    if (t % 17 == 0 && m % 6 == 5)
-        return 0;
-    if (t % 17 == 0 && m % 6 == 0 && m > 0)
-        return 2;
-    return 1;
-}
-
 double cents(double v)
 {
     return std::round(v * 100) / 100;
@@ -106,8 +85,8 @@ bool fillReferences()
                               QStringLiteral("Lot %1").arg(t % 20), QStringLiteral("69003 Lyon"),
                               ownerCode(t)}
                     .toLine();
-        tenancies << pv::TenancyRecord{lotCode(t), tenantName(t), QStringLiteral("2015/01"),
-                                       QStringLiteral("9999/99")}
+        tenancies << pv::TenancyRecord{lotCode(t), pvbench::JournalTenantName(t),
+                                       QStringLiteral("2015/01"), QStringLiteral("9999/99")}
                          .toLine();
     }
     return pv::WriteLines(pv::RefFile::Owners, owners) && pv::WriteLines(pv::RefFile::Lots, lots) &&
@@ -120,10 +99,7 @@ bool fillReceipts()
     if (!db)
         return false;
     std::vector<QByteArray> codes, names;
-    for (int t = 0; t < kLots; ++t) {
-        codes.push_back(pv::Pad(lotCode(t), 4).toUtf8());
-        names.push_back(tenantName(t).toUtf8());
-    }
+    pvbench::StoredTenants(kLots, lotCode, &codes, &names);
     bool ok = pvbench::InsertRows(
         db,
         "INSERT INTO journal (code, annee, mois, nomlocat, type1, type2, libelle, appel, "
@@ -133,8 +109,8 @@ bool fillReceipts()
             const int kind = i % kLinesPerMonth, t = i / kLinesPerMonth % kLots,
                       m = i / (kLinesPerMonth * kLots);
             const bool payment = kind >= 2, provisions = kind % 2 == 1;
-            const double called = provisions ? 60 : rentOf(t, m);
-            const double amount = cents(payment ? called * paidShare(t, m) : called);
+            const double called = provisions ? 60 : pvbench::MonthlyRent(t, m);
+            const double amount = cents(payment ? called * pvbench::PaidShare(t, m) : called);
             sqlite3_bind_text(s, 1, codes[size_t(t)].constData(), -1, SQLITE_STATIC);
             sqlite3_bind_int(s, 2, 2015 + m / 12);
             sqlite3_bind_int(s, 3, 1 + m % 12);
@@ -154,43 +130,18 @@ bool fillReceipts()
                    "VALUES (?,?,?,?,?,?,0,?,0,0,0,?)",
                    kLots * kMonths, [&](sqlite3_stmt* s, int i) {
                        const int m = i / kLots, t = i % kLots;
-                       const double share = paidShare(t, m);
+                       const double share = pvbench::PaidShare(t, m);
                        const QByteArray owner = ownerCode(t).toUtf8();
                        sqlite3_bind_int64(s, 1, qint64(m) * kLots + t + 1);
                        sqlite3_bind_text(s, 2, codes[size_t(t)].constData(), -1, SQLITE_STATIC);
                        sqlite3_bind_int(s, 3, 2015 + m / 12);
                        sqlite3_bind_int(s, 4, 1 + m % 12);
                        sqlite3_bind_text(s, 5, names[size_t(t)].constData(), -1, SQLITE_STATIC);
-                       sqlite3_bind_double(s, 6, cents(rentOf(t, m) * share));
+                       sqlite3_bind_double(s, 6, cents(pvbench::MonthlyRent(t, m) * share));
                        sqlite3_bind_double(s, 7, cents(60 * share));
                        sqlite3_bind_text(s, 8, owner.constData(), -1, SQLITE_TRANSIENT);
                    });
-    constexpr int kYears = kMonths / 12;
-    ok = ok && pvbench::InsertRows(
-                   db,
-                   "INSERT INTO appel (code, nomlocat, date_appli, appel_loyer, appel_db, "
-                   "appel_prov, appel_divers, datemaj, appel_mois, appel_an) "
-                   "VALUES (?,?,?,?,0,60,0,'01/01/2015 09:00:00','01',?)",
-                   kLots * kYears, [&](sqlite3_stmt* s, int i) {
-                       const int t = i / kYears, y = i % kYears;
-                       const QByteArray year = QByteArray::number(2015 + y);
-                       sqlite3_bind_text(s, 1, codes[size_t(t)].constData(), -1, SQLITE_STATIC);
-                       sqlite3_bind_text(s, 2, names[size_t(t)].constData(), -1, SQLITE_STATIC);
-                       sqlite3_bind_text(s, 3, (year + "01").constData(), -1, SQLITE_TRANSIENT);
-                       sqlite3_bind_double(s, 4, cents(rentOf(t, y * 12)));
-                       sqlite3_bind_text(s, 5, year.constData(), -1, SQLITE_TRANSIENT);
-                   });
-    ok = ok && pvbench::InsertRows(
-                   db,
-                   "INSERT INTO histoappel (ha_mois, ha_an, ha_date) "
-                   "VALUES (?, ?, '01/01/2015 09:00:00')",
-                   kMonths, [](sqlite3_stmt* s, int m) {
-                       const QByteArray month =
-                           QByteArray::number(1 + m % 12).rightJustified(2, '0');
-                       sqlite3_bind_text(s, 1, month.constData(), -1, SQLITE_TRANSIENT);
-                       sqlite3_bind_text(s, 2, QByteArray::number(2015 + m / 12).constData(), -1,
-                                         SQLITE_TRANSIENT);
-                   });
+    ok = ok && pvbench::AddRentHistory(db, codes, names, kMonths);
     sqlite3_close(db);
     return ok;
 }

@@ -1,4 +1,5 @@
 #include "Bench.h"
+#include "JournalFill.h"
 #include "RawFill.h"
 
 #include "receipts/LedgerReading.h"
@@ -28,36 +29,11 @@ const QDate kAsOf(2024, 12, 31);
 
 volatile qint64 g_sink = 0;
 
-QString lotCode(int t)
-{
-    return QStringLiteral("%1%2")
-        .arg(QLatin1Char('A' + t / 100))
-        .arg(t % 100, 3, 10, QLatin1Char('0'));
-}
-
-QString tenantName(int t)
-{
-    return pv::Pad(QStringLiteral("LOCATAIRE %1").arg(t), 30);
-}
-
-double rentOf(int t, int m)
-{
-    return 450 + t % 700 + 10 * (m / 12) + 0.35;
-}
-
-// What tenant t pays for month m: most pay in full, some a part, some skip a
-// month and pay two the month after, a few pay a little more.
+// As the shared pattern, but a few pay a little more.
 double paidShare(int t, int m)
 {
-    if (t % 10 == 3 && m % 5 == 2)
-        return 0.8;
-    if (t % 17 == 0 && m % 6 == 5)
-        return 0;
-    if (t % 17 == 0 && m % 6 == 0 && m > 0)
-        return 2;
-    if (t % 23 == 1)
-        return 1.01;
-    return 1;
+    const double share = pvbench::PaidShare(t, m);
+    return share == 1 && t % 23 == 1 ? 1.01 : share;
 }
 
 // Per tenant and month, in the order the generations write them: the rent
@@ -65,14 +41,7 @@ double paidShare(int t, int m)
 bool fillJournal()
 {
     std::vector<QByteArray> codes, names;
-    for (int t = 0; t < kTenants; ++t) {
-        codes.push_back(pv::Pad(lotCode(t), 4).toUtf8());
-        names.push_back(tenantName(t).toUtf8());
-    }
-    const QByteArray adr1 = pv::Pad(QStringLiteral("12 rue des Lilas"), 30).toUtf8();
-    const QByteArray adr2 = pv::Pad(QString::fromUtf8("2e étage"), 30).toUtf8();
-    const QByteArray town = pv::Pad(QStringLiteral("69003 Lyon"), 30).toUtf8();
-    const QByteArray owner = pv::Pad(QStringLiteral("PROPRIETAIRE"), 30).toUtf8();
+    pvbench::StoredTenants(kTenants, pvbench::JournalLotCode, &codes, &names);
     const char* const labels[] = {"Prévision loyer ", "Prévision prov. charges ", "Paiement loyer ",
                                   "Paiement prov. charges "};
     // Every field a generation writes, so that rows are as long as real ones.
@@ -80,7 +49,7 @@ bool fillJournal()
         const int kind = i % kLinesPerMonth, t = i / kLinesPerMonth % kTenants,
                   m = i / (kLinesPerMonth * kTenants);
         const bool payment = kind >= 2, provisions = kind % 2 == 1;
-        const double called = provisions ? 60 : rentOf(t, m);
+        const double called = provisions ? 60 : pvbench::MonthlyRent(t, m);
         const double amount = payment ? called * paidShare(t, m) : called;
         const QByteArray label =
             QString::fromUtf8(labels[kind]).toUtf8() + QByteArray::number(1 + m % 12) + '/' +
@@ -98,14 +67,7 @@ bool fillJournal()
         sqlite3_bind_int(s, 10, 0);
         sqlite3_bind_int64(s, 11, payment ? qint64(m) * kTenants + t + 1 : 0);
         sqlite3_bind_text(s, 12, "05/03/2015 10:15:00", -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 13, adr1.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 14, adr2.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 15, town.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 16, "01", -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 17, adr1.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 18, " ", -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 19, town.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 20, owner.constData(), -1, SQLITE_STATIC);
+        pvbench::BindJournalAddress(s, 13);
     };
     if (!pvbench::FillRecettes("INSERT INTO journal (code, annee, mois, nomlocat, type1, type2, "
                                "libelle, appel, encaissement, pointage, clerecette, date, adr1, "
@@ -117,32 +79,7 @@ bool fillJournal()
     sqlite3* db = pvbench::OpenRecettes(SQLITE_OPEN_READWRITE);
     if (!db)
         return false;
-    constexpr int kYears = kMonths / 12;
-    bool ok = pvbench::InsertRows(
-        db,
-        "INSERT INTO appel (code, nomlocat, date_appli, appel_loyer, appel_db, appel_prov, "
-        "appel_divers, datemaj, appel_mois, appel_an) "
-        "VALUES (?,?,?,?,0,60,0,'01/01/2015 09:00:00','01',?)",
-        kTenants * kYears, [&](sqlite3_stmt* s, int i) {
-            const int t = i / kYears, y = i % kYears;
-            const QByteArray year = QByteArray::number(2015 + y);
-            sqlite3_bind_text(s, 1, codes[size_t(t)].constData(), -1, SQLITE_STATIC);
-            sqlite3_bind_text(s, 2, names[size_t(t)].constData(), -1, SQLITE_STATIC);
-            sqlite3_bind_text(s, 3, (year + "01").constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(s, 4, std::round(rentOf(t, y * 12) * 100) / 100);
-            sqlite3_bind_text(s, 5, year.constData(), -1, SQLITE_TRANSIENT);
-        });
-    ok = ok && pvbench::InsertRows(
-                   db,
-                   "INSERT INTO histoappel (ha_mois, ha_an, ha_date) "
-                   "VALUES (?, ?, '01/01/2015 09:00:00')",
-                   kMonths, [](sqlite3_stmt* s, int m) {
-                       const QByteArray month =
-                           QByteArray::number(1 + m % 12).rightJustified(2, '0');
-                       sqlite3_bind_text(s, 1, month.constData(), -1, SQLITE_TRANSIENT);
-                       sqlite3_bind_text(s, 2, QByteArray::number(2015 + m / 12).constData(), -1,
-                                         SQLITE_TRANSIENT);
-                   });
+    const bool ok = pvbench::AddRentHistory(db, codes, names, kMonths);
     sqlite3_close(db);
     return ok;
 }
@@ -152,8 +89,8 @@ bool fillOthers()
 {
     QStringList tenancies;
     for (int t = 0; t < kTenants; ++t)
-        tenancies << pv::TenancyRecord{lotCode(t), tenantName(t), QStringLiteral("2015/01"),
-                                       QStringLiteral("9999/99")}
+        tenancies << pv::TenancyRecord{pvbench::JournalLotCode(t), pvbench::JournalTenantName(t),
+                                       QStringLiteral("2015/01"), QStringLiteral("9999/99")}
                          .toLine();
     if (!pv::WriteLines(pv::RefFile::Tenancies, tenancies))
         return false;
@@ -170,7 +107,8 @@ bool fillOthers()
         "VALUES (?, ?, ?, ?, '2024-12-20 09:00:00')",
         kMonths * kNoted, [](sqlite3_stmt* s, int i) {
             const int m = i / kNoted, t = i % kNoted * 10 + m % 10;
-            const QByteArray code = lotCode(t).toUtf8(), name = tenantName(t).trimmed().toUtf8();
+            const QByteArray code = pvbench::JournalLotCode(t).toUtf8(),
+                             name = pvbench::JournalTenantName(t).trimmed().toUtf8();
             const QByteArray date =
                 QDate(2015 + m / 12, 1 + m % 12, 1 + t % 28).toString(Qt::ISODate).toUtf8();
             sqlite3_bind_int64(s, 1, qint64(m) * kTenants + t + 1);

@@ -1,4 +1,5 @@
 #include "ImportTestData.h"
+#include "MatchWords.h"
 
 #include "bank/BankImport.h"
 #include "bank/BankImportStore.h"
@@ -28,29 +29,17 @@ const QStringList kJanuary = {
 
 QString describedLine(const ImportLine& l)
 {
-    QString who;
-    switch (l.match.kind) {
-    case MatchKind::Imported:
-        return QStringLiteral("importé");
-    case MatchKind::Unmatched:
-        return QStringLiteral("aucun");
-    case MatchKind::Tie: {
+    const QString word = matchWord(l.match.kind);
+    if (namesNothing(l.match.kind))
+        return word;
+    if (l.match.kind == MatchKind::Tie) {
         QStringList names;
         for (const TenancyKey& t : l.match.tenancies)
             names << t.code;
-        return QStringLiteral("ex aequo ") + names.join(u' ');
+        return word + u' ' + names.join(u' ');
     }
-    case MatchKind::ByText:
-        who = QStringLiteral("texte ");
-        break;
-    case MatchKind::ByAmount:
-        who = QStringLiteral("montant ");
-        break;
-    case MatchKind::Chosen:
-        who = QStringLiteral("choisi ");
-        break;
-    }
-    who += l.isCredit() ? l.match.tenancy->code : l.provider + u' ' + l.lotCode;
+    const QString who =
+        word + u' ' + (l.isCredit() ? l.match.tenancy->code : l.provider + u' ' + l.lotCode);
     return who + u' ' + l.match.month->text() + (l.ticked ? QStringLiteral(" coché") : QString());
 }
 

@@ -1,3 +1,4 @@
+#include "MatchWords.h"
 #include "TestSupport.h"
 
 #include "bank/BankMatching.h"
@@ -61,30 +62,17 @@ QList<TenancyDues> duesOf(const QStringList& texts)
 
 QString described(const LineMatch& m)
 {
-    QString kind;
-    switch (m.kind) {
-    case MatchKind::Imported:
-        return QStringLiteral("importé");
-    case MatchKind::Unmatched:
-        return QStringLiteral("aucun");
-    case MatchKind::Tie: {
+    const QString word = imptest::matchWord(m.kind);
+    if (imptest::namesNothing(m.kind))
+        return word;
+    if (m.kind == MatchKind::Tie) {
         QStringList names;
         for (const TenancyKey& t : m.tenancies)
             names << textOf(t);
         names << m.providers;
-        return QStringLiteral("ex aequo ") + names.join(u' ');
+        return word + u' ' + names.join(u' ');
     }
-    case MatchKind::ByText:
-        kind = QStringLiteral("texte");
-        break;
-    case MatchKind::ByAmount:
-        kind = QStringLiteral("montant");
-        break;
-    case MatchKind::Chosen:
-        kind = QStringLiteral("choisi");
-        break;
-    }
-    QString text = kind + u' ' + (m.tenancy ? textOf(*m.tenancy) : QString::number(m.providerRule));
+    QString text = word + u' ' + (m.tenancy ? textOf(*m.tenancy) : QString::number(m.providerRule));
     if (m.month)
         text += u' ' + m.month->text();
     if (m.nothingOwed)

@@ -73,15 +73,7 @@ public:
     // Stores a row directly, as an earlier session left it; returns its key.
     qint64 store(const QString& database, const QString& table, const QVariantMap& fields) const
     {
-        auto db = open(database);
-        pv::DbError error;
-        auto rs = db->openTable(table, &error);
-        rs->addNew();
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-            rs->setValue(it.key(), it.value());
-        if (!rs->update(&error))
-            qWarning("store: %s", qPrintable(error.text));
-        return rs->lastModified();
+        return pvtest::storeRow(database, table, fields);
     }
 
 private:

@@ -90,15 +90,7 @@ public:
     // Stores a receipt row directly, as an earlier session left it; returns its key.
     qint64 storeReceipt(const QVariantMap& fields) const
     {
-        auto db = open();
-        pv::DbError error;
-        auto rs = db->openTable(QStringLiteral("recettes"), &error);
-        rs->addNew();
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-            rs->setValue(it.key(), it.value());
-        if (!rs->update(&error))
-            qWarning("storeReceipt: %s", qPrintable(error.text));
-        return rs->lastModified();
+        return pvtest::storeRow(QStringLiteral("RECETTES.MDB"), QStringLiteral("recettes"), fields);
     }
 
 private:

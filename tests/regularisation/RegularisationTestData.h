@@ -60,18 +60,7 @@ public:
     // A row stored as an entry form would have stored it; its key.
     qint64 store(const QString& database, const QString& table, const QVariantMap& fields) const
     {
-        pv::DbError e;
-        auto db = pv::Database::open(database, &e);
-        auto rs = db ? db->openTable(table, &e) : nullptr;
-        if (!rs || !rs->addNew(&e))
-            return -1;
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-            rs->setValue(it.key(), it.value());
-        if (!rs->update(&e)) {
-            qWarning("store: %s", qPrintable(e.text));
-            return -1;
-        }
-        return rs->lastModified();
+        return pvtest::storeRow(database, table, fields);
     }
 
     qint64 charge(const char* lot, int year, int month, const char* label, double amount) const

@@ -148,6 +148,17 @@ private slots:
                             CapEntryField field = CapEntryField::First) {
             QTest::newRow(name) << typed << read << int(field);
         };
+        // The two refusals of a rate typed in either box.
+        const auto notPercent = [](const char* rate) {
+            return S("Le taux « %1 » doit être un pourcentage de 0 à 100 à deux décimales au plus, "
+                     "par exemple 3,5")
+                .arg(S(rate));
+        };
+        const auto notAboveZero = [](const char* rate) {
+            return S("Le taux « %1 » doit être plus grand que 0 : une classe dont le loyer ne peut "
+                     "plus augmenter est un gel de loyer")
+                .arg(S(rate));
+        };
         row("after the stored one", {"T2 2024", "2024t4", " 1,25 ", "1", "10/04/2024"},
             "2024T2-2024T4 125/100 2024-04-10");
         row("one quarter, 100 %", {"2021T4", "2021T4", "100", "0,01", "2021-09-01"},
@@ -161,21 +172,13 @@ private slots:
         row("no overseas rate", {"2024T2", "2024T4", "1", " ", "2024-04-10"},
             S("Le plafond outre-mer est à remplir (un pourcentage, par exemple 2,5)"),
             CapEntryField::OverseasRate);
-        row("rate 0", {"2024T2", "2024T4", "0", "1", "2024-04-10"},
-            S("Le taux « 0 » doit être plus grand que 0 : une classe dont le loyer ne peut plus "
-              "augmenter est un gel de loyer"),
+        row("rate 0", {"2024T2", "2024T4", "0", "1", "2024-04-10"}, notAboveZero("0"),
             CapEntryField::Rate);
-        row("three decimals", {"2024T2", "2024T4", "1,125", "1", "2024-04-10"},
-            S("Le taux « 1,125 » doit être un pourcentage de 0 à 100 à deux décimales au plus, "
-              "par exemple 3,5"),
+        row("three decimals", {"2024T2", "2024T4", "1,125", "1", "2024-04-10"}, notPercent("1,125"),
             CapEntryField::Rate);
         row("overseas above 100", {"2024T2", "2024T4", "1", "100,5", "2024-04-10"},
-            S("Le taux « 100,5 » doit être un pourcentage de 0 à 100 à deux décimales au plus, "
-              "par exemple 3,5"),
-            CapEntryField::OverseasRate);
-        row("overseas 0,00", {"2024T2", "2024T4", "1", "0,00", "2024-04-10"},
-            S("Le taux « 0,00 » doit être plus grand que 0 : une classe dont le loyer ne peut "
-              "plus augmenter est un gel de loyer"),
+            notPercent("100,5"), CapEntryField::OverseasRate);
+        row("overseas 0,00", {"2024T2", "2024T4", "1", "0,00", "2024-04-10"}, notAboveZero("0,00"),
             CapEntryField::OverseasRate);
         row("no such day", {"2024T2", "2024T4", "1", "1", "31/04/2024"},
             S("La date de la loi « 31/04/2024 » doit être une date écrite JJ/MM/AAAA (par "

@@ -158,6 +158,31 @@ void killAtRandom(pid_t child, int ready, QRandomGenerator& random, int from, in
     QVERIFY2(WIFSIGNALED(status), "the loop stopped by itself");
 }
 
+// Runs `step(i)` for i from `first` on in a child, killed at random as
+// killAtRandom does; the child tells as it starts and stops by itself when a
+// step fails.
+void killLoopAtRandom(int first, const std::function<bool(int)>& step, QRandomGenerator& random,
+                      int from, int to)
+{
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        bool told = false;
+        for (int i = first;; ++i) {
+            if (!told) {
+                told = ::write(ready[1], "r", 1) == 1;
+                ::close(ready[1]);
+            }
+            if (!step(i))
+                ::_exit(2);
+        }
+    }
+    ::close(ready[1]);
+    killAtRandom(child, ready[0], random, from, to);
+}
+
 } // namespace
 
 class TestKilledSaves : public QObject
@@ -277,24 +302,15 @@ private slots:
         QRandomGenerator random(seed);
         int restoredA = 0, restoredB = 0, journals = 0;
         for (int kill = 0; kill < 30; ++kill) {
-            int ready[2];
-            QCOMPARE(::pipe(ready), 0);
-            const pid_t child = ::fork();
-            if (child == 0) {
-                ::close(ready[0]);
-                bool told = false;
-                for (int i = kill;; ++i) {
-                    if (!told) {
-                        told = ::write(ready[1], "r", 1) == 1;
-                        ::close(ready[1]);
-                    }
-                    if (!RestoreDataFiles(sets[i % 2], dir.path(), QDateTime::currentDateTime())
-                             .ok())
-                        ::_exit(2);
-                }
-            }
-            ::close(ready[1]);
-            killAtRandom(child, ready[0], random, 500, 40000);
+            killLoopAtRandom(
+                kill,
+                [&](int i) {
+                    return RestoreDataFiles(sets[i % 2], dir.path(), QDateTime::currentDateTime())
+                        .ok();
+                },
+                random, 500, 40000);
+            if (QTest::currentTestFailed())
+                return;
 
             // What the next start does, then what it must find.
             journals += QFile::exists(dir.file(RestoreJournalName()));
@@ -342,24 +358,16 @@ private slots:
         QRandomGenerator random(seed);
         int whole = 0;
         for (int kill = 0; kill < 30; ++kill) {
-            int ready[2];
-            QCOMPARE(::pipe(ready), 0);
-            const pid_t child = ::fork();
-            if (child == 0) {
-                ::close(ready[0]);
-                bool told = false;
-                for (int i = kill;; ++i) {
-                    if (!told) {
-                        told = ::write(ready[1], "r", 1) == 1;
-                        ::close(ready[1]);
-                    }
-                    if (!BackUpDataFiles(sources[i % 2], drive.path(), QDateTime::currentDateTime())
-                             .ok())
-                        ::_exit(2);
-                }
-            }
-            ::close(ready[1]);
-            killAtRandom(child, ready[0], random, 500, latest);
+            killLoopAtRandom(
+                kill,
+                [&](int i) {
+                    return BackUpDataFiles(sources[i % 2], drive.path(),
+                                           QDateTime::currentDateTime())
+                        .ok();
+                },
+                random, 500, latest);
+            if (QTest::currentTestFailed())
+                return;
 
             const DriveSets sets = LookAtDrive(drive.path());
             for (const BackupSetState* set : {&sets.current, &sets.previous}) {

@@ -102,6 +102,24 @@ std::unique_ptr<pv::Database> openDatabase(const QString& bareName)
     return db;
 }
 
+qint64 storeRow(const QString& bareName, const QString& table, const QVariantMap& fields)
+{
+    pv::DbError e;
+    auto db = pv::Database::open(bareName, &e);
+    auto rs = db ? db->openTable(table, &e) : nullptr;
+    if (!rs || !rs->addNew(&e)) {
+        qWarning("storeRow: %s", qPrintable(e.text));
+        return -1;
+    }
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        rs->setValue(it.key(), it.value());
+    if (!rs->update(&e)) {
+        qWarning("storeRow: %s", qPrintable(e.text));
+        return -1;
+    }
+    return rs->lastModified();
+}
+
 std::unique_ptr<QAbstractItemModelTester> modelTester(QAbstractItemModel* model)
 {
     return std::make_unique<QAbstractItemModelTester>(

@@ -54,6 +54,9 @@ QList<QVariantMap> tableRows(const QString& bareName, const QString& table);
 // The database `bareName` of the data directory; null, with a warning, when
 // it cannot be opened.
 std::unique_ptr<pv::Database> openDatabase(const QString& bareName);
+// A row stored in `table` of the database `bareName` as an entry form would
+// have stored it; its key, or -1 (with a warning) when it could not be.
+qint64 storeRow(const QString& bareName, const QString& table, const QVariantMap& fields);
 // Makes the engine refuse every insert into `table` whose `condition` holds
 // (on NEW), as a full disk would; false when the trigger could not be made.
 bool refuseInserts(const QString& dbPath, const QByteArray& table, const QByteArray& condition);
