@@ -27,6 +27,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace pv {
 
 namespace {
@@ -355,6 +357,12 @@ void OwnerStatementDialog::showStatement()
         m_balance->setItem(r, 0, label);
         m_balance->setItem(r, 1, cell(euros(lines[r].amount), true));
     }
+    // The account shows its lines whole, up to six; the lots' grid gives way.
+    const int shown = std::min<int>(int(lines.size()), 6);
+    int height = m_balance->horizontalHeader()->sizeHint().height() + 2 * m_balance->frameWidth();
+    for (int r = 0; r < shown; ++r)
+        height += m_balance->verticalHeader()->sectionSize(r);
+    m_balance->setMinimumHeight(std::max(90, height));
 
     const bool kept = isKept();
     const bool any = !m_statement.ownerCode.isEmpty();
