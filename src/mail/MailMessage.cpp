@@ -12,37 +12,38 @@ struct KindRow
     const char* key;
     const char* title;
     const char* subject;
-    const char* body;
+    const char* attached; // what the message says is attached
 };
 
 // clang-format off
 const KindRow kKinds[] = {
     {MailKind::Quittance, "quittance", "Quittance de loyer",
      "Quittance de loyer - {periode}",
-     "Bonjour,\n\nVeuillez trouver ci-joint votre quittance de loyer pour {periode} (lot {lot}).\n\n"
-     "Cordialement,\n{expediteur}\n"},
+     "votre quittance de loyer pour {periode} (lot {lot})"},
     {MailKind::Receipt, "recu", "Reçu",
      "Reçu de paiement - {periode}",
-     "Bonjour,\n\nVeuillez trouver ci-joint le reçu de votre paiement pour {periode} (lot {lot}).\n\n"
-     "Cordialement,\n{expediteur}\n"},
+     "le reçu de votre paiement pour {periode} (lot {lot})"},
     {MailKind::RentCall, "appel", "Avis d'échéance",
      "Avis d'échéance - {periode}",
-     "Bonjour,\n\nVeuillez trouver ci-joint l'avis d'échéance de votre loyer pour {periode} "
-     "(lot {lot}).\n\nCordialement,\n{expediteur}\n"},
+     "l'avis d'échéance de votre loyer pour {periode} (lot {lot})"},
     {MailKind::Reminder, "relance", "Lettre de relance",
      "Loyer impayé - lot {lot}",
-     "Bonjour,\n\nVeuillez trouver ci-joint un courrier concernant le paiement de votre loyer "
-     "(lot {lot}).\n\nCordialement,\n{expediteur}\n"},
+     "un courrier concernant le paiement de votre loyer (lot {lot})"},
     {MailKind::RevisionLetter, "revision", "Lettre de révision du loyer",
      "Révision de votre loyer - lot {lot}",
-     "Bonjour,\n\nVeuillez trouver ci-joint le courrier de révision annuelle de votre loyer "
-     "(lot {lot}).\n\nCordialement,\n{expediteur}\n"},
+     "le courrier de révision annuelle de votre loyer (lot {lot})"},
     {MailKind::OwnerStatement, "releve", "Compte rendu de gestion",
      "Compte rendu de gestion - {periode}",
-     "Bonjour,\n\nVeuillez trouver ci-joint le compte rendu de gestion de vos biens pour "
-     "{periode}.\n\nCordialement,\n{expediteur}\n"},
+     "le compte rendu de gestion de vos biens pour {periode}"},
 };
 // clang-format on
+
+// Every default text is the same letter around what is attached.
+QString bodyOf(const char* attached)
+{
+    return QStringLiteral("Bonjour,\n\nVeuillez trouver ci-joint ") + QString::fromUtf8(attached) +
+           QStringLiteral(".\n\nCordialement,\n{expediteur}\n");
+}
 
 const KindRow& rowOf(MailKind kind)
 {
@@ -98,7 +99,7 @@ QString MailKindTitle(MailKind kind)
 MailText DefaultMailText(MailKind kind)
 {
     const KindRow& row = rowOf(kind);
-    return {QString::fromUtf8(row.subject), QString::fromUtf8(row.body)};
+    return {QString::fromUtf8(row.subject), bodyOf(row.attached)};
 }
 
 QList<MailWord> MailWords()

@@ -5,6 +5,7 @@
 #include "base/AppContext.h"
 #include "base/Routines.h"
 #include "base/Settings.h"
+#include "base/ui/FormParts.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "base/ui/TableCells.h"
@@ -47,13 +48,6 @@ const char* const kFormats[] = {"OFX ou QFX", "QIF", "CSV"};
 QString dayText(const QDate& date)
 {
     return date.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-QLabel* buddyLabel(const QString& text, QWidget* field)
-{
-    auto* label = new QLabel(text, field->parentWidget());
-    label->setBuddy(field);
-    return label;
 }
 
 // Consecutive keys as ranges, so that one run prints each range.
@@ -111,9 +105,9 @@ BankImportWindow::BankImportWindow(AppContext& ctx, QWidget* parent) : QDialog(p
     top->addWidget(new QLabel(QStringLiteral("Fichier :"), this), 0, 0);
     top->addWidget(m_file, 0, 1, 1, 4);
     top->addWidget(open, 0, 5);
-    top->addWidget(buddyLabel(QStringLiteral("T&ype :"), m_format), 1, 0);
+    top->addWidget(BuddyLabel(QStringLiteral("T&ype :"), m_format), 1, 0);
     top->addWidget(m_format, 1, 1);
-    top->addWidget(buddyLabel(QStringLiteral("&Compte :"), m_account), 1, 2);
+    top->addWidget(BuddyLabel(QStringLiteral("&Compte :"), m_account), 1, 2);
     top->addWidget(m_account, 1, 3);
     top->addWidget(m_csvButton, 1, 5);
     top->addWidget(m_period, 2, 0, 1, 6);
@@ -214,8 +208,7 @@ QWidget* BankImportWindow::makeStatementPage()
         header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     header->resizeSection(StatementModel::Proposed, 170);
     header->resizeSection(StatementModel::State, 190);
-    auto* linesLabel = new QLabel(QStringLiteral("Li&gnes du relevé :"), page);
-    linesLabel->setBuddy(m_view);
+    auto* linesLabel = BuddyLabel(QStringLiteral("Li&gnes du relevé :"), m_view, page);
 
     auto* line = new QGroupBox(QStringLiteral("Ligne choisie"), page);
     m_tenancy = new QComboBox(line);
@@ -241,16 +234,16 @@ QWidget* BankImportWindow::makeStatementPage()
     m_clear->setObjectName(QStringLiteral("Effacer"));
     m_clear->setToolTip(QStringLiteral("Retire le locataire ou le prestataire proposé"));
     auto* grid = new QGridLayout(line);
-    grid->addWidget(buddyLabel(QStringLiteral("Locata&ire :"), m_tenancy), 0, 0);
+    grid->addWidget(BuddyLabel(QStringLiteral("Locata&ire :"), m_tenancy), 0, 0);
     grid->addWidget(m_tenancy, 0, 1);
-    grid->addWidget(buddyLabel(QStringLiteral("Moi&s :"), m_month), 0, 2);
+    grid->addWidget(BuddyLabel(QStringLiteral("Moi&s :"), m_month), 0, 2);
     grid->addWidget(m_month, 0, 3);
     grid->addWidget(m_clear, 0, 5);
-    grid->addWidget(buddyLabel(QStringLiteral("Prest&ataire :"), m_provider), 1, 0);
+    grid->addWidget(BuddyLabel(QStringLiteral("Prest&ataire :"), m_provider), 1, 0);
     grid->addWidget(m_provider, 1, 1);
-    grid->addWidget(buddyLabel(QStringLiteral("&Lot :"), m_lot), 1, 2);
+    grid->addWidget(BuddyLabel(QStringLiteral("&Lot :"), m_lot), 1, 2);
     grid->addWidget(m_lot, 1, 3, 1, 3);
-    grid->addWidget(buddyLabel(QStringLiteral("Nat&ure :"), m_kind), 2, 0);
+    grid->addWidget(BuddyLabel(QStringLiteral("Nat&ure :"), m_kind), 2, 0);
     grid->addWidget(m_kind, 2, 1, 1, 3);
     grid->addWidget(m_deductible, 2, 4, 1, 2);
     grid->setColumnStretch(4, 1);
@@ -262,7 +255,7 @@ QWidget* BankImportWindow::makeStatementPage()
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(linesLabel);
     filterRow->addStretch();
-    filterRow->addWidget(buddyLabel(QStringLiteral("Affic&her :"), m_show));
+    filterRow->addWidget(BuddyLabel(QStringLiteral("Affic&her :"), m_show));
     filterRow->addWidget(m_show);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(filterRow);
@@ -309,8 +302,7 @@ QWidget* BankImportWindow::makeRulesPage()
     m_rules->setAlternatingRowColors(true);
     m_rules->horizontalHeader()->setSectionResizeMode(kRuleFor, QHeaderView::Stretch);
     m_rules->horizontalHeader()->resizeSection(kRuleText, 260);
-    auto* label = new QLabel(QStringLiteral("Te&xtes appris des lignes validées :"), page);
-    label->setBuddy(m_rules);
+    auto* label = BuddyLabel(QStringLiteral("Te&xtes appris des lignes validées :"), m_rules, page);
     auto* help = new QLabel(
         QStringLiteral("Une ligne dont le libellé contient un de ces textes est proposée pour "
                        "le locataire ou le prestataire indiqué. Oublier un texte vaut pour les "

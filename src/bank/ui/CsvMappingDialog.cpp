@@ -3,6 +3,7 @@
 #include "bank/BankImportStore.h"
 #include "base/AppContext.h"
 #include "base/Routines.h"
+#include "base/ui/FormParts.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/TableCells.h"
 #include "base/ui/WindowFit.h"
@@ -115,8 +116,7 @@ CsvMappingDialog::CsvMappingDialog(AppContext& ctx, const QString& path, QWidget
     m_bank->setMinimumContentsLength(24);
     for (const CsvMapping& m : std::as_const(m_stored))
         m_bank->addItem(m.name);
-    auto* bankLabel = new QLabel(QStringLiteral("&Banque :"), this);
-    bankLabel->setBuddy(m_bank);
+    auto* bankLabel = BuddyLabel(QStringLiteral("&Banque :"), m_bank, this);
 
     auto* file = new QGroupBox(QStringLiteral("Fichier"), this);
     m_separator = new QComboBox(file);
@@ -141,8 +141,7 @@ CsvMappingDialog::CsvMappingDialog(AppContext& ctx, const QString& path, QWidget
     auto* fileGrid = new QGridLayout(file);
     const auto addRow = [](QGridLayout* grid, int row, int column, const QString& text,
                            QWidget* field) {
-        auto* label = new QLabel(text, field->parentWidget());
-        label->setBuddy(field);
+        auto* label = BuddyLabel(text, field);
         grid->addWidget(label, row, column);
         grid->addWidget(field, row, column + 1);
     };
@@ -172,8 +171,7 @@ CsvMappingDialog::CsvMappingDialog(AppContext& ctx, const QString& path, QWidget
     columnGrid->addWidget(m_twoColumns, 4, 0);
     auto* split = new QHBoxLayout;
     split->addWidget(m_debitColumn);
-    auto* creditLabel = new QLabel(QStringLiteral("&crédit"), columns);
-    creditLabel->setBuddy(m_creditColumn);
+    auto* creditLabel = BuddyLabel(QStringLiteral("&crédit"), m_creditColumn, columns);
     split->addWidget(creditLabel);
     split->addWidget(m_creditColumn);
     columnGrid->addLayout(split, 4, 1);
@@ -190,8 +188,8 @@ CsvMappingDialog::CsvMappingDialog(AppContext& ctx, const QString& path, QWidget
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_preview->setTabKeyNavigation(false);
     m_preview->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    auto* previewLabel = new QLabel(QStringLiteral("Ape&rçu du début du fichier :"), this);
-    previewLabel->setBuddy(m_preview);
+    auto* previewLabel =
+        BuddyLabel(QStringLiteral("Ape&rçu du début du fichier :"), m_preview, this);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Lecture"));
     m_status->setWordWrap(true);

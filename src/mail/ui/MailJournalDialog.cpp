@@ -1,6 +1,7 @@
 #include "mail/ui/MailJournalDialog.h"
 
 #include "base/AppContext.h"
+#include "base/ui/FormParts.h"
 #include "base/ui/WindowFit.h"
 #include "browse/ui/GridColumnFit.h"
 #include "mail/ui/MailSending.h"
@@ -51,8 +52,7 @@ MailJournalDialog::MailJournalDialog(AppContext& ctx, QWidget* parent) : QDialog
     m_table->setTabKeyNavigation(false);
     m_table->setWordWrap(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    auto* label = new QLabel(QStringLiteral("&Courriels :"), this);
-    label->setBuddy(m_table);
+    auto* label = BuddyLabel(QStringLiteral("&Courriels :"), m_table, this);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Etat"));
     m_status->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "mail/ui/MailSettingsDialog.h"
 
 #include "base/AppContext.h"
+#include "base/ui/FormParts.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/SecretStore.h"
 #include "store/EntryDatabases.h"
@@ -34,21 +35,6 @@ int defaultPort(MailSecurity security)
     return 587;
 }
 
-QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
 QString wordsHelp()
 {
     QStringList lines;
@@ -74,8 +60,8 @@ MailSettingsDialog::MailSettingsDialog(AppContext& ctx, QWidget* parent)
                       .arg(DbErrorReason(e)));
 
     auto* server = new QGroupBox(QString::fromUtf8("Serveur d'envoi (SMTP)"), this);
-    m_host = lineEdit("serveur", kMailHostLength, server);
-    m_port = lineEdit("port", 5, server);
+    m_host = NamedBox("serveur", kMailHostLength, server);
+    m_port = NamedBox("port", 5, server);
     m_port->setFixedWidth(m_port->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
     m_security = new QComboBox(server);
     m_security->setObjectName(QStringLiteral("securite"));
@@ -83,27 +69,27 @@ MailSettingsDialog::MailSettingsDialog(AppContext& ctx, QWidget* parent)
     m_security->addItem(QString::fromUtf8("TLS dès la connexion (port 465)"),
                         int(MailSecurity::Tls));
     m_security->addItem(QString::fromUtf8("Aucune (non chiffré)"), int(MailSecurity::None));
-    m_user = lineEdit("utilisateur", kMailUserLength, server);
-    m_password = lineEdit("motdepasse", 200, server);
+    m_user = NamedBox("utilisateur", kMailUserLength, server);
+    m_password = NamedBox("motdepasse", 200, server);
     m_password->setEchoMode(QLineEdit::Password);
     auto* serverForm = new QFormLayout(server);
-    serverForm->addRow(buddyLabel(QStringLiteral("&Serveur :"), m_host, server), m_host);
+    serverForm->addRow(BuddyLabel(QStringLiteral("&Serveur :"), m_host, server), m_host);
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(m_port);
     portRow->addSpacing(12);
-    portRow->addWidget(buddyLabel(QString::fromUtf8("Séc&urité :"), m_security, server));
+    portRow->addWidget(BuddyLabel(QString::fromUtf8("Séc&urité :"), m_security, server));
     portRow->addWidget(m_security, 1);
-    serverForm->addRow(buddyLabel(QStringLiteral("P&ort :"), m_port, server), portRow);
-    serverForm->addRow(buddyLabel(QStringLiteral("&Identifiant :"), m_user, server), m_user);
-    serverForm->addRow(buddyLabel(QStringLiteral("&Mot de passe :"), m_password, server),
+    serverForm->addRow(BuddyLabel(QStringLiteral("P&ort :"), m_port, server), portRow);
+    serverForm->addRow(BuddyLabel(QStringLiteral("&Identifiant :"), m_user, server), m_user);
+    serverForm->addRow(BuddyLabel(QStringLiteral("&Mot de passe :"), m_password, server),
                        m_password);
 
     auto* sender = new QGroupBox(QString::fromUtf8("Expéditeur"), this);
-    m_senderName = lineEdit("expediteur", kSenderNameLength, sender);
-    m_senderAddress = lineEdit("adresseexpediteur", kMailAddressLength, sender);
+    m_senderName = NamedBox("expediteur", kSenderNameLength, sender);
+    m_senderAddress = NamedBox("adresseexpediteur", kMailAddressLength, sender);
     auto* senderForm = new QFormLayout(sender);
-    senderForm->addRow(buddyLabel(QStringLiteral("&Nom :"), m_senderName, sender), m_senderName);
-    senderForm->addRow(buddyLabel(QStringLiteral("&Adresse e-mail :"), m_senderAddress, sender),
+    senderForm->addRow(BuddyLabel(QStringLiteral("&Nom :"), m_senderName, sender), m_senderName);
+    senderForm->addRow(BuddyLabel(QStringLiteral("&Adresse e-mail :"), m_senderAddress, sender),
                        m_senderAddress);
 
     auto* texts = new QGroupBox(QStringLiteral("Textes des courriels"), this);
@@ -111,7 +97,7 @@ MailSettingsDialog::MailSettingsDialog(AppContext& ctx, QWidget* parent)
     m_kind->setObjectName(QStringLiteral("nature"));
     for (MailKind kind : MailKinds())
         m_kind->addItem(MailKindTitle(kind), int(kind));
-    m_subject = lineEdit("objet", kMailSubjectLength, texts);
+    m_subject = NamedBox("objet", kMailSubjectLength, texts);
     m_body = new QPlainTextEdit(texts);
     m_body->setObjectName(QStringLiteral("texte"));
     m_body->setTabChangesFocus(true);
@@ -119,29 +105,21 @@ MailSettingsDialog::MailSettingsDialog(AppContext& ctx, QWidget* parent)
     auto* words = new QLabel(wordsHelp(), texts);
     words->setObjectName(QStringLiteral("mots"));
     auto* textsForm = new QFormLayout(texts);
-    textsForm->addRow(buddyLabel(QStringLiteral("&Document :"), m_kind, texts), m_kind);
-    textsForm->addRow(buddyLabel(QStringLiteral("Ob&jet :"), m_subject, texts), m_subject);
-    textsForm->addRow(buddyLabel(QStringLiteral("&Texte :"), m_body, texts), m_body);
+    textsForm->addRow(BuddyLabel(QStringLiteral("&Document :"), m_kind, texts), m_kind);
+    textsForm->addRow(BuddyLabel(QStringLiteral("Ob&jet :"), m_subject, texts), m_subject);
+    textsForm->addRow(BuddyLabel(QStringLiteral("&Texte :"), m_body, texts), m_body);
     textsForm->addRow(QString(), words);
 
-    auto* save = new QPushButton(QStringLiteral("&Enregistrer"), this);
-    save->setObjectName(QStringLiteral("Enregistrer"));
-    save->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    cancel->setObjectName(QStringLiteral("Annuler"));
-    cancel->setAutoDefault(false);
-    connect(save, &QPushButton::clicked, this, &MailSettingsDialog::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    const SaveCancelRow buttons =
+        MakeSaveCancelRow(this, QStringLiteral("Annuler"), "Enregistrer", "Annuler");
+    buttons.cancel->setAutoDefault(false);
+    connect(buttons.save, &QPushButton::clicked, this, &MailSettingsDialog::save);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(server);
     layout->addWidget(sender);
     layout->addWidget(texts, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     const SmtpServer& s = m_settings.server;
     m_host->setText(s.host);

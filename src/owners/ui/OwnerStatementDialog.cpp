@@ -2,6 +2,7 @@
 
 #include "base/AppContext.h"
 #include "base/Routines.h"
+#include "base/ui/FormParts.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "base/ui/WindowFit.h"
@@ -26,26 +27,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace pv {
 
 namespace {
 
 const QString kDayFormat = QStringLiteral("dd/MM/yyyy");
-
-QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
-QLineEdit* box(const char* name, int length, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(length);
-    return edit;
-}
 
 QTableWidgetItem* cell(const QString& text, bool amount = false)
 {
@@ -96,21 +84,21 @@ OwnerStatementDialog::OwnerStatementDialog(AppContext& ctx, QWidget* parent)
     m_owner->setObjectName(QStringLiteral("proprietaire"));
     m_kept = new QComboBox(this);
     m_kept->setObjectName(QStringLiteral("releves"));
-    m_from = box("du", 7, this);
-    m_to = box("au", 7, this);
+    m_from = NamedBox("du", 7, this);
+    m_to = NamedBox("au", 7, this);
     m_from->setPlaceholderText(QStringLiteral("mm/aaaa"));
     m_to->setPlaceholderText(QStringLiteral("mm/aaaa"));
     m_compute = new QPushButton(QStringLiteral("Ca&lculer"), this);
     m_compute->setObjectName(QStringLiteral("calculer"));
 
     auto* top = new QGridLayout;
-    top->addWidget(labelFor(QString::fromUtf8("&Propriétaire :"), m_owner, this), 0, 0);
+    top->addWidget(BuddyLabel(QString::fromUtf8("&Propriétaire :"), m_owner, this), 0, 0);
     top->addWidget(m_owner, 0, 1, 1, 4);
-    top->addWidget(labelFor(QString::fromUtf8("&Historique :"), m_kept, this), 1, 0);
+    top->addWidget(BuddyLabel(QString::fromUtf8("&Historique :"), m_kept, this), 1, 0);
     top->addWidget(m_kept, 1, 1, 1, 4);
-    top->addWidget(labelFor(QStringLiteral("&Du :"), m_from, this), 2, 0);
+    top->addWidget(BuddyLabel(QStringLiteral("&Du :"), m_from, this), 2, 0);
     top->addWidget(m_from, 2, 1);
-    top->addWidget(labelFor(QStringLiteral("&Au :"), m_to, this), 2, 2);
+    top->addWidget(BuddyLabel(QStringLiteral("&Au :"), m_to, this), 2, 2);
     top->addWidget(m_to, 2, 3);
     top->addWidget(m_compute, 2, 4);
     top->setColumnStretch(5, 1);
@@ -126,29 +114,30 @@ OwnerStatementDialog::OwnerStatementDialog(AppContext& ctx, QWidget* parent)
     m_balance->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     auto* payments = new QGroupBox(QStringLiteral("Versement au propriétaire"), this);
-    m_payDate = box("versement_date", 10, payments);
+    m_payDate = NamedBox("versement_date", 10, payments);
     m_payDate->setPlaceholderText(QStringLiteral("jj/mm/aaaa"));
-    m_payAmount = box("versement_montant", 14, payments);
+    m_payAmount = NamedBox("versement_montant", 14, payments);
     m_payAmount->setAlignment(Qt::AlignRight);
-    m_payReference = box("versement_reference", 30, payments);
+    m_payReference = NamedBox("versement_reference", 30, payments);
     m_addPayment = new QPushButton(QStringLiteral("A&jouter le versement"), payments);
     m_addPayment->setObjectName(QStringLiteral("ajouter"));
     m_deletePayment = new QPushButton(QStringLiteral("&Supprimer le versement"), payments);
     m_deletePayment->setObjectName(QStringLiteral("supprimer"));
     auto* payLayout = new QGridLayout(payments);
-    payLayout->addWidget(labelFor(QStringLiteral("Da&te :"), m_payDate, payments), 0, 0);
+    payLayout->addWidget(BuddyLabel(QStringLiteral("Da&te :"), m_payDate, payments), 0, 0);
     payLayout->addWidget(m_payDate, 0, 1);
-    payLayout->addWidget(labelFor(QStringLiteral("&Montant :"), m_payAmount, payments), 0, 2);
+    payLayout->addWidget(BuddyLabel(QStringLiteral("&Montant :"), m_payAmount, payments), 0, 2);
     payLayout->addWidget(m_payAmount, 0, 3);
-    payLayout->addWidget(labelFor(QString::fromUtf8("&Référence :"), m_payReference, payments), 1,
+    payLayout->addWidget(BuddyLabel(QString::fromUtf8("&Référence :"), m_payReference, payments), 1,
                          0);
     payLayout->addWidget(m_payReference, 1, 1, 1, 3);
     payLayout->addWidget(m_addPayment, 0, 4);
     payLayout->addWidget(m_deletePayment, 1, 4);
 
-    m_mail = box("courriel", 254, this);
+    m_mail = NamedBox("courriel", 254, this);
     auto* mailRow = new QHBoxLayout;
-    mailRow->addWidget(labelFor(QStringLiteral("Adresse &e-mail du propriétaire :"), m_mail, this));
+    mailRow->addWidget(
+        BuddyLabel(QStringLiteral("Adresse &e-mail du propriétaire :"), m_mail, this));
     mailRow->addWidget(m_mail, 1);
 
     m_state = new QLabel(this);
@@ -368,6 +357,12 @@ void OwnerStatementDialog::showStatement()
         m_balance->setItem(r, 0, label);
         m_balance->setItem(r, 1, cell(euros(lines[r].amount), true));
     }
+    // The account shows its lines whole, up to six; the lots' grid gives way.
+    const int shown = std::min<int>(int(lines.size()), 6);
+    int height = m_balance->horizontalHeader()->sizeHint().height() + 2 * m_balance->frameWidth();
+    for (int r = 0; r < shown; ++r)
+        height += m_balance->verticalHeader()->sectionSize(r);
+    m_balance->setMinimumHeight(std::max(90, height));
 
     const bool kept = isKept();
     const bool any = !m_statement.ownerCode.isEmpty();

@@ -3,6 +3,7 @@
 #include "base/AppContext.h"
 #include "base/Routines.h"
 #include "base/Settings.h"
+#include "base/ui/FormParts.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "base/ui/WindowFit.h"
@@ -136,8 +137,7 @@ ArrearsDialog::ArrearsDialog(AppContext& ctx, QWidget* parent)
         {m_model->headerData(kArrearsOver90, Qt::Horizontal).toString(), m_ages[3]},
     };
     for (int i = 0; i < int(boxes.size()); ++i) {
-        auto* label = new QLabel(boxes[i].first, totals);
-        label->setBuddy(boxes[i].second);
+        auto* label = BuddyLabel(boxes[i].first, boxes[i].second, totals);
         totalsLayout->addWidget(label, 0, i);
         totalsLayout->addWidget(boxes[i].second, 1, i);
     }

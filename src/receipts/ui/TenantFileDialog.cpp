@@ -2,6 +2,7 @@
 
 #include "base/AppContext.h"
 #include "base/Routines.h"
+#include "base/ui/FormParts.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "store/EntryDatabases.h"
@@ -24,18 +25,26 @@ namespace {
 const LeaseKind kKinds[] = {LeaseKind::Unknown, LeaseKind::Unfurnished, LeaseKind::Furnished,
                             LeaseKind::Commercial, LeaseKind::Other};
 
-QFormLayout* formOf(QWidget* page)
+QFormLayout* newForm()
 {
-    auto* form = new QFormLayout(page);
+    auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     return form;
 }
 
-QLabel* caption(QWidget* page, const QString& text, QWidget* buddy)
+// A tab's page laid out as one form (the page is the form's parent widget).
+QFormLayout* formPage(QTabWidget* tabs, const char* name)
 {
-    auto* label = new QLabel(text, page);
-    label->setBuddy(buddy);
-    return label;
+    auto* page = new QWidget(tabs);
+    page->setObjectName(QLatin1String(name));
+    QFormLayout* form = newForm();
+    page->setLayout(form);
+    return form;
+}
+
+void captionedRow(QFormLayout* form, const char* text, QWidget* field)
+{
+    form->addRow(BuddyLabel(QString::fromUtf8(text), field), field);
 }
 
 // The box of each refusal, and its page.
@@ -86,32 +95,21 @@ TenantFileDialog::TenantFileDialog(AppContext& ctx, QWidget* parent)
     m_tabs->addTab(guarantorPage(), QStringLiteral("&Garant"));
     m_tabs->addTab(depositPage(), QString::fromUtf8("&Dépôt de garantie"));
 
-    m_save = new QPushButton(QStringLiteral("&Enregistrer"), this);
-    m_save->setObjectName(QStringLiteral("cmdEnregistrer"));
-    m_save->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Annuler"), this);
-    cancel->setObjectName(QStringLiteral("cmdAnnuler"));
-    cancel->setAutoDefault(true);
+    const SaveCancelRow buttons = MakeSaveCancelRow(this, QStringLiteral("&Annuler"));
+    m_save = buttons.save;
     connect(m_save, &QPushButton::clicked, this, &TenantFileDialog::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_save);
-    buttons->addWidget(cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(who);
     layout->addWidget(m_tabs, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     load();
 }
 
 QLineEdit* TenantFileDialog::box(QWidget* page, const char* name, int length)
 {
-    auto* edit = new QLineEdit(page);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(length);
+    QLineEdit* edit = NamedBox(name, length, page);
     const int chars = std::clamp(length, 10, 40);
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(chars, u'n')));
     m_boxes.insert(edit->objectName(), edit);
@@ -119,56 +117,57 @@ QLineEdit* TenantFileDialog::box(QWidget* page, const char* name, int length)
     return edit;
 }
 
+QLineEdit* TenantFileDialog::captionedBox(QFormLayout* form, const char* text, const char* name,
+                                          int length)
+{
+    QLineEdit* edit = box(form->parentWidget(), name, length);
+    captionedRow(form, text, edit);
+    return edit;
+}
+
+void TenantFileDialog::addressRows(QFormLayout* form, const char* text,
+                                   const char* const (&names)[3])
+{
+    const int length = TenantFileLengths::kAddressLine;
+    captionedBox(form, text, names[0], length);
+    for (const char* name : {names[1], names[2]})
+        form->addRow(QString(), box(form->parentWidget(), name, length));
+}
+
 QWidget* TenantFileDialog::contactPage()
 {
     namespace L = TenantFileLengths;
-    auto* page = new QWidget(m_tabs);
-    page->setObjectName(QStringLiteral("pageCoordonnees"));
-    QFormLayout* form = formOf(page);
-    QLineEdit* first = box(page, "txtAdresse1", L::kAddressLine);
-    form->addRow(caption(page, QString::fromUtf8("Adresse après le dé&part :"), first), first);
-    form->addRow(QString(), box(page, "txtAdresse2", L::kAddressLine));
-    form->addRow(QString(), box(page, "txtAdresse3", L::kAddressLine));
-    QLineEdit* phone = box(page, "txtTelephone", L::kPhone);
-    form->addRow(caption(page, QString::fromUtf8("&Téléphone :"), phone), phone);
-    QLineEdit* email = box(page, "txtCourriel", L::kEmail);
-    form->addRow(caption(page, QString::fromUtf8("Co&urriel :"), email), email);
-    return page;
+    QFormLayout* form = formPage(m_tabs, "pageCoordonnees");
+    addressRows(form, "Adresse après le dé&part :", {"txtAdresse1", "txtAdresse2", "txtAdresse3"});
+    captionedBox(form, "&Téléphone :", "txtTelephone", L::kPhone);
+    captionedBox(form, "Co&urriel :", "txtCourriel", L::kEmail);
+    return form->parentWidget();
 }
 
 QWidget* TenantFileDialog::leasePage()
 {
-    auto* page = new QWidget(m_tabs);
-    page->setObjectName(QStringLiteral("pageBail"));
-    QFormLayout* form = formOf(page);
-    QLineEdit* start = box(page, "txtDebutBail", 10);
-    start->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
-    form->addRow(caption(page, QString::fromUtf8("Début du ba&il :"), start), start);
+    QFormLayout* form = formPage(m_tabs, "pageBail");
+    QWidget* page = form->parentWidget();
+    captionedBox(form, "Début du ba&il :", "txtDebutBail", 10)
+        ->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
     m_kind = new QComboBox(page);
     m_kind->setObjectName(QStringLiteral("cboNature"));
     for (LeaseKind k : kKinds)
         m_kind->addItem(LeaseKindText(k));
-    form->addRow(caption(page, QString::fromUtf8("&Nature :"), m_kind), m_kind);
-    QLineEdit* months = box(page, "txtDuree", 4);
-    form->addRow(caption(page, QString::fromUtf8("Durée en &mois :"), months), months);
+    captionedRow(form, "&Nature :", m_kind);
+    captionedBox(form, "Durée en &mois :", "txtDuree", 4);
     return page;
 }
 
 QWidget* TenantFileDialog::guarantorPage()
 {
     namespace L = TenantFileLengths;
-    auto* page = new QWidget(m_tabs);
-    page->setObjectName(QStringLiteral("pageGarant"));
-    QFormLayout* form = formOf(page);
-    QLineEdit* name = box(page, "txtGarant", L::kName);
-    form->addRow(caption(page, QString::fromUtf8("&Nom :"), name), name);
-    QLineEdit* first = box(page, "txtGarantAdresse1", L::kAddressLine);
-    form->addRow(caption(page, QString::fromUtf8("Ad&resse :"), first), first);
-    form->addRow(QString(), box(page, "txtGarantAdresse2", L::kAddressLine));
-    form->addRow(QString(), box(page, "txtGarantAdresse3", L::kAddressLine));
-    QLineEdit* email = box(page, "txtGarantCourriel", L::kEmail);
-    form->addRow(caption(page, QString::fromUtf8("Co&urriel :"), email), email);
-    return page;
+    QFormLayout* form = formPage(m_tabs, "pageGarant");
+    captionedBox(form, "&Nom :", "txtGarant", L::kName);
+    addressRows(form,
+                "Ad&resse :", {"txtGarantAdresse1", "txtGarantAdresse2", "txtGarantAdresse3"});
+    captionedBox(form, "Co&urriel :", "txtGarantCourriel", L::kEmail);
+    return form->parentWidget();
 }
 
 QWidget* TenantFileDialog::depositPage()
@@ -176,28 +175,18 @@ QWidget* TenantFileDialog::depositPage()
     auto* page = new QWidget(m_tabs);
     page->setObjectName(QStringLiteral("pageDepot"));
     auto* column = new QVBoxLayout(page);
-    auto* form = new QFormLayout;
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    QFormLayout* form = newForm();
     column->addLayout(form);
-    const auto row = [&](const char* label, QWidget* field) {
-        form->addRow(caption(page, QString::fromUtf8(label), field), field);
-    };
-    QLineEdit* amount = box(page, "txtDepot", 15);
-    row("&Montant reçu :", amount);
-    QLineEdit* received = box(page, "txtRecu", 10);
-    row("Reçu &le :", received);
-    QLineEdit* keys = box(page, "txtCles", 10);
-    row("Clés rend&ues le :", keys);
+    QLineEdit* amount = captionedBox(form, "&Montant reçu :", "txtDepot", 15);
+    QLineEdit* received = captionedBox(form, "Reçu &le :", "txtRecu", 10);
+    QLineEdit* keys = captionedBox(form, "Clés rend&ues le :", "txtCles", 10);
     m_matches = new QCheckBox(
         QString::fromUtf8("État des lieux de sortie c&onforme à celui d'entrée"), page);
     m_matches->setObjectName(QStringLiteral("chkConforme"));
     form->addRow(QString(), m_matches);
-    QLineEdit* kept = box(page, "txtRetenue", 15);
-    row("Rete&nue :", kept);
-    QLineEdit* reason = box(page, "txtMotif", TenantFileLengths::kReason);
-    row("Moti&f de la retenue :", reason);
-    QLineEdit* returnedOn = box(page, "txtRestitueLe", 10);
-    row("Rest&itué le :", returnedOn);
+    QLineEdit* kept = captionedBox(form, "Rete&nue :", "txtRetenue", 15);
+    captionedBox(form, "Moti&f de la retenue :", "txtMotif", TenantFileLengths::kReason);
+    QLineEdit* returnedOn = captionedBox(form, "Rest&itué le :", "txtRestitueLe", 10);
     QLineEdit* returned = box(page, "txtRestitue", 15);
     auto* take = new QPushButton(QString::fromUtf8("&Reprendre le montant à restituer"), page);
     take->setObjectName(QStringLiteral("cmdReprendre"));
@@ -206,7 +195,7 @@ QWidget* TenantFileDialog::depositPage()
     auto* returnedRow = new QHBoxLayout;
     returnedRow->addWidget(returned);
     returnedRow->addWidget(take);
-    form->addRow(caption(page, QString::fromUtf8("Mon&tant restitué :"), returned), returnedRow);
+    form->addRow(BuddyLabel(QString::fromUtf8("Mon&tant restitué :"), returned, page), returnedRow);
     for (QLineEdit* date : {received, keys, returnedOn})
         date->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
     for (QLineEdit* money : {amount, kept, returned})

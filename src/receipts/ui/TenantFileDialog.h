@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,6 +40,10 @@ private:
     QWidget* guarantorPage();
     QWidget* depositPage();
     QLineEdit* box(QWidget* page, const char* name, int length);
+    // A box on its own row of the form, with its caption.
+    QLineEdit* captionedBox(QFormLayout* form, const char* text, const char* name, int length);
+    // An address of three boxes, the caption on the first.
+    void addressRows(QFormLayout* form, const char* text, const char* const (&names)[3]);
     void load();
     void showTexts(const TenantFileTexts& t);
     // The proposal computed again from the deposit's boxes.

@@ -3,6 +3,7 @@
 #include "base/AppContext.h"
 #include "base/Money.h"
 #include "base/SaveOutcome.h"
+#include "base/ui/FormParts.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "browse/PrintForms.h"
@@ -93,16 +94,14 @@ RegularisationWindow::RegularisationWindow(AppContext& ctx, QWidget* parent)
     m_lotLines.reserve(m_lots->count());
     for (int i = 0; i < m_lots->count(); ++i)
         m_lotLines << m_lots->itemText(i);
-    auto* lotLabel = new QLabel(QStringLiteral("&Lot :"), this);
-    lotLabel->setBuddy(m_lots);
+    auto* lotLabel = BuddyLabel(QStringLiteral("&Lot :"), m_lots, this);
     m_wholeResidence = new QCheckBox(QStringLiteral("&Résidence complète"), this);
     m_wholeResidence->setObjectName(QStringLiteral("Check1"));
     m_year = new QLineEdit(QString::number(m_ctx.clock.today().year() - 1), this);
     m_year->setObjectName(QStringLiteral("Text1"));
     m_year->setMaxLength(4);
     m_year->setFixedWidth(m_year->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
-    auto* yearLabel = new QLabel(QStringLiteral("A&nnée :"), this);
-    yearLabel->setBuddy(m_year);
+    auto* yearLabel = BuddyLabel(QStringLiteral("A&nnée :"), m_year, this);
     auto* computeButton = new QPushButton(QStringLiteral("Calc&uler"), this);
     computeButton->setObjectName(QStringLiteral("Calculer"));
     computeButton->setDefault(true);
@@ -158,8 +157,7 @@ QWidget* RegularisationWindow::makeStatementsPage()
                    QStringLiteral("Provisions"), QStringLiteral("Solde"), QStringLiteral("État")},
                   "Decomptes", page);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto* label = new QLabel(QStringLiteral("&Décomptes par occupant :"), page);
-    label->setBuddy(m_table);
+    auto* label = BuddyLabel(QStringLiteral("&Décomptes par occupant :"), m_table, page);
     m_status = new QLabel(page);
     m_status->setObjectName(QStringLiteral("Etat"));
     m_status->setWordWrap(true);
@@ -194,13 +192,11 @@ QWidget* RegularisationWindow::makeKeysPage()
     m_keyList = new QComboBox(page);
     m_keyList->setObjectName(QStringLiteral("Cles"));
     m_keyList->setMinimumContentsLength(24);
-    auto* keyLabel = new QLabel(QStringLiteral("&Clé :"), page);
-    keyLabel->setBuddy(m_keyList);
+    auto* keyLabel = BuddyLabel(QStringLiteral("&Clé :"), m_keyList, page);
     m_keyName = new QLineEdit(page);
     m_keyName->setObjectName(QStringLiteral("NomCle"));
     m_keyName->setMaxLength(kKeyNameLength);
-    auto* nameLabel = new QLabel(QStringLiteral("N&om :"), page);
-    nameLabel->setBuddy(m_keyName);
+    auto* nameLabel = BuddyLabel(QStringLiteral("N&om :"), m_keyName, page);
     auto* row = new QHBoxLayout;
     row->addWidget(keyLabel);
     row->addWidget(m_keyList);
@@ -214,8 +210,8 @@ QWidget* RegularisationWindow::makeKeysPage()
     m_shares->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_shares->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_shares->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* sharesLabel = new QLabel(QStringLiteral("&Tantièmes des lots de la résidence :"), page);
-    sharesLabel->setBuddy(m_shares);
+    auto* sharesLabel =
+        BuddyLabel(QStringLiteral("&Tantièmes des lots de la résidence :"), m_shares, page);
     m_sharesTotal = new QLabel(page);
     m_sharesTotal->setObjectName(QStringLiteral("TotalTantiemes"));
 
@@ -270,8 +266,7 @@ QWidget* RegularisationWindow::makeSharingPage()
 
     auto* grid = new QGridLayout;
     const auto addRow = [&](int r, const QString& text, QWidget* field, QWidget* beside = nullptr) {
-        auto* label = new QLabel(text, page);
-        label->setBuddy(field);
+        auto* label = BuddyLabel(text, field, page);
         grid->addWidget(label, r, 0);
         grid->addWidget(field, r, 1);
         if (beside)
@@ -286,8 +281,7 @@ QWidget* RegularisationWindow::makeSharingPage()
     m_preview = makeTable(
         {QStringLiteral("Lot"), QStringLiteral("Tantièmes"), QStringLiteral("Part du lot")},
         "Parts", page);
-    auto* previewLabel = new QLabel(QStringLiteral("Parts des l&ots :"), page);
-    previewLabel->setBuddy(m_preview);
+    auto* previewLabel = BuddyLabel(QStringLiteral("Parts des l&ots :"), m_preview, page);
     auto* shareButton = new QPushButton(QStringLiteral("Répartir la c&harge"), page);
     shareButton->setObjectName(QStringLiteral("Repartir"));
     auto* buttons = new QHBoxLayout;

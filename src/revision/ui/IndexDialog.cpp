@@ -2,6 +2,7 @@
 
 #include "base/AppContext.h"
 #include "base/ui/EntryChecks.h"
+#include "base/ui/FormParts.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/WrappedNote.h"
 #include "revision/ui/TextTableModel.h"
@@ -64,18 +65,9 @@ void fitColumns(QTableView* grid)
     grid->setMinimumWidth(width);
 }
 
-QLabel* labelFor(QWidget* parent, const QString& text, QWidget* buddy)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
 QLineEdit* lineEdit(QWidget* parent, const char* name, int length, const QString& placeholder)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(length);
+    QLineEdit* edit = NamedBox(name, length, parent);
     edit->setPlaceholderText(placeholder);
     // Room for what is typed, a date at the most.
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 16);
@@ -116,29 +108,23 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     // Years of quarters: the bar is always there, so the columns never give it room.
     m_indexGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* table = new QVBoxLayout;
-    table->addWidget(labelFor(this, QString::fromUtf8("&Indices (IRL, INSEE) :"), m_indexGrid));
+    table->addWidget(BuddyLabel(QString::fromUtf8("&Indices (IRL, INSEE) :"), m_indexGrid, this));
     table->addWidget(m_indexGrid, 1);
 
     auto* entry = new QGroupBox(QStringLiteral("Nouveau trimestre"), this);
-    m_quarter = new QLineEdit(entry);
-    m_quarter->setObjectName(QStringLiteral("txtTrimestre"));
-    m_quarter->setMaxLength(7);
+    m_quarter = NamedBox("txtTrimestre", 7, entry);
     m_quarter->setPlaceholderText(QStringLiteral("2025T4"));
-    m_value = new QLineEdit(entry);
-    m_value->setObjectName(QStringLiteral("txtValeur"));
-    m_value->setMaxLength(6);
+    m_value = NamedBox("txtValeur", 6, entry);
     m_value->setPlaceholderText(QStringLiteral("145,47"));
-    m_published = new QLineEdit(entry);
-    m_published->setObjectName(QStringLiteral("txtPublication"));
-    m_published->setMaxLength(10);
+    m_published = NamedBox("txtPublication", 10, entry);
     m_published->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
     auto* add = new QPushButton(QStringLiteral("&Ajouter"), entry);
     add->setObjectName(QStringLiteral("cmdAjouter"));
     add->setDefault(true);
     auto* form = new QFormLayout;
-    form->addRow(labelFor(entry, QStringLiteral("&Trimestre :"), m_quarter), m_quarter);
-    form->addRow(labelFor(entry, QStringLiteral("&Valeur :"), m_value), m_value);
-    form->addRow(labelFor(entry, QStringLiteral("Date de &publication :"), m_published),
+    form->addRow(BuddyLabel(QStringLiteral("&Trimestre :"), m_quarter, entry), m_quarter);
+    form->addRow(BuddyLabel(QStringLiteral("&Valeur :"), m_value, entry), m_value);
+    form->addRow(BuddyLabel(QStringLiteral("Date de &publication :"), m_published, entry),
                  m_published);
     auto* note = new WrappedNote(entry);
     note->setText(QString::fromUtf8("Une valeur à deux décimales, telle que l'INSEE "
@@ -174,16 +160,18 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     auto* capRemove = new QPushButton(QStringLiteral("&Supprimer"), capsPage);
     capRemove->setObjectName(QStringLiteral("cmdSupprimerPlafond"));
     auto* capForm = new QGridLayout;
-    capForm->addWidget(labelFor(capsPage, QStringLiteral("Pre&mier trimestre :"), m_capFirst), 0,
+    capForm->addWidget(BuddyLabel(QStringLiteral("Pre&mier trimestre :"), m_capFirst, capsPage), 0,
                        0);
     capForm->addWidget(m_capFirst, 0, 1);
-    capForm->addWidget(labelFor(capsPage, QStringLiteral("Der&nier :"), m_capLast), 0, 2);
+    capForm->addWidget(BuddyLabel(QStringLiteral("Der&nier :"), m_capLast, capsPage), 0, 2);
     capForm->addWidget(m_capLast, 0, 3);
-    capForm->addWidget(labelFor(capsPage, QString::fromUtf8("Mét&ropole (%) :"), m_capRate), 1, 0);
+    capForm->addWidget(BuddyLabel(QString::fromUtf8("Mét&ropole (%) :"), m_capRate, capsPage), 1,
+                       0);
     capForm->addWidget(m_capRate, 1, 1);
-    capForm->addWidget(labelFor(capsPage, QStringLiteral("Outre-m&er (%) :"), m_capOverseas), 1, 2);
+    capForm->addWidget(BuddyLabel(QStringLiteral("Outre-m&er (%) :"), m_capOverseas, capsPage), 1,
+                       2);
     capForm->addWidget(m_capOverseas, 1, 3);
-    capForm->addWidget(labelFor(capsPage, QStringLiteral("Date de la l&oi :"), m_capLaw), 2, 0);
+    capForm->addWidget(BuddyLabel(QStringLiteral("Date de la l&oi :"), m_capLaw, capsPage), 2, 0);
     capForm->addWidget(m_capLaw, 2, 1);
     auto* capsLayout = new QVBoxLayout(capsPage);
     capsLayout->addWidget(m_capsGrid, 1);
@@ -207,11 +195,11 @@ IndexDialog::IndexDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     auto* banRemove = new QPushButton(QStringLiteral("&Supprimer"), bansPage);
     banRemove->setObjectName(QStringLiteral("cmdSupprimerGel"));
     auto* banForm = new QGridLayout;
-    banForm->addWidget(labelFor(bansPage, QStringLiteral("&Classe :"), m_banClass), 0, 0);
+    banForm->addWidget(BuddyLabel(QStringLiteral("&Classe :"), m_banClass, bansPage), 0, 0);
     banForm->addWidget(m_banClass, 0, 1);
     banForm->addWidget(m_banOverseas, 0, 2);
-    banForm->addWidget(labelFor(bansPage, QStringLiteral("Pas de hausse &depuis le :"), m_banFrom),
-                       1, 0);
+    banForm->addWidget(
+        BuddyLabel(QStringLiteral("Pas de hausse &depuis le :"), m_banFrom, bansPage), 1, 0);
     banForm->addWidget(m_banFrom, 1, 1);
     banForm->setColumnStretch(3, 1);
     auto* bansLayout = new QVBoxLayout(bansPage);

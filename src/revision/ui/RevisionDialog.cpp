@@ -1,6 +1,7 @@
 #include "revision/ui/RevisionDialog.h"
 
 #include "base/AppContext.h"
+#include "base/ui/FormParts.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "base/ui/WrappedNote.h"
@@ -83,8 +84,7 @@ RevisionDialog::RevisionDialog(AppContext& ctx, QWidget* parent) : QDialog(paren
     m_month->setMaxLength(7);
     m_month->setFixedWidth(m_month->fontMetrics().horizontalAdvance(QStringLiteral("00/00000")) +
                            12);
-    auto* monthLabel = new QLabel(QStringLiteral("&Mois :"), this);
-    monthLabel->setBuddy(m_month);
+    auto* monthLabel = BuddyLabel(QStringLiteral("&Mois :"), m_month, this);
     auto* show = new QPushButton(QStringLiteral("&Afficher"), this);
     show->setObjectName(QStringLiteral("cmdAfficher"));
     show->setDefault(true);
@@ -107,8 +107,7 @@ RevisionDialog::RevisionDialog(AppContext& ctx, QWidget* parent) : QDialog(paren
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setMinimumSize(560, 160);
     auto* listLabel =
-        new QLabel(QString::fromUtf8("&Révisions du mois et révisions en retard :"), this);
-    listLabel->setBuddy(m_grid);
+        BuddyLabel(QString::fromUtf8("&Révisions du mois et révisions en retard :"), m_grid, this);
 
     m_detail = new WrappedNote(this);
     m_detail->setObjectName(QStringLiteral("lblDetail"));

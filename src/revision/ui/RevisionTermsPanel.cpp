@@ -1,6 +1,7 @@
 #include "revision/ui/RevisionTermsPanel.h"
 
 #include "base/AppContext.h"
+#include "base/ui/FormParts.h"
 #include "base/ui/MessageService.h"
 #include "referential/MaintenanceRecords.h"
 #include "store/EntryDatabases.h"
@@ -17,9 +18,7 @@ namespace {
 
 QLineEdit* shortBox(QWidget* parent, const char* name, int length, const QString& placeholder)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setMaxLength(length);
+    QLineEdit* box = NamedBox(name, length, parent);
     box->setPlaceholderText(placeholder);
     box->setFixedWidth(box->fontMetrics().horizontalAdvance(placeholder + QStringLiteral("00")));
     return box;
@@ -58,18 +57,14 @@ RevisionTermsPanel::RevisionTermsPanel(AppContext& ctx, QWidget* parent)
     m_note->setWordWrap(true);
     m_note->setTextFormat(Qt::PlainText);
 
-    const auto label = [this](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text, this);
-        l->setBuddy(buddy);
-        return l;
-    };
     auto* grid = new QGridLayout(this);
-    grid->addWidget(label(QString::fromUtf8("Mois de révis&ion :"), m_month), 0, 0);
+    grid->addWidget(BuddyLabel(QString::fromUtf8("Mois de révis&ion :"), m_month, this), 0, 0);
     grid->addWidget(m_month, 0, 1);
-    grid->addWidget(label(QString::fromUtf8("Trimestre de &référence :"), m_quarter), 0, 2);
+    grid->addWidget(BuddyLabel(QString::fromUtf8("Trimestre de &référence :"), m_quarter, this), 0,
+                    2);
     grid->addWidget(m_quarter, 0, 3);
     grid->addWidget(m_clause, 1, 0, 1, 2);
-    grid->addWidget(label(QString::fromUtf8("Classe énergie (D&PE) :"), m_energy), 1, 2);
+    grid->addWidget(BuddyLabel(QString::fromUtf8("Classe énergie (D&PE) :"), m_energy, this), 1, 2);
     grid->addWidget(m_energy, 1, 3);
     grid->addWidget(m_overseas, 1, 4);
     grid->addWidget(m_note, 2, 0, 1, 5);

@@ -1,6 +1,7 @@
 #include "tools/ui/LetterheadDialog.h"
 
 #include "base/AppContext.h"
+#include "base/ui/FormParts.h"
 #include "base/ui/MessageService.h"
 #include "base/ui/PointerGuard.h"
 #include "base/ui/WrappedNote.h"
@@ -22,13 +23,6 @@
 namespace pv {
 
 namespace {
-
-QLabel* caption(QWidget* parent, const char* text, QWidget* buddy)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setBuddy(buddy);
-    return label;
-}
 
 struct BoxName
 {
@@ -61,28 +55,30 @@ LetterheadDialog::LetterheadDialog(AppContext& ctx, QWidget* parent) : QDialog(p
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     QLineEdit* name = box("txtNom", L::kName);
-    form->addRow(caption(this, "&Nom du bailleur ou de l'agence :", name), name);
+    form->addRow(BuddyLabel(QString::fromUtf8("&Nom du bailleur ou de l'agence :"), name, this),
+                 name);
     QLineEdit* address = box("txtAdresse1", L::kAddressLine);
-    form->addRow(caption(this, "&Adresse :", address), address);
+    form->addRow(BuddyLabel(QString::fromUtf8("&Adresse :"), address, this), address);
     form->addRow(QString(), box("txtAdresse2", L::kAddressLine));
     form->addRow(QString(), box("txtAdresse3", L::kAddressLine));
     QLineEdit* phone = box("txtTelephone", L::kPhone);
-    form->addRow(caption(this, "&Téléphone :", phone), phone);
+    form->addRow(BuddyLabel(QString::fromUtf8("&Téléphone :"), phone, this), phone);
     QLineEdit* email = box("txtCourriel", L::kEmail);
-    form->addRow(caption(this, "&Courriel :", email), email);
+    form->addRow(BuddyLabel(QString::fromUtf8("&Courriel :"), email, this), email);
     QLineEdit* siret = box("txtSiret", 20);
     siret->setPlaceholderText(QStringLiteral("123 456 789 00012"));
-    form->addRow(caption(this, "&SIRET :", siret), siret);
+    form->addRow(BuddyLabel(QString::fromUtf8("&SIRET :"), siret, this), siret);
     m_agency = new QCheckBox(
         QString::fromUtf8("A&gence : elle reçoit les loyers pour le compte des propriétaires"),
         this);
     m_agency->setObjectName(QStringLiteral("chkAgence"));
     form->addRow(QString(), m_agency);
     QLineEdit* card = box("txtCarte", L::kCard);
-    form->addRow(caption(this, "Carte &professionnelle n° :", card), card);
+    form->addRow(BuddyLabel(QString::fromUtf8("Carte &professionnelle n° :"), card, this), card);
     QLineEdit* guarantee = box("txtGarantie", L::kGuarantee);
     guarantee->setPlaceholderText(QString::fromUtf8("Garant, montant"));
-    form->addRow(caption(this, "Garantie &financière :", guarantee), guarantee);
+    form->addRow(BuddyLabel(QString::fromUtf8("Garantie &financière :"), guarantee, this),
+                 guarantee);
     connect(m_agency, &QCheckBox::toggled, this, &LetterheadDialog::agencyChanged);
 
     m_logo = new QLabel(this);
@@ -114,23 +110,14 @@ LetterheadDialog::LetterheadDialog(AppContext& ctx, QWidget* parent) : QDialog(p
         QString::fromUtf8("Ces lignes s'impriment en tête de chaque document. Videz toutes les "
                           "cases pour ne plus en imprimer."));
 
-    m_save = new QPushButton(QStringLiteral("&Enregistrer"), this);
-    m_save->setObjectName(QStringLiteral("cmdEnregistrer"));
-    m_save->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Ann&uler"), this);
-    cancel->setObjectName(QStringLiteral("cmdAnnuler"));
-    cancel->setAutoDefault(true);
+    const SaveCancelRow buttons = MakeSaveCancelRow(this, QStringLiteral("Ann&uler"));
+    m_save = buttons.save;
     connect(m_save, &QPushButton::clicked, this, &LetterheadDialog::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_save);
-    buttons->addWidget(cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(note);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     setTabOrder(guarantee, choose);
     setTabOrder(choose, m_remove);
     setTabOrder(m_remove, m_save);
@@ -140,9 +127,7 @@ LetterheadDialog::LetterheadDialog(AppContext& ctx, QWidget* parent) : QDialog(p
 
 QLineEdit* LetterheadDialog::box(const char* name, int length)
 {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(length);
+    QLineEdit* edit = NamedBox(name, length, this);
     edit->setMinimumWidth(
         edit->fontMetrics().horizontalAdvance(QString(std::clamp(length, 16, 44), u'n')));
     m_boxes.insert(edit->objectName(), edit);
