@@ -598,7 +598,7 @@ ImportOutcome ConfirmBankImport(const QString& fileName, const QString& account,
         if (c.credit) {
             const ReceiptSaveResult r =
                 SaveReceipt(*db, receiptsTable, std::nullopt, receiptTexts(c), {}, receiptRules,
-                            PaymentNoting::Noted);
+                            PaymentNoting::Noted, &lookups);
             if (!r.outcome.ok())
                 return refusedAt(i, lines, outcomeText(r.outcome));
             const ReceiptMoney& a = r.prepared.amounts;
@@ -612,7 +612,7 @@ ImportOutcome ConfirmBankImport(const QString& fileName, const QString& account,
                 return refusedAt(i, lines, DbErrorReason(e));
         } else {
             const EntrySaveResult r = SaveExpense(*db, expensesTable, std::nullopt, expenseTexts(c),
-                                                  std::nullopt, expenseRules);
+                                                  std::nullopt, expenseRules, &lookups);
             if (!r.outcome.ok())
                 return refusedAt(i, lines, outcomeText(r.outcome));
             record.entryKey = r.key;

@@ -1,6 +1,7 @@
 #include "bank/BankImportStore.h"
 
 #include "bank/BankWords.h"
+#include "store/ManagementDatabase.h"
 
 #include <algorithm>
 
@@ -12,11 +13,6 @@ const QString kImported = QStringLiteral("releves_importes");
 const QString kPayers = QStringLiteral("regles_payeurs");
 const QString kProviders = QStringLiteral("regles_prestataires");
 const QString kMappings = QStringLiteral("formats_csv");
-
-QString stamp(const QDateTime& when)
-{
-    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
 
 QDateTime readStamp(const QString& text)
 {
@@ -122,7 +118,7 @@ bool RecordImportedLine(Database& management, const ImportedLine& line, DbError*
                    {"nature", line.as == ImportedAs::Expense ? QStringLiteral("depense")
                                                              : QStringLiteral("recette")},
                    {"cle", line.entryKey},
-                   {"date_import", stamp(line.importedOn)}},
+                   {"date_import", StampText(line.importedOn)}},
                   error) &&
         rs->update(error);
     if (!ok)
@@ -178,7 +174,7 @@ bool LearnPayerText(Database& management, const QString& text, const TenancyKey&
                              {{"texte", t},
                               {"code", tenancy.code},
                               {"nomlocat", tenancy.name},
-                              {"datemaj", stamp(now)}},
+                              {"datemaj", StampText(now)}},
                              e);
         },
         error);
@@ -203,7 +199,7 @@ bool LearnProviderText(Database& management, const ProviderRule& rule, const QDa
                               {"code", textValue(rule.lotCode.trimmed(), 4)},
                               {"nature", textValue(rule.kind.trimmed(), 60)},
                               {"deductible", rule.deductible},
-                              {"datemaj", stamp(now)}},
+                              {"datemaj", StampText(now)}},
                              e);
         },
         error);
@@ -294,7 +290,7 @@ RowOutcome SaveCsvMapping(Database& management, const CsvMapping& m, const QDate
                               {"col_debit", m.debitColumn},
                               {"col_credit", m.creditColumn},
                               {"col_memo", m.memoColumn},
-                              {"datemaj", stamp(now)}},
+                              {"datemaj", StampText(now)}},
                              e);
         },
         &error);

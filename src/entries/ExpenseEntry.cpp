@@ -115,7 +115,7 @@ QString JoinExpenseComment(const QVariant& comment, const QVariant& comment2)
 
 PreparedExpense PrepareExpense(const ExpenseTexts& texts, const ExpenseAmounts& typed,
                                const std::optional<QString>& loadedAmount,
-                               const ExpenseRules& rules)
+                               const ExpenseRules& rules, const ReferenceSnapshot* refs)
 {
     PreparedExpense p;
     ExpenseTexts& t = p.texts;
@@ -127,7 +127,7 @@ PreparedExpense PrepareExpense(const ExpenseTexts& texts, const ExpenseAmounts& 
          {&t.providerName, &t.providerAddress, &t.providerComplement, &t.providerTown, &t.comment,
           &t.invoiceNumber, &t.reference, &t.paymentMode})
         *text = BlankWhenEmpty(*text);
-    p.lot = EntryLot::fromLotLine(t.lotLine);
+    p.lot = EntryLot::fromLotLine(t.lotLine, refs);
     if (t.invoiceDate.trimmed().isEmpty())
         t.invoiceDate = rules.today;
     else if (const QDate date = EntryDate(t.invoiceDate); date.isValid())
@@ -169,12 +169,12 @@ StoredExpense LoadStoredExpense(Database& db, const QString& table, qint64 key, 
 
 EntrySaveResult SaveExpense(Database& db, const QString& table, std::optional<qint64> key,
                             const ExpenseTexts& texts, const std::optional<QString>& loadedAmount,
-                            const ExpenseRules& rules)
+                            const ExpenseRules& rules, const ReferenceSnapshot* refs)
 {
     ExpenseAmounts typed;
     if (auto refused = refuse(texts, &typed))
         return *refused;
-    const PreparedExpense p = PrepareExpense(texts, typed, loadedAmount, rules);
+    const PreparedExpense p = PrepareExpense(texts, typed, loadedAmount, rules, refs);
     // A computed TVA may be out of reach too (an extreme rate): refused like a typed one.
     if (!p.tva) {
         EntrySaveResult r;

@@ -77,10 +77,11 @@ struct PreparedExpense
     bool tvaComputed = false;
 };
 // `loadedAmount`: the amount as the modification form loaded it; none for a
-// new expense, whose TVA is then always computed when TVAAuto is on.
+// new expense, whose TVA is then always computed when TVAAuto is on. The lot's
+// owner is looked up in `refs` when given (a run of saves), else in the file.
 PreparedExpense PrepareExpense(const ExpenseTexts& texts, const ExpenseAmounts& typed,
                                const std::optional<QString>& loadedAmount,
-                               const ExpenseRules& rules);
+                               const ExpenseRules& rules, const ReferenceSnapshot* refs = nullptr);
 
 // A stored expense as the modification form shows it.
 struct StoredExpense
@@ -95,6 +96,6 @@ StoredExpense LoadStoredExpense(Database& db, const QString& table, qint64 key, 
 // unless the outcome is a save.
 EntrySaveResult SaveExpense(Database& db, const QString& table, std::optional<qint64> key,
                             const ExpenseTexts& texts, const std::optional<QString>& loadedAmount,
-                            const ExpenseRules& rules);
+                            const ExpenseRules& rules, const ReferenceSnapshot* refs = nullptr);
 
 } // namespace pv

@@ -60,9 +60,4 @@ bool DeleteMailRows(Database& db, const QString& table, DbError* error)
     return !rs->readFailed(error);
 }
 
-QString StampText(const QDateTime& when)
-{
-    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 } // namespace pv

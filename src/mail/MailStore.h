@@ -2,9 +2,10 @@
 
 // What the stores of the mail subsystem share: rows added and deleted in
 // GESTION.MDB, an empty text kept as no value (the engine refuses an empty
-// text), the stamp of a write.
+// text); the stamp of a write is GESTION.MDB's own (StampText).
 
 #include "store/Database.h"
+#include "store/ManagementDatabase.h" // StampText
 
 #include <QDateTime>
 #include <QString>
@@ -24,7 +25,5 @@ bool ChangeMailRow(Database& db, const QString& table, qint64 key, MailFields va
                    DbError* error);
 // Every row of `table`.
 bool DeleteMailRows(Database& db, const QString& table, DbError* error);
-// "2025-06-02 09:30:00".
-QString StampText(const QDateTime& when);
 
 } // namespace pv

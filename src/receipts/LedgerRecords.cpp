@@ -27,11 +27,6 @@ std::optional<QDate> readDate(const QString& text)
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
-QString stamp(const QDateTime& now)
-{
-    return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 // A tenancy must name a lot and a tenant that the tenancy record can hold.
 QString tenancyRefusal(const TenancyKey& t)
 {
@@ -204,7 +199,7 @@ bool setNoteFields(Recordset& rs, const ReceiptNote& note, const QDateTime& now,
                       {"nomlocat", note.tenancy.name},
                       {"date_paiement", n.paidOn ? QVariant(isoDate(*n.paidOn)) : QVariant()},
                       {"mois_paye", n.paysMonth ? QVariant(n.paysMonth->recordText()) : QVariant()},
-                      {"datemaj", stamp(now)}},
+                      {"datemaj", StampText(now)}},
                      error);
 }
 

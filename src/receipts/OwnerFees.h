@@ -17,9 +17,12 @@ inline float ComputeFeesForOwner(double rent, double leaseDuty, double provision
 inline ReceiptAmounts RunReceiptComputationForOwner(const ReceiptAmounts& typed,
                                                     const QString& ownerCode,
                                                     const FeeSettings& settings,
-                                                    CentsRounding rounding)
+                                                    CentsRounding rounding,
+                                                    const ReferenceSnapshot* refs = nullptr)
 {
-    const QString record = settings.feesAuto ? LookupSpecialRate(ownerCode) : QString();
+    const QString record = !settings.feesAuto ? QString()
+                           : refs             ? refs->specialRate(ownerCode)
+                                              : LookupSpecialRate(ownerCode);
     return RunReceiptComputation(typed, record, settings, rounding);
 }
 

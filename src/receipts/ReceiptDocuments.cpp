@@ -8,6 +8,8 @@
 #include "store/EntryKinds.h"
 #include "store/ManagementDatabase.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <map>
 
@@ -154,25 +156,25 @@ bool PlanReceiptDocuments(const QString& formula, const QDate& today, DocumentPl
 
     // Far enough for every receipt to be set: its month called, its payment dated.
     QDate asOf = today;
-    QList<TenancyKey> tenancies;
+    QSet<TenancyKey> tenancies;
     for (const Wanted& w : std::as_const(wanted)) {
         asOf = std::max(asOf, lastDay(w.period));
         if (const auto n = notes.constFind(w.key);
             n != notes.cend() && n->tenancy == w.tenancy && n->note.paidOn)
             asOf = std::max(asOf, *n->note.paidOn);
-        if (!tenancies.contains(w.tenancy))
-            tenancies.append(w.tenancy);
+        tenancies.insert(w.tenancy);
     }
 
     QHash<TenancyKey, TenantLedger> ledgers;
     if (tenancies.size() == 1) {
+        const TenancyKey only = *tenancies.cbegin();
         TenantLedgerFacts facts;
-        if (!ReadTenantLedgerFacts(*files.receipts, management, files.tenancyLines,
-                                   tenancies.first(), asOf, &facts, &e)) {
+        if (!ReadTenantLedgerFacts(*files.receipts, management, files.tenancyLines, only, asOf,
+                                   &facts, &e)) {
             *failure = LedgerReadFailure(e);
             return false;
         }
-        ledgers.insert(tenancies.first(), ComputeTenantLedger(facts, asOf));
+        ledgers.insert(only, ComputeTenantLedger(facts, asOf));
     } else {
         // One pass over each table for all of them.
         QList<TenantLedgerFacts> all;

@@ -93,7 +93,8 @@ ReceiptCheck CheckReceiptTexts(const ReceiptTexts& t)
 }
 
 PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const ReceiptMoney& typed,
-                               const RememberedTexts& remembered, const FeeSettings& settings)
+                               const RememberedTexts& remembered, const FeeSettings& settings,
+                               const ReferenceSnapshot* refs)
 {
     PreparedReceipt p;
     ReceiptTexts& t = p.texts;
@@ -105,9 +106,12 @@ PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const ReceiptMoney& ty
     if (t.comment.isEmpty())
         t.comment = QStringLiteral(" ");
     p.lotCode = t.lotLine.left(4);
-    p.lot = JournalLot::fromLotLine(t.lotLine);
-    if (p.lotCode != remembered.lotCode || t.month != remembered.month)
-        t.tenant = LookupTypedOccupant(p.lotCode, {.year = t.year, .month = t.month});
+    p.lot = JournalLot::fromLotLine(t.lotLine, refs);
+    if (p.lotCode != remembered.lotCode || t.month != remembered.month) {
+        const PeriodTexts typed{.year = t.year, .month = t.month};
+        t.tenant =
+            refs ? refs->typedOccupant(p.lotCode, typed) : LookupTypedOccupant(p.lotCode, typed);
+    }
     t.tenant = Pad(t.tenant, 30);
 
     if (t.rent != remembered.rent || t.leaseDuty != remembered.leaseDuty ||
@@ -122,8 +126,8 @@ PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const ReceiptMoney& ty
         in.misc = typed.misc.toDouble();
         in.fees = typed.fees.toDouble();
         in.tva = typed.tva.toDouble();
-        const ReceiptAmounts r = RunReceiptComputationForOwner(in, p.lot.ownerCode, settings,
-                                                               CentsRounding::LeaseDutyFeesAndTva);
+        const ReceiptAmounts r = RunReceiptComputationForOwner(
+            in, p.lot.ownerCode, settings, CentsRounding::LeaseDutyFeesAndTva, refs);
         const auto take = [&p](double computed, Money* amount, QString* text, ReceiptField field) {
             const std::optional<Money> m = Money::fromDouble(computed);
             if (!m) {
@@ -195,7 +199,8 @@ bool LoadReceiptNote(Database& db, qint64 key, ReceiptTexts* texts, DbError* err
 
 ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<qint64> editedKey,
                               const ReceiptTexts& texts, const RememberedTexts& remembered,
-                              const ReceiptRules& rules, PaymentNoting noting)
+                              const ReceiptRules& rules, PaymentNoting noting,
+                              const ReferenceSnapshot* refs)
 {
     const ReceiptCheck check = CheckReceiptTexts(texts);
     if (!check.ok())
@@ -215,7 +220,7 @@ ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<
             storedHeader = StoredReceiptHeader(*stored);
             storedAmounts = StoredReceiptAmounts(*stored);
         }
-        result.prepared = PrepareReceipt(texts, check.amounts, remembered, rules.fees);
+        result.prepared = PrepareReceipt(texts, check.amounts, remembered, rules.fees, refs);
         // A computed amount may be out of reach too (an extreme rate): refused like a typed one.
         if (p.outOfReach != ReceiptField::None) {
             computedRefusal = {

@@ -114,9 +114,11 @@ struct PreparedReceipt
 // Amount texts in comma form, month without leading zero, blank comment made
 // one blank, tenant looked up again when the lot or month changed, and the
 // receipt computation when one of the four amount texts changed. `typed` are
-// the amounts CheckReceiptTexts read from the same texts.
+// the amounts CheckReceiptTexts read from the same texts. The lookups go to
+// `refs` when given (a run of saves), else to the files.
 PreparedReceipt PrepareReceipt(const ReceiptTexts& texts, const ReceiptMoney& typed,
-                               const RememberedTexts& remembered, const FeeSettings& settings);
+                               const RememberedTexts& remembered, const FeeSettings& settings,
+                               const ReferenceSnapshot* refs = nullptr);
 
 // A stored receipt as the modification form shows it.
 struct StoredReceipt
@@ -151,11 +153,13 @@ enum class PaymentNoting { Noted, NotNoted };
 // Saves a new receipt (no `editedKey`) or changes the stored one: for a change
 // the cancellation lines of the stored amounts come first. The receipt row,
 // all its lines and, when noted, its payment note (forgotten for a receipt of
-// no tenant) are committed together or not at all.
+// no tenant) are committed together or not at all. A run of saves passes the
+// reference files it read once as `refs`.
 ReceiptSaveResult SaveReceipt(Database& db, const QString& table, std::optional<qint64> editedKey,
                               const ReceiptTexts& texts, const RememberedTexts& remembered,
                               const ReceiptRules& rules,
-                              PaymentNoting noting = PaymentNoting::NotNoted);
+                              PaymentNoting noting = PaymentNoting::NotNoted,
+                              const ReferenceSnapshot* refs = nullptr);
 
 // Deletes the receipt of `key` from `table`: the lines that cancel its four
 // amounts in the tenant account (always as negative payments, dated now) are

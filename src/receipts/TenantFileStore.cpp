@@ -82,25 +82,24 @@ LedgerFiles openFiles(QString* failure)
     return files;
 }
 
-// The rows of `tenancy` among every row of `appel`.
-QList<RentRow> rowsOf(const QList<RentRow>& rows, const TenancyKey& tenancy)
+// Every row of `appel` by its tenancy, in their order.
+QHash<TenancyKey, QList<RentRow>> rowsByTenancy(const QList<RentRow>& rows)
 {
-    QList<RentRow> own;
+    QHash<TenancyKey, QList<RentRow>> own;
     for (const RentRow& r : rows)
-        if (TenancyKey::of(r.code, r.nomlocat) == tenancy)
-            own.append(r);
+        own[TenancyKey::of(r.code, r.nomlocat)].append(r);
     return own;
 }
 
 TenancyDepositFacts depositFactsOf(const TenantLedgerFacts& facts, const TenantLedger& ledger,
-                                   const QList<RentRow>& rows)
+                                   const QHash<TenancyKey, QList<RentRow>>& rows)
 {
     TenancyDepositFacts d;
     d.owed = Money::fromCents(ledger.owed);
     d.credit = Money::fromCents(ledger.credit);
     d.entry = facts.entry;
     d.exit = facts.exit;
-    d.rentRows = rowsOf(rows, facts.tenancy);
+    d.rentRows = rows.value(facts.tenancy);
     return d;
 }
 
@@ -188,7 +187,7 @@ RowOutcome SaveTenantFile(Database& db, const TenantFile& f, const QDateTime& no
                           {"depot_motif", textValue(d.keptReason)},
                           {"depot_rendu_le", dateValue(d.returnedOn)},
                           {"depot_rendu", d.returned.cents()},
-                          {"datemaj", now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}},
+                          {"datemaj", StampText(now)}},
                          e);
     });
     if (out.status != RowOutcome::Status::Saved)
@@ -259,7 +258,7 @@ bool ReadTenancyDepositFacts(const TenancyKey& tenancy, const QDate& asOf, Tenan
             *failure = LedgerReadFailure(e);
         return false;
     }
-    *out = depositFactsOf(facts, ComputeTenantLedger(facts, asOf), rows);
+    *out = depositFactsOf(facts, ComputeTenantLedger(facts, asOf), rowsByTenancy(rows));
     return true;
 }
 
@@ -294,18 +293,19 @@ bool ReadLateDeposits(const QDate& asOf, QList<LateDeposit>* late, QString* fail
             *failure = LedgerReadFailure(e);
         return false;
     }
+    const QHash<TenancyKey, QList<RentRow>> rowsOf = rowsByTenancy(rows);
     QHash<TenancyKey, const TenantLedgerFacts*> byKey;
     for (const TenantLedgerFacts& f : all)
         byKey.insert(f.tenancy, &f);
     for (const TenantFile& f : held) {
         TenancyDepositFacts facts;
         if (const TenantLedgerFacts* ledger = byKey.value(f.tenancy)) {
-            facts = depositFactsOf(*ledger, ComputeTenantLedger(*ledger, asOf), rows);
+            facts = depositFactsOf(*ledger, ComputeTenantLedger(*ledger, asOf), rowsOf);
         } else {
             // No line and no rent: nothing owed, the rent unknown.
             TenantLedgerFacts none;
             none.tenancy = f.tenancy;
-            facts = depositFactsOf(none, ComputeTenantLedger(none, asOf), rows);
+            facts = depositFactsOf(none, ComputeTenantLedger(none, asOf), rowsOf);
         }
         if (const auto l = LateDepositOf(f.tenancy, DepositFactsOf(f, facts, asOf)))
             late->append(*l);

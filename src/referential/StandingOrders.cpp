@@ -1,5 +1,7 @@
 #include "referential/StandingOrders.h"
 
+#include "store/ManagementDatabase.h"
+
 namespace pv {
 
 bool ReadStandingOrders(Database& db, QHash<TenancyKey, bool>* orders, DbError* error)
@@ -24,7 +26,7 @@ bool WriteStandingOrders(Database& db, const QHash<TenancyKey, bool>& orders, co
             *error = transaction.beginError();
         return false;
     }
-    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString stamp = StampText(now);
     for (auto it = orders.cbegin(); it != orders.cend(); ++it) {
         const TenancyKey& t = it.key();
         // The engine compares texts without regard to case: the row is the one of this very name.

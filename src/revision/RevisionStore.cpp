@@ -1,6 +1,7 @@
 #include "revision/RevisionStore.h"
 
 #include "revision/RevisionLaw.h"
+#include "store/ManagementDatabase.h"
 
 #include <algorithm>
 
@@ -23,11 +24,6 @@ QVariant orNull(const QString& text)
 QString isoDate(const QDate& date)
 {
     return date.toString(Qt::ISODate);
-}
-
-QString stamp(const QDateTime& now)
-{
-    return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 DbError refusal(const QString& text)
@@ -100,7 +96,7 @@ bool addIndexRows(Database& db, const QList<IndexValue>& values, const QDateTime
                              {{"trimestre", v.quarter.code()},
                               {"valeur", v.hundredths},
                               {"publication", isoDate(v.published)},
-                              {"datemaj", now.isValid() ? QVariant(stamp(now)) : QVariant()}},
+                              {"datemaj", now.isValid() ? QVariant(StampText(now)) : QVariant()}},
                              e);
         },
         error);
@@ -534,7 +530,7 @@ RowOutcome SaveLotRevisionTerms(Database& db, const QString& lotCode,
                               {"clause", t.revisionClause},
                               {"classe_energie", classCode(t.energyClass)},
                               {"outremer", t.overseas},
-                              {"datemaj", stamp(now)}},
+                              {"datemaj", StampText(now)}},
                              e);
         },
         &error);

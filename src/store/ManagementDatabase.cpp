@@ -46,8 +46,7 @@ bool applyStep(Database& db, const ManagementStep& step, const QDateTime& now,
     if (!rs || !rs->addNew(error))
         return false;
     if (!rs->setValue(kStepName, step.name, error) ||
-        !rs->setValue(kStepDate, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), error) ||
-        !rs->update(error)) {
+        !rs->setValue(kStepDate, StampText(now), error) || !rs->update(error)) {
         rs->cancelUpdate();
         return false;
     }
@@ -211,6 +210,11 @@ std::unique_ptr<Database> OpenManagementDatabase(DbError* error)
         return nullptr;
     }
     return db;
+}
+
+QString StampText(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 } // namespace pv

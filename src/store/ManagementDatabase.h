@@ -32,6 +32,9 @@ struct ManagementStep
     std::function<bool(Database& db, DbError* error)> apply;
 };
 
+// The stamp of a write in GESTION.MDB's rows: "2025-06-02 09:30:00".
+QString StampText(const QDateTime& when);
+
 // The steps, in the order they run on a file.
 const QList<ManagementStep>& ManagementSteps();
 QStringList ManagementStepNames();

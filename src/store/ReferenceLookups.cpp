@@ -257,6 +257,12 @@ QString ReferenceSnapshot::occupant(const QString& lotCode, const Period& period
     return kBlank30;
 }
 
+QString ReferenceSnapshot::typedOccupant(const QString& lotCode, const PeriodTexts& typed) const
+{
+    const std::optional<Period> period = Period::fromNumbers(typed);
+    return period ? occupant(lotCode, *period) : kBlank30;
+}
+
 QString ReferenceSnapshot::specialRate(const QString& ownerCode) const
 {
     return answer(Rates, ownerCode).value_or(QString());

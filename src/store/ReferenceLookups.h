@@ -63,6 +63,7 @@ public:
     OwnerLookup owner(const QString& ownerCode) const;
     LotLookup lot(const QString& lotCode) const;
     QString occupant(const QString& lotCode, const Period& period) const;
+    QString typedOccupant(const QString& lotCode, const PeriodTexts& typed) const;
     QString specialRate(const QString& ownerCode) const;
 
 private:
