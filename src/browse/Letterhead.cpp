@@ -282,9 +282,7 @@ bool SaveLetterhead(Database& db, const Letterhead& h, const QDateTime& now, DbE
             rs->setValue(QStringLiteral("logo"),
                          logo ? QVariant(QString::fromLatin1(h.logo.toBase64())) : QVariant(),
                          error) &&
-            rs->setValue(QStringLiteral("datemaj"),
-                         now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), error) &&
-            rs->update(error);
+            rs->setValue(QStringLiteral("datemaj"), StampText(now), error) && rs->update(error);
         if (!filled) {
             rs->cancelUpdate();
             return false;

@@ -37,11 +37,6 @@ QString dateText(const QDate& date)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString stampText(const QDateTime& now)
-{
-    return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 // "1000,01", "-12,50": the comma form the entry forms type.
 QString commaText(qint64 cents)
 {
@@ -228,7 +223,7 @@ StoreOutcome SaveDistributionKey(Database& management, DistributionKey* key, con
     if (id < 0) {
         id = addRow(
             management, kKeys,
-            {{"residence", key->residence}, {"nom", key->name}, {"datemaj", stampText(now)}}, &e);
+            {{"residence", key->residence}, {"nom", key->name}, {"datemaj", StampText(now)}}, &e);
         if (id < 0)
             return failed();
     } else {
@@ -238,7 +233,7 @@ StoreOutcome SaveDistributionKey(Database& management, DistributionKey* key, con
         if (rs->noMatch())
             return StoreOutcome::refused(kNotFoundMessage);
         if (!rs->edit(&e) ||
-            !SetFields(*rs, {{"nom", key->name}, {"datemaj", stampText(now)}}, &e) ||
+            !SetFields(*rs, {{"nom", key->name}, {"datemaj", StampText(now)}}, &e) ||
             !rs->update(&e))
             return failed();
         if (!deleteRows(management, QStringLiteral("SELECT * FROM tantiemes WHERE clecle = ?"),
@@ -319,7 +314,7 @@ StoreOutcome ShareBuildingCharge(const BuildingCharge& charge, const QStringList
                                            {"montant", charge.cents},
                                            {"nomcle", charge.key.name},
                                            {"totalparts", shared.totalShares},
-                                           {"date", stampText(now)}},
+                                           {"date", StampText(now)}},
                                           &e);
             if (sharing < 0)
                 return failed(reasonOf(kFile, e));
@@ -610,7 +605,7 @@ StoreOutcome ApplyRegularisation(const QList<LotRegularisation>& lots,
                             {"solde", balance},
                             {"date", dateText(today)},
                             {"clejournal", journalKey},
-                            {"datemaj", stampText(now)}},
+                            {"datemaj", StampText(now)}},
                            &e) < 0)
                     return failed(reasonOf(kFile, e));
             }

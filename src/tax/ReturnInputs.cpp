@@ -112,7 +112,7 @@ bool writeCarryForwards(Database& db, const QString& owner, int year,
                             {"annee", year},
                             {"origine_saisie",
                              source == CarryForwardSource::Typed ? kTyped : kPreviousReturn},
-                            {"datemaj", now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}},
+                            {"datemaj", StampText(now)}},
                            error);
 }
 
